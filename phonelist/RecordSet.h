@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+#include <stdexcept>
+
+// An in-memory record set: named text fields, rows appended at the end, and one cursor that
+// is on a row or past the last one. Operations that need a current row fail with the
+// description a record set gives.
+using FieldValue = std::optional<QString>; // no value is a null, distinct from an empty text
+
+class RecordSetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RecordSet : public QObject {
+    Q_OBJECT
+public:
+    // Field types and attributes as the classic record set numbers them.
+    static constexpr int adVarChar = 200;
+    static constexpr int adFldIsNullable = 32;
+    static constexpr int adOpenDynamic = 2;
+    // The longest text a field takes: what one spreadsheet cell can hold.
+    static constexpr int kMaxTextLength = 32767;
+
+    using Bookmark = quint64;
+
+    struct FieldDefinition {
+        QString name;
+        int type;
+        int definedSize;
+        int attributes;
+    };
+
+    class Field {
+    public:
+        FieldValue Value() const;
+        void SetValue(const FieldValue& value) const;
+        QString Name() const;
+
+    private:
+        friend class RecordSet;
+        Field(RecordSet* set, int index) : m_set(set), m_index(index) {}
+        RecordSet* m_set;
+        int m_index;
+    };
+
+    explicit RecordSet(QObject* parent = nullptr);
+
+    void AppendField(const QString& name, int type, int definedSize, int attributes);
+    void SetCursorType(int cursorType);
+    int CursorType() const { return m_cursorType; }
+    void Open();
+    bool IsOpen() const { return m_open; }
+
+    int FieldCount() const { return int(m_fields.size()); }
+    const FieldDefinition& FieldDefinitionAt(int index) const;
+    Field Fields(int index);
+
+    void AddNew();
+    void Update();
+    void Delete();
+    void MoveFirst();
+    void MoveNext();
+    void Move(int rows);
+    bool Eof() const;
+    Bookmark GetBookmark() const;
+    void SetBookmark(Bookmark bookmark);
+    int RecordCount() const { return int(m_rows.size()); }
+
+    // Direct access for the grid: row positions count from 0.
+    int CurrentPosition() const; // -1 when there is no current row
+    void SetCurrentPosition(int position);
+    FieldValue ValueAt(int position, int field) const;
+    void SetValueAt(int position, int field, const FieldValue& value);
+
+signals:
+    void rowAppended(int position);
+    void rowRemoved(int position);
+    void valueChanged(int position, int field);
+    void currentChanged(int position);
+
+private:
+    struct Row {
+        Bookmark id;
+        QVector<FieldValue> values;
+    };
+
+    void requireOpen() const;
+    int requireCurrent() const;
+    void requireField(int index) const;
+    void checkLength(const FieldValue& value) const;
+    void setPosition(int position, bool deleted);
+
+    QVector<FieldDefinition> m_fields;
+    QVector<Row> m_rows;
+    int m_cursorType = 0;
+    bool m_open = false;
+    int m_position = 0;        // index of the current row, or of the row after a deleted one
+    bool m_onDeleted = false;  // the current row has just been deleted
+    Bookmark m_nextId = 1;
+};

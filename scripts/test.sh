@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole suite headless: once as built, once
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+bash "$root/scripts/build.sh" build
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+bash "$root/scripts/build.sh" build-sanitize -DBRINDLEMARK_SANITIZE=ON -DBRINDLEMARK_BENCH=OFF
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --label-exclude external

@@ -1,0 +1,15 @@
+#include "shell/AppConfig.h"
+
+#include "shell/SettingsStore.h"
+
+namespace appconfig {
+
+QString homePageAddress() {
+    return settings::GetSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
+}
+
+QString supportAddress() {
+    return settings::GetSetting(QStringLiteral("SupportAddress"), QStringLiteral("support@example.org"));
+}
+
+} // namespace appconfig

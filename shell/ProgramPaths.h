@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace paths {
+
+// The folder of the program's executable, without a trailing separator.
+QString programFolder();
+// Tests point the program folder elsewhere; an empty path restores the real one.
+void setProgramFolder(const QString& folder);
+
+// The temporary folder: the environment variable named "temp" in any letter case, else
+// TMPDIR, else /tmp. Without a trailing separator.
+QString temporaryFolder();
+
+} // namespace paths

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// File primitives that never destroy what is already on disk: every write goes to a
+// fresh, exclusively created file first, and only a complete file takes a name.
+// Failures throw std::runtime_error with a description meant for the user.
+namespace safefile {
+
+// Writes data under path: a temporary file in the same folder, flushed to disk, then
+// renamed over the target. A replaced file keeps its permissions; a new one gets newMode.
+void writeReplacing(const QString& path, const QByteArray& data, mode_t newMode = 0666);
+
+// Copies source byte for byte to target in the same all-or-nothing way.
+void copyReplacing(const QString& source, const QString& target, mode_t newMode = 0666);
+
+// Creates an empty file with a unique name "<prefix><random><suffix>" in dir, exclusively
+// and without following links, mode 0600. Returns its path.
+QString createExclusive(const QString& dir, const QString& prefix, const QString& suffix);
+
+// Moves from to to unless to already exists (as a file, a folder or a link). Returns false
+// when to exists; throws on other failures.
+bool moveNoReplace(const QString& from, const QString& to);
+
+// Reads a whole file; throws when it cannot be read.
+QByteArray readAll(const QString& path);
+
+// "<what> "<path>": <system message>", the description used in every failure above.
+QString describeFailure(const QString& what, const QString& path, int err);
+
+} // namespace safefile

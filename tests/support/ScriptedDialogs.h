@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace testsupport {
+
+// Installs itself as the dialog seam for its lifetime, records every box and answers from
+// a script. A Yes/No box without a scripted answer fails the test and answers No; an OK
+// box needs no script.
+class ScriptedDialogs : public dialogs::DialogSeam {
+public:
+    struct Box {
+        QString text;
+        int style;
+        QString caption;
+    };
+    struct SaveRequest {
+        QString title;
+        QString filter;
+        QString initialName;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // The next Yes/No box gets this answer (dialogs::Yes or dialogs::No).
+    void answerNext(int answer);
+    // The next Save dialog returns this path (an empty one is Cancel).
+    void saveNext(const QString& path);
+    // Runs while the next box is open, before it is answered (to look at the program's state).
+    void onNextBox(std::function<void(const Box&)> hook);
+
+    int messageBox(const QString& text, int style, const QString& caption) override;
+    QString saveFileName(const QString& title, const QString& filter,
+                         const QString& initialName) override;
+
+    std::vector<Box> boxes;
+    std::vector<SaveRequest> saves;
+
+private:
+    std::deque<int> m_answers;
+    std::deque<QString> m_savePaths;
+    std::deque<std::function<void(const Box&)>> m_hooks;
+};
+
+} // namespace testsupport

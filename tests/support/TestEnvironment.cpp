@@ -1,0 +1,24 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "shell/ProgramPaths.h"
+#include "shell/SettingsStore.h"
+
+namespace testsupport {
+
+FreshEnvironment::FreshEnvironment() {
+    settings::setStoreFolder(m_settings.path());
+    paths::setProgramFolder(m_program.path());
+}
+
+FreshEnvironment::~FreshEnvironment() {
+    settings::setStoreFolder(QString());
+    paths::setProgramFolder(QString());
+}
+
+QString FreshEnvironment::settingsFile() const { return settings::storeFilePath(); }
+
+QString sourcePath(const QString& relative) {
+    return qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") + '/' + relative;
+}
+
+} // namespace testsupport
