@@ -11,10 +11,10 @@ std::unique_ptr<RecordSet>& current() {
 } // namespace
 
 const QStringList& columnNames() {
-    static const QStringList names = {
-        QStringLiteral("Last Name"),   QStringLiteral("First Name"),  QStringLiteral("Spouse/Kids"),
-        QStringLiteral("Address"),     QStringLiteral("Home Number"), QStringLiteral("Work Number"),
-        QStringLiteral("Cell Number"), QStringLiteral("E-mail")};
+    static const QStringList names = {QStringLiteral("Last Name"),   QStringLiteral("First Name"),
+                                      QStringLiteral("Spouse/Kids"), QStringLiteral("Address"),
+                                      QStringLiteral("Home Number"), QStringLiteral("Work Number"),
+                                      QStringLiteral("Cell Number"), QStringLiteral("E-mail")};
     return names;
 }
 
@@ -24,7 +24,9 @@ RecordSet& table() {
     return *current();
 }
 
-bool hasTable() { return current() != nullptr; }
+bool hasTable() {
+    return current() != nullptr;
+}
 
 std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table) {
     std::swap(current(), table);

@@ -62,7 +62,9 @@ void RecordSet::AddNew() {
     setPosition(position, false);
 }
 
-void RecordSet::Update() { requireCurrent(); }
+void RecordSet::Update() {
+    requireCurrent();
+}
 
 void RecordSet::Delete() {
     const int position = requireCurrent();
@@ -99,9 +101,13 @@ void RecordSet::Move(int rows) {
     setPosition(int(qMin<qint64>(target, m_rows.size())), false);
 }
 
-bool RecordSet::Eof() const { return !m_onDeleted && m_position >= m_rows.size(); }
+bool RecordSet::Eof() const {
+    return !m_onDeleted && m_position >= m_rows.size();
+}
 
-RecordSet::Bookmark RecordSet::GetBookmark() const { return m_rows[requireCurrent()].id; }
+RecordSet::Bookmark RecordSet::GetBookmark() const {
+    return m_rows[requireCurrent()].id;
+}
 
 void RecordSet::SetBookmark(Bookmark bookmark) {
     requireOpen();
@@ -156,8 +162,8 @@ int RecordSet::requireCurrent() const {
 
 void RecordSet::requireField(int index) const {
     if (index < 0 || index >= m_fields.size())
-        throw RecordSetError(
-            "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        throw RecordSetError("Item cannot be found in the collection corresponding to the "
+                             "requested name or ordinal.");
 }
 
 void RecordSet::checkLength(const FieldValue& value) const {

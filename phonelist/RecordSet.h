@@ -100,7 +100,7 @@ private:
     QVector<Row> m_rows;
     int m_cursorType = 0;
     bool m_open = false;
-    int m_position = 0;        // index of the current row, or of the row after a deleted one
-    bool m_onDeleted = false;  // the current row has just been deleted
+    int m_position = 0;       // index of the current row, or of the row after a deleted one
+    bool m_onDeleted = false; // the current row has just been deleted
     Bookmark m_nextId = 1;
 };

@@ -5,11 +5,13 @@
 namespace appconfig {
 
 QString homePageAddress() {
-    return settings::GetSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
+    return settings::GetSetting(QStringLiteral("HomePage"),
+                                QStringLiteral("https://www.example.org/"));
 }
 
 QString supportAddress() {
-    return settings::GetSetting(QStringLiteral("SupportAddress"), QStringLiteral("support@example.org"));
+    return settings::GetSetting(QStringLiteral("SupportAddress"),
+                                QStringLiteral("support@example.org"));
 }
 
 } // namespace appconfig

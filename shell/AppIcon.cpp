@@ -18,7 +18,8 @@ QPixmap drawIcon(int size) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(page, size * 0.06, size * 0.06);
     const qreal rowHeight = page.height() / 6;
-    p.fillRect(QRectF(page.left(), page.top() + rowHeight, page.width(), rowHeight), QColor(0, 51, 102));
+    p.fillRect(QRectF(page.left(), page.top() + rowHeight, page.width(), rowHeight),
+               QColor(0, 51, 102));
     for (int i = 3; i < 6; i += 2)
         p.fillRect(QRectF(page.left() + 1, page.top() + i * rowHeight, page.width() - 2, rowHeight),
                    QColor(255, 255, 204));

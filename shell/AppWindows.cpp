@@ -9,7 +9,9 @@ PreviewPort* previewPort = nullptr;
 std::function<PreviewPort*()> previewFactory;
 } // namespace
 
-void registerMainWindow(MainWindowPort* window) { mainPort = window; }
+void registerMainWindow(MainWindowPort* window) {
+    mainPort = window;
+}
 
 MainWindowPort& mainWindow() {
     if (!mainPort)
@@ -31,8 +33,12 @@ PreviewPort& previewWindow() {
     return *previewPort;
 }
 
-bool previewWindowExists() { return previewPort != nullptr; }
+bool previewWindowExists() {
+    return previewPort != nullptr;
+}
 
-void resetPreviewWindow() { previewPort = nullptr; }
+void resetPreviewWindow() {
+    previewPort = nullptr;
+}
 
 } // namespace appwindows

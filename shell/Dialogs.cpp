@@ -76,11 +76,17 @@ DialogSeam* installed = nullptr;
 
 } // namespace
 
-DialogSeam& current() { return installed ? *installed : qtDialogs(); }
+DialogSeam& current() {
+    return installed ? *installed : qtDialogs();
+}
 
-void install(DialogSeam* seam) { installed = seam; }
+void install(DialogSeam* seam) {
+    installed = seam;
+}
 
-QString applicationTitle() { return QStringLiteral("Brindlemark"); }
+QString applicationTitle() {
+    return QStringLiteral("Brindlemark");
+}
 
 int MsgBox(const QString& text, int style, const QString& caption) {
     return current().messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);

@@ -6,7 +6,8 @@
 namespace errors {
 namespace {
 QString location(const char* object, const char* procedure) {
-    return QStringLiteral("in Quenwick11/29/2013.%1.%2 ").arg(QLatin1String(object), QLatin1String(procedure));
+    return QStringLiteral("in Quenwick11/29/2013.%1.%2 ")
+        .arg(QLatin1String(object), QLatin1String(procedure));
 }
 } // namespace
 
@@ -22,7 +23,8 @@ const QString kForm2PushButton8Click = location("Form2", "PushButton8_Click");
 QString ErrorReportText(const QString& location, int line, const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
-           QStringLiteral("Please email screenshot of this message to ") + appconfig::supportAddress();
+           QStringLiteral("Please email screenshot of this message to ") +
+           appconfig::supportAddress();
 }
 
 void ShowErrorReport(const QString& location, int line, const QString& description) {
@@ -30,7 +32,9 @@ void ShowErrorReport(const QString& location, int line, const QString& descripti
                     QStringLiteral("Application Error"));
 }
 
-QString describe(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+QString describe(const std::exception& failure) {
+    return QString::fromUtf8(failure.what());
+}
 
 GuardedProcedure::GuardedProcedure(QString location) : m_location(std::move(location)) {}
 

@@ -23,12 +23,15 @@ QString programFolder() {
     return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
-void setProgramFolder(const QString& folder) { programFolderOverride() = withoutTrailingSeparator(folder); }
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = withoutTrailingSeparator(folder);
+}
 
 QString temporaryFolder() {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys()) {
-        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 && !env.value(name).isEmpty())
+        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 &&
+            !env.value(name).isEmpty())
             return withoutTrailingSeparator(env.value(name));
     }
     const QString tmpdir = env.value(QStringLiteral("TMPDIR"));

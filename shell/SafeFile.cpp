@@ -14,7 +14,9 @@
 namespace safefile {
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 [[noreturn]] void fail(const QString& what, const QString& path, int err) {
     throw std::runtime_error(describeFailure(what, path, err).toStdString());
@@ -76,15 +78,17 @@ mode_t modeForTarget(const QString& target, mode_t newMode) {
 } // namespace
 
 QString describeFailure(const QString& what, const QString& path, int err) {
-    return QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
 }
 
 void writeReplacing(const QString& path, const QByteArray& data, mode_t newMode) {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     const mode_t mode = modeForTarget(path, newMode);
-    OpenedFile temp = openExclusive(dir, QStringLiteral(".") + info.fileName() + QStringLiteral("."),
-                                    QStringLiteral(".part"), 0600);
+    OpenedFile temp =
+        openExclusive(dir, QStringLiteral(".") + info.fileName() + QStringLiteral("."),
+                      QStringLiteral(".part"), 0600);
     try {
         writeFully(temp.fd, data, path);
         if (::fchmod(temp.fd, mode) != 0)

@@ -40,7 +40,8 @@ QSettings& store() {
 void ensureOwnerOnlyFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
 }
@@ -48,8 +49,9 @@ void ensureOwnerOnlyFile(const QString& path) {
 void commit(QSettings& s) {
     s.sync();
     if (s.status() == QSettings::AccessError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot write the settings file \"%1\".").arg(storeFilePath()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot write the settings file \"%1\".")
+                                     .arg(storeFilePath())
+                                     .toStdString());
     ::chmod(QFile::encodeName(storeFilePath()).constData(), 0600);
 }
 
@@ -79,7 +81,9 @@ QString GetSetting(const QString& key, const QString& defaultValue) {
     return value.toString();
 }
 
-void SaveSetting(const QString& key, const QString& value) { SaveSettings({{key, value}}); }
+void SaveSetting(const QString& key, const QString& value) {
+    SaveSettings({{key, value}});
+}
 
 void SaveSettings(const QList<QPair<QString, QString>>& entries) {
     ensureOwnerOnlyFile(storeFilePath());

@@ -4,7 +4,9 @@
 
 namespace sheet {
 namespace {
-void mix(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void mix(size_t& seed, size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 void mixEdge(size_t& seed, const BorderEdge& edge) {
     mix(seed, size_t(edge.lineStyle));
@@ -26,7 +28,9 @@ size_t hashOf(const CellFormat& f) {
     return seed;
 }
 
-FormatTable::FormatTable() { intern(CellFormat{}); }
+FormatTable::FormatTable() {
+    intern(CellFormat{});
+}
 
 int FormatTable::intern(const CellFormat& format) {
     const size_t hash = hashOf(format);

@@ -4,15 +4,25 @@
 
 namespace testsupport {
 
-ScriptedDialogs::ScriptedDialogs() { dialogs::install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    dialogs::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { dialogs::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    dialogs::install(nullptr);
+}
 
-void ScriptedDialogs::answerNext(int answer) { m_answers.push_back(answer); }
+void ScriptedDialogs::answerNext(int answer) {
+    m_answers.push_back(answer);
+}
 
-void ScriptedDialogs::saveNext(const QString& path) { m_savePaths.push_back(path); }
+void ScriptedDialogs::saveNext(const QString& path) {
+    m_savePaths.push_back(path);
+}
 
-void ScriptedDialogs::onNextBox(std::function<void(const Box&)> hook) { m_hooks.push_back(std::move(hook)); }
+void ScriptedDialogs::onNextBox(std::function<void(const Box&)> hook) {
+    m_hooks.push_back(std::move(hook));
+}
 
 int ScriptedDialogs::messageBox(const QString& text, int style, const QString& caption) {
     boxes.push_back({text, style, caption});

@@ -15,7 +15,9 @@ FreshEnvironment::~FreshEnvironment() {
     paths::setProgramFolder(QString());
 }
 
-QString FreshEnvironment::settingsFile() const { return settings::storeFilePath(); }
+QString FreshEnvironment::settingsFile() const {
+    return settings::storeFilePath();
+}
 
 QString sourcePath(const QString& relative) {
     return qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") + '/' + relative;
