@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -7,13 +8,25 @@ class QWidget;
 // Window colours, quiet file deletion and the development-run test.
 namespace Options {
 
-// The window and its frames, labels and check boxes take the system face colour.
-void SetFaceBackColors(QWidget& form);
+// The system's button-face colour, which windows take instead of their own.
+QColor systemFaceColour();
+
+// A widget drawn as a picture box takes part in the face colouring of the skin; mark it so.
+void markAsPictureBox(QWidget& widget);
+bool isPictureBox(const QWidget& widget);
+
+enum PictureBoxes { WithoutPictureBoxes, WithPictureBoxes };
+
+// The window and its frames (group boxes), labels, check boxes and option buttons take the
+// system face colour; picture boxes too when asked. Grids, buttons and the rest keep theirs.
+void SetFaceBackColors(QWidget& form, PictureBoxes pictureBoxes = WithoutPictureBoxes);
 
 // Deletes a file, ignoring every failure.
 void DeleteFileQuietly(const QString& path);
 
-// True when the program runs as a development build rather than the installed program.
+// True when the program runs from its build tree (the program folder or the folder above it
+// holds the build's CMakeCache.txt) rather than as the installed program. True as well when
+// the program folder cannot be told.
 bool InDevelopmentEnvironment();
 
 } // namespace Options
