@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace sheet {
+
+class Workbook;
+class Range;
+class PageSetup;
+struct WorksheetData;
+
+// A handle on one sheet of a workbook. It stays bound to that sheet when others are deleted
+// or moved; once the sheet itself is deleted every call throws AutomationError.
+class Worksheet {
+public:
+    Worksheet(std::shared_ptr<Workbook> workbook, int sheetId);
+
+    QString Name() const;
+    // Sheet names are 1 to 31 characters, without : \ / ? * [ ], and unique in the workbook
+    // regardless of letter case.
+    void SetName(const QString& name);
+    // Refused for the last sheet of a workbook. With DisplayAlerts on nothing is asked
+    // either: the engine has no one to ask.
+    void Delete();
+    void Select();     // makes it the active sheet
+    int Index() const; // 1-based position
+    sheet::PageSetup PageSetup() const;
+    // The smallest area holding every cell with a content or a format of its own; A1 on an
+    // empty sheet.
+    sheet::Range UsedRange() const;
+    sheet::Range Cells() const;
+    sheet::Range Range(const QString& address) const;
+    sheet::Range Rows(const QString& address) const;
+    sheet::Range Columns(const QString& address) const;
+
+    std::shared_ptr<Workbook> workbook() const { return m_workbook; }
+    int sheetId() const { return m_sheetId; }
+    // The sheet's data, checked for use by operation.
+    WorksheetData& data(const QString& operation) const;
+
+private:
+    std::shared_ptr<Workbook> m_workbook;
+    int m_sheetId;
+};
+
+} // namespace sheet
