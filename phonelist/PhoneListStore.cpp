@@ -1,0 +1,152 @@
+#include "phonelist/PhoneListStore.h"
+
+#include "phonelist/PhoneListTable.h"
+#include "shell/SettingsStore.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace phonelist {
+namespace {
+
+const QString kRowCountKey = QStringLiteral("RowCount");
+const QString kLastUpdatedKey = QStringLiteral("Last Updated");
+const QString kDefaultRowCount = QStringLiteral("30");
+constexpr int kDeclaredFieldSize = 1024;
+
+Clock& clockOverride() {
+    static Clock clock;
+    return clock;
+}
+
+bool isBlank(QChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The regional long time format with its time-zone name taken out, quoted literals kept.
+QString longTimeFormatWithoutZone() {
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == '\'')
+            quoted = !quoted;
+        if (!quoted && c == 't')
+            continue;
+        kept += c;
+    }
+    return kept.simplified();
+}
+
+} // namespace
+
+std::unique_ptr<RecordSet> CreatePhoneListTable() {
+    auto table = std::make_unique<RecordSet>();
+    for (const QString& name : columnNames())
+        table->AppendField(name, RecordSet::adVarChar, kDeclaredFieldSize,
+                           RecordSet::adFldIsNullable);
+    table->SetCursorType(RecordSet::adOpenDynamic);
+    table->Open();
+    return table;
+}
+
+QString RowKey(int column, int row) {
+    return QStringLiteral("RowSource%1 %2").arg(column).arg(row);
+}
+
+int RowCountFromText(const QString& text) {
+    int i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Whole part, saturating far above the cap so no text can overflow it.
+    constexpr qint64 kSaturated = qint64(1) << 40;
+    qint64 whole = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        whole = qMin(kSaturated, whole * 10 + (text[i].unicode() - '0'));
+        ++i;
+    }
+    // Only the first fraction digit and whether any later one is non-zero decide the rounding.
+    int firstFraction = 0;
+    bool restNonZero = false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        bool first = true;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            const int digit = text[i].unicode() - '0';
+            if (first)
+                firstFraction = digit;
+            else if (digit != 0)
+                restNonZero = true;
+            first = false;
+            ++i;
+        }
+    }
+    qint64 rounded = whole;
+    if (firstFraction > 5 || (firstFraction == 5 && (restNonZero || whole % 2 == 1)))
+        ++rounded;
+    if (negative || rounded <= 0)
+        return 0;
+    return int(qMin<qint64>(rounded, kMaxRows));
+}
+
+int ReadRowCount() {
+    return RowCountFromText(settings::GetSetting(kRowCountKey, kDefaultRowCount));
+}
+
+void LoadPhoneList() {
+    std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
+    const int count = ReadRowCount();
+    for (int row = 1; row <= count; ++row) {
+        loaded->AddNew();
+        for (int column = 1; column <= kColumnCount; ++column) {
+            // Only a hand-edited store can hold more than a cell takes; the rest is dropped.
+            const QString text = settings::GetSetting(RowKey(column, row), QString())
+                                     .left(RecordSet::kMaxTextLength);
+            loaded->Fields(column - 1).SetValue(text);
+        }
+    }
+    if (!loaded->Eof())
+        loaded->MoveFirst();
+    setTable(std::move(loaded));
+}
+
+void SavePhoneList() {
+    const RecordSet& rows = table();
+    const int count = rows.RecordCount();
+    QList<QPair<QString, QString>> entries;
+    entries.reserve(1 + count * kColumnCount);
+    entries.append({kRowCountKey, QString::number(count)});
+    for (int position = 0; position < count; ++position) {
+        for (int column = 1; column <= kColumnCount; ++column) {
+            const FieldValue value = rows.ValueAt(position, column - 1);
+            entries.append({RowKey(column, position + 1), value.value_or(QString())});
+        }
+    }
+    settings::SaveSettings(entries);
+}
+
+QString LastUpdatedText(const QDateTime& moment) {
+    const QLocale locale;
+    const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
+    const QTime time = moment.time();
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
+        return date;
+    return date + ' ' + locale.toString(time, longTimeFormatWithoutZone());
+}
+
+void StampLastUpdated() {
+    const QDateTime now = clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+    settings::SaveSetting(kLastUpdatedKey, LastUpdatedText(now));
+}
+
+void setClockForTests(Clock clock) {
+    clockOverride() = std::move(clock);
+}
+
+} // namespace phonelist

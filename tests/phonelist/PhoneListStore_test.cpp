@@ -1,0 +1,354 @@
+#include "phonelist/PhoneListStore.h"
+
+#include "phonelist/PhoneListTable.h"
+#include "shell/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using phonelist::RowKey;
+
+namespace {
+
+QString cell(int position, int field) {
+    return phonelist::table().ValueAt(position, field).value_or(QStringLiteral("<null>"));
+}
+
+// Fills the program-wide table with `rows` rows whose cells read "r<row>c<column>".
+void fillTable(int rows) {
+    auto table = phonelist::CreatePhoneListTable();
+    for (int r = 1; r <= rows; ++r) {
+        table->AddNew();
+        for (int c = 0; c < phonelist::kColumnCount; ++c)
+            table->Fields(c).SetValue(QStringLiteral("r%1c%2").arg(r).arg(c + 1));
+    }
+    phonelist::setTable(std::move(table));
+}
+
+void writeRawFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+} // namespace
+
+TEST(PhoneListStore, NewTableHasTheEightNullableTextFieldsAndNoRows) {
+    const auto table = phonelist::CreatePhoneListTable();
+    ASSERT_EQ(table->FieldCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(table->FieldDefinitionAt(i).name, phonelist::columnNames()[i]);
+        EXPECT_EQ(table->FieldDefinitionAt(i).type, 200);
+        EXPECT_EQ(table->FieldDefinitionAt(i).definedSize, 1024);
+        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, 32);
+    }
+    EXPECT_EQ(table->CursorType(), 2);
+    EXPECT_TRUE(table->IsOpen());
+    EXPECT_EQ(table->RecordCount(), 0);
+    EXPECT_TRUE(table->Eof());
+}
+
+TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
+    EXPECT_EQ(RowKey(3, 12), QStringLiteral("RowSource3 12"));
+    EXPECT_EQ(RowKey(1, 1), QStringLiteral("RowSource1 1"));
+    EXPECT_EQ(RowKey(8, 65532), QStringLiteral("RowSource8 65532"));
+}
+
+TEST(PhoneListStore, RowCountReadingRule) {
+    const struct {
+        const char* text;
+        int rows;
+    } cases[] = {
+        {"30", 30},
+        {"", 0},
+        {"abc", 0},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"2.51", 3},
+        {"2.4999", 2},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"12abc", 12},
+        {"   7", 7},
+        {"\t 9 rows", 9},
+        {"+5", 5},
+        {"-1", 0},
+        {"-3000000000", 0},
+        {"-0.4", 0},
+        {"65532", 65532},
+        {"65533", 65532},
+        {"2147483647", 65532},
+        {"2147483648", 65532},
+        {"99999999999999999999999999999", 65532},
+        {"12.", 12},
+        {".", 0},
+        {"1 2", 1},
+        {"\xd9\xa3", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(phonelist::RowCountFromText(QString::fromUtf8(c.text)), c.rows) << c.text;
+}
+
+TEST(PhoneListStore, RowCountOfManyDigitsIsReadInOnePass) {
+    EXPECT_EQ(phonelist::RowCountFromText(QString(5'000'000, '9')), phonelist::kMaxRows);
+    EXPECT_EQ(phonelist::RowCountFromText(QStringLiteral("0.") + QString(1'000'000, '0') + '1'), 0);
+    EXPECT_EQ(phonelist::RowCountFromText(QStringLiteral("4.5") + QString(1'000'000, '0') + '1'),
+              5);
+}
+
+TEST(PhoneListStore, FirstStartGivesThirtyEmptyRowsFirstCurrent) {
+    testsupport::FreshEnvironment env;
+    phonelist::LoadPhoneList();
+    RecordSet& table = phonelist::table();
+    ASSERT_EQ(table.RecordCount(), 30);
+    EXPECT_EQ(table.CurrentPosition(), 0);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 8; ++c)
+            ASSERT_EQ(table.ValueAt(r, c), FieldValue(QString()));
+}
+
+TEST(PhoneListStore, StoredCountsDecideTheRows) {
+    const struct {
+        const char* stored;
+        int rows;
+    } cases[] = {{"", 0}, {"none", 0}, {"2.5", 2}, {"3.5", 4}, {"12abc", 12}, {"-4", 0}};
+    for (const auto& c : cases) {
+        testsupport::FreshEnvironment env;
+        settings::SaveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
+        phonelist::LoadPhoneList();
+        EXPECT_EQ(phonelist::table().RecordCount(), c.rows) << c.stored;
+        EXPECT_EQ(phonelist::table().CurrentPosition(), c.rows ? 0 : -1) << c.stored;
+        EXPECT_EQ(phonelist::table().Eof(), c.rows == 0) << c.stored;
+    }
+}
+
+TEST(PhoneListStore, HugeStoredCountIsCappedAtTheSheetsRows) {
+    testsupport::FreshEnvironment env;
+    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
+    phonelist::LoadPhoneList();
+    EXPECT_EQ(phonelist::table().RecordCount(), phonelist::kMaxRows);
+}
+
+TEST(PhoneListStore, MissingKeysGiveEmptyTextsAndKeysAboveTheCountAreIgnored) {
+    testsupport::FreshEnvironment env;
+    settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
+                            {RowKey(1, 1), QStringLiteral("Abbott")},
+                            {RowKey(8, 3), QStringLiteral("c@example.org")},
+                            {RowKey(1, 4), QStringLiteral("Beyond")}});
+    phonelist::LoadPhoneList();
+    ASSERT_EQ(phonelist::table().RecordCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Abbott"));
+    EXPECT_EQ(cell(0, 1), QString());
+    EXPECT_EQ(cell(1, 0), QString());
+    EXPECT_EQ(cell(2, 7), QStringLiteral("c@example.org"));
+}
+
+TEST(PhoneListStore, SaveWritesCountAndEveryCellUnderItsKey) {
+    testsupport::FreshEnvironment env;
+    fillTable(2);
+    phonelist::table().SetCurrentPosition(1);
+    phonelist::SavePhoneList();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 8; ++c)
+            EXPECT_EQ(settings::GetSetting(RowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
+    EXPECT_EQ(phonelist::table().CurrentPosition(), 1) << "saving leaves the current row alone";
+}
+
+TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
+    testsupport::FreshEnvironment env;
+    fillTable(30);
+    phonelist::SavePhoneList();
+    auto twelve = phonelist::CreatePhoneListTable();
+    for (int r = 1; r <= 12; ++r) {
+        twelve->AddNew();
+        twelve->Fields(0).SetValue(QStringLiteral("new%1").arg(r));
+    }
+    phonelist::setTable(std::move(twelve));
+    phonelist::SavePhoneList();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
+    EXPECT_EQ(settings::GetSetting(RowKey(2, 12)), QString());
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 13)), QStringLiteral("r13c1"));
+    EXPECT_EQ(settings::GetSetting(RowKey(8, 30)), QStringLiteral("r30c8"));
+    phonelist::LoadPhoneList();
+    EXPECT_EQ(phonelist::table().RecordCount(), 12);
+    EXPECT_EQ(cell(11, 0), QStringLiteral("new12"));
+}
+
+TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
+    testsupport::FreshEnvironment env;
+    phonelist::setTable(phonelist::CreatePhoneListTable());
+    phonelist::SavePhoneList();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
+    QSettings raw(settings::storeFilePath(), QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("Brindlemark"));
+    EXPECT_EQ(raw.childKeys(), QStringList{QStringLiteral("RowCount")});
+    phonelist::LoadPhoneList();
+    EXPECT_EQ(phonelist::table().RecordCount(), 0);
+    EXPECT_TRUE(phonelist::table().Eof());
+}
+
+TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
+    testsupport::FreshEnvironment env;
+    auto table = phonelist::CreatePhoneListTable();
+    table->AddNew();
+    table->Fields(2).SetValue(QStringLiteral("x"));
+    ASSERT_FALSE(table->Fields(0).Value().has_value());
+    phonelist::setTable(std::move(table));
+    phonelist::SavePhoneList();
+    phonelist::LoadPhoneList();
+    EXPECT_EQ(phonelist::table().ValueAt(0, 0), FieldValue(QString()));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("x"));
+}
+
+TEST(PhoneListStore, AnyTextComesBackUnchanged) {
+    testsupport::FreshEnvironment env;
+    const QStringList texts = {
+        QStringLiteral("Smith, John"),
+        QStringLiteral("a,b,c"),
+        QStringLiteral(",leading comma"),
+        QStringLiteral("trailing comma,"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("say \"hi\", then 'bye'"),
+        QStringLiteral("a=b"),
+        QStringLiteral("=SUM(A1:A2)"),
+        QStringLiteral("x;y;z"),
+        QStringLiteral("C:\\Users\\name\\"),
+        QStringLiteral("\\\\server\\share"),
+        QStringLiteral("100% sure %20 %%"),
+        QStringLiteral("@Variant(\\0\\0\\0\\x7f)"),
+        QStringLiteral("@ByteArray(abc)"),
+        QStringLiteral("@home"),
+        QStringLiteral("@@"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral(" "),
+        QStringLiteral("tab\there\t"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("cr\r\nlf\r"),
+        QStringLiteral("[Section]"),
+        QStringLiteral("#not a comment"),
+        QStringLiteral(";not a comment"),
+        QStringLiteral("Zoë Ångström"),
+        QStringLiteral("Łukasz"),
+        QString::fromUtf8("\xe5\xbc\xa0\xe4\xbc\x9f"),
+        QString::fromUtf8("\xf0\x9f\x93\x9e call me"),
+        QStringLiteral("0123 456"),
+        QStringLiteral("+44 20 7946 0000"),
+        QStringLiteral("true"),
+        QStringLiteral("1e5"),
+        QStringLiteral("\x01\x1f control"),
+        QString(RecordSet::kMaxTextLength, 'w'),
+    };
+    const int rows = int(texts.size() + 7) / 8;
+    auto table = phonelist::CreatePhoneListTable();
+    for (int r = 0; r < rows; ++r) {
+        table->AddNew();
+        for (int c = 0; c < 8 && r * 8 + c < texts.size(); ++c)
+            table->Fields(c).SetValue(texts[r * 8 + c]);
+    }
+    phonelist::setTable(std::move(table));
+    phonelist::SavePhoneList();
+    settings::setStoreFolder(env.settingsFolder()); // a fresh reader, as at the next start
+    phonelist::LoadPhoneList();
+    ASSERT_EQ(phonelist::table().RecordCount(), rows);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(cell(i / 8, i % 8), texts[i]) << texts[i].left(60).toStdString();
+}
+
+TEST(PhoneListStore, StoreFileIsOwnerOnly) {
+    testsupport::FreshEnvironment env;
+    fillTable(1);
+    phonelist::SavePhoneList();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings::storeFilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
+    QByteArray random;
+    quint32 state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        random.append(char(state >> 16));
+    }
+    QByteArray good = "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Baker\n";
+    const QByteArray truncated = good.left(good.size() - 8);
+    for (const QByteArray& content : {random, truncated, QByteArray(), QByteArray("\0\0\0", 3)}) {
+        testsupport::FreshEnvironment env;
+        QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
+        writeRawFile(settings::storeFilePath(), content);
+        settings::setStoreFolder(env.settingsFolder());
+        phonelist::LoadPhoneList();
+        const int loaded = phonelist::table().RecordCount();
+        EXPECT_LE(loaded, phonelist::kMaxRows);
+        fillTable(3);
+        phonelist::SavePhoneList();
+        settings::setStoreFolder(env.settingsFolder());
+        phonelist::LoadPhoneList();
+        ASSERT_EQ(phonelist::table().RecordCount(), 3) << content.left(16).toHex().constData();
+        EXPECT_EQ(cell(2, 7), QStringLiteral("r3c8"));
+    }
+}
+
+TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
+    testsupport::FreshEnvironment env;
+    QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
+    writeRawFile(settings::storeFilePath(),
+                 "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Ba");
+    settings::setStoreFolder(env.settingsFolder());
+    phonelist::LoadPhoneList();
+    ASSERT_EQ(phonelist::table().RecordCount(), 2);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Abbott"));
+    EXPECT_EQ(cell(1, 0), QStringLiteral("Ba"));
+}
+
+TEST(PhoneListStore, OverlongStoredTextIsCutToWhatACellHolds) {
+    testsupport::FreshEnvironment env;
+    settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
+                            {RowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
+    phonelist::LoadPhoneList();
+    EXPECT_EQ(cell(0, 3).size(), RecordSet::kMaxTextLength);
+}
+
+TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
+    const QLocale previous;
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const QDate date(2026, 3, 9);
+        const QDateTime afternoon(date, QTime(14, 5, 7));
+        const QString shortDate = locale.toString(date, QLocale::ShortFormat);
+        const QString text = phonelist::LastUpdatedText(afternoon);
+        EXPECT_TRUE(text.startsWith(shortDate + ' ')) << text.toStdString();
+        const QString timePart = text.mid(shortDate.size() + 1);
+        EXPECT_EQ(locale.toTime(timePart,
+                                locale.timeFormat(QLocale::LongFormat).remove('t').simplified()),
+                  QTime(14, 5, 7))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(afternoon.timeZoneAbbreviation())) << text.toStdString();
+        EXPECT_FALSE(text.endsWith(' '));
+        EXPECT_EQ(phonelist::LastUpdatedText(QDateTime(date, QTime(0, 0, 0))), shortDate);
+        EXPECT_NE(phonelist::LastUpdatedText(QDateTime(date, QTime(0, 0, 1))), shortDate);
+    }
+    QLocale::setDefault(previous);
+    EXPECT_EQ(phonelist::LastUpdatedText(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7))),
+              QStringLiteral("9 Mar 2026 14:05:07"));
+}
+
+TEST(LastUpdated, StampStoresTheClocksMoment) {
+    testsupport::FreshEnvironment env;
+    const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
+    phonelist::setClockForTests([moment] { return moment; });
+    phonelist::StampLastUpdated();
+    phonelist::setClockForTests({});
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
+              phonelist::LastUpdatedText(moment));
+}
