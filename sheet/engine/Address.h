@@ -18,4 +18,11 @@ bool spansAllRows(const CellRange& range);
 bool spansAllColumns(const CellRange& range);
 CellRange wholeSheet();
 
+// The area an address names for the member Range, Rows or Columns of object. An address that
+// names no such area throws AutomationError saying so. Rows take "5" or "5:7", columns "B" or
+// "B:D".
+CellRange cellsAddress(const QString& address, const QString& object);
+CellRange rowsAddress(const QString& address, const QString& object);
+CellRange columnsAddress(const QString& address, const QString& object);
+
 } // namespace sheet

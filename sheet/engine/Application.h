@@ -30,6 +30,7 @@ constexpr int kCancelKeyErrorHandler = 2;
 // workbooks, sheets and ranges throws AutomationError.
 //
 // Operation names for failOperationForTests() (getter and setter share one name):
+//   Application.DefaultProperty, Application.Workbooks,
 //   Application.ScreenUpdating, Application.DisplayAlerts, Application.EnableEvents,
 //   Application.EnableCancelKey, Application.Cursor, Application.Visible,
 //   Application.Cells, Application.Range, Application.Rows, Application.Columns,
@@ -119,6 +120,7 @@ private:
     int m_cursor = kCursorDefault;
     bool m_visible = false;
     int m_newWorkbookSheets = 3;
+    int m_booksMade = 0;
     mutable std::map<QString, Failure> m_failures;
     std::vector<std::shared_ptr<Workbook>> m_workbooks;
     std::shared_ptr<Workbook> m_activeWorkbook;

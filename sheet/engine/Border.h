@@ -2,6 +2,8 @@
 
 #include "sheet/engine/Range.h"
 
+#include <functional>
+
 namespace sheet {
 
 // One edge of a range's borders. A line set on an edge replaces the line the neighbouring
@@ -16,6 +18,10 @@ public:
     void SetColorIndex(int index) const; // 1 to 56 or kColorIndexAutomatic
 
 private:
+    BorderEdge shown(const QString& operation) const;
+    void apply(WorksheetData& sheet, const QString& property,
+               const std::function<void(BorderEdge&)>& change) const;
+
     Range m_range;
     int m_edge;
 };

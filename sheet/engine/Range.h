@@ -94,6 +94,8 @@ public:
     WorksheetData& data(const QString& operation) const;
 
 private:
+    qint64 walkCount() const;
+
     std::shared_ptr<Workbook> m_workbook;
     int m_sheetId;
     CellRange m_area;

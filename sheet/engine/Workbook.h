@@ -32,11 +32,14 @@ public:
     const WorkbookData& data() const { return m_data; }
     WorkbookData& data() { return m_data; }
 
-    // Engine side: checks that the workbook may be used for operation and returns the data of
-    // the sheet with that identity, or throws when the sheet has been deleted.
+    // Engine side. enter() checks that the workbook may be used for operation (once per
+    // operation: it counts the calls test failures wait for); sheetData() enters and returns
+    // the data of the sheet with that identity. Both throw AutomationError.
     void enter(const QString& operation) const;
     WorksheetData& sheetData(int sheetId, const QString& operation);
-    int sheetIndex(int sheetId, const QString& operation) const; // 0-based position
+    // 0-based position of a sheet, without entering; throws when it has been deleted.
+    int sheetIndex(int sheetId, const QString& operation) const;
+    int activeSheetId() const { return m_sheetIds.at(size_t(m_data.activeSheet)); }
     int sheetIdAt(int index) const { return m_sheetIds.at(size_t(index)); }
     int sheetCount() const { return int(m_data.sheets.size()); }
     void removeSheet(int sheetId, const QString& operation);
@@ -44,6 +47,9 @@ public:
     void setFullName(const QString& name) { m_fullName = name; }
 
 private:
+    friend class Application;
+    void markClosed() { m_closed = true; }
+
     std::weak_ptr<Application> m_application;
     WorkbookData m_data;
     std::vector<int> m_sheetIds; // stable identities, parallel to m_data.sheets

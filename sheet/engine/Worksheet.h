@@ -27,8 +27,8 @@ public:
     void Select();     // makes it the active sheet
     int Index() const; // 1-based position
     sheet::PageSetup PageSetup() const;
-    // The smallest area holding every cell with a content or a format of its own; A1 on an
-    // empty sheet.
+    // The smallest area holding every cell with a content or a format of its own, and every
+    // row and column given a height, width or format of its own; A1 on an empty sheet.
     sheet::Range UsedRange() const;
     sheet::Range Cells() const;
     sheet::Range Range(const QString& address) const;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sheet/engine/SheetModel.h"
+#include "sheet/render/TextMetrics.h"
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -11,15 +11,23 @@ namespace sheet {
 // Horizontal room a cell keeps free on each side of its text, in pixels.
 constexpr int kCellTextPadding = 2;
 
-// The lines a cell text shows in: split at line breaks and, when wrapped, at spaces (or
-// inside a word too long for the width), so that each fits availableWidth pixels.
-QStringList layoutLines(const QString& text, const QFont& font, bool wrap, int availableWidth);
+// The width wrapped text may take in a column of that many pixels.
+int wrapWidth(int columnPixels);
 
-// Pixels of one line of text in that font.
-int lineHeightPixels(const QFont& font);
+// The lines a cell text shows in. Wrapped: split at line breaks, then after spaces and
+// hyphens, and inside a word too long for the width, so that each line fits availableWidth.
+// Unwrapped: one line, line breaks left out.
+QStringList layoutLines(const QString& text, const TextMetrics& metrics, bool wrap,
+                        int availableWidth);
 
 // The height in points that shows every cell of the row in full: the tallest of its cells,
-// each one line of its font per laid-out line, never less than one line of the row's fonts.
+// one line of its font per laid-out line, and never less than one line of the fonts the row
+// shows.
+double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row,
+                       FontCache& fonts);
 double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row);
+
+// The width in characters of the standard font that shows the widest text of the column.
+double fittedColumnWidth(const WorkbookData& book, const WorksheetData& sheet, int column);
 
 } // namespace sheet
