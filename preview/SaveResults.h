@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// "Save Results To Excel File": asks for a target, asks before replacing a file there, and
+// copies the working workbook to it byte for byte. An existing file is replaced only by a
+// complete copy, so a failed copy leaves it as it was.
+namespace preview {
+
+void SaveResultsToExcelFile(const QString& excelFile);
+
+} // namespace preview
