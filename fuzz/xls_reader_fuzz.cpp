@@ -1,3 +1,4 @@
+#include "sheet/xls/CompoundDocument.h"
 #include "sheet/xls/XlsReader.h"
 
 #include <QByteArray>
@@ -7,9 +8,15 @@
 #include <stdexcept>
 
 // Any input either reads as a workbook or is refused with an error; nothing else may happen.
+// An input whose first byte is odd is taken as a workbook stream and packed into a sound
+// container first, so the fuzzer reaches the record parser as well as the container checks.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
-        sheet::xls::readWorkbook(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        const QByteArray file = (data[0] & 1) ? sheet::xls::packWorkbookStream(rest) : rest;
+        sheet::xls::readWorkbook(file);
     } catch (const std::runtime_error&) {
     }
     return 0;

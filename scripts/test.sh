@@ -14,3 +14,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bash "$root/scripts/build.sh" build-sanitize -DBRINDLEMARK_SANITIZE=ON -DBRINDLEMARK_BENCH=OFF
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --label-exclude external
+
+# Bounded fuzzing of the workbook reader and the settings store (about a minute each).
+bash "$root/scripts/fuzz.sh" "${BRINDLEMARK_FUZZ_SECONDS:-60}"
