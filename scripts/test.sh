@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite headless: once as built, once
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs the whole suite headless: once as built, then a
+# bounded fuzzing run of the readers, then the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -10,10 +11,10 @@ jobs=$(nproc)
 bash "$root/scripts/build.sh" build
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
+# About a minute for each of the workbook reader and the settings store.
+bash "$root/scripts/fuzz.sh" "${BRINDLEMARK_FUZZ_SECONDS:-60}"
+
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bash "$root/scripts/build.sh" build-sanitize -DBRINDLEMARK_SANITIZE=ON -DBRINDLEMARK_BENCH=OFF
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$jobs" --label-exclude external
-
-# Bounded fuzzing of the workbook reader and the settings store (about a minute each).
-bash "$root/scripts/fuzz.sh" "${BRINDLEMARK_FUZZ_SECONDS:-60}"
