@@ -56,10 +56,16 @@ RecordSet::Field RecordSet::Fields(int index) {
 
 void RecordSet::AddNew() {
     requireOpen();
+    // Taken before the row exists: a cursor at the end would otherwise already seem on it.
+    const int before = CurrentPosition();
+    const int position = int(m_rows.size());
+    emit rowAboutToBeAppended(position);
     m_rows.push_back({m_nextId++, QVector<FieldValue>(m_fields.size())});
-    const int position = int(m_rows.size()) - 1;
+    m_position = position;
+    m_onDeleted = false;
     emit rowAppended(position);
-    setPosition(position, false);
+    if (before != position)
+        emit currentChanged(position);
 }
 
 void RecordSet::Update() {
@@ -68,6 +74,7 @@ void RecordSet::Update() {
 
 void RecordSet::Delete() {
     const int position = requireCurrent();
+    emit rowAboutToBeRemoved(position);
     m_rows.removeAt(position);
     m_onDeleted = true;
     emit rowRemoved(position);

@@ -79,7 +79,10 @@ public:
     void SetValueAt(int position, int field, const FieldValue& value);
 
 signals:
+    // The "about to" signals come before the rows change, so a view can follow each step.
+    void rowAboutToBeAppended(int position);
     void rowAppended(int position);
+    void rowAboutToBeRemoved(int position);
     void rowRemoved(int position);
     void valueChanged(int position, int field);
     void currentChanged(int position);

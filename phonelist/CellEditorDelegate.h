@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+// Edits a grid cell in a line editor that takes no more than a cell holds, and remembers the
+// editor that is open so it can be finished from outside (closing the window).
+class CellEditorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    // The editor open now, or none.
+    QWidget* openEditor() const { return m_editor; }
+
+private:
+    mutable QPointer<QWidget> m_editor;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include "phonelist/RecordSet.h"
+
+// The grid's view of a record set: one line per row in table order, one column per field
+// headed by its name. Edits write into the record set; every change a user makes that
+// reaches it is announced by cellEdited.
+class PhoneListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit PhoneListModel(QObject* parent = nullptr);
+
+    // Binds the model to another record set (or none); the caller keeps it alive.
+    void setRecordSet(RecordSet* set);
+    RecordSet* recordSet() const { return m_set; }
+    // True between the "about to" and the done signal of a row being added or removed.
+    bool rowsChanging() const { return m_rowsChanging; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A user's edit changed the text of a cell in the record set.
+    void cellEdited(int row, int column);
+    // A row has gone from the record set; position is where it stood.
+    void rowDeleted(int position);
+
+private:
+    void onAboutToAppend(int position);
+    void onAppended(int position);
+    void onAboutToRemove(int position);
+    void onRemoved(int position);
+    void onValueChanged(int position, int field);
+
+    QPointer<RecordSet> m_set;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_rowsChanging = false;
+};
