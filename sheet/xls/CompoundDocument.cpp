@@ -27,9 +27,19 @@ struct Unref {
 };
 template <typename T> using GsfPtr = std::unique_ptr<T, Unref>;
 
+void discardMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void ensureLibraryReady() {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // A damaged file makes the container library complain on the way to the error this
+        // reader reports itself; its complaints would only add noise.
+        const auto levels =
+            GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE);
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, levels, discardMessage, nullptr);
+    });
 }
 
 [[noreturn]] void fail(const QString& text) {
