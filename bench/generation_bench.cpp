@@ -1,0 +1,134 @@
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "sheet/OrganizationalTelephoneList.h"
+#include "shell/AppWindows.h"
+#include "shell/Dialogs.h"
+#include "shell/Options.h"
+#include "shell/SettingsStore.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// The whole generation run: build the sheet, save it, reopen it in a second instance, record
+// its picture and hand both to the preview window.
+namespace {
+
+class QuietWindows : public appwindows::MainWindowPort, public appwindows::PreviewPort {
+public:
+    void setMousePointer(int pointer) override { m_pointer = pointer; }
+    int mousePointer() const override { return m_pointer; }
+    void showWindow() override {}
+    void hideWindow() override {}
+    void setPreviewPicture(const QPicture& picture) override { m_picture = picture; }
+    void setExcelFile(const QString& path) override { m_excelFile = path; }
+    QString excelFile() const override { return m_excelFile; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+private:
+    int m_pointer = 0;
+    QPicture m_picture;
+    QString m_excelFile;
+};
+
+class CountingDialogs : public dialogs::DialogSeam {
+public:
+    int messageBox(const QString&, int, const QString&) override {
+        ++shown;
+        return dialogs::Ok;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    int shown = 0;
+};
+
+// Rows like a real list: names, families, street addresses of varied length, numbers, mail.
+void fillTable(int rows) {
+    static const char* const last[] = {"Ibrahim", "Underwood", "Baker",  "Nguyen",  "Okafor",
+                                       "Schmidt", "Rossi",     "García", "O'Neill", "Kowalski"};
+    static const char* const first[] = {"Joshua", "Mary",  "Mark",  "Linh", "Chidi",
+                                        "Anna",   "Marco", "Lucía", "Sean", "Zofia"};
+    static const char* const streets[] = {"Sunset Ter",
+                                          "River Rd",
+                                          "Saint Bartholomew's Churchyard Lane, Apt 8C",
+                                          "Oak St",
+                                          "Maple Avenue North, Suite 200",
+                                          "Elm Ct"};
+    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    for (int i = 0; i < rows; ++i) {
+        const QString surname = QString::fromUtf8(last[i % 10]);
+        const QString name = QString::fromUtf8(first[(i * 7) % 10]);
+        table->AddNew();
+        table->Fields(0).SetValue(surname);
+        table->Fields(1).SetValue(name);
+        table->Fields(2).SetValue(i % 3 == 0 ? QString() : QString::fromUtf8(first[(i * 3) % 10]));
+        table->Fields(3).SetValue(QStringLiteral("%1 %2, Columbus, OH 43215")
+                                      .arg(100 + i * 37 % 9000)
+                                      .arg(QString::fromUtf8(streets[i % 6])));
+        table->Fields(4).SetValue(
+            QStringLiteral("(614) %1-%2").arg(200 + i % 700).arg(1000 + i % 9000));
+        table->Fields(5).SetValue(i % 2 ? QString()
+                                        : QStringLiteral("(614) 599-%1").arg(7000 + i % 1000));
+        table->Fields(6).SetValue(QStringLiteral("(414) 472-%1").arg(3000 + i % 1000));
+        table->Fields(7).SetValue((name + '.' + surname).toLower() +
+                                  QStringLiteral("@example.com"));
+        table->Update();
+    }
+    table->MoveFirst();
+    phonelist::setTable(std::move(table));
+}
+
+// Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys()) {
+            if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
+                m_saved.emplace_back(name.toLocal8Bit(), env.value(name).toLocal8Bit());
+                qunsetenv(name.toLocal8Bit().constData());
+            }
+        }
+        qputenv("TEMP", QFile::encodeName(m_dir.path()));
+    }
+    ~TemporaryFolder() {
+        qunsetenv("TEMP");
+        for (const auto& [name, value] : m_saved)
+            qputenv(name.constData(), value);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+void GenerateReport0(benchmark::State& state) {
+    TemporaryFolder temp;
+    QuietWindows windows;
+    appwindows::registerMainWindow(&windows);
+    appwindows::registerPreviewFactory([&windows] { return &windows; });
+    CountingDialogs dialogs;
+    dialogs::install(&dialogs);
+    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
+    fillTable(int(state.range(0)));
+
+    for (auto _ : state) {
+        OrganizationalTelephoneList::GenerateReport0();
+        state.PauseTiming();
+        Options::DeleteFileQuietly(windows.excelFile());
+        state.ResumeTiming();
+    }
+    if (dialogs.shown > 0 || !windows.hasPicture())
+        state.SkipWithError("the run reported a failure");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+
+    dialogs::install(nullptr);
+    appwindows::registerMainWindow(nullptr);
+    appwindows::registerPreviewFactory({});
+    appwindows::resetPreviewWindow();
+}
+
+} // namespace
+
+BENCHMARK(GenerateReport0)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
