@@ -143,7 +143,7 @@ void Range::SetFormulaR1C1(const QString& text) const {
     if (text.size() > kMaxCellTextLength)
         throw cannotSet(QStringLiteral("FormulaR1C1"),
                         QStringLiteral("the text has %1 characters; a cell holds at most 32,767.")
-                            .arg(QLocale::c().toString(text.size())));
+                            .arg(QLocale(QLocale::English).toString(text.size())));
     for (int row = m_area.first.row; row <= m_area.last.row; ++row) {
         for (int column = m_area.first.column; column <= m_area.last.column; ++column) {
             auto rowCells = sheet.cells.find(row);

@@ -72,8 +72,10 @@ void Workbook::SaveAs(const QString& path) {
     } catch (const AutomationError&) {
         throw;
     } catch (const std::exception& e) {
-        throw AutomationError(QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: %1")
-                                  .arg(QString::fromStdString(e.what())));
+        throw AutomationError(
+            QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: \"%1\" could not be "
+                           "saved. %2")
+                .arg(path, QString::fromStdString(e.what())));
     }
     m_fullName = QFileInfo(path).absoluteFilePath();
 }

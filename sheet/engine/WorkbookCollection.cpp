@@ -41,8 +41,10 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const QString& path) {
     try {
         data = xls::readWorkbook(safefile::readAll(path));
     } catch (const std::exception& e) {
-        throw AutomationError(QStringLiteral("Method 'Open' of object 'Workbooks' failed: %1")
-                                  .arg(QString::fromStdString(e.what())));
+        throw AutomationError(
+            QStringLiteral("Method 'Open' of object 'Workbooks' failed: \"%1\" could not be "
+                           "opened. %2")
+                .arg(path, QString::fromStdString(e.what())));
     }
     if (data.sheets.empty())
         throw AutomationError(QStringLiteral("Method 'Open' of object 'Workbooks' failed: "

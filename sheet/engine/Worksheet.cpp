@@ -26,7 +26,7 @@ QString Worksheet::Name() const {
     return data(QStringLiteral("Worksheet.Name")).name;
 }
 
-void Worksheet::SetName(const QString& name) {
+void Worksheet::SetName(const QString& name) const {
     WorksheetData& sheet = data(QStringLiteral("Worksheet.Name"));
     const bool badCharacter = std::any_of(
         name.begin(), name.end(), [](QChar c) { return QStringLiteral(":\\/?*[]").contains(c); });
@@ -48,11 +48,11 @@ void Worksheet::SetName(const QString& name) {
     sheet.name = name;
 }
 
-void Worksheet::Delete() {
+void Worksheet::Delete() const {
     m_workbook->removeSheet(m_sheetId, QStringLiteral("Worksheet.Delete"));
 }
 
-void Worksheet::Select() {
+void Worksheet::Select() const {
     m_workbook->activateSheet(m_sheetId, QStringLiteral("Worksheet.Select"));
 }
 

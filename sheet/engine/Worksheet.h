@@ -20,12 +20,12 @@ public:
     QString Name() const;
     // Sheet names are 1 to 31 characters, without : \ / ? * [ ], and unique in the workbook
     // regardless of letter case.
-    void SetName(const QString& name);
+    void SetName(const QString& name) const;
     // Refused for the last sheet of a workbook. With DisplayAlerts on nothing is asked
     // either: the engine has no one to ask.
-    void Delete();
-    void Select();     // makes it the active sheet
-    int Index() const; // 1-based position
+    void Delete() const;
+    void Select() const; // makes it the active sheet
+    int Index() const;   // 1-based position
     sheet::PageSetup PageSetup() const;
     // The smallest area holding every cell with a content or a format of its own, and every
     // row and column given a height, width or format of its own; A1 on an empty sheet.
