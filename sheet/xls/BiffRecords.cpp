@@ -95,7 +95,9 @@ Window1Record Window1Record::decode(QByteArrayView data) {
 Record FontRecord::encode() const {
     ByteWriter out;
     out.u16(heightTwips);
-    out.u16(italic ? 0x0002 : 0);
+    // Bit 0 repeats boldness for readers of older versions, which look there rather than
+    // at the weight.
+    out.u16((weight >= kFontWeightBold ? 0x0001 : 0) | (italic ? 0x0002 : 0));
     out.u16(colour);
     out.u16(weight);
     out.u16(0); // no superscript or subscript

@@ -49,7 +49,7 @@ TEST(XlsRecords, BoldItalicFontWithAutomaticColourAndUnicodeName) {
     font.bold = true;
     font.italic = true;
     EXPECT_EQ(streamed(fontRecordFor(font).encode()),
-              hex("31 00 22 00 a0 00 02 00 ff 7f bc 02 00 00 00 00 00 00 09 01 "
+              hex("31 00 22 00 a0 00 03 00 ff 7f bc 02 00 00 00 00 00 00 09 01 "
                   "53 00 63 00 68 00 72 00 69 00 66 00 74 00 df 00 16 04"));
     const FontFormat back = fontFromRecord(FontRecord::decode(fontRecordFor(font).encode().data));
     EXPECT_EQ(back, font);
