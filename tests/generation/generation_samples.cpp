@@ -4,8 +4,8 @@
 #include "tests/generation/PhoneListFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,23 +44,8 @@ QJsonArray rowsJson(const std::vector<Row>& rows) {
     return array;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const QString output = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir settingsFolder;
-    settings::setStoreFolder(settingsFolder.path());
-    FailingDialogs dialogs;
-    dialogs::install(&dialogs);
-
+// Writes each sample's workbook and the manifest; false when one could not be made.
+bool writeSamples(const QString& output) {
     const std::vector<std::pair<QString, std::vector<Row>>> samples = {
         {QStringLiteral("empty"), {}},
         {QStringLiteral("one"), {generationfixture::awkwardRow()}},
@@ -81,7 +66,7 @@ int main(int argc, char** argv) {
         QFile::remove(target);
         if (made.isEmpty() || !QFile::copy(made, target)) {
             std::fprintf(stderr, "no workbook for %s\n", qPrintable(name));
-            return 1;
+            return false;
         }
         QJsonObject entry;
         entry[QStringLiteral("file")] = QFileInfo(target).fileName();
@@ -90,8 +75,30 @@ int main(int argc, char** argv) {
         manifest.append(entry);
     }
     QFile file(output + QStringLiteral("/manifest.json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest).toJson()) < 0)
-        return 1;
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(manifest).toJson()) >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir settingsFolder;
+    settings::setStoreFolder(settingsFolder.path());
+    FailingDialogs dialogs;
+    dialogs::install(&dialogs);
+    bool written = false;
+    try {
+        written = writeSamples(QString::fromLocal8Bit(argv[1]));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+    }
     dialogs::install(nullptr);
-    return dialogs.shown == 0 ? 0 : 1;
+    return written && dialogs.shown == 0 ? 0 : 1;
 }
