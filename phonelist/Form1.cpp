@@ -396,6 +396,9 @@ void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
 }
 
 void Form1::saveRows() {
+    // Before the rows are loaded there is nothing of this run to keep.
+    if (!phonelist::hasTable() || m_model->recordSet() != &phonelist::table())
+        return;
     m_dataGrid1->finishOpenEdit();
     phonelist::SavePhoneList();
 }

@@ -43,7 +43,8 @@ public:
     // not looked at.
     void DataGrid1_AfterColUpdate(int ColIndex);
 
-    // Writes the rows to the store, an edit still open in the grid included.
+    // Writes the rows to the store, an edit still open in the grid included. Does nothing
+    // before the rows have been loaded.
     void saveRows();
 
     // MainWindowPort

@@ -24,6 +24,9 @@ public:
     // What a session end and a signal do; public so each can be driven directly.
     void commitSessionData();
     void endOnSignal(int signalNumber);
+    // A signal asked the program to end. One that came while the window was still loading
+    // is acted on by the program once the load is over.
+    bool endRequested() const { return m_endRequested; }
 
 signals:
     void signalReceived(int signalNumber);
@@ -33,4 +36,5 @@ private:
 
     SaveRows m_saveRows;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_endRequested = false;
 };

@@ -5,6 +5,8 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SessionEndWatcher.h"
+#include "sheet/Excel1.h"
+#include "sheet/ProcessList.h"
 #include "sheet/engine/Application.h"
 #include "shell/Main0.h"
 #include "shell/SettingsStore.h"
@@ -24,10 +26,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using phonelist::RowKey;
 
@@ -637,6 +642,23 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     EXPECT_EQ(table().CurrentPosition(), 3);
 }
 
+TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
+    start();
+    EXPECT_FALSE(form->sessionEndWatcher().endRequested());
+    editCell(2, 7, QStringLiteral("sig@example.org"));
+    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    EXPECT_TRUE(form->sessionEndWatcher().endRequested());
+    EXPECT_EQ(settings::GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
+}
+
+TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
+    storeRows({"Abbott"});
+    form = std::make_unique<Form1>();
+    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
+}
+
 TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
     start();
     editCell(0, 0, QStringLiteral("Precious"));
@@ -654,4 +676,142 @@ TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
     settings::setStoreFolder(env.settingsFolder());
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
+}
+
+namespace {
+
+// Stands in for the preview window and notes how the main window looked when it was shown.
+struct PreviewSpy : appwindows::PreviewPort {
+    Form1* mainWindow = nullptr;
+    int pictures = 0;
+    bool pictureIsNull = true;
+    QString excel;
+    int shown = 0;
+    bool lockedWhenShown = false;
+
+    void setPreviewPicture(const QPicture& picture) override {
+        ++pictures;
+        pictureIsNull = picture.isNull();
+    }
+    void setExcelFile(const QString& path) override { excel = path; }
+    QString excelFile() const override { return excel; }
+    void setMousePointer(int) override {}
+    void showWindow() override {
+        ++shown;
+        lockedWhenShown = mainWindow->drawingLocked();
+    }
+};
+
+class StartCreatingTemplateTest : public MainWindowTest {
+protected:
+    QTemporaryDir temp;
+    QByteArray savedTemp;
+    PreviewSpy preview;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        savedTemp = qgetenv("temp");
+        qputenv("temp", QFile::encodeName(temp.path()));
+        appwindows::registerPreviewFactory([this] { return &preview; });
+        storeRows({"Abbott", "Baker", "Carter"});
+        start();
+        preview.mainWindow = form.get();
+    }
+    void TearDown() override {
+        Excel1::setProcessListerForTests({});
+        sheet::Application::resetTestHooks();
+        appwindows::registerPreviewFactory({});
+        appwindows::resetPreviewWindow();
+        if (savedTemp.isNull())
+            qunsetenv("temp");
+        else
+            qputenv("temp", savedTemp);
+        MainWindowTest::TearDown();
+    }
+
+    void pretendSpreadsheetRuns() {
+        Excel1::setProcessListerForTests([] {
+            Excel1::ProcessInfo office;
+            office.pid = 4242;
+            office.uid = ::getuid();
+            office.executable = QStringLiteral("soffice.bin");
+            office.command = QStringLiteral("soffice.bin");
+            return std::vector<Excel1::ProcessInfo>{office};
+        });
+    }
+    void pretendNothingRuns() {
+        Excel1::setProcessListerForTests([] { return std::vector<Excel1::ProcessInfo>{}; });
+    }
+    QStringList workbooksInTemp() const {
+        return QDir(temp.path()).entryList({QStringLiteral("*.xls")}, QDir::Files);
+    }
+};
+
+} // namespace
+
+TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothing) {
+    pretendSpreadsheetRuns();
+    dialogs.answerNext(dialogs::No);
+    int pointerWhileAsking = -1;
+    bool lockedWhileAsking = false;
+    dialogs.onNextBox([&](const auto&) {
+        pointerWhileAsking = form->mousePointer();
+        lockedWhileAsking = form->drawingLocked();
+    });
+    click(form->startButton());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Excel may be open.")));
+    EXPECT_EQ(pointerWhileAsking, 0);
+    EXPECT_TRUE(lockedWhileAsking);
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_EQ(preview.shown, 0);
+    EXPECT_FALSE(appwindows::previewWindowExists());
+    EXPECT_TRUE(workbooksInTemp().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    click(form->rowButton(0));
+    EXPECT_EQ(table().RecordCount(), 4) << "the window stays usable";
+}
+
+TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
+    for (bool running : {true, false}) {
+        form->showWindow();
+        preview = PreviewSpy{};
+        preview.mainWindow = form.get();
+        const std::size_t boxesBefore = dialogs.boxes.size();
+        if (running) {
+            pretendSpreadsheetRuns();
+            dialogs.answerNext(dialogs::Yes);
+        } else {
+            pretendNothingRuns();
+        }
+        click(form->startButton());
+        EXPECT_EQ(dialogs.boxes.size(), boxesBefore + (running ? 1 : 0)) << running;
+        EXPECT_EQ(preview.shown, 1) << running;
+        EXPECT_TRUE(preview.lockedWhenShown) << running;
+        EXPECT_EQ(preview.pictures, 1);
+        EXPECT_FALSE(preview.pictureIsNull);
+        EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
+        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_FALSE(form->drawingLocked());
+        EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
+        QFile::remove(preview.excel);
+    }
+}
+
+TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
+    pretendNothingRuns();
+    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Workbooks.Add"));
+    int pointerDuringRun = -1;
+    dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
+    click(form->startButton());
+    EXPECT_EQ(pointerDuringRun, 11) << "the hourglass shows while the run goes on";
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(
+        "in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line")));
+    for (const auto& box : dialogs.boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_FALSE(form->drawingLocked());
 }
