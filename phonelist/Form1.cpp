@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -188,6 +190,11 @@ void Form1::bindGrid() {
 void Form1::followTableCursor(int position) {
     if (m_following)
         return;
+    if (m_commandRunning && position >= 0) {
+        // A command walks the cursor over every row; the grid shows where it stops.
+        m_followPending = true;
+        return;
+    }
     RecordSet* table = m_model->recordSet();
     if (!table)
         return;
@@ -240,9 +247,13 @@ void Form1::PushButton2_Click(int Index) {
     errors::GuardedProcedure g(errors::kForm1PushButton2Click);
     int command = -1;
     g.line(100, [&] { command = Index; });
-    if (command == 0)
+    if (command == 0) {
+        m_commandRunning = true;
         insertBelowSelectedRow(g);
-    else if (command == 1)
+        m_commandRunning = false;
+        if (std::exchange(m_followPending, false) && phonelist::hasTable())
+            followTableCursor(phonelist::table().CurrentPosition());
+    } else if (command == 1)
         deleteSelectedRow(g);
 }
 

@@ -88,5 +88,7 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<Splash> m_splash;
     bool m_following = false;
+    bool m_commandRunning = false;
+    bool m_followPending = false;
     int m_lastDeletedPosition = -1;
 };

@@ -1,0 +1,86 @@
+#include "phonelist/Form1.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "shell/Main0.h"
+#include "shell/ProgramPaths.h"
+#include "shell/SettingsStore.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A store of `rows` realistic rows in a folder of its own, with the program folder empty.
+class BenchStore {
+public:
+    explicit BenchStore(int rows) {
+        settings::setStoreFolder(m_settings.path());
+        paths::setProgramFolder(m_program.path());
+        Main0::setRandomDrawForTests([] { return 1; });
+        QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
+        for (int r = 1; r <= rows; ++r) {
+            entries.append({phonelist::RowKey(1, r), QStringLiteral("Lastname%1").arg(r)});
+            entries.append({phonelist::RowKey(2, r), QStringLiteral("Firstname")});
+            entries.append({phonelist::RowKey(3, r), QStringLiteral("Partner, Kid One, Kid Two")});
+            entries.append(
+                {phonelist::RowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r)});
+            entries.append(
+                {phonelist::RowKey(5, r), QStringLiteral("0123 456 %1").arg(r, 4, 10, QChar('0'))});
+            entries.append({phonelist::RowKey(6, r), QStringLiteral("+44 20 7946 0000")});
+            entries.append({phonelist::RowKey(7, r), QStringLiteral("07700 900 123")});
+            entries.append(
+                {phonelist::RowKey(8, r), QStringLiteral("person%1@example.org").arg(r)});
+        }
+        settings::SaveSettings(entries);
+    }
+    ~BenchStore() {
+        Main0::setRandomDrawForTests({});
+        paths::setProgramFolder(QString());
+        settings::setStoreFolder(QString());
+    }
+
+    QString settingsFolder() const { return m_settings.path(); }
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_program;
+};
+
+void BM_InsertBelowSelectedRow(benchmark::State& state) {
+    BenchStore store(int(state.range(0)));
+    Form1 form;
+    form.Form_Load();
+    form.show();
+    for (auto _ : state) {
+        phonelist::table().SetCurrentPosition(int(state.range(0)) / 2);
+        form.PushButton2_Click(0);
+    }
+    state.counters["rows"] = double(phonelist::table().RecordCount());
+}
+BENCHMARK(BM_InsertBelowSelectedRow)
+    ->Arg(500)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// From the file: the store is opened afresh each time, as at a start.
+void BM_LoadPhoneList(benchmark::State& state) {
+    BenchStore store(int(state.range(0)));
+    for (auto _ : state) {
+        settings::setStoreFolder(store.settingsFolder());
+        phonelist::LoadPhoneList();
+        benchmark::DoNotOptimize(phonelist::table().RecordCount());
+    }
+}
+BENCHMARK(BM_LoadPhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_SavePhoneList(benchmark::State& state) {
+    BenchStore store(int(state.range(0)));
+    phonelist::LoadPhoneList();
+    for (auto _ : state)
+        phonelist::SavePhoneList();
+}
+BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
