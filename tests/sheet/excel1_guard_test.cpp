@@ -43,6 +43,10 @@ struct RunningCase {
     bool counts;
 };
 
+void PrintTo(const RunningCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class RunningInstance : public ProcessGuard, public ::testing::WithParamInterface<RunningCase> {};
 
 TEST_P(RunningInstance, CountsOnlyTheUsersOwnSpreadsheetApplications) {
@@ -117,6 +121,10 @@ struct WarningCase {
     int answer;
     bool stop;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << "answer " << c.answer;
+}
 
 class Warning : public ProcessGuard, public ::testing::WithParamInterface<WarningCase> {};
 

@@ -154,6 +154,10 @@ struct FailureCase {
     bool saved;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.operation;
+}
+
 class FailingOperation : public GenerationFailure,
                          public ::testing::WithParamInterface<FailureCase> {};
 

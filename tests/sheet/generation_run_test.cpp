@@ -67,6 +67,10 @@ struct TableCase {
     std::vector<Row> (*rows)();
 };
 
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class GenerationOfTable : public Generation, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {

@@ -50,6 +50,10 @@ struct TableCase {
     std::vector<Row> (*rows)();
 };
 
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
