@@ -1,0 +1,52 @@
+#include "tests/reliability/StoreGenerations.h"
+
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+
+namespace storegenerations {
+
+int rowCount(char generation) {
+    return generation == 'A' ? kRowsA : kRowsB;
+}
+
+QString cellText(char generation, int row, int column) {
+    return QStringLiteral("%1 row %2 column %3 ").arg(QChar(generation)).arg(row).arg(column) +
+           QString(40, QChar(generation == 'A' ? 'a' : 'b'));
+}
+
+void fillTable(char generation) {
+    auto table = phonelist::CreatePhoneListTable();
+    for (int row = 1; row <= rowCount(generation); ++row) {
+        table->AddNew();
+        for (int column = 1; column <= phonelist::kColumnCount; ++column)
+            table->Fields(column - 1).SetValue(cellText(generation, row, column));
+        table->Update();
+    }
+    phonelist::setTable(std::move(table));
+}
+
+char recognise(QString* problem) {
+    const RecordSet& table = phonelist::table();
+    const int count = table.RecordCount();
+    const char generation = count == kRowsA ? 'A' : count == kRowsB ? 'B' : '?';
+    if (generation == '?') {
+        *problem = QStringLiteral("the store holds %1 rows").arg(count);
+        return '?';
+    }
+    for (int row = 1; row <= count; ++row) {
+        for (int column = 1; column <= phonelist::kColumnCount; ++column) {
+            const QString text = table.ValueAt(row - 1, column - 1).value_or(QString());
+            if (text != cellText(generation, row, column)) {
+                *problem = QStringLiteral("%1 rows, but row %2 column %3 holds \"%4\"")
+                               .arg(count)
+                               .arg(row)
+                               .arg(column)
+                               .arg(text);
+                return '?';
+            }
+        }
+    }
+    return generation;
+}
+
+} // namespace storegenerations

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Two recognisable phone lists of different lengths. The store must always hold one of
+// them whole; a mix of the two is what a torn write would leave.
+namespace storegenerations {
+
+constexpr int kRowsA = 60;
+constexpr int kRowsB = 45;
+
+int rowCount(char generation);
+// The text of a cell (row and column from 1), long enough that a save takes many writes.
+QString cellText(char generation, int row, int column);
+
+// Fills the program-wide table with the generation's rows.
+void fillTable(char generation);
+
+// Which generation the program-wide table holds: 'A', 'B', or '?' with what is wrong.
+char recognise(QString* problem);
+
+} // namespace storegenerations
