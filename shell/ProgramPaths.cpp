@@ -5,7 +5,7 @@
 
 namespace paths {
 namespace {
-QString& programFolderOverride() {
+QString& overriddenFolder() {
     static QString folder;
     return folder;
 }
@@ -18,13 +18,17 @@ QString withoutTrailingSeparator(QString path) {
 } // namespace
 
 QString programFolder() {
-    if (!programFolderOverride().isEmpty())
-        return programFolderOverride();
+    if (!overriddenFolder().isEmpty())
+        return overriddenFolder();
     return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 void setProgramFolder(const QString& folder) {
-    programFolderOverride() = withoutTrailingSeparator(folder);
+    overriddenFolder() = withoutTrailingSeparator(folder);
+}
+
+QString programFolderOverride() {
+    return overriddenFolder();
 }
 
 QString temporaryFolder() {

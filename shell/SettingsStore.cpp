@@ -69,6 +69,10 @@ void setStoreFolder(const QString& folder) {
     cached().reset();
 }
 
+QString storeFolder() {
+    return overrideFolder();
+}
+
 QString GetSetting(const QString& key, const QString& defaultValue) {
     QSettings& s = store();
     s.beginGroup(kSection);

@@ -18,5 +18,7 @@ void SaveSettings(const QList<QPair<QString, QString>>& entries);
 QString storeFilePath();
 // Points the store at another folder (tests, benchmarks). An empty folder restores the default.
 void setStoreFolder(const QString& folder);
+// The folder set by setStoreFolder, empty when the default is in use.
+QString storeFolder();
 
 } // namespace settings

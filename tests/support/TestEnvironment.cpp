@@ -5,14 +5,16 @@
 
 namespace testsupport {
 
-FreshEnvironment::FreshEnvironment() {
+FreshEnvironment::FreshEnvironment()
+    : m_previousSettingsFolder(settings::storeFolder()),
+      m_previousProgramFolder(paths::programFolderOverride()) {
     settings::setStoreFolder(m_settings.path());
     paths::setProgramFolder(m_program.path());
 }
 
 FreshEnvironment::~FreshEnvironment() {
-    settings::setStoreFolder(QString());
-    paths::setProgramFolder(QString());
+    settings::setStoreFolder(m_previousSettingsFolder);
+    paths::setProgramFolder(m_previousProgramFolder);
 }
 
 QString FreshEnvironment::settingsFile() const {

@@ -7,8 +7,8 @@
 
 namespace testsupport {
 
-// A fresh, empty settings store and program folder for one test; both are forgotten again
-// when it goes out of scope.
+// A fresh, empty settings store and program folder for one test; the ones in use before
+// are restored when it goes out of scope.
 class FreshEnvironment {
 public:
     FreshEnvironment();
@@ -19,6 +19,8 @@ public:
     QString settingsFile() const;
 
 private:
+    QString m_previousSettingsFolder;
+    QString m_previousProgramFolder;
     QTemporaryDir m_settings;
     QTemporaryDir m_program;
 };
