@@ -2,7 +2,8 @@
 
 #include "sheet/engine/Address.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace sheet {
 namespace {
@@ -14,19 +15,21 @@ public:
         : m_formats(formats), m_change(change) {}
 
     int operator()(int index) {
-        if (auto it = m_done.find(index); it != m_done.end())
-            return it->second;
+        for (const auto& [from, to] : m_done) {
+            if (from == index)
+                return to;
+        }
         CellFormat format = m_formats.at(index);
         m_change(format);
         const int changed = m_formats.intern(format);
-        m_done.emplace(index, changed);
+        m_done.emplace_back(index, changed);
         return changed;
     }
 
 private:
     FormatTable& m_formats;
     const FormatChange& m_change;
-    std::unordered_map<int, int> m_done;
+    std::vector<std::pair<int, int>> m_done; // few formats meet in one change
 };
 
 void changeWholeSheet(WorksheetData& sheet, Converter& convert) {

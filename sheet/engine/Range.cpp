@@ -208,7 +208,7 @@ void Range::AutoFit() const {
                                                  "whole rows or whole columns, not all cells."));
         for (int row = m_area.first.row; row <= m_area.last.row; ++row) {
             RowInfo& info = sheet.rows[row];
-            info.height = fittedRowHeight(book, sheet, row);
+            info.height = fittedRowHeight(book, sheet, row, m_workbook->fonts());
             info.customHeight = true;
         }
     } else if (spansAllRows(m_area)) {

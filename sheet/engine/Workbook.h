@@ -3,6 +3,7 @@
 #include "sheet/engine/SheetCollection.h"
 #include "sheet/engine/SheetModel.h"
 #include "sheet/engine/Worksheet.h"
+#include "sheet/render/TextMetrics.h"
 
 #include <QString>
 
@@ -45,6 +46,8 @@ public:
     void removeSheet(int sheetId, const QString& operation);
     void activateSheet(int sheetId, const QString& operation);
     void setFullName(const QString& name) { m_fullName = name; }
+    // The fonts text is measured with, kept while the workbook lives.
+    FontCache& fonts() { return m_fonts; }
 
 private:
     friend class Application;
@@ -56,6 +59,7 @@ private:
     int m_nextSheetId = 1;
     bool m_closed = false;
     QString m_fullName;
+    FontCache m_fonts;
 };
 
 } // namespace sheet

@@ -12,6 +12,7 @@ QColor lineColor(int colorIndex) {
     return color.isValid() ? color : QColor(Qt::black);
 }
 
+// The painter state is changed only when it has to: a recorded picture stores every change.
 class AreaPainter {
 public:
     AreaPainter(QPainter& painter, const WorkbookData& book, const WorksheetData& sheet,
@@ -19,10 +20,14 @@ public:
         : m_painter(painter), m_book(book), m_sheet(sheet), m_area(area), m_geometry(sheet, area) {}
 
     void paint() {
-        m_painter.fillRect(QRect(QPoint(0, 0), m_geometry.size()), Qt::white);
+        m_painter.save();
+        m_painter.setPen(Qt::NoPen);
+        fill(QRect(QPoint(0, 0), m_geometry.size()), Qt::white);
         paintFills();
         paintTexts();
+        m_painter.setPen(Qt::NoPen);
         paintBorders();
+        m_painter.restore();
     }
 
 private:
@@ -38,6 +43,14 @@ private:
         return cell != cells->second.end() && !cell->second.text.isEmpty();
     }
 
+    void fill(const QRect& rect, const QColor& color) {
+        if (color != m_brush) {
+            m_painter.setBrush(color);
+            m_brush = color;
+        }
+        m_painter.drawRect(rect);
+    }
+
     // Runs of one colour along each row, each filled at once.
     void paintFills() {
         for (int row = m_area.first.row; row <= m_area.last.row; ++row) {
@@ -49,11 +62,11 @@ private:
                                       : kColorIndexNone - 1;
                 if (color == runColor)
                     continue;
-                const QColor fill = paletteColor(runColor);
-                if (fill.isValid()) {
+                const QColor shade = paletteColor(runColor);
+                if (shade.isValid()) {
                     const QRect first = m_geometry.cellRect(row, runStart);
                     const QRect last = m_geometry.cellRect(row, column - 1);
-                    m_painter.fillRect(first.united(last), fill);
+                    fill(first.united(last), shade);
                 }
                 runStart = column;
                 runColor = color;
@@ -99,52 +112,96 @@ private:
             m_painter.save();
             m_painter.setClipRect(QRect(QPoint(rect.left(), rect.top()), QPoint(right, bottom)));
         }
-        m_painter.setFont(metrics.font());
-        m_painter.setPen(lineColor(format.font.colorIndex));
+        if (&metrics != m_font) {
+            m_painter.setFont(metrics.font());
+            m_font = &metrics;
+        }
+        const QColor color = lineColor(format.font.colorIndex);
+        if (color != m_pen || overflows) {
+            m_painter.setPen(color);
+            m_pen = color;
+        }
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const double baseline = top + double(i + 1) * lineHeight - metrics.descent();
             m_painter.drawText(QPointF(left, baseline), lines[i]);
         }
-        if (overflows)
+        if (overflows) {
             m_painter.restore();
+            m_font = nullptr;
+            m_pen = QColor();
+            m_brush = QColor();
+        }
     }
 
-    // A line on a cell boundary shows the nearer cell's edge, else its neighbour's.
-    static BorderEdge shownEdge(const BorderEdge& own, const BorderEdge& neighbour) {
-        return own.lineStyle != kLineStyleNone ? own : neighbour;
+    // A line on a cell boundary shows the nearer cell's edge, else its neighbour's; the
+    // result is the line's colour, or an invalid colour for no line.
+    static QColor shownEdge(const BorderEdge& own, const BorderEdge& neighbour) {
+        const BorderEdge& edge = own.lineStyle != kLineStyleNone ? own : neighbour;
+        return edge.lineStyle != kLineStyleNone ? lineColor(edge.colorIndex) : QColor();
     }
 
-    void line(const BorderEdge& edge, const QRect& pixels) {
-        if (edge.lineStyle != kLineStyleNone)
-            m_painter.fillRect(pixels, lineColor(edge.colorIndex));
-    }
+    // Lines along one boundary, merged where neighbouring segments share a colour.
+    class LineRun {
+    public:
+        void extend(AreaPainter& painter, const QColor& color, const QRect& segment) {
+            if (color.isValid() && color == m_color) {
+                m_rect = m_rect.united(segment);
+                return;
+            }
+            flush(painter);
+            m_color = color;
+            m_rect = segment;
+        }
+        void flush(AreaPainter& painter) {
+            if (m_color.isValid())
+                painter.fill(m_rect, m_color);
+            m_color = QColor();
+        }
+
+    private:
+        QColor m_color;
+        QRect m_rect;
+    };
 
     void paintBorders() {
         const BorderEdge none;
+        const int columns = m_area.last.column - m_area.first.column + 1;
+        // Vertical runs go down the rows, one per column boundary (the first is the left one).
+        std::vector<LineRun> vertical(size_t(columns) + 1);
         for (int row = m_area.first.row; row <= m_area.last.row; ++row) {
+            LineRun horizontal;
+            LineRun topLine;
             for (int column = m_area.first.column; column <= m_area.last.column; ++column) {
                 const CellFormat& f = formatAt(row, column);
                 const QRect r = m_geometry.cellRect(row, column);
                 const int top = std::max(0, r.top() - 1);
                 const int left = std::max(0, r.left() - 1);
-                const BorderEdge right = shownEdge(
-                    f.right, column + 1 < kMaxColumns ? formatAt(row, column + 1).left : none);
-                line(right, QRect(QPoint(r.right(), top), QPoint(r.right(), r.bottom())));
-                const BorderEdge bottom =
-                    shownEdge(f.bottom, row + 1 < kMaxRows ? formatAt(row + 1, column).top : none);
-                line(bottom, QRect(QPoint(left, r.bottom()), QPoint(r.right(), r.bottom())));
+                const size_t c = size_t(column - m_area.first.column);
                 if (column == m_area.first.column) {
-                    const BorderEdge leftEdge =
+                    const QColor leftEdge =
                         shownEdge(f.left, column > 0 ? formatAt(row, column - 1).right : none);
-                    line(leftEdge, QRect(QPoint(0, top), QPoint(0, r.bottom())));
+                    vertical[0].extend(*this, leftEdge,
+                                       QRect(QPoint(0, top), QPoint(0, r.bottom())));
                 }
+                const QColor right = shownEdge(
+                    f.right, column + 1 < kMaxColumns ? formatAt(row, column + 1).left : none);
+                vertical[c + 1].extend(
+                    *this, right, QRect(QPoint(r.right(), top), QPoint(r.right(), r.bottom())));
+                const QColor bottom =
+                    shownEdge(f.bottom, row + 1 < kMaxRows ? formatAt(row + 1, column).top : none);
+                horizontal.extend(*this, bottom,
+                                  QRect(QPoint(left, r.bottom()), QPoint(r.right(), r.bottom())));
                 if (row == m_area.first.row) {
-                    const BorderEdge topEdge =
+                    const QColor topEdge =
                         shownEdge(f.top, row > 0 ? formatAt(row - 1, column).bottom : none);
-                    line(topEdge, QRect(QPoint(left, 0), QPoint(r.right(), 0)));
+                    topLine.extend(*this, topEdge, QRect(QPoint(left, 0), QPoint(r.right(), 0)));
                 }
             }
+            horizontal.flush(*this);
+            topLine.flush(*this);
         }
+        for (LineRun& run : vertical)
+            run.flush(*this);
     }
 
     QPainter& m_painter;
@@ -153,6 +210,9 @@ private:
     CellRange m_area;
     SheetGeometry m_geometry;
     FontCache m_fonts;
+    const TextMetrics* m_font = nullptr;
+    QColor m_pen;
+    QColor m_brush;
 };
 
 } // namespace

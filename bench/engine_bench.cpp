@@ -1,0 +1,188 @@
+#include "sheet/engine/Application.h"
+#include "sheet/engine/Border.h"
+#include "sheet/engine/Font.h"
+#include "sheet/engine/Interior.h"
+#include "sheet/engine/PageSetup.h"
+#include "sheet/engine/Workbook.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// The workbook engine alone: a list sheet built with the calls the layout makes, then saved,
+// opened again and drawn, for lists of 30, 500 and 5,000 rows.
+namespace {
+
+using sheet::Application;
+
+const char* const kRows[][8] = {
+    {"Ibrahim", "Joshua", "Ashley", "7738 Sunset Ter, Columbus, OH 43215", "(614) 414-1537",
+     "(614) 599-7090", "(414) 472-3748", "joshua.ibrahim@example.com"},
+    {"Underwood", "Mary", "Andrew (Amelia)", "6916 River Rd, Springfield, IL 62704",
+     "(217) 427-7174", "", "(919) 436-3584", "mary.underwood@example.net"},
+    {"Baker", "Mark", "", "83490 Saint Bartholomew's Churchyard Lane, Apt 8C, Ann Arbor, MI 48104",
+     "", "", "(303) 719-3110", "mark.baker@mail.example.com"},
+    {"Montgomery-Smythe", "William", "", "485 Hillcrest Blvd, Ann Arbor, MI 48104",
+     "(734) 920-9718", "(734) 862-2791 x3818", "", "william.montgomery-smythe@example.org"},
+    {"Rasmussen", "Daniel", "Carlos (Mia, Mason, Sophia)", "1032 Oak St, Springfield, IL 62704", "",
+     "", "", "daniel.rasmussen@example.org"},
+    {"Chen", "Patricia", "", "3275 Park Pl, Shorewood Heights, WI 53211", "(414) 565-6789",
+     "(414) 751-8849", "(414) 814-0458", "patricia.chen@example.org"},
+};
+
+void setBorders(Application& app, const QString& range, std::initializer_list<int> edges,
+                int color) {
+    app.Range(range).Select();
+    for (int edge : edges) {
+        app.Selection().Borders(edge).SetLineStyle(sheet::kLineStyleContinuous);
+        app.Selection().Borders(edge).SetColorIndex(color);
+    }
+}
+
+void setText(Application& app, const QString& address, const QString& text) {
+    app.Range(address).Select();
+    app.ActiveCell().SetFormulaR1C1(text);
+}
+
+void setFont(Application& app, const QString& style, double size, int color) {
+    const sheet::Font font = app.Selection().Font();
+    font.SetFontStyle(style);
+    font.SetSize(size);
+    font.SetColorIndex(color);
+}
+
+// The telephone list, call for call as the layout makes it.
+std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
+    auto book = app.Workbooks().Add(1);
+    app.Sheets().Item(1).SetName("Phone List");
+    app.Cells().Select();
+    app.Cells().Clear();
+    app.Selection().Font().SetName("Century Gothic");
+    app.Selection().Font().SetSize(10);
+    app.Selection().Interior().SetColorIndex(2);
+    const char* const columns[] = {"A:A", "B:B", "C:C", "D:D", "E:E", "F:F", "G:G", "H:H", "I:I"};
+    const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
+    for (int i = 0; i < 9; ++i) {
+        app.Columns(columns[i]).Select();
+        app.Selection().SetColumnWidth(widths[i]);
+    }
+    const double heights[] = {11.25, 34.5, 5.25, 13.5, 14};
+    for (int i = 0; i < 5; ++i) {
+        app.Rows(QStringLiteral("%1:%1").arg(i + 1)).Select();
+        app.Selection().SetRowHeight(heights[i]);
+    }
+    setText(app, "B2:B2", "Our Organization's Telephone List");
+    setFont(app, "General", 20, 49);
+    setText(app, "H2:H2", "Last Updated");
+    setFont(app, "General", 10, 49);
+    setBorders(app, "I2:I2", {sheet::kEdgeBottom}, sheet::kColorIndexAutomatic);
+    setText(app, "I2:I2", "11/22/2014 6:31:33 PM");
+    const char* const captions[] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
+                                    "Home Number", "Work Number", "Cell Number", "E-mail"};
+    for (int k = 0; k < 8; ++k)
+        setText(app, QStringLiteral("%1%2").arg(QChar(u'B' + k)).arg(4), captions[k]);
+    app.Range("B4:I4").Select();
+    app.Selection().Interior().SetColorIndex(49);
+    setBorders(app, "B4:I4",
+               {sheet::kEdgeLeft, sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kEdgeRight,
+                sheet::kInsideVertical},
+               2);
+    app.Range("B4:I4").Select();
+    setFont(app, "bold", 8, 2);
+    app.Cells().Select();
+    app.Selection().SetFormulaHidden(false);
+    app.Selection().SetLocked(false);
+    for (int i = 1; i <= rows; ++i) {
+        const int row = i + 4;
+        const auto& fields = kRows[i % 6];
+        for (int k = 0; k < 8; ++k) {
+            setText(app, QStringLiteral("%1%2").arg(QChar(u'B' + k)).arg(row),
+                    QString::fromUtf8(fields[k]));
+            app.ActiveCell().SetWrapText(true);
+        }
+        const QString range = QStringLiteral("B%1:I%1").arg(row);
+        setBorders(app, range, {sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kInsideVertical}, 15);
+        app.Range(range).Select();
+        app.Selection().Interior().SetColorIndex(i % 2 == 0 ? 19 : 2);
+        app.Rows(QStringLiteral("%1:%1").arg(row)).EntireRow().AutoFit();
+    }
+    setBorders(app, QStringLiteral("B4:I%1").arg(rows + 4),
+               {sheet::kEdgeLeft, sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kEdgeRight},
+               sheet::kColorIndexAutomatic);
+    const sheet::PageSetup page = app.ActiveSheet().PageSetup();
+    page.SetPrintArea("");
+    page.SetOrientation(sheet::kLandscape);
+    page.SetPaperSize(sheet::kPaperA4);
+    page.SetZoom(false);
+    page.SetFitToPagesWide(1);
+    page.SetFitToPagesTall(1);
+    app.Sheets().Item(1).Select();
+    app.Range("B6").Select();
+    return book;
+}
+
+void EngineBuildSheet(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto app = Application::create();
+        benchmark::DoNotOptimize(buildList(*app, int(state.range(0))));
+        app->Quit();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void EngineSaveAs(benchmark::State& state) {
+    QTemporaryDir folder;
+    const auto app = Application::create();
+    const auto book = buildList(*app, int(state.range(0)));
+    for (auto _ : state)
+        book->SaveAs(folder.filePath("list.xls"));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void EngineOpen(benchmark::State& state) {
+    QTemporaryDir folder;
+    {
+        const auto app = Application::create();
+        buildList(*app, int(state.range(0)))->SaveAs(folder.filePath("list.xls"));
+    }
+    for (auto _ : state) {
+        const auto app = Application::create();
+        benchmark::DoNotOptimize(app->Workbooks().Open(folder.filePath("list.xls")));
+        app->Quit();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The picture of the used range, as the capture takes it.
+void EngineCopyPicture(benchmark::State& state) {
+    const auto app = Application::create();
+    const auto book = buildList(*app, int(state.range(0)));
+    for (auto _ : state) {
+        QPicture picture = book->ActiveSheet().UsedRange().CopyPicture();
+        benchmark::DoNotOptimize(picture.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Drawing that picture at 100 % into a window-sized image, as the preview first shows it.
+void EnginePlayPicture(benchmark::State& state) {
+    const auto app = Application::create();
+    QPicture picture =
+        buildList(*app, int(state.range(0)))->ActiveSheet().UsedRange().CopyPicture();
+    QImage image(QSize(1000, 800).boundedTo(picture.boundingRect().size()), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        picture.play(&painter);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(EngineBuildSheet)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineSaveAs)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineOpen)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCopyPicture)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnginePlayPicture)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
