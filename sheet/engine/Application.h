@@ -29,7 +29,9 @@ constexpr int kCancelKeyErrorHandler = 2;
 // sheet, as the automation interface does. After Quit() every call on the instance, its
 // workbooks, sheets and ranges throws AutomationError.
 //
-// Operation names for failOperationForTests() (getter and setter share one name):
+// Operation names for failOperationForTests(). Every call checks its own name once, so that
+// app->Range("B6").Select() checks Application.Range, then Range.Select; a getter and its
+// setter share one name:
 //   Application.DefaultProperty, Application.Workbooks,
 //   Application.ScreenUpdating, Application.DisplayAlerts, Application.EnableEvents,
 //   Application.EnableCancelKey, Application.Cursor, Application.Visible,
@@ -37,15 +39,16 @@ constexpr int kCancelKeyErrorHandler = 2;
 //   Application.Selection, Application.ActiveCell, Application.ActiveSheet,
 //   Application.Sheets, Application.InchesToPoints, Application.Quit,
 //   Workbooks.Add, Workbooks.Open, Workbooks.Count, Workbooks.Item,
-//   Workbook.SaveAs, Workbook.Close, Workbook.ActiveSheet, Workbook.Sheets,
+//   Workbook.SaveAs, Workbook.Close, Workbook.ActiveSheet, Workbook.Sheets, Workbook.FullName,
 //   Sheets.Count, Sheets.Item,
-//   Worksheet.Name, Worksheet.Delete, Worksheet.Select, Worksheet.PageSetup,
+//   Worksheet.Name, Worksheet.Delete, Worksheet.Select, Worksheet.Index, Worksheet.PageSetup,
 //   Worksheet.UsedRange, Worksheet.Cells, Worksheet.Range, Worksheet.Rows, Worksheet.Columns,
 //   Range.Select, Range.Clear, Range.Font, Range.Interior, Range.Borders, Range.RowHeight,
 //   Range.ColumnWidth, Range.FormulaR1C1, Range.WrapText, Range.FormulaHidden, Range.Locked,
-//   Range.EntireRow, Range.AutoFit, Range.Rows, Range.Row, Range.Column, Range.Count,
-//   Range.Item, Range.CopyPicture,
-//   Font.Name, Font.Size, Font.FontStyle, Font.ColorIndex, Interior.ColorIndex,
+//   Range.EntireRow, Range.EntireColumn, Range.AutoFit, Range.Rows, Range.Columns, Range.Row,
+//   Range.Column, Range.Count, Range.Item, Range.CopyPicture, Range.Address, Range.Worksheet,
+//   Font.Name, Font.Size, Font.FontStyle, Font.Bold, Font.Italic, Font.ColorIndex,
+//   Interior.ColorIndex,
 //   Border.LineStyle, Border.ColorIndex,
 //   PageSetup.PrintArea, PageSetup.LeftMargin, PageSetup.RightMargin, PageSetup.TopMargin,
 //   PageSetup.BottomMargin, PageSetup.HeaderMargin, PageSetup.FooterMargin,
