@@ -2,33 +2,37 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace sheet::xls {
 
+char* ByteWriter::grow(qsizetype count) {
+    const qsizetype at = m_data.size();
+    if (m_data.capacity() < at + count)
+        m_data.reserve(std::max<qsizetype>(2 * m_data.capacity(), at + count + 32));
+    m_data.resize(at + count);
+    return m_data.data() + at;
+}
+
 void ByteWriter::u8(unsigned value) {
-    m_data.append(char(value & 0xFF));
+    *grow(1) = char(value & 0xFF);
 }
 
 void ByteWriter::u16(unsigned value) {
-    const char raw[2] = {char(value & 0xFF), char((value >> 8) & 0xFF)};
-    m_data.append(raw, 2);
+    qToLittleEndian(quint16(value), grow(2));
 }
 
 void ByteWriter::u32(quint32 value) {
-    char raw[4];
-    qToLittleEndian(value, raw);
-    m_data.append(raw, 4);
+    qToLittleEndian(value, grow(4));
 }
 
 void ByteWriter::f64(double value) {
     quint64 bits;
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
-    char raw[8];
-    qToLittleEndian(bits, raw);
-    m_data.append(raw, 8);
+    qToLittleEndian(bits, grow(8));
 }
 
 void ByteWriter::bytes(const QByteArray& data) {
@@ -36,7 +40,7 @@ void ByteWriter::bytes(const QByteArray& data) {
 }
 
 void ByteWriter::zeros(qsizetype count) {
-    m_data.append(count, '\0');
+    std::memset(grow(count), 0, size_t(count));
 }
 
 void ByteWriter::patchU32(qsizetype at, quint32 value) {

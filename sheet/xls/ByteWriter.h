@@ -14,6 +14,8 @@ public:
     void f64(double value);
     void bytes(const QByteArray& data);
     void zeros(qsizetype count);
+    // Makes room for count more bytes at the end and returns where they start.
+    char* grow(qsizetype count);
     // Overwrites four bytes written earlier, for offsets known only later.
     void patchU32(qsizetype at, quint32 value);
 

@@ -10,12 +10,17 @@ namespace sheet::xls {
 
 quint32 SharedStringTable::add(const QString& text) {
     ++m_references;
-    if (auto it = m_indices.constFind(text); it != m_indices.constEnd())
-        return *it;
-    const quint32 index = quint32(m_strings.size());
-    m_indices.insert(text, index);
-    m_strings.push_back(text);
-    return index;
+    quint32& slot = m_indices[text]; // one look-up; a new text finds 0
+    if (slot == 0) {
+        m_strings.push_back(text);
+        slot = quint32(m_strings.size());
+    }
+    return slot - 1;
+}
+
+void SharedStringTable::reserve(size_t texts) {
+    m_indices.reserve(qsizetype(texts));
+    m_strings.reserve(texts);
 }
 
 namespace {

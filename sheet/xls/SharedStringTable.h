@@ -22,6 +22,7 @@ public:
     int uniqueCount() const { return int(m_strings.size()); }
     quint32 referenceCount() const { return m_references; }
     const QString& at(int index) const { return m_strings[size_t(index)]; }
+    void reserve(size_t texts);
 
     // The SST and CONTINUE records, then the EXTSST record, for a table whose SST record
     // starts at streamPosition in the workbook stream.
@@ -29,7 +30,7 @@ public:
 
 private:
     std::vector<QString> m_strings;
-    QHash<QString, quint32> m_indices;
+    QHash<QString, quint32> m_indices; // index + 1
     quint32 m_references = 0;
 };
 

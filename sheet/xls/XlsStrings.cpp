@@ -11,17 +11,13 @@ bool fitsCompressed(QStringView text) {
 }
 
 void writeChars(ByteWriter& out, QStringView text, bool compressed) {
-    QByteArray raw;
-    if (compressed) {
-        raw.resize(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            raw[i] = char(text[i].unicode());
-    } else {
-        raw.resize(text.size() * 2);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToLittleEndian<quint16>(text[i].unicode(), raw.data() + 2 * i);
+    char* to = out.grow(text.size() * (compressed ? 1 : 2));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (compressed)
+            to[i] = char(text[i].unicode());
+        else
+            qToLittleEndian<quint16>(text[i].unicode(), to + 2 * i);
     }
-    out.bytes(raw);
 }
 
 QString readChars(ByteReader& in, qsizetype count, bool highByte) {

@@ -72,6 +72,12 @@ QByteArray writeWorkbook(const WorkbookData& workbook) {
     checkSheets(workbook);
     FormatRegistry formats(workbook.formats);
     SharedStringTable strings;
+    size_t cells = 0;
+    for (const WorksheetData& sheet : workbook.sheets) {
+        for (const auto& [row, columns] : sheet.cells)
+            cells += columns.size();
+    }
+    strings.reserve(cells);
     std::vector<QByteArray> sheetStreams;
     qsizetype sheetBytes = 0;
     for (size_t i = 0; i < workbook.sheets.size(); ++i) {

@@ -1,0 +1,100 @@
+#include "sheet/xls/XlsReader.h"
+#include "sheet/xls/XlsWriter.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace sheet;
+
+namespace {
+// Rows like those of a real telephone list; each sheet row varies one of them so that
+// most texts are distinct, as in a real list.
+const char* const kRows[][8] = {
+    {"Ibrahim", "Joshua", "Ashley", "7738 Sunset Ter, Columbus, OH 43215", "(614) 414-1537",
+     "(614) 599-7090", "(414) 472-3748", "joshua.ibrahim@example.com"},
+    {"Underwood", "Mary", "Andrew (Amelia)", "6916 River Rd, Springfield, IL 62704",
+     "(217) 427-7174", "", "(919) 436-3584", "mary.underwood@example.net"},
+    {"Baker", "Mark", "", "83490 Saint Bartholomew's Churchyard Lane, Apt 8C, Ann Arbor, MI 48104",
+     "", "", "(303) 719-3110", "mark.baker@mail.example.com"},
+    {"Montgomery-Smythe", "William", "", "485 Hillcrest Blvd, Ann Arbor, MI 48104",
+     "(734) 920-9718", "(734) 862-2791 x3818", "", "william.montgomery-smythe@example.org"},
+    {"Chen", "Patricia", "", "3275 Park Pl, Shorewood Heights, WI 53211", "(414) 565-6789",
+     "(414) 751-8849", "(414) 814-0458", "patricia.chen@example.org"},
+};
+
+CellFormat edged(CellFormat format, BorderEdge left, BorderEdge top, BorderEdge right,
+                 BorderEdge bottom) {
+    format.left = left;
+    format.top = top;
+    format.right = right;
+    format.bottom = bottom;
+    return format;
+}
+
+// The telephone list sheet: title block, header row and banded, bordered data rows.
+WorkbookData phoneList(int rows) {
+    WorkbookData workbook;
+    WorksheetData sheet;
+    sheet.name = QStringLiteral("Phone List");
+    CellFormat base;
+    base.font.name = QStringLiteral("Century Gothic");
+    base.fillColorIndex = 2;
+    base.locked = false;
+    sheet.sheetFormat = workbook.formats.intern(base);
+    const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
+    for (int c = 0; c < 9; ++c)
+        sheet.columns[c].width = widths[c];
+    CellFormat title = base;
+    title.font.size = 20;
+    title.font.colorIndex = 49;
+    sheet.cells[1][1] =
+        Cell{QStringLiteral("Our Organization's Telephone List"), workbook.formats.intern(title)};
+    CellFormat header = edged(base, {1, 2}, {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
+    header.font.bold = true;
+    header.font.size = 8;
+    header.font.colorIndex = 2;
+    header.fillColorIndex = 49;
+    for (int c = 1; c <= 8; ++c)
+        sheet.cells[3][c] =
+            Cell{QStringLiteral("Caption %1").arg(c), workbook.formats.intern(header)};
+    for (int i = 1; i <= rows; ++i) {
+        CellFormat band =
+            edged(base, {1, 15}, {1, 15}, {1, 15}, {1, i == rows ? kColorIndexAutomatic : 15});
+        band.wrapText = true;
+        band.fillColorIndex = i % 2 ? 2 : 19;
+        const int banded = workbook.formats.intern(band);
+        const auto& source = kRows[i % 5];
+        for (int c = 0; c < 8; ++c) {
+            QString text = QString::fromUtf8(source[c]);
+            if (!text.isEmpty() && c != 4)
+                text += QStringLiteral(" %1").arg(i);
+            sheet.cells[i + 3][c + 1] = Cell{text, banded};
+        }
+        sheet.rows[i + 3] = RowInfo{source[3][0] == '8' ? 27.75 : 14.25, true, -1};
+    }
+    sheet.page.orientation = 2;
+    sheet.page.zoomEnabled = false;
+    workbook.sheets.push_back(sheet);
+    return workbook;
+}
+} // namespace
+
+static void BM_XlsWrite(benchmark::State& state) {
+    const WorkbookData workbook = phoneList(int(state.range(0)));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray file = xls::writeWorkbook(workbook);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.constData());
+    }
+    state.counters["file_bytes"] = double(bytes);
+}
+BENCHMARK(BM_XlsWrite)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+static void BM_XlsRead(benchmark::State& state) {
+    const QByteArray file = xls::writeWorkbook(phoneList(int(state.range(0))));
+    for (auto _ : state) {
+        const WorkbookData workbook = xls::readWorkbook(file);
+        benchmark::DoNotOptimize(workbook.sheets.data());
+    }
+}
+BENCHMARK(BM_XlsRead)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
