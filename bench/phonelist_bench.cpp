@@ -83,4 +83,12 @@ void BM_SavePhoneList(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Each edit in the grid rewrites the store with the new "Last Updated".
+void BM_StampLastUpdated(benchmark::State& state) {
+    BenchStore store(int(state.range(0)));
+    for (auto _ : state)
+        phonelist::StampLastUpdated();
+}
+BENCHMARK(BM_StampLastUpdated)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 } // namespace

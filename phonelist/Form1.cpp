@@ -181,6 +181,7 @@ void Form1::Form_Load() {
 void Form1::bindGrid() {
     RecordSet& table = phonelist::table();
     m_model->setRecordSet(&table);
+    m_rowsLoaded = true;
     connect(&table, &RecordSet::currentChanged, this, &Form1::followTableCursor,
             Qt::UniqueConnection);
     m_lastDeletedPosition = -1;
@@ -408,7 +409,7 @@ void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
 
 void Form1::saveRows() {
     // Before the rows are loaded there is nothing of this run to keep.
-    if (!phonelist::hasTable() || m_model->recordSet() != &phonelist::table())
+    if (!m_rowsLoaded || !phonelist::hasTable())
         return;
     m_dataGrid1->finishOpenEdit();
     phonelist::SavePhoneList();

@@ -87,6 +87,7 @@ private:
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<Splash> m_splash;
+    bool m_rowsLoaded = false;
     bool m_following = false;
     bool m_commandRunning = false;
     bool m_followPending = false;

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QUrl>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -227,6 +228,46 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
     EXPECT_EQ(nextTabStop(form->rowButton(0)), form->deleteAllButton());
     EXPECT_EQ(nextTabStop(form->deleteAllButton()), form->rowButton(1));
     EXPECT_EQ(nextTabStop(form->rowButton(1)), grid);
+}
+
+TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
+    writeCursorFile(env.programFolder() + "/HAND-M.CUR", 0, 0);
+    QDir().mkpath(env.programFolder() + "/x");
+    QFile skin(env.programFolder() + "/x/o.cjs");
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QPushButton { padding: 1px; }");
+    skin.close();
+    Main0::setRandomDrawForTests([] { return 7; });
+    struct Seen {
+        QString title;
+        QString styleSheet;
+        bool iconSet = false;
+        int gridRows = -1;
+        bool handLoaded = true;
+        bool visible = true;
+    } seen;
+    Main0::setUrlOpenerForTests([&](const QUrl&) {
+        seen.title = form->windowTitle();
+        seen.styleSheet = form->styleSheet();
+        seen.iconSet = !form->windowIcon().isNull();
+        seen.gridRows = form->gridModel()->rowCount();
+        seen.handLoaded = form->pointer().hasMouseIcon();
+        seen.visible = form->isVisible();
+        return true;
+    });
+    form = std::make_unique<Form1>();
+    form->Form_Load();
+    Main0::setUrlOpenerForTests({});
+    EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
+    EXPECT_TRUE(seen.iconSet);
+    EXPECT_EQ(seen.styleSheet, QStringLiteral("QPushButton { padding: 1px; }")) << "skin first";
+    EXPECT_EQ(seen.gridRows, 0) << "the rows come after the page";
+    EXPECT_FALSE(seen.handLoaded) << "the hand cursor comes after the page";
+    EXPECT_FALSE(seen.visible);
+    EXPECT_TRUE(form->pointer().hasMouseIcon());
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->gridModel()->rowCount(), 30);
+    EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
 }
 
 TEST_F(MainWindowTest, TooltipShowsWhenResting) {
