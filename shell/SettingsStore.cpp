@@ -29,7 +29,9 @@ std::unique_ptr<QSettings>& cached() {
 
 QSettings& store() {
     auto& s = cached();
-    if (!s) {
+    // A failed write sticks to the object and would fail every later write with it; a new
+    // one takes over the values that did not reach the file and writes them next time.
+    if (!s || s->status() == QSettings::AccessError) {
         s = std::make_unique<QSettings>(storeFilePath(), QSettings::IniFormat);
     }
     return *s;
