@@ -343,6 +343,10 @@ WorkbookData readWorkbook(const QByteArray& bytes) {
     const Globals globals = readGlobals(stream);
     if (globals.sheets.empty())
         damaged(QStringLiteral("the workbook has no sheets"));
+    // Each sheet takes at least its BOF and EOF records, so a count beyond that is a lie.
+    constexpr qsizetype kSmallestSheet = 24;
+    if (qsizetype(globals.sheets.size()) > (stream.size() - globals.end) / kSmallestSheet)
+        damaged(QStringLiteral("it lists more sheets than it holds"));
     if (globals.activeSheet >= int(globals.sheets.size()))
         damaged(QStringLiteral("the active sheet does not exist"));
 

@@ -171,11 +171,21 @@ TEST(XlsReader, DamagedStreamsAreRefusedWithTheirReason) {
         {"two sheets in one place",
          [](StreamParts& p) {
              p.sheetPositions = {std::nullopt, std::nullopt};
+             p.sheet = {Record{0x0868, QByteArray(100, 'x')}};
          },
          "overlaps"},
+        {"more sheets than the stream holds",
+         [](StreamParts& p) {
+             p.sheetPositions = std::vector<std::optional<quint32>>(50, std::nullopt);
+         },
+         "more sheets than it holds"},
         {"settings without end", [](StreamParts& p) { p.globalsEof = p.sheetEof = false; },
          "settings end without an EOF"},
-        {"sheet without end", [](StreamParts& p) { p.sheetEof = false; },
+        {"sheet without end",
+         [](StreamParts& p) {
+             p.sheetEof = false;
+             p.sheet = {Record{0x0868, QByteArray(100, 'x')}};
+         },
          "sheet \"Sheet1\" ends without an EOF"},
         {"older format", [](StreamParts& p) { p.globalsVersion = 0x0500; }, "older Excel format"},
         {"chart sheet", [](StreamParts& p) { p.sheetKind = 2; }, "not a worksheet"},

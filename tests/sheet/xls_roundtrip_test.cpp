@@ -229,3 +229,36 @@ TEST(XlsRoundTrip, DefaultWorkbookOfOneEmptySheet) {
     EXPECT_TRUE(read.sheets[0].rows.empty());
     EXPECT_EQ(read.formats.size(), 1);
 }
+
+TEST(XlsRoundTrip, LargestListOfTextsRoundTrips) {
+    constexpr int kRows = 65532;
+    WorkbookData workbook;
+    workbook.sheets.push_back(WorksheetData{});
+    WorksheetData& sheet = workbook.sheets[0];
+    sheet.name = QStringLiteral("Phone List");
+    CellFormat wrapped;
+    wrapped.wrapText = true;
+    const int format = workbook.formats.intern(wrapped);
+    const QString tails[] = {QStringLiteral("plain"),
+                             QStringLiteral("Gr\u00fc\u00dfe \u2013 K\u00f6ln"),
+                             QStringLiteral("\u65e5\u672c\u8a9e \U0001F4DE"), QString(270, u'L')};
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < 8; ++c)
+            sheet.cells[r][c] =
+                Cell{QStringLiteral("%1-%2 ").arg(r).arg(c) + tails[(r + c) % 4], format};
+    }
+    const QByteArray file = xls::writeWorkbook(workbook);
+    const WorkbookData read = xls::readWorkbook(file);
+    ASSERT_EQ(read.sheets.size(), 1u);
+    const auto& cells = read.sheets[0].cells;
+    ASSERT_EQ(cells.size(), size_t(kRows));
+    int wrong = 0;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const Cell& cell = cells.at(r).at(c);
+            if (cell.text != sheet.cells[r][c].text || !read.formats.at(cell.format).wrapText)
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
