@@ -79,7 +79,6 @@ void SessionEndWatcher::commitSessionData() {
 
 void SessionEndWatcher::endOnSignal(int signalNumber) {
     m_endRequested = true;
-    emit signalReceived(signalNumber);
     commitSessionData();
     QCoreApplication::quit();
 }

@@ -28,9 +28,6 @@ public:
     // is acted on by the program once the load is over.
     bool endRequested() const { return m_endRequested; }
 
-signals:
-    void signalReceived(int signalNumber);
-
 private:
     void readSignal();
 
