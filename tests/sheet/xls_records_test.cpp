@@ -1,7 +1,10 @@
 #include "sheet/xls/BiffRecords.h"
+#include "sheet/xls/CompoundDocument.h"
 #include "sheet/xls/FormatCodec.h"
+#include "sheet/xls/FormatRegistry.h"
 #include "sheet/xls/RecordStreamWriter.h"
 #include "sheet/xls/XlsUnits.h"
+#include "sheet/xls/XlsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +207,52 @@ TEST(XlsUnits, RowHeightsInTwips) {
     EXPECT_EQ(pointsFromTwips(690), 34.5);
     EXPECT_THROW(rowHeightTwips(410), std::runtime_error);
     EXPECT_THROW(rowHeightTwips(-1), std::runtime_error);
+}
+
+TEST(XlsFormatRegistry, FontsAndXfsEqualByValueAreWrittenOnce) {
+    FormatTable table;
+    CellFormat bold;
+    bold.font.name = QStringLiteral("Century Gothic");
+    bold.font.bold = true;
+    CellFormat boldFilled = bold;
+    boldFilled.fillColorIndex = 49;
+    CellFormat sameAsBold = bold;
+    sameAsBold.font.size = 10.001; // stored in whole twips, so the same record
+    CellFormat italic;
+    italic.font.italic = true;
+    const int a = table.intern(bold), b = table.intern(boldFilled), c = table.intern(sameAsBold),
+              d = table.intern(italic);
+    ASSERT_NE(a, c);
+
+    FormatRegistry registry(table);
+    EXPECT_EQ(registry.xfFor(0), kDefaultCellXf);
+    EXPECT_EQ(registry.xfFor(a), 16);
+    EXPECT_EQ(registry.xfFor(b), 17);
+    EXPECT_EQ(registry.xfFor(c), 16);
+    EXPECT_EQ(registry.xfFor(d), 18);
+    EXPECT_EQ(registry.xfFor(a), 16);
+
+    const std::vector<Record> fonts = registry.fontRecords();
+    ASSERT_EQ(fonts.size(), 6u); // four standard fonts, then two; index 4 does not exist
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(fonts[size_t(i)].data, fonts[0].data);
+    const std::vector<Record> xfs = registry.xfRecords();
+    ASSERT_EQ(xfs.size(), 19u);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(XfRecord::decode(xfs[size_t(i)].data).style) << i;
+    EXPECT_EQ(XfRecord::decode(xfs[16].data).font, 5);
+    EXPECT_EQ(XfRecord::decode(xfs[17].data).font, 5);
+    EXPECT_EQ(XfRecord::decode(xfs[18].data).font, 6);
+    EXPECT_FALSE(XfRecord::decode(xfs[15].data).style);
+}
+
+TEST(XlsContainer, WorkbookStreamSitsInBigBlocksAndStartsWithTheSettings) {
+    WorkbookData workbook;
+    workbook.sheets.push_back(WorksheetData{});
+    workbook.sheets[0].name = QStringLiteral("Sheet1");
+    const QByteArray file = writeWorkbook(workbook);
+    EXPECT_TRUE(file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")));
+    const QByteArray stream = unpackWorkbookStream(file);
+    EXPECT_GE(stream.size(), 4096);
+    EXPECT_EQ(stream.left(8).toHex(' '), hex("09 08 10 00 00 06 05 00"));
 }
