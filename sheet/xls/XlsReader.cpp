@@ -4,7 +4,6 @@
 #include "sheet/xls/ByteReader.h"
 #include "sheet/xls/CompoundDocument.h"
 #include "sheet/xls/FormatCodec.h"
-#include "sheet/xls/FormatRegistry.h"
 #include "sheet/xls/RecordCursor.h"
 #include "sheet/xls/StringTableReader.h"
 #include "sheet/xls/XlsStrings.h"

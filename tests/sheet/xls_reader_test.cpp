@@ -99,7 +99,7 @@ QByteArray validFile() {
         for (int c = 0; c < 8; ++c)
             workbook.sheets[0].cells[r][c] =
                 Cell{QStringLiteral("Text %1 \u00e9\u0416 %2").arg(r).arg(QString(r * c, u'x')), 0};
-        workbook.sheets[0].rows[r] = RowInfo{15 + r, true, -1};
+        workbook.sheets[0].rows[r] = RowInfo{15.0 + r, true, -1};
     }
     workbook.sheets[0].columns[3].width = 24.71;
     workbook.sheets[1].cells[0][0] = Cell{QStringLiteral("second"), 0};

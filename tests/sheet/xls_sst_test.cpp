@@ -41,12 +41,10 @@ std::vector<QString> decode(const Encoded& encoded) {
 
 void expectWellFormed(const Encoded& encoded) {
     ASSERT_FALSE(encoded.table.empty());
-    EXPECT_EQ(encoded.table.front().id, RecordId::Sst);
     for (size_t i = 0; i < encoded.table.size(); ++i) {
         EXPECT_LE(encoded.table[i].data.size(), kMaxRecordData);
         EXPECT_GT(encoded.table[i].data.size(), 0);
-        if (i > 0)
-            EXPECT_EQ(encoded.table[i].id, RecordId::Continue);
+        EXPECT_EQ(encoded.table[i].id, i == 0 ? RecordId::Sst : RecordId::Continue);
     }
     EXPECT_EQ(encoded.index.id, RecordId::ExtSst);
 }
