@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     SingleInstance instance;
     if (!instance.acquire()) {
         dialogs::MsgBox(SingleInstance::alreadyRunningMessage(), dialogs::Exclamation);
-        return 1;
+        return 0;
     }
 
     sheet::registerFontSubstitutions();
