@@ -11,6 +11,7 @@ PreviewImageBox::PreviewImageBox(QWidget* parent) : QWidget(parent) {
 
 void PreviewImageBox::setPicture(const QPicture& picture) {
     m_picture = picture;
+    m_steps = CulledPicture(picture);
     m_source = picture.isNull() ? QRect() : picture.boundingRect();
     update();
 }
@@ -40,7 +41,7 @@ void PreviewImageBox::paintEvent(QPaintEvent* event) {
     painter.scale(double(m_shown.width()) / m_source.width(),
                   double(m_shown.height()) / m_source.height());
     painter.translate(-m_source.topLeft());
-    painter.drawPicture(0, 0, m_picture);
+    m_steps.paint(painter, painter.transform().inverted().mapRect(QRectF(target)));
 }
 
 QPointF PreviewImageBox::inner(const QPointF& position) const {

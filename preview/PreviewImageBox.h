@@ -1,14 +1,16 @@
 #pragma once
 
+#include "preview/CulledPicture.h"
+
 #include <QPicture>
 #include <QPointF>
 #include <QRect>
 #include <QWidget>
 
 // The image box: a framed box inside the viewport that draws the preview picture at the size
-// it is told, from the unscaled recording and only where it is exposed, so no bitmap of the
-// scaled image is ever made. Mouse buttons and moves on it are passed on in the coordinates of
-// its inner drawing area.
+// it is told, from the unscaled recording and only the steps that reach the exposed part, so
+// no bitmap of the scaled image is ever made. Mouse buttons and moves on it are passed on in the
+// coordinates of its inner drawing area.
 class PreviewImageBox : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ private:
     QPointF inner(const QPointF& position) const;
 
     QPicture m_picture;
+    CulledPicture m_steps;
     QRect m_source;
     QSize m_shown;
 };
