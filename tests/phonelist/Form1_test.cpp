@@ -307,6 +307,18 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
               QStringLiteral("Zoë, \"Jo\" = 100%"));
 }
 
+TEST_F(MainWindowTest, TypingOnASelectedCellStartsAnEdit) {
+    start();
+    clickCell(3, 1);
+    QTest::keyClick(form->grid(), 'Q');
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->grid()->isEditing(); }));
+    typeText(QApplication::focusWidget(), QStringLiteral("uinn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    EXPECT_EQ(table().ValueAt(3, 1), FieldValue(QStringLiteral("Quinn")));
+    EXPECT_EQ(table().CurrentPosition(), 3);
+}
+
 TEST_F(MainWindowTest, EscapeCancelsAnEditAndNothingIsStamped) {
     start();
     editCell(4, 0, QStringLiteral("Typed"), Qt::Key_Escape);
