@@ -289,3 +289,40 @@ TEST(XlsReader, DamagedBytesNeverCrashOrHang) {
     }
     EXPECT_GT(refused, 0);
 }
+
+TEST(XlsReader, DamagedWorkbookStreamsNeverCrashOrHang) {
+    const QByteArray original = unpackWorkbookStream(validFile());
+    QRandomGenerator random(1996);
+    // XLS_DAMAGE_ROUNDS asks for a longer soak than the suite's default.
+    const int rounds = qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("XLS_DAMAGE_ROUNDS")
+                           : 3000;
+    int refused = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QByteArray stream = original;
+        const int changes = 1 + random.bounded(4);
+        for (int k = 0; k < changes; ++k) {
+            const qsizetype at = random.bounded(stream.size());
+            switch (random.bounded(3)) {
+            case 0:
+                stream[at] = char(random.bounded(256));
+                break;
+            case 1: // a length or count at its largest
+                stream[at] = '\xff';
+                if (at + 1 < stream.size())
+                    stream[at + 1] = '\xff';
+                break;
+            default:
+                stream.truncate(at);
+                break;
+            }
+        }
+        try {
+            readWorkbook(packWorkbookStream(stream));
+        } catch (const std::runtime_error& error) {
+            EXPECT_STRNE(error.what(), "");
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, rounds / 10);
+}
