@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QScreen>
 #include <QTextItem>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
@@ -108,16 +109,21 @@ public:
         add(target.normalized(), false, Image{target, image, source, flags});
     }
     void drawTextItem(const QPointF& baseline, const QTextItem& item) override {
-        // The item carries its decorations as flags rather than in its font.
+        // Laid out once here, so that a repaint only places the glyphs. The painter draws
+        // underlines and the like as steps of their own.
         QFont font = item.font();
-        const QTextItem::RenderFlags flags = item.renderFlags();
-        font.setUnderline(flags.testFlag(QTextItem::Underline));
-        font.setOverline(flags.testFlag(QTextItem::Overline));
-        font.setStrikeOut(flags.testFlag(QTextItem::StrikeOut));
+        font.setUnderline(false);
+        font.setOverline(false);
+        font.setStrikeOut(false);
+        QTextLayout layout(item.text(), font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QPointF origin = baseline - QPointF(0, line.ascent());
         const qreal height = item.ascent() + item.descent();
         const QRectF bounds(baseline.x() - height, baseline.y() - item.ascent() - height / 2,
                             item.width() + 2 * height, 2 * height);
-        add(bounds, false, Text{baseline, item.text(), font});
+        add(bounds, false, Text{origin, layout.glyphRuns()});
     }
 
 private:
@@ -300,11 +306,8 @@ void CulledPicture::paint(QPainter& painter, const QRectF& visible) const {
                 },
                 [&](const Image& d) { painter.drawImage(d.target, d.image, d.source, d.flags); },
                 [&](const Text& d) {
-                    if (d.font != painter.font()) {
-                        painter.setFont(d.font);
-                        appliedState = -1;
-                    }
-                    painter.drawText(d.baseline, d.text);
+                    for (const QGlyphRun& run : d.runs)
+                        painter.drawGlyphRun(d.origin, run);
                 },
             },
             step.drawing);

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -92,9 +93,8 @@ private:
         Qt::ImageConversionFlags flags;
     };
     struct Text {
-        QPointF baseline;
-        QString text;
-        QFont font;
+        QPointF origin; // the top left corner of the laid-out line
+        QList<QGlyphRun> runs;
     };
     using Drawing = std::variant<Rects, Lines, Points, Polygon, Ellipse, Path, Pixmap, TiledPixmap,
                                  Image, Text>;

@@ -1,0 +1,209 @@
+#include "preview/Form2.h"
+#include "preview/PreviewImageBox.h"
+#include "preview/PreviewViewer.h"
+#include "shell/AppWindows.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPicture>
+#include <QPushButton>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+// The preview window's costs: a zoom step with the repaint it causes, at every zoom level, and
+// what the process holds in memory at 375 % against 100 %.
+namespace {
+
+constexpr int kColumnWidths[] = {77, 75, 95, 178, 97, 91, 92, 131};
+constexpr int kLeftMargin = 18;
+constexpr int kTitleHeight = 55;
+constexpr int kHeaderHeight = 15;
+constexpr int kLineHeight = 13;
+
+// Rows of one to four lines, as wrapped addresses and e-mail addresses make them.
+int linesOfRow(int row) {
+    return 1 + row % 4;
+}
+
+int rowHeight(int row) {
+    return linesOfRow(row) * kLineHeight + 2;
+}
+
+// A picture drawn the way the telephone list sheet is: a title, a filled header row, banded
+// rows with a border round every cell and one text per line of each cell.
+QPicture sheetPicture(int rows) {
+    int width = kLeftMargin;
+    for (int w : kColumnWidths)
+        width += w;
+    int height = kTitleHeight + kHeaderHeight;
+    for (int row = 0; row < rows; ++row)
+        height += rowHeight(row);
+
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, width + 9, height + 9, Qt::white);
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSize(20);
+    painter.setFont(title);
+    painter.setPen(QColor(0, 51, 102));
+    painter.drawText(QPointF(kLeftMargin + 2, 40),
+                     QStringLiteral("Our Organization's Telephone List"));
+    QFont cellFont(QStringLiteral("Arial"));
+    cellFont.setPointSize(8);
+    painter.setFont(cellFont);
+    painter.drawText(QPointF(width - 230, 50), QStringLiteral("Last Updated   11/22/14 06:31 PM"));
+
+    int y = kTitleHeight;
+    int x = kLeftMargin;
+    painter.fillRect(kLeftMargin, y, width - kLeftMargin, kHeaderHeight, QColor(0, 51, 102));
+    painter.setPen(Qt::white);
+    for (int w : kColumnWidths) {
+        painter.drawText(QPointF(x + 2, y + 12), QStringLiteral("Heading"));
+        x += w;
+    }
+    y += kHeaderHeight;
+    for (int row = 0; row < rows; ++row) {
+        const int h = rowHeight(row);
+        if (row % 2)
+            painter.fillRect(kLeftMargin, y, width - kLeftMargin, h, QColor(255, 255, 204));
+        x = kLeftMargin;
+        for (int column = 0; column < 8; ++column) {
+            const int w = kColumnWidths[column];
+            painter.setPen(QColor(192, 192, 192));
+            painter.drawRect(x, y, w, h);
+            painter.setPen(Qt::black);
+            const int lines = column == 3 || column == 7 ? linesOfRow(row) : 1;
+            for (int line = 0; line < lines; ++line)
+                painter.drawText(QPointF(x + 2, y + h - 3 - (lines - 1 - line) * kLineHeight),
+                                 QStringLiteral("%1 Maple Ave %2").arg(row * 37 % 9000).arg(line));
+            x += w;
+        }
+        y += h;
+    }
+    painter.end();
+    picture.setBoundingRect(QRect(0, 0, width + 9, height + 9));
+    return picture;
+}
+
+// The largest list every zoom level draws: below 4000 by 9000 pixels at 375 %.
+constexpr int kRowsShownAtEveryLevel = 66;
+
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / 1048576.0
+                             : 0;
+}
+
+// Shows a window and lets the platform expose it, so that repaints really paint.
+void showExposed(QWidget& window) {
+    window.show();
+    for (int round = 0; round < 1000 && !window.windowHandle()->isExposed(); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window.repaint();
+}
+
+struct PreviewWindow {
+    Form2 form;
+    explicit PreviewWindow(const QPicture& picture) {
+        form.setProgramEnd([] {});
+        form.setPreviewPicture(picture);
+        showExposed(form);
+    }
+    void click(const char* name) {
+        form.findChild<QPushButton*>(QLatin1String(name))->click();
+        form.repaint();
+    }
+    // Zoom levels count from 1 (25 %) to 15 (375 %). A long list refuses the larger levels
+    // and falls back to 100 %, so the walk is bounded.
+    bool goToLevel(int level) {
+        const float target = 0.25f * level;
+        for (int clicks = 0; clicks < 16 && form.viewer().zoomFactor() != target; ++clicks)
+            click(form.viewer().zoomFactor() < target ? "PushButton1" : "PushButton2");
+        return form.viewer().zoomFactor() == target;
+    }
+};
+
+// One click of "Zoom In" into the level (of "Zoom Out" into 25 %) and the window's repaint.
+void BM_PreviewZoomStepWithRepaint(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const int level = int(state.range(1));
+    PreviewWindow window(sheetPicture(rows));
+    const int from = level == 1 ? 2 : level - 1;
+    const char* into = level == 1 ? "PushButton2" : "PushButton1";
+    window.goToLevel(from);
+    bool reached = true;
+    for (auto _ : state) {
+        window.click(into);
+        state.PauseTiming();
+        reached = reached && window.form.viewer().zoomFactor() == 0.25f * level;
+        window.goToLevel(from);
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = reached ? 1 : 0;
+    state.SetLabel(QStringLiteral("%1 rows, %2 %").arg(rows).arg(25 * level).toStdString());
+}
+
+// The viewport painted with the image box at a level's size, whether or not the window
+// would accept that size: the drawing cost of a zoom step for a long list.
+void BM_PreviewPaintAtLevel(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const int level = int(state.range(1));
+    const QPicture picture = sheetPicture(rows);
+    QWidget viewport;
+    viewport.setFixedSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight);
+    PreviewImageBox box(&viewport);
+    box.setPicture(picture);
+    const QSize size = picture.boundingRect().size() * (0.25 * level);
+    box.place(QRect(QPoint(0, 0), size), size);
+    showExposed(viewport);
+    for (auto _ : state) {
+        box.update();
+        viewport.repaint();
+    }
+    state.SetLabel(QStringLiteral("%1 rows, %2 %, %3 x %4")
+                       .arg(rows)
+                       .arg(25 * level)
+                       .arg(size.width())
+                       .arg(size.height())
+                       .toStdString());
+}
+
+// Resident memory with the picture shown at 100 % and at 375 %.
+void BM_PreviewMemoryAt375(benchmark::State& state) {
+    PreviewWindow window(sheetPicture(kRowsShownAtEveryLevel));
+    double at100 = 0;
+    double at375 = 0;
+    for (auto _ : state) {
+        window.goToLevel(4);
+        at100 = residentMegabytes();
+        window.goToLevel(15);
+        at375 = residentMegabytes();
+    }
+    if (window.form.viewer().zoomFactor() != 3.75f)
+        state.SkipWithError("375 % was refused");
+    state.counters["rss_100_MB"] = at100;
+    state.counters["rss_375_MB"] = at375;
+    state.counters["growth_MB"] = at375 - at100;
+    const auto& box = window.form.viewer().imageBox();
+    state.SetLabel(
+        QStringLiteral("image box %1 x %2").arg(box.width).arg(box.height).toStdString());
+}
+
+void zoomLevels(benchmark::internal::Benchmark* benchmark) {
+    for (int rows : {kRowsShownAtEveryLevel, 500})
+        for (int level = 1; level <= 15; ++level)
+            benchmark->Args({rows, level});
+}
+
+} // namespace
+
+BENCHMARK(BM_PreviewZoomStepWithRepaint)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPaintAtLevel)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewMemoryAt375)->Iterations(3)->Unit(benchmark::kMillisecond);
