@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-urw-base35
-    xvfb xauth xdotool x11-utils desktop-file-utils
+    xvfb xauth xdotool x11-utils desktop-file-utils openbox wmctrl imagemagick
     python3 python3-xlrd libreoffice-calc-nogui
     clang libclang-rt-14-dev
 )
