@@ -388,3 +388,41 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     EXPECT_EQ(form.cursor().shape(), Qt::BitmapCursor);
     form.hide();
 }
+
+TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
+    testsupport::FreshEnvironment environment;
+    QFile file(WindowPointer::handCursorPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a cursor at all");
+    file.close();
+    Form2 form;
+    form.setProgramEnd([] {});
+    form.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
+    QTest::mouseMove(zoomIn, zoomIn->rect().center());
+    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    form.hide();
+}
+
+TEST_F(Form2Test, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
+    phonelist::setTable(phonelist::CreatePhoneListTable());
+    phonelist::table().AddNew();
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    settings::setStoreFolder(plain + QStringLiteral("/store"));
+    open(markedPicture(QSize(800, 600)));
+    EXPECT_TRUE(form.close());
+    settings::setStoreFolder(environment.settingsFolder());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
+        QStringLiteral("The telephone list could not be saved.\r\n")));
+    EXPECT_GT(dialogs.boxes[0].text.size(), 42);
+    EXPECT_EQ(dialogs.boxes[0].style, 48);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(QFile::exists(workbook));
+}
