@@ -301,7 +301,7 @@ TEST(XlsReader, DamagedWorkbookStreamsNeverCrashOrHang) {
     for (int round = 0; round < rounds; ++round) {
         QByteArray stream = original;
         const int changes = 1 + random.bounded(4);
-        for (int k = 0; k < changes; ++k) {
+        for (int k = 0; k < changes && !stream.isEmpty(); ++k) {
             const qsizetype at = random.bounded(stream.size());
             switch (random.bounded(3)) {
             case 0:
