@@ -10,7 +10,6 @@ PreviewImageBox::PreviewImageBox(QWidget* parent) : QWidget(parent) {
 }
 
 void PreviewImageBox::setPicture(const QPicture& picture) {
-    m_picture = picture;
     m_steps = CulledPicture(picture);
     m_source = picture.isNull() ? QRect() : picture.boundingRect();
     update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/CulledPicture.h"
+#include "preview/PreviewViewer.h"
 
 #include <QPicture>
 #include <QPointF>
@@ -14,17 +15,15 @@
 class PreviewImageBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kFrame = 1;
+    static constexpr int kFrame = PreviewViewer::kFrame;
 
     explicit PreviewImageBox(QWidget* parent);
 
     // The unscaled source; a null picture draws nothing.
     void setPicture(const QPicture& picture);
-    const QPicture& picture() const { return m_picture; }
     // The box's outer rectangle within its parent, and the size at which the picture is
     // drawn at its inner top-left corner (empty: nothing).
     void place(const QRect& outer, QSize shown);
-    QSize shownSize() const { return m_shown; }
 
 signals:
     void mousePressed(QPointF position);
@@ -40,7 +39,6 @@ protected:
 private:
     QPointF inner(const QPointF& position) const;
 
-    QPicture m_picture;
     CulledPicture m_steps;
     QRect m_source;
     QSize m_shown;
