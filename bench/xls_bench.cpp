@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 using namespace sheet;
 
 namespace {
@@ -69,7 +71,8 @@ WorkbookData phoneList(int rows) {
                 text += QStringLiteral(" %1").arg(i);
             sheet.cells[i + 3][c + 1] = Cell{text, banded};
         }
-        sheet.rows[i + 3] = RowInfo{source[3][0] == '8' ? 27.75 : 14.25, true, -1};
+        // Auto-fitted: a long address wraps onto a second line.
+        sheet.rows[i + 3] = RowInfo{std::strlen(source[3]) > 40 ? 27.75 : 14.25, true, -1};
     }
     sheet.page.orientation = 2;
     sheet.page.zoomEnabled = false;
