@@ -1,0 +1,50 @@
+// Saves the working workbook to a chosen path the way "Save Results To Excel File" does, so a
+// test can kill it while it copies: copy_writer SOURCE TARGET count (prints the file operations
+// of the save) or killat N (dies before the Nth of them). Every question is answered Yes.
+#include "preview/SaveResults.h"
+#include "shell/Dialogs.h"
+#include "tests/reliability/KillPoint.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+class AnswerYes : public dialogs::DialogSeam {
+public:
+    explicit AnswerYes(QString target) : m_target(std::move(target)) {}
+    int messageBox(const QString& text, int, const QString&) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return dialogs::Yes;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override {
+        return m_target;
+    }
+
+private:
+    QString m_target;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4 || (args[3] == QLatin1String("killat") && args.size() < 5)) {
+        std::fprintf(stderr, "usage: copy_writer SOURCE TARGET count|killat N\n");
+        return 2;
+    }
+    AnswerYes answers(args[2]);
+    dialogs::install(&answers);
+    const bool counting = args[3] == QLatin1String("count");
+    bm_killpoint_arm(counting ? 0 : args[4].toInt());
+    preview::SaveResultsToExcelFile(args[1]);
+    const int operations = bm_killpoint_disarm();
+    dialogs::install(nullptr);
+    if (counting)
+        std::printf("%d\n", operations);
+    else
+        std::printf("survived\n");
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "tests/reliability/ProgramFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using reliability::fileBytes;
+using reliability::writeBytes;
+
+namespace {
+
+// Generous bound on one run; a save that never ends is a fault of its own.
+constexpr int kHangGuardMs = 60000;
+
+struct CopyRun {
+    bool finished = false;
+    bool killed = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+class CopyKillTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    QTemporaryDir target;
+    QString working;
+    QString chosen;
+    QByteArray newBytes;
+    const QByteArray oldBytes = QByteArray("last year's list, which must survive");
+
+    void SetUp() override {
+        working = temp.filePath(QStringLiteral("tavrel12345678.xls"));
+        chosen = target.filePath(QStringLiteral("phone list.xls"));
+        // Large enough that the copy takes several writes.
+        QRandomGenerator draw(8);
+        for (int i = 0; i < 300000; ++i)
+            newBytes.append(char(draw.bounded(256)));
+        writeBytes(working, newBytes);
+    }
+
+    CopyRun runCopy(const QStringList& mode) {
+        QProcess writer;
+        writer.start(QStringLiteral(BM_COPY_WRITER), QStringList{working, chosen} + mode);
+        CopyRun run;
+        run.finished = writer.waitForFinished(kHangGuardMs);
+        if (!run.finished) {
+            writer.kill();
+            writer.waitForFinished();
+        }
+        run.killed = writer.exitStatus() == QProcess::CrashExit;
+        run.exitCode = writer.exitCode();
+        run.output = writer.readAllStandardOutput() + writer.readAllStandardError();
+        return run;
+    }
+};
+
+TEST_F(CopyKillTest, KilledAtAnyFileOperationOfASaveTheChosenFileIsTheOldOrTheNewWhole) {
+    writeBytes(chosen, oldBytes);
+    const CopyRun counting = runCopy({QStringLiteral("count")});
+    ASSERT_TRUE(counting.finished);
+    ASSERT_EQ(counting.exitCode, 0) << counting.output.constData();
+    ASSERT_EQ(fileBytes(chosen), newBytes) << "an unhindered save copies byte for byte";
+    const int operations = counting.output.split('\n').value(0).trimmed().toInt();
+    ASSERT_GE(operations, 4) << counting.output.constData();
+
+    std::vector<char> outcomes;
+    for (int killAt = 1; killAt <= operations; ++killAt) {
+        writeBytes(chosen, oldBytes);
+        const CopyRun run = runCopy({QStringLiteral("killat"), QString::number(killAt)});
+        ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(run.killed) << "killat " << killAt << ": " << run.output.constData();
+        const QByteArray now = fileBytes(chosen);
+        ASSERT_TRUE(now == oldBytes || now == newBytes)
+            << "killed before operation " << killAt << " of " << operations << ": the file holds "
+            << now.size() << " bytes";
+        outcomes.push_back(now == oldBytes ? 'o' : 'n');
+        EXPECT_EQ(fileBytes(working), newBytes) << "the working workbook is never touched";
+    }
+    // Killed before its first operation the save changed nothing; and once the new file is
+    // in place, no later kill brings the old one back.
+    EXPECT_EQ(outcomes.front(), 'o');
+    const auto firstNew = std::find(outcomes.begin(), outcomes.end(), 'n');
+    EXPECT_TRUE(std::all_of(firstNew, outcomes.end(), [](char o) { return o == 'n'; }));
+}
+
+} // namespace
