@@ -80,11 +80,11 @@ def check_formats(path):
         info = sheet.rowinfo_map.get(r)
         expect(info is not None and info.height == round(height * 20) and info.height_mismatch == 1,
                "row %d height %r" % (r + 1, info and info.height))
-    row30 = sheet.rowinfo_map.get(29)
-    expect(row30 is not None and row30.has_default_xf_index, "row 30 has no format")
-    if row30 is not None:
-        fill = book.xf_list[row30.xf_index].background.pattern_colour_index
-        expect(fill == samples.YELLOW, "row 30 fill %d" % fill)
+    row41 = sheet.rowinfo_map.get(40)
+    expect(row41 is not None and row41.has_default_xf_index, "row 41 has no format")
+    if row41 is not None:
+        fill = book.xf_list[row41.xf_index].background.pattern_colour_index
+        expect(fill == samples.YELLOW, "row 41 fill %d" % fill)
 
 
 def check_large(path):

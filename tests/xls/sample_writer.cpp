@@ -14,7 +14,7 @@
 using namespace sheet;
 
 namespace {
-constexpr int kDataRows = 12;
+constexpr int kDataRows = 30;
 constexpr int kLargeRows = 65532;
 
 const char* const kCaptions[] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
@@ -138,7 +138,7 @@ WorkbookData formatsSample() {
     }
     CellFormat yellow = base;
     yellow.fillColorIndex = 19;
-    sheet.rows[29] = RowInfo{-1, false, formats.intern(yellow)};
+    sheet.rows[40] = RowInfo{-1, false, formats.intern(yellow)};
 
     sheet.selection = {{5, 1}, {5, 1}};
     sheet.activeCell = {5, 1};

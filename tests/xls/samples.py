@@ -1,7 +1,7 @@
 """What the sample workbooks hold, written down independently of the program that writes
 them: every check compares a reader's view of a file with these descriptions."""
 
-DATA_ROWS = 12
+DATA_ROWS = 30
 LARGE_ROWS = 65532
 CAPTIONS = ["Last Name", "First Name", "Spouse/Kids", "Address",
             "Home Number", "Work Number", "Cell Number", "E-mail"]
