@@ -218,6 +218,23 @@ def xls_rows(path):
     return [[sheet.cell_value(r, c) for c in range(sheet.ncols)] for r in range(sheet.nrows)]
 
 
+def proceed_past_spreadsheet_warning(desktop, main):
+    """Returns the preview window. A spreadsheet application the user runs (another test's
+    office suite, say) makes the program ask first; the answer is Yes, its default."""
+    def preview_or_question():
+        shown = desktop.windows("Preview")
+        if shown:
+            return ("preview", shown[0])
+        questions = [w for w in desktop.windows("Brindlemark") if w != main]
+        return ("question", questions[0]) if questions else None
+    kind, window = desktop.wait_for(preview_or_question, "the preview or a question")
+    if kind == "preview":
+        return window
+    desktop.focus(window)
+    desktop.keys("Return")
+    return desktop.wait_window("Preview")
+
+
 def session(desktop):
     with open(desktop.store, "w", encoding="utf-8") as f:
         f.write(store_text(PREPARED_ROWS, PREPARED_STAMP))
@@ -238,7 +255,7 @@ def session(desktop):
     desktop.keys("Return")
 
     desktop.click(main, START_CREATING)
-    preview = desktop.wait_window("Preview")
+    preview = proceed_past_spreadsheet_warning(desktop, main)
     desktop.wait_hidden(main, "the main window to hide behind the preview")
     working = [n for n in os.listdir(desktop.temp) if n.endswith(".xls")]
     check(len(working) == 1 and working[0].startswith("tavrel"),
