@@ -276,10 +276,11 @@ private:
     }
 
     static void readSetup(const SetupRecord& setup, PageSetupData& page) {
-        page.zoom = setup.scale;
         page.fitToPagesWide = setup.fitWidth;
         page.fitToPagesTall = setup.fitHeight;
+        // Without printer data, the paper, scale and orientation fields mean nothing.
         if (setup.printerDataValid) {
+            page.zoom = setup.scale;
             page.paperSize = setup.paperSize;
             page.orientation = setup.portrait ? 1 : 2;
         }
