@@ -3,6 +3,7 @@
 
 drive_program.py PROGRAM session          edit, insert, generate, zoom, save, back, close
 drive_program.py PROGRAM single-instance  a second start while one runs
+drive_program.py PROGRAM missing-temporary-folder  generating without a temporary folder
 
 Starts its own Xvfb (a free display) with a small window manager, a fresh home folder with
 a prepared settings store and a temporary folder of its own, and removes all of it again.
@@ -357,7 +358,48 @@ def single_instance(desktop):
     check(desktop.wait_exit(third, "the next start to end") == 0, "the next start ends with 0")
 
 
-SCENARIOS = {"session": session, "single-instance": single_instance}
+def missing_temporary_folder(desktop):
+    with open(desktop.store, "w", encoding="utf-8") as f:
+        f.write(store_text(PREPARED_ROWS, PREPARED_STAMP))
+    missing = os.path.join(desktop.root, "no such folder")
+    desktop.temp = missing
+    program = desktop.start_program()
+    main = desktop.wait_window("Brindlemark")
+    desktop.click(main, START_CREATING)
+
+    # Each failing step of the run shows its report; the run goes on to the preview.
+    reports = 0
+
+    def next_step():
+        nonlocal reports
+        shown = desktop.windows("Preview")
+        if shown:
+            return shown[0]
+        for report in desktop.windows("Application Error"):
+            reports += 1
+            check(reports < 50, "the reports never end")
+            desktop.focus(report)
+            desktop.keys("Return")
+            desktop.wait_hidden(report, "the report to close")
+        for question in [w for w in desktop.windows("Brindlemark") if w != main]:
+            desktop.focus(question)
+            desktop.keys("Return")
+        return None
+    preview = desktop.wait_for(next_step, "the preview after the reports")
+    check(reports >= 1, "the failures are reported")
+    check(not os.path.exists(missing), "the missing folder is not made")
+
+    desktop.click(preview, BACK)
+    check(desktop.wait_window("Brindlemark") == main, '"< Back" leads to the main window')
+    desktop.close_window(main)
+    check(desktop.wait_exit(program, "the program to end") == 0, "it ends with status 0")
+    store = read_store(desktop.store)
+    check(store.get("RowCount") == "3" and store.get("RowSource2 2") == "Ben",
+          "the rows are stored as they were: %r" % store)
+
+
+SCENARIOS = {"session": session, "single-instance": single_instance,
+             "missing-temporary-folder": missing_temporary_folder}
 
 
 def main():
