@@ -127,7 +127,7 @@ class Desktop:
 
     def env(self):
         env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "PATH": os.environ.get("PATH", os.defpath),
             "DISPLAY": self.display,
             "HOME": self.home,
             "XDG_CONFIG_HOME": self.config,
