@@ -13,6 +13,7 @@ quint32 SharedStringTable::add(const QString& text) {
     quint32& slot = m_indices[text]; // one look-up; a new text finds 0
     if (slot == 0) {
         m_strings.push_back(text);
+        m_compressed.push_back(fitsCompressed(text));
         slot = quint32(m_strings.size());
     }
     return slot - 1;
@@ -21,6 +22,7 @@ quint32 SharedStringTable::add(const QString& text) {
 void SharedStringTable::reserve(size_t texts) {
     m_indices.reserve(qsizetype(texts));
     m_strings.reserve(texts);
+    m_compressed.reserve(texts);
 }
 
 namespace {
@@ -76,7 +78,7 @@ std::vector<Record> SharedStringTable::encode(quint32 streamPosition) const {
     chain.out().u32(quint32(count));
     for (int i = 0; i < count; ++i) {
         const QString& text = m_strings[size_t(i)];
-        const bool compressed = fitsCompressed(text);
+        const bool compressed = m_compressed[size_t(i)];
         const qsizetype unit = compressed ? 1 : 2;
         if (chain.room() < kStringHeaderSize + firstCharacterBytes(text, unit))
             chain.startNext();

@@ -30,6 +30,7 @@ public:
 
 private:
     std::vector<QString> m_strings;
+    std::vector<bool> m_compressed;    // each text fits in 8-bit characters
     QHash<QString, quint32> m_indices; // index + 1
     quint32 m_references = 0;
 };

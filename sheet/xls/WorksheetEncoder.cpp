@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace sheet::xls {
 
@@ -166,13 +166,16 @@ public:
 
     // Rows in blocks of 32: the ROW records of a block, then its cells.
     void write(RecordStreamWriter& out) {
-        std::set<int> rows;
+        std::vector<int> rows;
+        rows.reserve(m_sheet.rows.size() + m_sheet.cells.size());
         for (const auto& [row, info] : m_sheet.rows)
-            rows.insert(row);
+            rows.push_back(row);
         for (const auto& [row, cells] : m_sheet.cells) {
             if (!cells.empty())
-                rows.insert(row);
+                rows.push_back(row);
         }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         for (auto blockStart = rows.begin(); blockStart != rows.end();) {
             const int block = *blockStart / kRowsPerBlock;
             auto blockEnd = blockStart;
