@@ -404,7 +404,17 @@ void Form1::PushButton22_Click() {
 }
 
 void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
-    phonelist::StampLastUpdated();
+    // The edit is already in the table and is stored at closing; a stamp that cannot be
+    // written (a full disk) must not end the program and lose the session's edits with it.
+    try {
+        phonelist::StampLastUpdated();
+    } catch (const std::exception& failure) {
+        dialogs::MsgBox(QStringLiteral("The time of this change could not be stored: %1\r\n"
+                                       "Your change is kept and will be stored when you close "
+                                       "the window.")
+                            .arg(errors::describe(failure)),
+                        dialogs::Exclamation);
+    }
 }
 
 void Form1::saveRows() {
