@@ -122,6 +122,8 @@ void Form1::buildControls() {
     m_dataGrid1->setFont(arialBold(9));
     m_dataGrid1->horizontalHeader()->setFont(arialBold(9));
     m_dataGrid1->verticalHeader()->setFont(arialBold(9));
+    m_dataGrid1->setAccessibleName(QStringLiteral("Telephone list"));
+    m_dataGrid1->setAccessibleDescription(kGridToolTip);
     m_dataGrid1->setToolTip(kGridToolTip);
     m_dataGrid1->viewport()->setToolTip(kGridToolTip);
     paintWhite(m_dataGrid1);

@@ -80,6 +80,7 @@ void Form2::buildControls() {
 
     m_picture2 = new QFrame(this);
     m_picture2->setObjectName(QStringLiteral("Picture2"));
+    m_picture2->setAccessibleName(QStringLiteral("Preview of the telephone list sheet"));
     m_picture2->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_picture2->setLineWidth(PreviewViewer::kFrame);
     m_picture2->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
@@ -98,8 +99,10 @@ void Form2::buildControls() {
 
     m_vScroll1 = newScrollBar(Qt::Vertical, this, "VScroll1");
     m_vScroll1->setGeometry(630, 8, 17, 495);
+    m_vScroll1->setAccessibleName(QStringLiteral("Move the preview up and down"));
     m_hScroll1 = newScrollBar(Qt::Horizontal, this, "HScroll1");
     m_hScroll1->setGeometry(8, 503, 622, 17);
+    m_hScroll1->setAccessibleName(QStringLiteral("Move the preview left and right"));
 
     m_frame1 = new QGroupBox(QStringLiteral("Zoom:"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
