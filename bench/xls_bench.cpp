@@ -1,6 +1,8 @@
 #include "sheet/xls/XlsReader.h"
 #include "sheet/xls/XlsWriter.h"
 
+#include "bench/SampleRows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,20 +10,6 @@
 using namespace sheet;
 
 namespace {
-// Rows like those of a real telephone list; each sheet row varies one of them so that
-// most texts are distinct, as in a real list.
-const char* const kRows[][8] = {
-    {"Ibrahim", "Joshua", "Ashley", "7738 Sunset Ter, Columbus, OH 43215", "(614) 414-1537",
-     "(614) 599-7090", "(414) 472-3748", "joshua.ibrahim@example.com"},
-    {"Underwood", "Mary", "Andrew (Amelia)", "6916 River Rd, Springfield, IL 62704",
-     "(217) 427-7174", "", "(919) 436-3584", "mary.underwood@example.net"},
-    {"Baker", "Mark", "", "83490 Saint Bartholomew's Churchyard Lane, Apt 8C, Ann Arbor, MI 48104",
-     "", "", "(303) 719-3110", "mark.baker@mail.example.com"},
-    {"Montgomery-Smythe", "William", "", "485 Hillcrest Blvd, Ann Arbor, MI 48104",
-     "(734) 920-9718", "(734) 862-2791 x3818", "", "william.montgomery-smythe@example.org"},
-    {"Chen", "Patricia", "", "3275 Park Pl, Shorewood Heights, WI 53211", "(414) 565-6789",
-     "(414) 751-8849", "(414) 814-0458", "patricia.chen@example.org"},
-};
 
 CellFormat edged(CellFormat format, BorderEdge left, BorderEdge top, BorderEdge right,
                  BorderEdge bottom) {
@@ -64,7 +52,7 @@ WorkbookData phoneList(int rows) {
         band.wrapText = true;
         band.fillColorIndex = i % 2 ? 2 : 19;
         const int banded = workbook.formats.intern(band);
-        const auto& source = kRows[i % 5];
+        const auto& source = bench::kSampleRows[i % bench::kSampleRowCount];
         for (int c = 0; c < 8; ++c) {
             QString text = QString::fromUtf8(source[c]);
             if (!text.isEmpty() && c != 4)
