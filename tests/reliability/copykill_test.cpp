@@ -1,7 +1,7 @@
+#include "tests/reliability/ChildRun.h"
 #include "tests/reliability/ProgramFixture.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -9,20 +9,11 @@
 
 #include <algorithm>
 
+using reliability::ChildRun;
 using reliability::fileBytes;
 using reliability::writeBytes;
 
 namespace {
-
-// Generous bound on one run; a save that never ends is a fault of its own.
-constexpr int kHangGuardMs = 60000;
-
-struct CopyRun {
-    bool finished = false;
-    bool killed = false;
-    int exitCode = -1;
-    QByteArray output;
-};
 
 class CopyKillTest : public ::testing::Test {
 protected:
@@ -43,25 +34,15 @@ protected:
         writeBytes(working, newBytes);
     }
 
-    CopyRun runCopy(const QStringList& mode) {
-        QProcess writer;
-        writer.start(QStringLiteral(BM_COPY_WRITER), QStringList{working, chosen} + mode);
-        CopyRun run;
-        run.finished = writer.waitForFinished(kHangGuardMs);
-        if (!run.finished) {
-            writer.kill();
-            writer.waitForFinished();
-        }
-        run.killed = writer.exitStatus() == QProcess::CrashExit;
-        run.exitCode = writer.exitCode();
-        run.output = writer.readAllStandardOutput() + writer.readAllStandardError();
-        return run;
+    ChildRun runCopy(const QStringList& mode) {
+        return reliability::runChild(QStringLiteral(BM_COPY_WRITER),
+                                     QStringList{working, chosen} + mode);
     }
 };
 
 TEST_F(CopyKillTest, KilledAtAnyFileOperationOfASaveTheChosenFileIsTheOldOrTheNewWhole) {
     writeBytes(chosen, oldBytes);
-    const CopyRun counting = runCopy({QStringLiteral("count")});
+    const ChildRun counting = runCopy({QStringLiteral("count")});
     ASSERT_TRUE(counting.finished);
     ASSERT_EQ(counting.exitCode, 0) << counting.output.constData();
     ASSERT_EQ(fileBytes(chosen), newBytes) << "an unhindered save copies byte for byte";
@@ -71,7 +52,7 @@ TEST_F(CopyKillTest, KilledAtAnyFileOperationOfASaveTheChosenFileIsTheOldOrTheNe
     std::vector<char> outcomes;
     for (int killAt = 1; killAt <= operations; ++killAt) {
         writeBytes(chosen, oldBytes);
-        const CopyRun run = runCopy({QStringLiteral("killat"), QString::number(killAt)});
+        const ChildRun run = runCopy({QStringLiteral("killat"), QString::number(killAt)});
         ASSERT_TRUE(run.finished);
         ASSERT_TRUE(run.killed) << "killat " << killAt << ": " << run.output.constData();
         const QByteArray now = fileBytes(chosen);

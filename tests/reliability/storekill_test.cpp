@@ -1,5 +1,6 @@
 #include "phonelist/PhoneListStore.h"
 #include "shell/SettingsStore.h"
+#include "tests/reliability/ChildRun.h"
 #include "tests/reliability/StoreGenerations.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -13,39 +14,24 @@
 #include <set>
 #include <sys/stat.h>
 
+using reliability::ChildRun;
+
 namespace {
 
-// Generous bound on one writer run: a writer that never ends is stuck on the store, a fault.
+// Generous bound on waiting for the saving loop: a writer that never answers is stuck.
 constexpr int kHangGuardMs = 60000;
-
-struct WriterRun {
-    bool finished = false;
-    bool killed = false;
-    int exitCode = -1;
-    QByteArray output;
-};
 
 class StoreKillTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
 
-    WriterRun runWriter(const QStringList& args) {
-        QProcess writer;
-        writer.start(QStringLiteral(BM_STORE_WRITER), QStringList{env.settingsFolder()} + args);
-        WriterRun run;
-        run.finished = writer.waitForFinished(kHangGuardMs);
-        if (!run.finished) {
-            writer.kill();
-            writer.waitForFinished();
-        }
-        run.killed = writer.exitStatus() == QProcess::CrashExit;
-        run.exitCode = writer.exitCode();
-        run.output = writer.readAllStandardOutput() + writer.readAllStandardError();
-        return run;
+    ChildRun runWriter(const QStringList& args) {
+        return reliability::runChild(QStringLiteral(BM_STORE_WRITER),
+                                     QStringList{env.settingsFolder()} + args);
     }
 
     void save(char generation) {
-        const WriterRun run = runWriter({QStringLiteral("save"), QString(QChar(generation))});
+        const ChildRun run = runWriter({QStringLiteral("save"), QString(QChar(generation))});
         ASSERT_TRUE(run.finished) << "the writer hung on the store";
         ASSERT_FALSE(run.killed) << run.output.constData();
         ASSERT_EQ(run.exitCode, 0) << run.output.constData();
@@ -70,7 +56,7 @@ TEST_F(StoreKillTest, KilledBeforeAnyFileOperationOfASaveTheStoreHoldsOneWholeLi
     QString problem;
     ASSERT_EQ(stored(&problem), 'A') << problem.toStdString();
 
-    const WriterRun counting = runWriter({QStringLiteral("count"), QStringLiteral("B")});
+    const ChildRun counting = runWriter({QStringLiteral("count"), QStringLiteral("B")});
     ASSERT_TRUE(counting.finished);
     ASSERT_EQ(counting.exitCode, 0) << counting.output.constData();
     const int operations = counting.output.trimmed().toInt();
@@ -80,7 +66,7 @@ TEST_F(StoreKillTest, KilledBeforeAnyFileOperationOfASaveTheStoreHoldsOneWholeLi
     std::vector<char> outcomes;
     for (int killAt = 1; killAt <= operations; ++killAt) {
         save('A');
-        const WriterRun run =
+        const ChildRun run =
             runWriter({QStringLiteral("killat"), QString::number(killAt), QStringLiteral("B")});
         ASSERT_TRUE(run.finished) << "killat " << killAt;
         ASSERT_TRUE(run.killed) << "killat " << killAt
