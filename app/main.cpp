@@ -1,10 +1,11 @@
-#include "phonelist/Form1.h"
-#include "phonelist/SessionEndWatcher.h"
-#include "preview/Form2.h"
-#include "sheet/render/Fonts.h"
-#include "shell/AppWindows.h"
-#include "shell/Dialogs.h"
-#include "shell/SingleInstance.h"
+#include "core/Dialogs.h"
+#include "core/SingleInstance.h"
+#include "report/AppWindows.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+#include "ui/QtDialogs.h"
+#include "ui/SessionEndWatcher.h"
+#include "workbook/render/Fonts.h"
 
 #include <QApplication>
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Brindlemark"));
     QCoreApplication::setOrganizationName(QStringLiteral("Tarrowin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brindlemark"));
+
+    dialogs::QtDialogs windowedDialogs;
+    dialogs::install(&windowedDialogs);
 
     SingleInstance instance;
     if (!instance.acquire()) {

@@ -1,9 +1,9 @@
-#include "sheet/engine/Application.h"
-#include "sheet/engine/Border.h"
-#include "sheet/engine/Font.h"
-#include "sheet/engine/Interior.h"
-#include "sheet/engine/PageSetup.h"
-#include "sheet/engine/Workbook.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Border.h"
+#include "workbook/automation/Font.h"
+#include "workbook/automation/Interior.h"
+#include "workbook/automation/PageSetup.h"
+#include "workbook/automation/Workbook.h"
 
 #include <QImage>
 #include <QPainter>

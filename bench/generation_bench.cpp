@@ -1,10 +1,11 @@
+#include "core/Dialogs.h"
+#include "core/FileChecks.h"
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "sheet/OrganizationalTelephoneList.h"
-#include "shell/AppWindows.h"
-#include "shell/Dialogs.h"
-#include "shell/Options.h"
-#include "shell/SettingsStore.h"
+#include "report/AppWindows.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "ui/Options.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -116,7 +117,7 @@ void GenerateReport0(benchmark::State& state) {
     for (auto _ : state) {
         OrganizationalTelephoneList::GenerateReport0();
         state.PauseTiming();
-        Options::DeleteFileQuietly(windows.excelFile());
+        files::removeQuietly(windows.excelFile());
         state.ResumeTiming();
     }
     if (dialogs.shown > 0 || !windows.hasPicture())

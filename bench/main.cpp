@@ -1,4 +1,4 @@
-#include "shell/SettingsStore.h"
+#include "core/SettingsStore.h"
 
 #include <QApplication>
 #include <QLocale>

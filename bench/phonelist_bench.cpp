@@ -1,9 +1,9 @@
-#include "phonelist/Form1.h"
+#include "core/ProgramPaths.h"
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "shell/Main0.h"
-#include "shell/ProgramPaths.h"
-#include "shell/SettingsStore.h"
+#include "ui/Form1.h"
+#include "ui/Main0.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "preview/Form2.h"
-#include "preview/PreviewImageBox.h"
-#include "preview/PreviewViewer.h"
-#include "shell/AppWindows.h"
+#include "report/AppWindows.h"
+#include "ui/Form2.h"
+#include "ui/PreviewImageBox.h"
+#include "ui/PreviewViewer.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "sheet/xls/XlsReader.h"
-#include "sheet/xls/XlsWriter.h"
+#include "workbook/xls/XlsReader.h"
+#include "workbook/xls/XlsWriter.h"
 
 #include "bench/SampleRows.h"
 

@@ -1,5 +1,5 @@
-#include "shell/AppIcon.h"
-#include "shell/SafeFile.h"
+#include "core/SafeFile.h"
+#include "ui/AppIcon.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "shell/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

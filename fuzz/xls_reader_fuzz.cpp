@@ -1,5 +1,5 @@
-#include "sheet/xls/CompoundDocument.h"
-#include "sheet/xls/XlsReader.h"
+#include "workbook/xls/CompoundDocument.h"
+#include "workbook/xls/XlsReader.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "phonelist/PhoneListModel.h"
 
+#include "core/Dialogs.h"
 #include "phonelist/RecordSet.h"
-#include "shell/Dialogs.h"
 
 PhoneListModel::PhoneListModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -1,7 +1,7 @@
 #include "phonelist/PhoneListStore.h"
 
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "shell/SettingsStore.h"
 
 #include <QLocale>
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite headless: once as built, then a
-# bounded fuzzing run of the readers, then the suite again with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the folder graph, builds, and runs the whole suite
+# headless: once as built, then a bounded fuzzing run of the readers, then the suite again
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+
+# The folders include each other one way only; a loop or an upward include stops here.
+python3 "$root/scripts/check_layers.py" "$root"
 
 bash "$root/scripts/build.sh" build
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"

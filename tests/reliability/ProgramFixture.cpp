@@ -1,13 +1,13 @@
 #include "tests/reliability/ProgramFixture.h"
 
+#include "core/ProcessList.h"
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "sheet/Excel1.h"
-#include "sheet/ProcessList.h"
-#include "sheet/engine/Application.h"
-#include "shell/AppWindows.h"
-#include "shell/Main0.h"
-#include "shell/SettingsStore.h"
+#include "report/AppWindows.h"
+#include "report/Excel1.h"
+#include "ui/Main0.h"
+#include "workbook/automation/Application.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "phonelist/Form1.h"
-#include "preview/Form2.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Saves the working workbook to a chosen path the way "Save Results To Excel File" does, so a
 // test can kill it while it copies: copy_writer SOURCE TARGET count (prints the file operations
 // of the save) or killat N (dies before the Nth of them). Every question is answered Yes.
-#include "preview/SaveResults.h"
-#include "shell/Dialogs.h"
+#include "core/Dialogs.h"
 #include "tests/reliability/KillPoint.h"
+#include "ui/SaveResults.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
-#include "phonelist/PhoneListGrid.h"
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
-#include "shell/SettingsStore.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "ui/PhoneListGrid.h"
 
 #include <QApplication>
 #include <QDir>

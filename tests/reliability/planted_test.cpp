@@ -1,4 +1,4 @@
-#include "sheet/WorkbookNameDraw.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/reliability/ProgramFixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/SingleInstance.h"
+#include "core/SingleInstance.h"
 
 #include "tests/support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // Saves the phone list store the way the program does, so that a test can kill it while it
 // writes: store_writer FOLDER save A|B, count A|B (prints the file operations of one save),
 // killat N A|B (dies before the Nth of them), loop (saves A and B in turn, "saved" after each).
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
-#include "shell/SettingsStore.h"
 #include "tests/reliability/KillPoint.h"
 #include "tests/reliability/StoreGenerations.h"
 

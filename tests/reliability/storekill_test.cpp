@@ -1,5 +1,5 @@
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
-#include "shell/SettingsStore.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/reliability/StoreGenerations.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "shell/ProgramPaths.h"
-#include "shell/SettingsStore.h"
+#include "core/ProgramPaths.h"
+#include "core/SettingsStore.h"
 
 namespace testsupport {
 

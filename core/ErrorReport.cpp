@@ -1,0 +1,46 @@
+#include "core/ErrorReport.h"
+
+#include "core/AppConfig.h"
+#include "core/Dialogs.h"
+
+namespace errors {
+namespace {
+QString location(const char* object, const char* procedure) {
+    return QStringLiteral("in Quenwick11/29/2013.%1.%2 ")
+        .arg(QLatin1String(object), QLatin1String(procedure));
+}
+} // namespace
+
+const QString kForm1PushButton2Click = location("Form1", "PushButton2_Click");
+const QString kForm1PushButton22Click = location("Form1", "PushButton22_Click");
+const QString kForm1PushButton3Click = location("Form1", "PushButton3_Click");
+const QString kGenerateReport0 = location("OrganizationalTelephoneList", "GenerateReport0");
+const QString kForm2PushButton1Click = location("Form2", "PushButton1_Click");
+const QString kForm2PushButton2Click = location("Form2", "PushButton2_Click");
+const QString kForm2PushButton6Click = location("Form2", "PushButton6_Click");
+const QString kForm2PushButton8Click = location("Form2", "PushButton8_Click");
+
+QString ErrorReportText(const QString& location, int line, const QString& description) {
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
+           QString::number(line) + QStringLiteral("\r\r") +
+           QStringLiteral("Please email screenshot of this message to ") +
+           appconfig::supportAddress();
+}
+
+void ShowErrorReport(const QString& location, int line, const QString& description) {
+    dialogs::MsgBox(ErrorReportText(location, line, description), dialogs::Exclamation,
+                    QStringLiteral("Application Error"));
+}
+
+QString describe(const std::exception& failure) {
+    return QString::fromUtf8(failure.what());
+}
+
+GuardedProcedure::GuardedProcedure(QString location) : m_location(std::move(location)) {}
+
+void GuardedProcedure::report(const std::exception& failure) {
+    ++m_reports;
+    ShowErrorReport(m_location, m_currentLine, describe(failure));
+}
+
+} // namespace errors

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Small file-system questions and chores that must never fail.
+namespace files {
+
+// True when the path names something whose modification time can be read.
+bool exists(const QString& path);
+
+// Deletes a file, ignoring every failure.
+void removeQuietly(const QString& path);
+
+// True when the program runs from its build tree (the program folder or the folder above it
+// holds the build's CMakeCache.txt) rather than as the installed program. True as well when
+// the program folder cannot be told.
+bool inDevelopmentEnvironment();
+
+} // namespace files

@@ -1,0 +1,164 @@
+#include "core/SafeFile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace safefile {
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+[[noreturn]] void fail(const QString& what, const QString& path, int err) {
+    throw std::runtime_error(describeFailure(what, path, err).toStdString());
+}
+
+QString randomPart() {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString part;
+    for (int i = 0; i < 10; ++i)
+        part += QChar(alphabet[QRandomGenerator::system()->bounded(36)]);
+    return part;
+}
+
+struct OpenedFile {
+    int fd = -1;
+    QString path;
+};
+
+OpenedFile openExclusive(const QString& dir, const QString& prefix, const QString& suffix,
+                         mode_t mode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = dir + '/' + prefix + randomPart() + suffix;
+        const int fd = ::open(native(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return {fd, path};
+        if (errno != EEXIST)
+            fail(QStringLiteral("Cannot create a file in"), dir, errno);
+    }
+    fail(QStringLiteral("Cannot create a file in"), dir, EEXIST);
+}
+
+void writeFully(int fd, const QByteArray& data, const QString& path) {
+    const char* p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(QStringLiteral("Cannot write"), path, errno);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        fail(QStringLiteral("Cannot write"), path, errno);
+}
+
+mode_t modeForTarget(const QString& target, mode_t newMode) {
+    struct stat st {};
+    if (::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return newMode & ~mask;
+}
+
+} // namespace
+
+QString describeFailure(const QString& what, const QString& path, int err) {
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(what, path, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+void writeReplacing(const QString& path, const QByteArray& data, mode_t newMode) {
+    const QFileInfo info(path);
+    const QString dir = info.absolutePath();
+    const mode_t mode = modeForTarget(path, newMode);
+    OpenedFile temp =
+        openExclusive(dir, QStringLiteral(".") + info.fileName() + QStringLiteral("."),
+                      QStringLiteral(".part"), 0600);
+    try {
+        writeFully(temp.fd, data, path);
+        if (::fchmod(temp.fd, mode) != 0)
+            fail(QStringLiteral("Cannot write"), path, errno);
+        if (::close(temp.fd) != 0) {
+            temp.fd = -1;
+            fail(QStringLiteral("Cannot write"), path, errno);
+        }
+        temp.fd = -1;
+        if (::rename(native(temp.path).constData(), native(path).constData()) != 0)
+            fail(QStringLiteral("Cannot write"), path, errno);
+    } catch (...) {
+        if (temp.fd >= 0)
+            ::close(temp.fd);
+        ::unlink(native(temp.path).constData());
+        throw;
+    }
+}
+
+QByteArray readAll(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(QStringLiteral("Cannot read"), path, errno);
+    QByteArray data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            fail(QStringLiteral("Cannot read"), path, err);
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    return data;
+}
+
+void copyReplacing(const QString& source, const QString& target, mode_t newMode) {
+    writeReplacing(target, readAll(source), newMode);
+}
+
+QString createExclusive(const QString& dir, const QString& prefix, const QString& suffix) {
+    OpenedFile file = openExclusive(dir, prefix, suffix, 0600);
+    ::close(file.fd);
+    return file.path;
+}
+
+bool moveNoReplace(const QString& from, const QString& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, native(from).constData(), AT_FDCWD,
+                  native(to).constData(), 1 /* RENAME_NOREPLACE */) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        fail(QStringLiteral("Cannot move the file to"), to, errno);
+#endif
+    // File systems without renameat2: a hard link never replaces an existing name either.
+    if (::link(native(from).constData(), native(to).constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        fail(QStringLiteral("Cannot move the file to"), to, errno);
+    }
+    ::unlink(native(from).constData());
+    return true;
+}
+
+} // namespace safefile

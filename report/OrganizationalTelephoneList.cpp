@@ -1,0 +1,330 @@
+#include "report/OrganizationalTelephoneList.h"
+#include "core/FileChecks.h"
+
+#include "core/ErrorReport.h"
+#include "core/ProgramPaths.h"
+#include "core/SafeFile.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/AppWindows.h"
+#include "report/Excel1.h"
+#include "report/WorkbookNameDraw.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Border.h"
+#include "workbook/automation/Font.h"
+#include "workbook/automation/Interior.h"
+#include "workbook/automation/PageSetup.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace OrganizationalTelephoneList {
+namespace {
+
+const char* const kObjectNotSet = "Object variable or With block variable not set";
+
+constexpr int kWhite = 2;
+constexpr int kGrey = 15;
+constexpr int kLightYellow = 19;
+constexpr int kBlueGreen = 49;
+
+std::shared_ptr<sheet::Application>& buildApplication() {
+    static std::shared_ptr<sheet::Application> application;
+    return application;
+}
+
+sheet::Application& xl() {
+    return BuildApplication();
+}
+
+template <typename T> T& require(const std::shared_ptr<T>& object) {
+    if (!object)
+        throw std::runtime_error(kObjectNotSet);
+    return *object;
+}
+
+QString columnLetter(int field) {
+    return QString(QChar('B' + field));
+}
+
+// Saves under a private, exclusively created name first and only then gives the file the
+// drawn name, never replacing or following whatever may have taken that name meanwhile.
+// Returns false when the name is taken.
+bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
+    const QString privatePath = safefile::createExclusive(
+        QFileInfo(path).absolutePath(), QStringLiteral(".tavrel"), QStringLiteral(".part"));
+    try {
+        workbook.SaveAs(privatePath);
+        if (safefile::moveNoReplace(privatePath, path)) {
+            workbook.setFullName(path);
+            return true;
+        }
+    } catch (...) {
+        files::removeQuietly(privatePath);
+        throw;
+    }
+    files::removeQuietly(privatePath);
+    return false;
+}
+
+QPicture loadPicture(const QString& path) {
+    if (path.isEmpty())
+        throw std::runtime_error("File not found");
+    QByteArray data = safefile::readAll(path);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPicture picture;
+    if (data.isEmpty() || !picture.load(&buffer))
+        throw std::runtime_error("Invalid picture");
+    return picture;
+}
+
+} // namespace
+
+void SetColumnWidth(const QString& columns, double width) {
+    xl().Columns(columns).Select();
+    xl().Selection().SetColumnWidth(width);
+}
+
+void SetRowHeight(const QString& rows, double height) {
+    xl().Rows(rows).Select();
+    xl().Selection().SetRowHeight(height);
+}
+
+void SetCellText(const QString& address, const QString& text) {
+    xl().Range(address).Select();
+    xl().ActiveCell().SetFormulaR1C1(text);
+}
+
+void SetFontStyle(const QString& style, double size, int colorIndex) {
+    const sheet::Font font = xl().Selection().Font();
+    font.SetFontStyle(style);
+    font.SetSize(size);
+    font.SetColorIndex(colorIndex);
+}
+
+void SetInteriorColor(const QString& range, int colorIndex) {
+    if (!range.isEmpty())
+        xl().Range(range).Select();
+    xl().Selection().Interior().SetColorIndex(colorIndex);
+}
+
+void SetBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
+                bool bottom, bool insideVertical, int colorIndex) {
+    if (!range.isEmpty())
+        xl().Range(range).Select();
+    const std::pair<bool, int> edges[] = {{left, sheet::kEdgeLeft},
+                                          {top, sheet::kEdgeTop},
+                                          {bottom, sheet::kEdgeBottom},
+                                          {right, sheet::kEdgeRight},
+                                          {insideHorizontal, sheet::kInsideHorizontal},
+                                          {insideVertical, sheet::kInsideVertical}};
+    for (const auto& [wanted, edge] : edges) {
+        if (wanted)
+            SetBorderEdge(edge, colorIndex);
+    }
+}
+
+void SetBorderEdge(int edge, int colorIndex) {
+    const sheet::Border border = xl().Selection().Borders(edge);
+    border.SetLineStyle(sheet::kLineStyleContinuous);
+    border.SetColorIndex(colorIndex);
+}
+
+void SetupPage() {
+    const sheet::PageSetup page = xl().ActiveSheet().PageSetup();
+    page.SetPrintArea(QString());
+    page.SetLeftMargin(xl().InchesToPoints(0.7));
+    page.SetRightMargin(xl().InchesToPoints(0.7));
+    page.SetTopMargin(xl().InchesToPoints(0.5));
+    page.SetBottomMargin(xl().InchesToPoints(0.5));
+    page.SetHeaderMargin(xl().InchesToPoints(0));
+    page.SetFooterMargin(xl().InchesToPoints(0));
+    page.SetPrintComments(sheet::kPrintNoComments);
+    page.SetOrientation(sheet::kLandscape);
+    page.SetPaperSize(sheet::kPaperA4);
+    page.SetZoom(QVariant(false));
+    page.SetFitToPagesWide(1);
+    page.SetFitToPagesTall(1);
+}
+
+void LayoutPhoneListSheet() {
+    xl().Cells().Select();
+    xl().Cells().Clear();
+    const sheet::Font sheetFont = xl().Selection().Font();
+    sheetFont.SetName(QStringLiteral("Century Gothic"));
+    sheetFont.SetSize(10);
+    SetInteriorColor(QString(), kWhite);
+
+    const std::pair<const char*, double> widths[] = {
+        {"A:A", 2},     {"B:B", 10.43}, {"C:C", 10},    {"D:D", 13},   {"E:E", 24.71},
+        {"F:F", 13.43}, {"G:G", 12.43}, {"H:H", 12.43}, {"I:I", 18.43}};
+    for (const auto& [columns, width] : widths)
+        SetColumnWidth(QLatin1String(columns), width);
+    const std::pair<const char*, double> heights[] = {
+        {"1:1", 11.25}, {"2:2", 34.5}, {"3:3", 5.25}, {"4:4", 13.5}, {"5:5", 14}};
+    for (const auto& [rows, height] : heights)
+        SetRowHeight(QLatin1String(rows), height);
+
+    SetCellText(QStringLiteral("B2:B2"), QStringLiteral("Our Organization's Telephone List"));
+    SetFontStyle(QStringLiteral("General"), 20, kBlueGreen);
+    SetCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
+    SetFontStyle(QStringLiteral("General"), 10, kBlueGreen);
+    SetBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
+               sheet::kColorIndexAutomatic);
+    SetCellText(QStringLiteral("I2:I2"),
+                settings::GetSetting(QStringLiteral("Last Updated"),
+                                     phonelist::LastUpdatedText(QDateTime::currentDateTime())));
+
+    const QStringList& captions = phonelist::columnNames();
+    for (int field = 0; field < phonelist::kColumnCount; ++field)
+        SetCellText(columnLetter(field) + QStringLiteral("4"), captions.at(field));
+    SetInteriorColor(QStringLiteral("B4:I4"), kBlueGreen);
+    SetBorders(QStringLiteral("B4:I4"), false, true, true, true, true, true, kWhite);
+    SetFontStyle(QStringLiteral("bold"), 8, kWhite);
+
+    // A table without a current row (empty, or past its end) has no bookmark to come back
+    // to; its rows, if any, are still laid out and it is left past its end.
+    RecordSet& table = phonelist::table();
+    const bool hadCurrentRow = table.CurrentPosition() >= 0;
+    const RecordSet::Bookmark bookmark = hadCurrentRow ? table.GetBookmark() : 0;
+    if (table.RecordCount() > 0)
+        table.MoveFirst();
+
+    xl().Cells().Select();
+    xl().Selection().SetFormulaHidden(false);
+    xl().Selection().SetLocked(false);
+
+    int i = 0;
+    while (!table.Eof()) {
+        ++i;
+        const QString row = QString::number(i + 4);
+        for (int field = 0; field < phonelist::kColumnCount; ++field) {
+            // A null is laid out as an empty cell rather than ending the layout.
+            SetCellText(columnLetter(field) + row, table.Fields(field).Value().value_or(QString()));
+            xl().ActiveCell().SetWrapText(true);
+        }
+        const QString rowRange = QStringLiteral("B%1:I%1").arg(row);
+        SetBorders(rowRange, false, false, false, true, true, true, kGrey);
+        SetInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
+        xl().Rows(row + ':' + row).EntireRow().AutoFit();
+        table.MoveNext();
+    }
+    if (hadCurrentRow)
+        table.SetBookmark(bookmark);
+
+    SetBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
+               sheet::kColorIndexAutomatic);
+    SetupPage();
+}
+
+void CreateExcel() {
+    buildApplication() = sheet::Application::create();
+}
+
+void ReleaseExcel() {
+    buildApplication().reset();
+}
+
+sheet::Application& BuildApplication() {
+    return require(buildApplication());
+}
+
+bool HasBuildApplication() {
+    return buildApplication() != nullptr;
+}
+
+void GenerateReport0() {
+    errors::GuardedProcedure run(errors::kGenerateReport0);
+    std::shared_ptr<sheet::Workbook> newWorkbook;
+
+    // Lines 100 and 114 hold nothing that can fail.
+    run.line(102, [] { CreateExcel(); });
+    run.line(104, [] { xl().SetScreenUpdating(false); });
+    run.line(106, [] { xl().SetDisplayAlerts(false); });
+    run.line(108, [] { xl().SetEnableEvents(false); });
+    run.line(110, [] { xl().SetEnableCancelKey(sheet::kCancelKeyDisabled); });
+    run.line(112, [] { xl().SetCursor(sheet::kCursorWait); });
+    run.line(116, [&] { newWorkbook = xl().Workbooks().Add(); });
+    int extraSheets = 0;
+    run.line(118, [&] { extraSheets = xl().Sheets().Count() - 1; });
+    for (int n = 0; n < extraSheets; ++n)
+        run.line(120, [] { xl().Sheets().Item(2).Delete(); });
+    run.line(122, [] {
+        xl().Sheets().Item(xl().Sheets().Count()).SetName(QStringLiteral("Phone List"));
+    });
+    run.line(124, [] { LayoutPhoneListSheet(); });
+    run.line(126, [] { xl().Sheets().Item(1).Select(); });
+    run.line(128, [] { xl().Range(QStringLiteral("B6")).Select(); });
+    run.line(130, [] { xl().SetVisible(false); });
+    run.line(132, [] { xl().SetCursor(sheet::kCursorDefault); });
+    run.line(134, [] { xl().SetScreenUpdating(true); });
+    run.line(136, [] { xl().SetDisplayAlerts(true); });
+    run.line(138, [] { xl().SetEnableEvents(true); });
+    run.line(140, [] { xl().SetEnableCancelKey(sheet::kCancelKeyInterrupt); });
+
+    // A name already taken, or taken while the workbook is being written, draws a new one.
+    QString path;
+    for (bool drawing = true; drawing;) {
+        QString name;
+        run.line(142, [&] { name = QStringLiteral("tavrel"); });
+        for (int i = 1; run.loopTest(144, [&] { return i <= 8; }); run.line(152, [&] { ++i; })) {
+            run.line(146, [] { nameDraw().reseed(); });
+            int digit = 0;
+            run.line(148, [&] { digit = NameDraw::digitFrom(nameDraw().next()); });
+            run.line(150, [&] { name += QString::number(digit); });
+        }
+        run.line(154,
+                 [&] { path = paths::temporaryFolder() + '/' + name + QStringLiteral(".xls"); });
+        if (run.test(156, [&] { return files::exists(path); }))
+            continue;
+        bool taken = false;
+        run.line(158, [&] { taken = !publishWorkbook(require(newWorkbook), path); });
+        drawing = taken;
+    }
+
+    run.line(160, [] { xl().SetDisplayAlerts(false); });
+    run.line(162, [&] { require(newWorkbook).Close(); });
+    run.line(164, [] { xl().Quit(); });
+    run.line(166, [] { ReleaseExcel(); });
+
+    std::shared_ptr<sheet::Application> capture;
+    std::shared_ptr<sheet::Workbook> captureWorkbook;
+    QString picturePath;
+    run.line(168, [&] { capture = Excel1::OpenWorkbookInNewExcel(path); });
+    run.line(170, [] { appwindows::mainWindow().setMousePointer(appwindows::Hourglass); });
+    run.line(172, [&] {
+        captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
+    });
+    run.line(174, [&] {
+        picturePath = safefile::createExclusive(paths::temporaryFolder(), QStringLiteral("temp"),
+                                                QStringLiteral(".bmp"));
+        Excel1::SaveSheetPicture(require(captureWorkbook), picturePath);
+    });
+    run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
+    run.line(178, [&] { require(captureWorkbook).Close(); });
+    run.line(180, [&] { require(capture).Quit(); });
+    run.line(182, [] { appwindows::mainWindow().setMousePointer(appwindows::DefaultPointer); });
+    run.line(184, [&] {
+        // A picture that cannot be loaded leaves the preview empty, not showing an older one.
+        QPicture picture;
+        try {
+            picture = loadPicture(picturePath);
+        } catch (...) {
+            appwindows::previewWindow().setPreviewPicture(QPicture());
+            throw;
+        }
+        appwindows::previewWindow().setPreviewPicture(picture);
+    });
+    run.line(186, [&] { appwindows::previewWindow().setExcelFile(path); });
+    run.line(188, [] { appwindows::previewWindow().showWindow(); });
+    run.line(190, [] { appwindows::mainWindow().hideWindow(); });
+    run.line(192, [&] { files::removeQuietly(picturePath); });
+}
+
+} // namespace OrganizationalTelephoneList

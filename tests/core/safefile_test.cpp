@@ -1,0 +1,135 @@
+#include "core/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void put(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+TEST(SafeFile, WriteReplacingKeepsOldPermissionsAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("book.xls");
+    put(target, "old");
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+
+    safefile::writeReplacing(target, "new contents");
+
+    EXPECT_EQ(contents(target), "new contents");
+    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(entries(dir.path()), QStringList{"book.xls"});
+}
+
+TEST(SafeFile, NewFileGetsTheRequestedModeUnderTheUmask) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("private");
+    safefile::writeReplacing(target, "x", 0600);
+    EXPECT_EQ(modeOf(target), 0600u);
+}
+
+TEST(SafeFile, FailedWriteLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("book.xls");
+    put(target, "the old workbook");
+
+    // A file size limit stands in for a full disk: the write fails part way.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4;
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(safefile::writeReplacing(target, QByteArray(1000, 'n')), std::runtime_error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(contents(target), "the old workbook");
+    EXPECT_EQ(entries(dir.path()), QStringList{"book.xls"});
+}
+
+TEST(SafeFile, WriteIntoAMissingFolderNamesThePath) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("missing/book.xls");
+    try {
+        safefile::writeReplacing(target, "x");
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(dir.filePath("missing")), -1) << e.what();
+    }
+}
+
+TEST(SafeFile, CreateExclusiveMakesDistinctPrivateFiles) {
+    QTemporaryDir dir;
+    const QString a = safefile::createExclusive(dir.path(), "tmp", ".bin");
+    const QString b = safefile::createExclusive(dir.path(), "tmp", ".bin");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(modeOf(a), 0600u);
+    EXPECT_TRUE(QFileInfo(a).fileName().startsWith("tmp"));
+    EXPECT_TRUE(a.endsWith(".bin"));
+}
+
+TEST(SafeFile, MoveNoReplaceNeverReplacesAFileOrFollowsALink) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source");
+    const QString victim = dir.filePath("victim");
+    const QString planted = dir.filePath("planted");
+    put(source, "new");
+    put(victim, "precious");
+    put(planted, "mine");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(dir.filePath("link")).constData()),
+              0);
+
+    EXPECT_FALSE(safefile::moveNoReplace(source, planted));
+    EXPECT_FALSE(safefile::moveNoReplace(source, dir.filePath("link")));
+    EXPECT_EQ(contents(planted), "mine");
+    EXPECT_EQ(contents(victim), "precious");
+
+    EXPECT_TRUE(safefile::moveNoReplace(source, dir.filePath("free")));
+    EXPECT_EQ(contents(dir.filePath("free")), "new");
+    EXPECT_FALSE(QFile::exists(source));
+}
+
+TEST(SafeFile, CopyReplacingCopiesByteForByte) {
+    QTemporaryDir dir;
+    QByteArray data;
+    for (int i = 0; i < 200000; ++i)
+        data.append(char(i * 7));
+    put(dir.filePath("a"), data);
+    safefile::copyReplacing(dir.filePath("a"), dir.filePath("b"));
+    EXPECT_EQ(contents(dir.filePath("b")), data);
+    EXPECT_THROW(safefile::copyReplacing(dir.filePath("none"), dir.filePath("c")),
+                 std::runtime_error);
+    EXPECT_FALSE(QFile::exists(dir.filePath("c")));
+}
+
+} // namespace

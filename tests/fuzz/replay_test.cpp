@@ -1,0 +1,85 @@
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/xls/CompoundDocument.h"
+#include "workbook/xls/XlsReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The fuzzers' seeds and every input that once broke a reader (kept under tests/data/fuzz),
+// replayed the way the fuzz targets feed them.
+QStringList inputsOf(const QString& target) {
+    QStringList files;
+    for (const QString& folder : {QString("fuzz/seeds/"), QString("tests/data/fuzz/")}) {
+        QDirIterator it(testsupport::sourcePath(folder + target), QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+    }
+    return files;
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+TEST(FuzzReplay, WorkbookInputsReadOrAreRefused) {
+    const QStringList inputs = inputsOf("xls_reader");
+    ASSERT_FALSE(inputs.isEmpty());
+    int readable = 0;
+    for (const QString& path : inputs) {
+        const QByteArray data = read(path);
+        if (data.isEmpty())
+            continue;
+        const QByteArray rest = data.mid(1);
+        try {
+            const QByteArray file = (data[0] & 1) ? sheet::xls::packWorkbookStream(rest) : rest;
+            const sheet::WorkbookData workbook = sheet::xls::readWorkbook(file);
+            EXPECT_FALSE(workbook.sheets.empty()) << path.toStdString();
+            ++readable;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STRNE(e.what(), "") << path.toStdString();
+        }
+    }
+    EXPECT_GE(readable, 2); // the two seeds are sound workbooks
+}
+
+TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
+    const QStringList inputs = inputsOf("settings_store");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const QString& path : inputs) {
+        testsupport::FreshEnvironment env;
+        QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
+        QFile::remove(env.settingsFile());
+        ASSERT_TRUE(QFile::copy(path, env.settingsFile()));
+        settings::setStoreFolder(env.settingsFolder());
+        phonelist::LoadPhoneList();
+        EXPECT_LE(phonelist::table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
+    }
+}
+
+TEST(FuzzReplay, RealisticSettingsSeedLoadsItsRows) {
+    testsupport::FreshEnvironment env;
+    QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
+    ASSERT_TRUE(QFile::copy(testsupport::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
+                            env.settingsFile()));
+    settings::setStoreFolder(env.settingsFolder());
+    phonelist::LoadPhoneList();
+    RecordSet& table = phonelist::table();
+    ASSERT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.ValueAt(0, 0), QString("Ibrahim"));
+    EXPECT_EQ(table.ValueAt(0, 1), QString("Joshua, Jr."));
+}
+
+} // namespace

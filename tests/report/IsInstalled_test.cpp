@@ -1,0 +1,26 @@
+#include "report/IsInstalled.h"
+
+#include "tests/support/ScriptedDialogs.h"
+#include "workbook/automation/Application.h"
+
+#include <gtest/gtest.h>
+
+TEST(CheckExcelInstalled, SaysNothingWhenAnInstanceStarts) {
+    testsupport::ScriptedDialogs dialogs;
+    sheet::Application::resetTestHooks();
+    IsInstalled::CheckExcelInstalled();
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST(CheckExcelInstalled, TellsTheUserWhenNoInstanceStarts) {
+    testsupport::ScriptedDialogs dialogs;
+    sheet::Application::setCreationFailsForTests(true);
+    IsInstalled::CheckExcelInstalled();
+    sheet::Application::resetTestHooks();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Excel is not installed on this computer. You need to have it "
+                             "installed to use this software."));
+    EXPECT_EQ(dialogs.boxes[0].style, 0);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
+}

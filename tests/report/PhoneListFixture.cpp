@@ -1,0 +1,177 @@
+#include "tests/report/PhoneListFixture.h"
+
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+
+#include <stdexcept>
+
+namespace generationfixture {
+namespace {
+
+QJsonObject reference() {
+    QFile file(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
+               QStringLiteral("/tests/report/phonelist-30.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the reference phone list");
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+Row texts(const QStringList& fields) {
+    Row row;
+    for (int k = 0; k < 8; ++k)
+        row[size_t(k)] = fields.value(k);
+    return row;
+}
+
+} // namespace
+
+void installTable(const std::vector<Row>& rows) {
+    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    for (const Row& row : rows) {
+        table->AddNew();
+        for (int k = 0; k < 8; ++k)
+            table->Fields(k).SetValue(row[size_t(k)]);
+        table->Update();
+    }
+    if (!rows.empty())
+        table->MoveFirst();
+    phonelist::setTable(std::move(table));
+}
+
+std::vector<Row> emptyRows(int count) {
+    return std::vector<Row>(size_t(count), texts(QStringList(8, QString())));
+}
+
+Row awkwardRow() {
+    return texts({QStringLiteral("=1+1"), QStringLiteral("0042"), QStringLiteral("12/05"),
+                  QStringLiteral("1E5"), QStringLiteral("0123 456 789"),
+                  QStringLiteral("+44 20 7946 0958"), QStringLiteral("-7"),
+                  QStringLiteral("TRUE")});
+}
+
+std::vector<Row> realisticRows() {
+    std::vector<Row> rows;
+    for (const QJsonValue& value : reference().value(QStringLiteral("rows")).toArray()) {
+        QStringList fields;
+        for (const QJsonValue& field : value.toArray())
+            fields << field.toString();
+        rows.push_back(texts(fields));
+    }
+    rows.push_back(awkwardRow());
+    rows.push_back(
+        texts({QStringLiteral("O'Connor"), QStringLiteral("Zoë"), QStringLiteral("Åsa & Björn"),
+               QStringLiteral("Königstraße 12, 80331 München"), QStringLiteral("089 123456"),
+               QStringLiteral("+49 89 1234 5678"), QStringLiteral("0171 2345678"),
+               QStringLiteral("zoe@example.de")}));
+    rows.push_back({FieldValue(), QStringLiteral("Null"), FieldValue(), QString(), FieldValue(),
+                    QString(), FieldValue(), FieldValue()});
+    rows.push_back(
+        texts({QStringLiteral("山田"), QStringLiteral("太郎"), QStringLiteral("花子"),
+               QStringLiteral("東京都千代田区丸の内1-1-1"), QStringLiteral("03-1234-5678"),
+               QString(), QString(), QStringLiteral("taro@example.jp")}));
+    rows.push_back(texts({QStringLiteral("Παπαδόπουλος"), QStringLiteral("Ελένη"),
+                          QStringLiteral("Иван, Пётр"), QStringLiteral("Οδός Αθηνάς 5, Αθήνα"),
+                          QString(), QString(), QString(), QStringLiteral("eleni@example.gr")}));
+    rows.push_back(texts({QStringLiteral("Smile 😀"), QStringLiteral("Family 👨‍👩‍👧"),
+                          QString(), QString(), QString(), QString(), QString(), QString()}));
+    rows.push_back(texts({QStringLiteral("Multiline"), QStringLiteral("Anna"), QString(),
+                          QStringLiteral("Flat 2\nRose Court\nLondon"), QString(), QString(),
+                          QString(), QString()}));
+    rows.push_back(
+        texts({QStringLiteral("Longword"), QString(), QString(), QString(), QString(), QString(),
+               QString(), QString(60, QChar('x')) + QStringLiteral("@example.com")}));
+    rows.push_back(
+        texts({QStringLiteral("  Spaced  "), QStringLiteral("Tab\there"), QString(),
+               QString(300, QChar('w')).replace(QStringLiteral("wwwww"), QStringLiteral("word ")),
+               QString(), QString(), QString(), QString()}));
+    rows.push_back(texts({QStringLiteral("Zzyzx"), QStringLiteral("Last"), QString(),
+                          QStringLiteral("1 End St"), QStringLiteral("(000) 000-0000"), QString(),
+                          QString(), QStringLiteral("last@example.com")}));
+    return rows;
+}
+
+QString referenceLastUpdated() {
+    return reference().value(QStringLiteral("last_updated")).toString();
+}
+
+QString expectedText(const FieldValue& value) {
+    return value.value_or(QString());
+}
+
+TemporaryFolder::TemporaryFolder() {
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
+            m_saved.emplace_back(name.toLocal8Bit(), env.value(name).toLocal8Bit());
+            qunsetenv(name.toLocal8Bit().constData());
+        }
+    }
+    qputenv("TEMP", QFile::encodeName(m_dir.path()));
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    qunsetenv("TEMP");
+    for (const auto& [name, value] : m_saved)
+        qputenv(name.constData(), value);
+}
+
+QStringList TemporaryFolder::entries() const {
+    return QDir(m_dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+RecordingWindows::RecordingWindows() {
+    appwindows::registerMainWindow(this);
+    appwindows::registerPreviewFactory([this] { return &m_preview; });
+}
+
+RecordingWindows::~RecordingWindows() {
+    appwindows::registerMainWindow(nullptr);
+    appwindows::registerPreviewFactory({});
+    appwindows::resetPreviewWindow();
+}
+
+void RecordingWindows::setMousePointer(int pointer) {
+    m_mainPointer = pointer;
+    events << QStringLiteral("main pointer %1").arg(pointer);
+}
+
+void RecordingWindows::showWindow() {
+    mainHidden = false;
+    events << QStringLiteral("main show");
+}
+
+void RecordingWindows::hideWindow() {
+    mainHidden = true;
+    events << QStringLiteral("main hide");
+}
+
+void RecordingWindows::Preview::setPreviewPicture(const QPicture& newPicture) {
+    picture = newPicture;
+    m_events << (newPicture.isNull() ? QStringLiteral("preview picture none")
+                                     : QStringLiteral("preview picture"));
+}
+
+void RecordingWindows::Preview::setExcelFile(const QString& path) {
+    m_excelFile = path;
+    m_events << QStringLiteral("preview file");
+}
+
+void RecordingWindows::Preview::setMousePointer(int pointer) {
+    m_events << QStringLiteral("preview pointer %1").arg(pointer);
+}
+
+void RecordingWindows::Preview::showWindow() {
+    shown = true;
+    m_events << QStringLiteral("preview show");
+}
+
+} // namespace generationfixture

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "phonelist/RecordSet.h"
+#include "report/AppWindows.h"
+
+#include <QByteArray>
+#include <QPicture>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <array>
+#include <vector>
+
+// Phone lists, a temporary folder and window stand-ins for runs of the generation.
+namespace generationfixture {
+
+using Row = std::array<FieldValue, 8>;
+
+// Installs a fresh program-wide table holding these rows, its cursor on the first one.
+void installTable(const std::vector<Row>& rows);
+// Rows whose eight fields are all empty texts.
+std::vector<Row> emptyRows(int count);
+// The thirty realistic rows of the reference list followed by ten awkward ones: texts a
+// typed entry would convert, non-ASCII and non-BMP names, nulls, long and multi-line texts.
+std::vector<Row> realisticRows();
+// A single row of texts that typed entry would turn into numbers, dates or formulas.
+Row awkwardRow();
+// The "last_updated" text of the reference list.
+QString referenceLastUpdated();
+// The text a field is laid out as: a null is an empty text.
+QString expectedText(const FieldValue& value);
+
+// Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    QString path() const { return m_dir.path(); }
+    // The names in the folder, sorted, hidden ones included.
+    QStringList entries() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
+};
+
+// Stand-ins for the two windows that record what the run does to them, in order.
+class RecordingWindows : public appwindows::MainWindowPort {
+public:
+    RecordingWindows();
+    ~RecordingWindows() override;
+
+    void setMousePointer(int pointer) override;
+    int mousePointer() const override { return m_mainPointer; }
+    void showWindow() override;
+    void hideWindow() override;
+
+    class Preview : public appwindows::PreviewPort {
+    public:
+        explicit Preview(QStringList& events) : m_events(events) {}
+        void setPreviewPicture(const QPicture& picture) override;
+        void setExcelFile(const QString& path) override;
+        QString excelFile() const override { return m_excelFile; }
+        void setMousePointer(int pointer) override;
+        void showWindow() override;
+
+        QPicture picture;
+        bool shown = false;
+
+    private:
+        QStringList& m_events;
+        QString m_excelFile;
+    };
+
+    Preview& preview() { return m_preview; }
+
+    QStringList events;
+    bool mainHidden = false;
+
+private:
+    int m_mainPointer = 0;
+    Preview m_preview{events};
+};
+
+} // namespace generationfixture

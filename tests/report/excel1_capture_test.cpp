@@ -1,0 +1,117 @@
+#include "core/SafeFile.h"
+#include "report/Excel1.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Interior.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Capture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_app = sheet::Application::create();
+        m_book = m_app->Workbooks().Add();
+        m_picture = m_dir.path() + QStringLiteral("/sheet.bmp");
+    }
+    void TearDown() override { sheet::Application::resetTestHooks(); }
+
+    QPicture load(const QString& path) {
+        QByteArray data = safefile::readAll(path);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QPicture picture;
+        EXPECT_TRUE(picture.load(&buffer));
+        return picture;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<sheet::Application> m_app;
+    std::shared_ptr<sheet::Workbook> m_book;
+    QString m_picture;
+};
+
+TEST_F(Capture, ASheetReachingBelowRowOneIsSavedAsItsPicture) {
+    m_app->Range(QStringLiteral("B2")).SetFormulaR1C1(QStringLiteral("title"));
+    m_app->Range(QStringLiteral("C4")).Interior().SetColorIndex(49);
+    Excel1::SaveSheetPicture(*m_book, m_picture);
+    ASSERT_TRUE(QFileInfo::exists(m_picture));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_picture).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QPicture picture = load(m_picture);
+    ASSERT_FALSE(picture.isNull());
+    // The picture covers the used range, rows 2 to 4: three default rows high.
+    EXPECT_GE(picture.boundingRect().height(), 3 * 17);
+    QImage image(picture.boundingRect().size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawPicture(-picture.boundingRect().topLeft(), picture);
+    painter.end();
+    bool blueGreen = false;
+    for (int y = 0; y < image.height() && !blueGreen; ++y)
+        for (int x = 0; x < image.width() && !blueGreen; ++x)
+            blueGreen = image.pixelColor(x, y) == QColor(0, 51, 102);
+    EXPECT_TRUE(blueGreen) << "the fill of C4 is not in the picture";
+}
+
+TEST_F(Capture, ASheetOfOneRowGivesNoPicture) {
+    m_app->Range(QStringLiteral("A1:F1")).SetFormulaR1C1(QStringLiteral("only the first row"));
+    Excel1::SaveSheetPicture(*m_book, m_picture);
+    EXPECT_FALSE(QFileInfo::exists(m_picture));
+}
+
+TEST_F(Capture, ThePictureIsOfTheActiveSheet) {
+    m_app->Range(QStringLiteral("A1")).SetFormulaR1C1(QStringLiteral("one row"));
+    m_app->Sheets().Item(2).Select();
+    m_app->Range(QStringLiteral("A9")).SetFormulaR1C1(QStringLiteral("nine rows"));
+    Excel1::SaveSheetPicture(*m_book, m_picture);
+    EXPECT_TRUE(QFileInfo::exists(m_picture));
+    m_app->Sheets().Item(1).Select();
+    const QString second = m_dir.path() + QStringLiteral("/first.bmp");
+    Excel1::SaveSheetPicture(*m_book, second);
+    EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+TEST_F(Capture, AFailingPictureGoesToTheCaller) {
+    m_app->Range(QStringLiteral("B5")).SetFormulaR1C1(QStringLiteral("x"));
+    m_app->failOperationForTests(QStringLiteral("Range.CopyPicture"));
+    EXPECT_THROW(Excel1::SaveSheetPicture(*m_book, m_picture), std::exception);
+    EXPECT_FALSE(QFileInfo::exists(m_picture));
+}
+
+TEST_F(Capture, ASavedWorkbookOpensInANewInstanceOfItsOwn) {
+    m_app->Range(QStringLiteral("B6")).SetFormulaR1C1(QStringLiteral("0123"));
+    const QString path = m_dir.path() + QStringLiteral("/book.xls");
+    m_book->SaveAs(path);
+    const std::shared_ptr<sheet::Application> first = Excel1::OpenWorkbookInNewExcel(path);
+    const std::shared_ptr<sheet::Application> second = Excel1::OpenWorkbookInNewExcel(path);
+    ASSERT_NE(first, second);
+    ASSERT_NE(first, m_app);
+    EXPECT_FALSE(first->Visible());
+    ASSERT_EQ(first->Workbooks().Count(), 1);
+    EXPECT_EQ(first->Range(QStringLiteral("B6")).FormulaR1C1(), QStringLiteral("0123"));
+    first->Quit();
+    EXPECT_EQ(second->Range(QStringLiteral("B6")).FormulaR1C1(), QStringLiteral("0123"));
+}
+
+TEST_F(Capture, AMissingWorkbookCannotBeOpened) {
+    EXPECT_THROW(Excel1::OpenWorkbookInNewExcel(m_dir.path() + QStringLiteral("/none.xls")),
+                 std::exception);
+    sheet::Application::setCreationFailsForTests(true);
+    EXPECT_THROW(Excel1::OpenWorkbookInNewExcel(m_dir.path() + QStringLiteral("/none.xls")),
+                 std::exception);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "core/AppConfig.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/Excel1.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace otl = OrganizationalTelephoneList;
+using generationfixture::textAt;
+
+const char* const kNotSet = "Object variable or With block variable not set";
+
+QString report(const QString& description, int line) {
+    return description +
+           QStringLiteral("\r\nin Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 "
+                          "at line ") +
+           QString::number(line) +
+           QStringLiteral("\r\rPlease email screenshot of this message to ") +
+           appconfig::supportAddress();
+}
+
+// What the engine says when the named operation is made to fail.
+QString injectedFailure(const QString& operation) {
+    std::shared_ptr<sheet::Application> app = sheet::Application::create();
+    app->Workbooks().Add();
+    app->failOperationForTests(operation);
+    try {
+        app->Range(QStringLiteral("A1")).SetFormulaR1C1(QStringLiteral("x"));
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    return QString();
+}
+
+QString creationFailure() {
+    sheet::Application::setCreationFailsForTests(true);
+    QString description;
+    try {
+        sheet::Application::create();
+    } catch (const std::exception& failure) {
+        description = QString::fromUtf8(failure.what());
+    }
+    sheet::Application::setCreationFailsForTests(false);
+    return description;
+}
+
+class GenerationFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
+        generationfixture::installTable(generationfixture::emptyRows(3));
+    }
+    void TearDown() override { sheet::Application::resetTestHooks(); }
+
+    std::vector<int> reportedLines() const {
+        std::vector<int> lines;
+        for (const auto& box : m_dialogs.boxes) {
+            EXPECT_EQ(box.caption, QStringLiteral("Application Error"));
+            EXPECT_EQ(box.style, 48);
+            const qsizetype at = box.text.lastIndexOf(QStringLiteral("at line "));
+            lines.push_back(box.text.mid(at + 8, 3).toInt());
+        }
+        return lines;
+    }
+    // The run always reaches its hand-over, whatever failed before.
+    void expectHandedOver() {
+        EXPECT_TRUE(m_windows.preview().shown);
+        EXPECT_TRUE(m_windows.mainHidden);
+        EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview file")));
+        EXPECT_FALSE(otl::HasBuildApplication());
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    generationfixture::RecordingWindows m_windows;
+    testsupport::ScriptedDialogs m_dialogs;
+};
+
+TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
+    const QString cannotCreate = creationFailure();
+    ASSERT_FALSE(cannotCreate.isEmpty());
+    sheet::Application::setCreationFailsForTests(true);
+    otl::GenerateReport0();
+
+    const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
+                                       126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
+                                       162, 164, 168, 172, 174, 176, 178, 180, 184};
+    EXPECT_EQ(reportedLines(), expected);
+    ASSERT_EQ(m_dialogs.boxes.size(), expected.size());
+    EXPECT_EQ(m_dialogs.boxes[0].text, report(cannotCreate, 102));
+    EXPECT_EQ(m_dialogs.boxes[1].text, report(QString::fromUtf8(kNotSet), 104));
+    EXPECT_EQ(m_dialogs.boxes[22].text, report(cannotCreate, 168));
+    EXPECT_EQ(m_dialogs.boxes.back().text, report(QStringLiteral("Invalid picture"), 184));
+
+    expectHandedOver();
+    EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
+    EXPECT_EQ(m_windows.events.last(), QStringLiteral("main hide"));
+    EXPECT_FALSE(QFileInfo::exists(m_windows.preview().excelFile()));
+    EXPECT_EQ(QFileInfo(m_windows.preview().excelFile()).absolutePath(), m_temp.path());
+    EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
+}
+
+TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
+    const QString description = injectedFailure(QStringLiteral("Range.FormulaR1C1"));
+    ASSERT_FALSE(description.isEmpty());
+    // Title, label, stamp, eight captions and the first nine data cells succeed.
+    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.FormulaR1C1"),
+                                                            20);
+    otl::GenerateReport0();
+
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
+    expectHandedOver();
+    EXPECT_FALSE(m_windows.preview().picture.isNull());
+    ASSERT_EQ(m_temp.entries().size(), 1) << m_temp.entries().join(' ').toStdString();
+
+    sheet::Application::resetTestHooks();
+    const std::shared_ptr<sheet::Application> reader =
+        Excel1::OpenWorkbookInNewExcel(m_windows.preview().excelFile());
+    const sheet::WorksheetData& sheet = reader->Workbooks().Item(1)->data().sheets.at(0);
+    EXPECT_EQ(sheet.name, QStringLiteral("Phone List"));
+    EXPECT_EQ(textAt(sheet, 1, 1), QStringLiteral("Our Organization's Telephone List"));
+    EXPECT_EQ(textAt(sheet, 3, 8), QStringLiteral("E-mail"));
+    EXPECT_EQ(sheet.cells.at(5).size(), 1u); // B6 was the last text entered
+    EXPECT_EQ(sheet.page.orientation, 1);    // the page setup was never reached
+    EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
+}
+
+TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
+    phonelist::setTable(nullptr);
+    otl::GenerateReport0();
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(
+        m_dialogs.boxes[0].text,
+        report(QStringLiteral("Object required: the phone list table has not been created."), 124));
+    expectHandedOver();
+    EXPECT_FALSE(m_windows.preview().picture.isNull());
+}
+
+struct FailureCase {
+    const char* operation;
+    std::vector<int> lines;
+    bool saved;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.operation;
+}
+
+class FailingOperation : public GenerationFailure,
+                         public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
+    sheet::Application::failOperationInNewInstancesForTests(
+        QString::fromLatin1(GetParam().operation));
+    otl::GenerateReport0();
+    EXPECT_EQ(reportedLines(), GetParam().lines);
+    expectHandedOver();
+    EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
+    // Whatever failed, no picture file and no half-written workbook stay behind.
+    EXPECT_EQ(m_temp.entries().size(), GetParam().saved ? 1 : 0)
+        << m_temp.entries().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FailingOperation,
+    ::testing::Values(
+        FailureCase{"Application.EnableEvents", {108, 138}, true},
+        FailureCase{"Application.Visible", {130}, true},
+        FailureCase{"Worksheet.Delete", {120, 120}, true},
+        FailureCase{"Sheets.Count", {118, 122}, true},
+        FailureCase{"PageSetup.Orientation", {124}, true},
+        FailureCase{"Workbook.Close", {162, 178}, true},
+        FailureCase{"Application.Quit", {164, 180}, true},
+        FailureCase{"Range.CopyPicture", {174, 184}, true},
+        FailureCase{"Workbook.SaveAs", {158, 168, 172, 174, 176, 178, 180, 184}, false},
+        FailureCase{"Workbooks.Open", {168, 172, 174, 176, 178, 180, 184}, true},
+        FailureCase{"Workbooks.Add",
+                    {116, 118, 122, 124, 126, 128, 158, 162, 168, 172, 174, 176, 178, 180, 184},
+                    false}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.operation);
+        return name.remove('.').toStdString();
+    });
+
+TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
+    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Sheets.Count"));
+    otl::GenerateReport0();
+    sheet::Application::resetTestHooks();
+    const std::shared_ptr<sheet::Application> reader =
+        Excel1::OpenWorkbookInNewExcel(m_windows.preview().excelFile());
+    const sheet::WorkbookData& book = reader->Workbooks().Item(1)->data();
+    ASSERT_EQ(book.sheets.size(), 3u);
+    EXPECT_EQ(textAt(book.sheets[0], 3, 1), QStringLiteral("Last Name"));
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/Excel1.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "report/WorkbookNameDraw.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace otl = OrganizationalTelephoneList;
+using generationfixture::Row;
+
+const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
+const QRegularExpression kWorkbookName(QStringLiteral("^tavrel[1-9]{8}\\.xls$"));
+const QStringList kHandOver = {"main pointer 11", "main pointer 0", "preview picture",
+                               "preview file",    "preview show",   "main hide"};
+
+// The name the next run draws first, with the draw fixed for the test.
+QString firstDrawnName(quint64 state, float time) {
+    otl::NameDraw draw(state, [time] { return time; });
+    QString name = QStringLiteral("tavrel");
+    for (int i = 0; i < 8; ++i) {
+        draw.reseed();
+        name += QString::number(otl::NameDraw::digitFrom(draw.next()));
+    }
+    return name + QStringLiteral(".xls");
+}
+
+class Generation : public ::testing::Test {
+protected:
+    void SetUp() override { settings::SaveSetting(QStringLiteral("Last Updated"), kStamp); }
+    void TearDown() override {
+        otl::resetNameDraw();
+        sheet::Application::resetTestHooks();
+    }
+
+    // The working workbook read back by a new instance.
+    std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
+        m_reader = Excel1::OpenWorkbookInNewExcel(path);
+        return m_reader->Workbooks().Item(1);
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    generationfixture::RecordingWindows m_windows;
+    testsupport::ScriptedDialogs m_dialogs;
+    std::shared_ptr<sheet::Application> m_reader;
+};
+
+struct TableCase {
+    const char* name;
+    std::vector<Row> (*rows)();
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GenerationOfTable : public Generation, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
+    const std::vector<Row> rows = GetParam().rows();
+    generationfixture::installTable(rows);
+    otl::GenerateReport0();
+
+    EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+    EXPECT_EQ(m_windows.events, kHandOver);
+    EXPECT_TRUE(m_windows.preview().shown);
+    EXPECT_TRUE(m_windows.mainHidden);
+    EXPECT_FALSE(otl::HasBuildApplication());
+
+    // The folder holds the workbook and nothing else: no picture, no half-written file.
+    const QStringList entries = m_temp.entries();
+    ASSERT_EQ(entries.size(), 1) << entries.join(' ').toStdString();
+    EXPECT_TRUE(kWorkbookName.match(entries[0]).hasMatch()) << entries[0].toStdString();
+    const QString path = m_temp.path() + '/' + entries[0];
+    EXPECT_EQ(m_windows.preview().excelFile(), path);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QPicture& picture = m_windows.preview().picture;
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.boundingRect().height(), 60);
+    EXPECT_GE(picture.boundingRect().width(), 700);
+
+    const std::shared_ptr<sheet::Workbook> book = reopen(path);
+    ASSERT_EQ(book->data().sheets.size(), 1u);
+    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    EXPECT_EQ(sheet.name, QStringLiteral("Phone List"));
+    EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
+    EXPECT_EQ(sheet.selection, (sheet::CellRange{{5, 1}, {5, 1}}));
+    generationfixture::expectPhoneListSheet(sheet, book->data().formats, rows, kStamp);
+    EXPECT_EQ(phonelist::table().CurrentPosition(), rows.empty() ? -1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GenerationOfTable,
+    ::testing::Values(TableCase{"empty", [] { return std::vector<Row>{}; }},
+                      TableCase{"one",
+                                [] { return std::vector<Row>{generationfixture::awkwardRow()}; }},
+                      TableCase{"thirtyEmpty", [] { return generationfixture::emptyRows(30); }},
+                      TableCase{"fortyRealistic", generationfixture::realisticRows}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
+    sheet::Application::setNewWorkbookSheetCountForTests(1);
+    generationfixture::installTable(generationfixture::emptyRows(2));
+    otl::GenerateReport0();
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
+    ASSERT_EQ(book->data().sheets.size(), 1u);
+    EXPECT_EQ(book->data().sheets[0].name, QStringLiteral("Phone List"));
+}
+
+enum class Planted { File, DanglingLink, LinkToFile };
+
+class PlantedName : public Generation, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
+    const float frozen = 41234.5f;
+    otl::setNameDrawForTests(99, [frozen] { return frozen; });
+    const QString taken = m_temp.path() + '/' + firstDrawnName(99, frozen);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.path() + QStringLiteral("/victim");
+    const QByteArray planted("planted, not to be touched");
+    switch (GetParam()) {
+    case Planted::File: {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+        break;
+    }
+    case Planted::DanglingLink:
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(taken).constData()),
+            0);
+        break;
+    case Planted::LinkToFile: {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+        file.close();
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(taken).constData()),
+            0);
+        break;
+    }
+    }
+    generationfixture::installTable({generationfixture::awkwardRow()});
+    otl::GenerateReport0();
+
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+    const QString used = m_windows.preview().excelFile();
+    EXPECT_NE(used, taken);
+    EXPECT_TRUE(kWorkbookName.match(QFileInfo(used).fileName()).hasMatch());
+    EXPECT_EQ(m_temp.entries().size(), 2) << m_temp.entries().join(' ').toStdString();
+    if (GetParam() == Planted::File) {
+        EXPECT_EQ(QFileInfo(taken).isSymLink(), false);
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), planted);
+    } else {
+        EXPECT_EQ(QFileInfo(taken).symLinkTarget(), victim);
+        if (GetParam() == Planted::DanglingLink) {
+            EXPECT_FALSE(QFileInfo::exists(victim));
+        } else {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), planted);
+        }
+    }
+    const std::shared_ptr<sheet::Workbook> book = reopen(used);
+    EXPECT_EQ(generationfixture::textAt(book->data().sheets[0], 4, 1), QStringLiteral("=1+1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
+                         ::testing::Values(Planted::File, Planted::DanglingLink,
+                                           Planted::LinkToFile));
+
+TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
+    otl::setNameDrawForTests(5, [] { return 50000.0f; });
+    generationfixture::installTable(generationfixture::emptyRows(1));
+    otl::GenerateReport0();
+    const QString first = m_windows.preview().excelFile();
+    otl::GenerateReport0();
+    const QString second = m_windows.preview().excelFile();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(m_temp.entries().size(), 2);
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+}
+
+TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
+    generationfixture::installTable(generationfixture::emptyRows(1));
+    otl::GenerateReport0();
+    ASSERT_FALSE(m_windows.preview().picture.isNull());
+    m_windows.events.clear();
+
+    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.CopyPicture"));
+    otl::GenerateReport0();
+    EXPECT_TRUE(m_windows.preview().picture.isNull());
+    EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
+    ASSERT_EQ(m_dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(m_dialogs.boxes[0].text.contains(QStringLiteral("at line 174\r\r")));
+    EXPECT_TRUE(m_dialogs.boxes[1].text.startsWith(QStringLiteral("Invalid picture\r\n")));
+    EXPECT_TRUE(m_dialogs.boxes[1].text.contains(QStringLiteral("at line 184\r\r")));
+    // Two workbooks, still no picture file.
+    EXPECT_EQ(m_temp.entries().size(), 2) << m_temp.entries().join(' ').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "core/Dialogs.h"
+#include "core/SettingsStore.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "tests/report/PhoneListFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// Runs the generation for a few phone lists and leaves each working workbook in the folder
+// given as the only argument, with manifest.json describing what each one must hold. The
+// independent readers check the files against the manifest.
+namespace {
+
+using generationfixture::Row;
+
+// Any box shown during a run is an error report: the sample is then unusable.
+class FailingDialogs : public dialogs::DialogSeam {
+public:
+    int messageBox(const QString& text, int style, const QString& caption) override {
+        std::fprintf(stderr, "unexpected box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
+        ++shown;
+        return dialogs::Ok;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    int shown = 0;
+};
+
+QJsonArray rowsJson(const std::vector<Row>& rows) {
+    QJsonArray array;
+    for (const Row& row : rows) {
+        QJsonArray fields;
+        for (const FieldValue& field : row)
+            fields.append(generationfixture::expectedText(field));
+        array.append(fields);
+    }
+    return array;
+}
+
+// Writes each sample's workbook and the manifest; false when one could not be made.
+bool writeSamples(const QString& output) {
+    const std::vector<std::pair<QString, std::vector<Row>>> samples = {
+        {QStringLiteral("empty"), {}},
+        {QStringLiteral("one"), {generationfixture::awkwardRow()}},
+        {QStringLiteral("thirty-empty"), generationfixture::emptyRows(30)},
+        {QStringLiteral("forty"), generationfixture::realisticRows()},
+    };
+    const QString lastUpdated = generationfixture::referenceLastUpdated();
+    settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
+
+    QJsonArray manifest;
+    for (const auto& [name, rows] : samples) {
+        generationfixture::TemporaryFolder temp;
+        generationfixture::RecordingWindows windows;
+        generationfixture::installTable(rows);
+        OrganizationalTelephoneList::GenerateReport0();
+        const QString made = windows.preview().excelFile();
+        const QString target = output + '/' + name + QStringLiteral(".xls");
+        QFile::remove(target);
+        if (made.isEmpty() || !QFile::copy(made, target)) {
+            std::fprintf(stderr, "no workbook for %s\n", qPrintable(name));
+            return false;
+        }
+        QJsonObject entry;
+        entry[QStringLiteral("file")] = QFileInfo(target).fileName();
+        entry[QStringLiteral("last_updated")] = lastUpdated;
+        entry[QStringLiteral("rows")] = rowsJson(rows);
+        manifest.append(entry);
+    }
+    QFile file(output + QStringLiteral("/manifest.json"));
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(manifest).toJson()) >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir settingsFolder;
+    settings::setStoreFolder(settingsFolder.path());
+    FailingDialogs dialogs;
+    dialogs::install(&dialogs);
+    bool written = false;
+    try {
+        written = writeSamples(QString::fromLocal8Bit(argv[1]));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+    }
+    dialogs::install(nullptr);
+    return written && dialogs.shown == 0 ? 0 : 1;
+}

@@ -1,0 +1,231 @@
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/AutomationError.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace otl = OrganizationalTelephoneList;
+using generationfixture::Row;
+using sheet::BorderEdge;
+using sheet::CellFormat;
+
+const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
+
+class Layout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+        otl::CreateExcel();
+        m_workbook = otl::BuildApplication().Workbooks().Add();
+    }
+    void TearDown() override {
+        otl::ReleaseExcel();
+        sheet::Application::resetTestHooks();
+    }
+    const sheet::WorksheetData& active() const {
+        return m_workbook->data().sheets.at(size_t(m_workbook->data().activeSheet));
+    }
+    const sheet::FormatTable& formats() const { return m_workbook->data().formats; }
+    const CellFormat& format(int row, int column) const {
+        return formats().at(active().formatAt(row, column));
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    std::shared_ptr<sheet::Workbook> m_workbook;
+};
+
+struct TableCase {
+    const char* name;
+    std::vector<Row> (*rows)();
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
+    const std::vector<Row> rows = GetParam().rows();
+    generationfixture::installTable(rows);
+    otl::LayoutPhoneListSheet();
+    generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
+    const int n = int(rows.size());
+    EXPECT_EQ(active().selection, (sheet::CellRange{{3, 1}, {3 + n, 8}}));
+    EXPECT_EQ(phonelist::table().CurrentPosition(), n == 0 ? -1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LayoutOfTable,
+    ::testing::Values(TableCase{"empty", [] { return std::vector<Row>{}; }},
+                      TableCase{"one",
+                                [] { return std::vector<Row>{generationfixture::awkwardRow()}; }},
+                      TableCase{"thirtyEmpty", [] { return generationfixture::emptyRows(30); }},
+                      TableCase{"nulls",
+                                [] {
+                                    Row nulls;
+                                    Row after = generationfixture::awkwardRow();
+                                    after[0] = FieldValue();
+                                    return std::vector<Row>{nulls, after, nulls};
+                                }},
+                      TableCase{"fortyRealistic", generationfixture::realisticRows}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Layout, TheTableReturnsToItsCurrentRow) {
+    generationfixture::installTable(generationfixture::emptyRows(5));
+    phonelist::table().SetCurrentPosition(3);
+    otl::LayoutPhoneListSheet();
+    EXPECT_EQ(phonelist::table().CurrentPosition(), 3);
+}
+
+TEST_F(Layout, ATablePastItsEndIsLaidOutAndStaysThere) {
+    const std::vector<Row> rows = generationfixture::realisticRows();
+    generationfixture::installTable(rows);
+    while (!phonelist::table().Eof())
+        phonelist::table().MoveNext();
+    otl::LayoutPhoneListSheet();
+    generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
+    EXPECT_TRUE(phonelist::table().Eof());
+}
+
+TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
+    testsupport::FreshEnvironment noSettings;
+    generationfixture::installTable({});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    otl::LayoutPhoneListSheet();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    QStringList candidates;
+    for (QDateTime t = before; t <= after; t = t.addSecs(1))
+        candidates << phonelist::LastUpdatedText(t);
+    EXPECT_TRUE(candidates.contains(generationfixture::textAt(active(), 1, 8)))
+        << generationfixture::textAt(active(), 1, 8).toStdString();
+}
+
+TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
+    generationfixture::installTable(generationfixture::emptyRows(3));
+    otl::LayoutPhoneListSheet();
+    ASSERT_EQ(m_workbook->data().sheets.size(), 3u);
+    for (size_t other : {size_t(1), size_t(2)}) {
+        const sheet::WorksheetData& data = m_workbook->data().sheets[other];
+        EXPECT_TRUE(data.cells.empty());
+        EXPECT_TRUE(data.rows.empty());
+        EXPECT_TRUE(data.columns.empty());
+        EXPECT_EQ(data.sheetFormat, 0);
+    }
+}
+
+TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
+    generationfixture::installTable({generationfixture::awkwardRow()});
+    // Title, label, stamp and eight captions, then the first data cell succeed.
+    otl::BuildApplication().failOperationForTests(QStringLiteral("Range.FormulaR1C1"), 12);
+    EXPECT_THROW(otl::LayoutPhoneListSheet(), sheet::AutomationError);
+    EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
+    EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
+    EXPECT_EQ(generationfixture::textAt(active(), 3, 8), QStringLiteral("E-mail"));
+    EXPECT_EQ(format(3, 1).left, (BorderEdge{sheet::kLineStyleContinuous, 2}));
+    EXPECT_EQ(active().page.orientation, 1);
+}
+
+TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
+    otl::ReleaseExcel();
+    generationfixture::installTable({});
+    try {
+        otl::LayoutPhoneListSheet();
+        FAIL() << "laid out without an application";
+    } catch (const std::exception& failure) {
+        EXPECT_STREQ(failure.what(), "Object variable or With block variable not set");
+    }
+}
+
+TEST_F(Layout, CellTextsAreEnteredIntoTheActiveCellAsTyped) {
+    otl::SetCellText(QStringLiteral("C7"), QStringLiteral("0123"));
+    otl::SetCellText(QStringLiteral("D8:D8"), QStringLiteral("=A1"));
+    EXPECT_EQ(generationfixture::textAt(active(), 6, 2), QStringLiteral("0123"));
+    EXPECT_EQ(generationfixture::textAt(active(), 7, 3), QStringLiteral("=A1"));
+    EXPECT_EQ(active().activeCell, (sheet::CellAddress{7, 3}));
+}
+
+TEST_F(Layout, AnEmptyRangeTextKeepsTheSelection) {
+    otl::BuildApplication().Range(QStringLiteral("B2:C3")).Select();
+    otl::SetInteriorColor(QString(), 19);
+    otl::SetBorders(QString(), false, false, false, true, false, false, 15);
+    EXPECT_EQ(format(1, 1).fillColorIndex, 19);
+    EXPECT_EQ(format(2, 2).fillColorIndex, 19);
+    EXPECT_EQ(format(1, 3).fillColorIndex, sheet::kColorIndexNone);
+    EXPECT_EQ(format(1, 2).top, (BorderEdge{sheet::kLineStyleContinuous, 15}));
+    EXPECT_EQ(format(2, 2).top.lineStyle, sheet::kLineStyleNone);
+}
+
+struct FlagCase {
+    int flag; // position among the six flags: inside horizontal, left, right, top, bottom, inside
+              // vertical
+    int edge;
+};
+
+class BorderFlags : public Layout, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(BorderFlags, EachFlagDrawsItsOwnEdge) {
+    bool flags[6] = {};
+    flags[GetParam().flag] = true;
+    otl::SetBorders(QStringLiteral("C3:D4"), flags[0], flags[1], flags[2], flags[3], flags[4],
+                    flags[5], 15);
+    const BorderEdge grey{sheet::kLineStyleContinuous, 15};
+    const BorderEdge none{};
+    auto line = [&](int row, int column, bool vertical) {
+        return generationfixture::sharedEdge(active(), formats(), row, column, vertical);
+    };
+    const int edge = GetParam().edge;
+    EXPECT_EQ(line(2, 2, true), edge == sheet::kEdgeLeft ? grey : none);
+    EXPECT_EQ(line(2, 4, true), edge == sheet::kEdgeRight ? grey : none);
+    EXPECT_EQ(line(2, 3, true), edge == sheet::kInsideVertical ? grey : none);
+    EXPECT_EQ(line(2, 2, false), edge == sheet::kEdgeTop ? grey : none);
+    EXPECT_EQ(line(4, 2, false), edge == sheet::kEdgeBottom ? grey : none);
+    EXPECT_EQ(line(3, 2, false), edge == sheet::kInsideHorizontal ? grey : none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BorderFlags,
+    ::testing::Values(FlagCase{0, sheet::kInsideHorizontal}, FlagCase{1, sheet::kEdgeLeft},
+                      FlagCase{2, sheet::kEdgeRight}, FlagCase{3, sheet::kEdgeTop},
+                      FlagCase{4, sheet::kEdgeBottom}, FlagCase{5, sheet::kInsideVertical}));
+
+TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
+    otl::BuildApplication().failOperationForTests(QStringLiteral("Border.LineStyle"), 3);
+    EXPECT_THROW(otl::SetBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
+                 sheet::AutomationError);
+    const BorderEdge grey{sheet::kLineStyleContinuous, 15};
+    EXPECT_EQ(format(2, 2).left, grey);
+    EXPECT_EQ(format(2, 2).top, grey);
+    EXPECT_EQ(format(3, 2).bottom, grey);
+    EXPECT_EQ(format(2, 3).right.lineStyle, sheet::kLineStyleNone);
+    EXPECT_EQ(format(2, 2).bottom.lineStyle, sheet::kLineStyleNone);
+    EXPECT_EQ(format(2, 2).right.lineStyle, sheet::kLineStyleNone);
+}
+
+TEST_F(Layout, FontStyleThenSizeThenColour) {
+    otl::BuildApplication().Range(QStringLiteral("B2")).Select();
+    otl::BuildApplication().failOperationForTests(QStringLiteral("Font.ColorIndex"));
+    EXPECT_THROW(otl::SetFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
+    EXPECT_TRUE(format(1, 1).font.bold);
+    EXPECT_EQ(format(1, 1).font.size, 8);
+    EXPECT_EQ(format(1, 1).font.colorIndex, sheet::kColorIndexAutomatic);
+
+    otl::BuildApplication().failOperationForTests(QStringLiteral("Font.Size"));
+    otl::BuildApplication().Range(QStringLiteral("C2")).Select();
+    EXPECT_THROW(otl::SetFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
+    EXPECT_FALSE(format(1, 2).font.bold);
+    EXPECT_EQ(format(1, 2).font.size, 10);
+}
+
+} // namespace

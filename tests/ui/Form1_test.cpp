@@ -1,0 +1,870 @@
+#include "ui/Form1.h"
+
+#include "core/ProcessList.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListModel.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/Excel1.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/Main0.h"
+#include "ui/PhoneListGrid.h"
+#include "ui/SessionEndWatcher.h"
+#include "ui/WindowPointer.h"
+#include "workbook/automation/Application.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using phonelist::RowKey;
+
+namespace {
+
+const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
+const QString kQuestionCaption = QStringLiteral("Question");
+constexpr int kQuestionStyle = 292;
+
+// A 16 x 16 cursor file: Qt writes an icon, whose directory differs from a cursor's only in
+// its type and in the two words that hold the hot spot.
+void writeCursorFile(const QString& path, int hotX, int hotY) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(QColor(0, 0, 255));
+    {
+        QImageWriter writer(path, "ico");
+        ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    data[2] = 2;
+    data[6 + 4] = char(hotX);
+    data[6 + 5] = 0;
+    data[6 + 6] = char(hotY);
+    data[6 + 7] = 0;
+    file.seek(0);
+    file.write(data);
+}
+
+// Types text the way a keyboard delivers it, letters beyond ASCII included.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The next widget that Tab reaches from `widget`.
+QWidget* nextTabStop(QWidget* widget) {
+    QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !((next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
+                               next->isEnabled() && !next->focusProxy()))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+
+    void SetUp() override {
+        Main0::setRandomDrawForTests([] { return 1; });
+        phonelist::setClockForTests([] { return kEditMoment; });
+        sheet::Application::resetTestHooks();
+    }
+    void TearDown() override {
+        form.reset();
+        Main0::setRandomDrawForTests({});
+        phonelist::setClockForTests({});
+    }
+
+    void start() {
+        form = std::make_unique<Form1>();
+        form->Form_Load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Prepares the store as a previous closing left it: one last name per row.
+    void storeRows(const QStringList& lastNames) {
+        QList<QPair<QString, QString>> entries{
+            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
+        for (int r = 0; r < lastNames.size(); ++r) {
+            entries.append({RowKey(1, r + 1), lastNames[r]});
+            entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+        }
+        settings::SaveSettings(entries);
+    }
+
+    RecordSet& table() { return phonelist::table(); }
+    QStringList lastNames() {
+        QStringList names;
+        for (int r = 0; r < table().RecordCount(); ++r)
+            names << table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
+        return names;
+    }
+    int gridRow() { return form->grid()->currentIndex().row(); }
+    QList<int> selectedGridRows() {
+        QList<int> rows;
+        for (const QModelIndex& index : form->grid()->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
+    }
+
+    QPoint cellCentre(int row, int column) {
+        const QModelIndex index = form->gridModel()->index(row, column);
+        form->grid()->scrollTo(index);
+        return form->grid()->visualRect(index).center();
+    }
+    void clickCell(int row, int column) {
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+    }
+    // Opens the cell's editor by a double click.
+    void openEditor(int row, int column) {
+        const QPoint centre = cellCentre(row, column);
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    }
+    // Opens the cell's editor, types the text and ends with the given key.
+    void editCell(int row, int column, const QString& text, Qt::Key finish = Qt::Key_Enter) {
+        openEditor(row, column);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        typeText(editor, text);
+        QTest::keyClick(editor, finish);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
+    start();
+    EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Brindlemark"));
+    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_EQ(form->size(), QSize(536, 348));
+    const struct {
+        const char* name;
+        const char* caption;
+        QRect geometry;
+        const char* parent;
+    } buttons[] = {
+        {"PushButton22", "Start Creating Template", QRect(8, 8, 520, 27), "Form1"},
+        {"PushButton2_0", "Insert Below Selected Row", QRect(16, 263, 209, 27), "Frame2"},
+        {"PushButton3", "Delete All", QRect(232, 263, 97, 27), "Frame2"},
+        {"PushButton2_1", "Delete Selected Row", QRect(336, 263, 167, 27), "Frame2"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = form->findChild<QPushButton*>(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), QLatin1String(b.caption));
+        EXPECT_EQ(button->geometry(), b.geometry) << b.name;
+        EXPECT_EQ(button->parentWidget()->objectName(), QLatin1String(b.parent));
+        EXPECT_EQ(button->font().family(), QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25);
+        EXPECT_TRUE(button->font().bold());
+        EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
+    }
+    EXPECT_EQ(form->rowButton(0)->objectName(), QStringLiteral("PushButton2_0"));
+    EXPECT_EQ(form->rowButton(1)->objectName(), QStringLiteral("PushButton2_1"));
+
+    auto* frame = form->findChild<QGroupBox*>(QStringLiteral("Frame2"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("Telephone List data:"));
+    EXPECT_EQ(frame->geometry(), QRect(8, 40, 520, 300));
+    EXPECT_EQ(frame->palette().color(QPalette::Window), QColor(Qt::white));
+
+    auto* grid = form->findChild<PhoneListGrid*>(QStringLiteral("DataGrid1"));
+    ASSERT_EQ(grid, form->grid());
+    EXPECT_EQ(grid->parentWidget(), frame);
+    EXPECT_EQ(grid->geometry(), QRect(17, 20, 486, 236));
+    EXPECT_EQ(grid->toolTip(), QStringLiteral("To enter Description select row and type "
+                                              "Description. Then press Enter to finish changes."));
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(Qt::white));
+    for (const QFont& font : {grid->font(), grid->horizontalHeader()->font()}) {
+        EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.0);
+        EXPECT_TRUE(font.bold());
+    }
+    EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
+    EXPECT_TRUE(form->font().bold());
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(form->gridModel()->headerData(c, Qt::Horizontal).toString(),
+                  phonelist::columnNames()[c]);
+
+    // Tab order: the grid, "Start Creating Template", insert, "Delete All", delete.
+    EXPECT_EQ(nextTabStop(grid), form->startButton());
+    EXPECT_EQ(nextTabStop(form->startButton()), form->rowButton(0));
+    EXPECT_EQ(nextTabStop(form->rowButton(0)), form->deleteAllButton());
+    EXPECT_EQ(nextTabStop(form->deleteAllButton()), form->rowButton(1));
+    EXPECT_EQ(nextTabStop(form->rowButton(1)), grid);
+}
+
+TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
+    writeCursorFile(env.programFolder() + "/HAND-M.CUR", 0, 0);
+    QDir().mkpath(env.programFolder() + "/x");
+    QFile skin(env.programFolder() + "/x/o.cjs");
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QPushButton { padding: 1px; }");
+    skin.close();
+    Main0::setRandomDrawForTests([] { return 7; });
+    struct Seen {
+        QString title;
+        QString styleSheet;
+        bool iconSet = false;
+        int gridRows = -1;
+        bool handLoaded = true;
+        bool visible = true;
+    } seen;
+    Main0::setUrlOpenerForTests([&](const QUrl&) {
+        seen.title = form->windowTitle();
+        seen.styleSheet = form->styleSheet();
+        seen.iconSet = !form->windowIcon().isNull();
+        seen.gridRows = form->gridModel()->rowCount();
+        seen.handLoaded = form->pointer().hasMouseIcon();
+        seen.visible = form->isVisible();
+        return true;
+    });
+    form = std::make_unique<Form1>();
+    form->Form_Load();
+    Main0::setUrlOpenerForTests({});
+    EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
+    EXPECT_TRUE(seen.iconSet);
+    EXPECT_EQ(seen.styleSheet, QStringLiteral("QPushButton { padding: 1px; }")) << "skin first";
+    EXPECT_EQ(seen.gridRows, 0) << "the rows come after the page";
+    EXPECT_FALSE(seen.handLoaded) << "the hand cursor comes after the page";
+    EXPECT_FALSE(seen.visible);
+    EXPECT_TRUE(form->pointer().hasMouseIcon());
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->gridModel()->rowCount(), 30);
+    EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
+}
+
+TEST_F(MainWindowTest, TooltipShowsWhenResting) {
+    start();
+    const QPoint centre = cellCentre(2, 2);
+    QHelpEvent help(QEvent::ToolTip, centre, form->grid()->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(form->grid()->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Form1::kGridToolTip);
+    QToolTip::hideText();
+}
+
+TEST_F(MainWindowTest, FirstStartShowsThirtyEmptyRowsFirstCurrent) {
+    start();
+    EXPECT_EQ(form->gridModel()->rowCount(), 30);
+    EXPECT_EQ(form->gridModel()->columnCount(), 8);
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_EQ(gridRow(), 0);
+    EXPECT_EQ(selectedGridRows(), QList<int>{0});
+    for (int r = 0; r < 30; ++r)
+        EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(r, 3)).toString(), QString());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(&appwindows::mainWindow(), static_cast<appwindows::MainWindowPort*>(form.get()));
+}
+
+TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
+    start();
+    editCell(2, 1, QStringLiteral("Zoë, \"Jo\" = 100%"));
+    EXPECT_EQ(table().ValueAt(2, 1), FieldValue(QStringLiteral("Zoë, \"Jo\" = 100%")));
+    EXPECT_TRUE(settings::GetSetting(RowKey(2, 3)).isEmpty()) << "rows are stored at closing";
+    form->close();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
+    EXPECT_EQ(settings::GetSetting(RowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
+    form.reset();
+    start();
+    EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
+              QStringLiteral("Zoë, \"Jo\" = 100%"));
+}
+
+TEST_F(MainWindowTest, TypingOnASelectedCellStartsAnEdit) {
+    start();
+    clickCell(3, 1);
+    QTest::keyClick(form->grid(), 'Q');
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->grid()->isEditing(); }));
+    typeText(QApplication::focusWidget(), QStringLiteral("uinn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    EXPECT_EQ(table().ValueAt(3, 1), FieldValue(QStringLiteral("Quinn")));
+    EXPECT_EQ(table().CurrentPosition(), 3);
+}
+
+TEST_F(MainWindowTest, EscapeCancelsAnEditAndNothingIsStamped) {
+    start();
+    editCell(4, 0, QStringLiteral("Typed"), Qt::Key_Escape);
+    EXPECT_EQ(table().ValueAt(4, 0), FieldValue(QString()));
+    EXPECT_TRUE(settings::GetSetting(QStringLiteral("Last Updated")).isEmpty());
+}
+
+TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
+    start();
+    openEditor(1, 0);
+    typeText(QApplication::focusWidget(), QStringLiteral("Unfinished"));
+    form->close();
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 2)), QStringLiteral("Unfinished"));
+}
+
+TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
+    start();
+    openEditor(0, 3);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    EXPECT_EQ(editor->maxLength(), RecordSet::kMaxTextLength);
+    editor->insert(QString(RecordSet::kMaxTextLength + 50, 'a'));
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    EXPECT_EQ(table().ValueAt(0, 3)->size(), RecordSet::kMaxTextLength);
+    EXPECT_FALSE(form->gridModel()->setData(form->gridModel()->index(0, 3),
+                                            QString(RecordSet::kMaxTextLength + 1, 'b')));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("32,767")));
+    EXPECT_EQ(table().ValueAt(0, 3).value_or(QString()).left(1), QStringLiteral("a"));
+}
+
+TEST_F(MainWindowTest, CurrentRowFollowsTheSelectionBothWays) {
+    start();
+    clickCell(5, 2);
+    EXPECT_EQ(table().CurrentPosition(), 5);
+    table().SetCurrentPosition(9);
+    EXPECT_EQ(gridRow(), 9);
+    EXPECT_EQ(selectedGridRows(), QList<int>{9});
+    QTest::keyClick(form->grid(), Qt::Key_Down);
+    EXPECT_EQ(table().CurrentPosition(), 10);
+    table().MoveFirst();
+    EXPECT_EQ(gridRow(), 0);
+}
+
+TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
+    storeRows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    start();
+    clickCell(1, 0);
+    click(form->rowButton(0));
+    dialogs.answerNext(dialogs::Yes);
+    click(form->rowButton(1));
+    dialogs.answerNext(dialogs::Yes);
+    click(form->deleteAllButton());
+    EXPECT_TRUE(settings::GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    editCell(0, 6, QStringLiteral("07700 900123"));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
+              phonelist::LastUpdatedText(kEditMoment));
+}
+
+TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
+    storeRows({"A", "B", "C", "D", "E"});
+    start();
+    clickCell(2, 4);
+    click(form->rowButton(0));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "B", "C", "", "D", "E"}));
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(table().ValueAt(3, c), FieldValue(QString())) << c;
+    EXPECT_EQ(table().ValueAt(4, 4), FieldValue(QStringLiteral("555-4")));
+    EXPECT_EQ(table().ValueAt(2, 4), FieldValue(QStringLiteral("555-3")));
+    EXPECT_EQ(table().CurrentPosition(), 3);
+    EXPECT_EQ(gridRow(), 3);
+    EXPECT_EQ(selectedGridRows(), QList<int>{3});
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(form->drawingLocked());
+}
+
+TEST_F(MainWindowTest, InsertBelowTheFirstAndTheLastRow) {
+    storeRows({"A", "B", "C"});
+    start();
+    click(form->rowButton(0));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "", "B", "C"}));
+    EXPECT_EQ(gridRow(), 1);
+    clickCell(3, 0);
+    click(form->rowButton(0));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "", "B", "C", ""}));
+    EXPECT_EQ(table().CurrentPosition(), 4);
+    EXPECT_EQ(gridRow(), 4);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowTest, InsertKeepsNullsAndTexts) {
+    storeRows({"A", "B"});
+    start();
+    table().SetValueAt(1, 2, std::nullopt);
+    clickCell(0, 0);
+    click(form->rowButton(0));
+    EXPECT_EQ(table().ValueAt(2, 2), FieldValue()) << "a null stays null";
+    EXPECT_EQ(table().ValueAt(2, 4), FieldValue(QStringLiteral("555-2")));
+}
+
+TEST_F(MainWindowTest, InsertOnAnEmptyTableAddsOneSelectedRow) {
+    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    start();
+    ASSERT_EQ(table().RecordCount(), 0);
+    click(form->rowButton(0));
+    ASSERT_EQ(table().RecordCount(), 1);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(table().ValueAt(0, c), FieldValue(QString()));
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_EQ(gridRow(), 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowTest, InsertRightAfterADeletionGoesBelowTheRowTheGridShows) {
+    storeRows({"A", "B", "C", "D"});
+    start();
+    clickCell(1, 0);
+    dialogs.answerNext(dialogs::Yes);
+    click(form->rowButton(1));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(gridRow(), 1);
+    EXPECT_EQ(table().CurrentPosition(), 1);
+    click(form->rowButton(0));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "C", "", "D"}));
+    EXPECT_EQ(gridRow(), 2);
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << "the question and \"Row deleted.\", no error report";
+}
+
+TEST_F(MainWindowTest, InsertWorksBeyondFiveHundredRows) {
+    QStringList names;
+    for (int r = 1; r <= 700; ++r)
+        names << QStringLiteral("N%1").arg(r);
+    storeRows(names);
+    start();
+    table().SetCurrentPosition(649);
+    click(form->rowButton(0));
+    ASSERT_EQ(table().RecordCount(), 701);
+    EXPECT_EQ(table().ValueAt(649, 0), FieldValue(QStringLiteral("N650")));
+    EXPECT_EQ(table().ValueAt(650, 0), FieldValue(QString()));
+    EXPECT_EQ(table().ValueAt(651, 0), FieldValue(QStringLiteral("N651")));
+    EXPECT_EQ(table().ValueAt(700, 0), FieldValue(QStringLiteral("N700")));
+    EXPECT_EQ(gridRow(), 650);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(MainWindowTest, InsertOnAFullSheetIsRefusedWithAMessage) {
+    settings::SaveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
+    start();
+    ASSERT_EQ(table().RecordCount(), phonelist::kMaxRows);
+    click(form->rowButton(0));
+    EXPECT_EQ(table().RecordCount(), phonelist::kMaxRows);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("65532")));
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Information"));
+}
+
+TEST_F(MainWindowTest, DeleteAnsweredNoLeavesTheTable) {
+    storeRows({"Abbott", "Baker"});
+    start();
+    clickCell(1, 3);
+    dialogs.answerNext(dialogs::No);
+    click(form->rowButton(1));
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Do you really want delete this row ?\r\n(Baker)"));
+    EXPECT_EQ(dialogs.boxes[0].caption, kQuestionCaption);
+    EXPECT_EQ(dialogs.boxes[0].style, kQuestionStyle);
+}
+
+TEST_F(MainWindowTest, DeleteAnsweredYesRemovesTheRowThenSaysSo) {
+    storeRows({"Abbott", "Baker", "Carter"});
+    start();
+    clickCell(1, 0);
+    dialogs.answerNext(dialogs::Yes);
+    bool lockedWhileAsking = true;
+    dialogs.onNextBox([&](const auto&) { lockedWhileAsking = form->drawingLocked(); });
+    bool deletedBeforeMessage = false;
+    dialogs.onNextBox([&](const auto&) { deletedBeforeMessage = table().RecordCount() == 2; });
+    click(form->rowButton(1));
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Carter"}));
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
+    EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
+    EXPECT_EQ(dialogs.boxes[1].style, 64);
+    EXPECT_FALSE(lockedWhileAsking);
+    EXPECT_TRUE(deletedBeforeMessage);
+    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_EQ(gridRow(), 1) << "the row that moved up is shown selected";
+    EXPECT_EQ(table().CurrentPosition(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteOfTheLastRowSelectsTheNewLastRow) {
+    storeRows({"Abbott", "Baker"});
+    start();
+    clickCell(1, 0);
+    dialogs.answerNext(dialogs::Yes);
+    click(form->rowButton(1));
+    EXPECT_EQ(lastNames(), QStringList{"Abbott"});
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_EQ(gridRow(), 0);
+}
+
+TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
+    storeRows({"", "Baker"});
+    start();
+    table().SetValueAt(1, 0, std::nullopt);
+    for (int row : {0, 1}) {
+        clickCell(row, 2);
+        dialogs.answerNext(dialogs::No);
+        click(form->rowButton(1));
+        EXPECT_EQ(dialogs.boxes.back().text,
+                  QStringLiteral("Do you really want delete this row ?\r\n()"));
+    }
+}
+
+TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
+    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    start();
+    click(form->rowButton(1));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(
+        QStringLiteral("in Quenwick11/29/2013.Form1.PushButton2_Click at line 228")));
+    EXPECT_FALSE(form->drawingLocked());
+}
+
+TEST_F(MainWindowTest, DeleteAllGivesTheStoredCountOfEmptyRows) {
+    const struct {
+        const char* stored;
+        int rows;
+    } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
+    for (const auto& c : cases) {
+        form.reset();
+        QFile::remove(settings::storeFilePath());
+        settings::setStoreFolder(env.settingsFolder());
+        start();
+        editCell(0, 0, QStringLiteral("Kept until cleared"));
+        if (c.stored)
+            settings::SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+        const QString stampBefore = settings::GetSetting(QStringLiteral("Last Updated"));
+        const std::size_t boxesBefore = dialogs.boxes.size();
+        dialogs.answerNext(dialogs::Yes);
+        click(form->deleteAllButton());
+        ASSERT_EQ(dialogs.boxes.size(), boxesBefore + 1) << "no error report";
+        EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Do you really want clear ?"));
+        EXPECT_EQ(dialogs.boxes.back().style, kQuestionStyle);
+        EXPECT_EQ(dialogs.boxes.back().caption, kQuestionCaption);
+        EXPECT_EQ(table().RecordCount(), c.rows);
+        EXPECT_EQ(form->gridModel()->rowCount(), c.rows);
+        EXPECT_EQ(form->gridModel()->recordSet(), &table());
+        for (int r = 0; r < c.rows; ++r)
+            ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
+        EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), stampBefore);
+        EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
+    }
+}
+
+TEST_F(MainWindowTest, DeleteAllAnsweredNoKeepsTheTable) {
+    storeRows({"Abbott", "Baker"});
+    start();
+    RecordSet* before = &table();
+    dialogs.answerNext(dialogs::No);
+    click(form->deleteAllButton());
+    EXPECT_EQ(&table(), before);
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
+}
+
+TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
+    storeRows({"A", "B", "C", "D"});
+    start();
+    QAbstractItemModelTester tester(form->gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    clickCell(2, 0);
+    click(form->rowButton(0));
+    dialogs.answerNext(dialogs::Yes);
+    click(form->rowButton(1));
+    editCell(0, 0, QStringLiteral("Changed"));
+    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("3"));
+    dialogs.answerNext(dialogs::Yes);
+    click(form->deleteAllButton());
+    EXPECT_EQ(form->gridModel()->rowCount(), 3);
+}
+
+TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
+    writeCursorFile(env.programFolder() + "/HAND-M.CUR", 4, 6);
+    start();
+    ASSERT_TRUE(form->pointer().hasMouseIcon());
+    EXPECT_EQ(form->mousePointer(), 0);
+    for (QPushButton* button :
+         {form->startButton(), form->rowButton(0), form->deleteAllButton(), form->rowButton(1)}) {
+        QTest::mouseMove(button, button->rect().center());
+        EXPECT_EQ(form->mousePointer(), 99) << button->objectName().toStdString();
+        EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(form->cursor().hotSpot(), QPoint(4, 6));
+        QWidget* frame = form->findChild<QWidget*>(QStringLiteral("Frame2"));
+        QTest::mouseMove(frame, QPoint(frame->width() - 4, frame->height() / 2));
+        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    }
+    QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
+    QTest::mouseMove(form->grid()->viewport(), cellCentre(1, 1));
+    EXPECT_EQ(form->mousePointer(), 0);
+    QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
+    QTest::mouseMove(form.get(), QPoint(2, form->height() - 2));
+    EXPECT_EQ(form->mousePointer(), 0);
+}
+
+TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
+    writeCursorFile(env.programFolder() + "/HAND-M.CUR", 1, 1);
+    start();
+    form->setMousePointer(appwindows::Hourglass);
+    QTest::mouseMove(form->rowButton(0), form->rowButton(0)->rect().center());
+    QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
+    EXPECT_EQ(form->mousePointer(), 11);
+    EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a cursor at all")}) {
+        form.reset();
+        QFile::remove(env.programFolder() + "/HAND-M.CUR");
+        if (!content.isEmpty()) {
+            QFile file(env.programFolder() + "/HAND-M.CUR");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        start();
+        EXPECT_FALSE(form->pointer().hasMouseIcon());
+        QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
+        QTest::mouseMove(form->deleteAllButton(), form->deleteAllButton()->rect().center());
+        EXPECT_EQ(form->mousePointer(), 99);
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
+    for (const QByteArray& skin : {QByteArray("QGroupBox { color: navy; }"), QByteArray(),
+                                   QByteArray("\x00\x01\x02garbage", 10), QByteArray("{{{")}) {
+        form.reset();
+        QDir().mkpath(env.programFolder() + "/x");
+        QFile file(env.programFolder() + "/x/o.cjs");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(skin);
+        file.close();
+        start();
+        EXPECT_EQ(table().RecordCount(), 30);
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, WithoutSpreadsheetTheMessageFollowsTheFilledGrid) {
+    sheet::Application::setCreationFailsForTests(true);
+    int rowsWhenTold = -1;
+    dialogs.onNextBox([&](const auto&) { rowsWhenTold = form->gridModel()->rowCount(); });
+    start();
+    sheet::Application::resetTestHooks();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Excel is not installed on this computer. You need to have it "
+                             "installed to use this software."));
+    EXPECT_EQ(rowsWhenTold, 30);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
+    start();
+    editCell(0, 0, QStringLiteral("Session"));
+    clickCell(3, 0);
+    form->sessionEndWatcher().commitSessionData();
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Session"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(table().CurrentPosition(), 3);
+}
+
+TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
+    start();
+    EXPECT_FALSE(form->sessionEndWatcher().endRequested());
+    editCell(2, 7, QStringLiteral("sig@example.org"));
+    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    EXPECT_TRUE(form->sessionEndWatcher().endRequested());
+    EXPECT_EQ(settings::GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
+}
+
+TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
+    storeRows({"Abbott"});
+    form = std::make_unique<Form1>();
+    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
+}
+
+TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
+    start();
+    editCell(0, 0, QStringLiteral("Precious"));
+    // A folder where the store file should be makes every write fail.
+    QFile::remove(settings::storeFilePath());
+    ASSERT_TRUE(QDir().mkpath(settings::storeFilePath()));
+    settings::setStoreFolder(env.settingsFolder());
+    dialogs.answerNext(dialogs::No);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_TRUE(
+        dialogs.boxes.back().text.startsWith(QStringLiteral("The phone list could not be saved")));
+    QDir().rmdir(settings::storeFilePath());
+    settings::setStoreFolder(env.settingsFolder());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
+}
+
+namespace {
+
+// Stands in for the preview window and notes how the main window looked when it was shown.
+struct PreviewSpy : appwindows::PreviewPort {
+    Form1* mainWindow = nullptr;
+    int pictures = 0;
+    bool pictureIsNull = true;
+    QString excel;
+    int shown = 0;
+    bool lockedWhenShown = false;
+
+    void setPreviewPicture(const QPicture& picture) override {
+        ++pictures;
+        pictureIsNull = picture.isNull();
+    }
+    void setExcelFile(const QString& path) override { excel = path; }
+    QString excelFile() const override { return excel; }
+    void setMousePointer(int) override {}
+    void showWindow() override {
+        ++shown;
+        lockedWhenShown = mainWindow->drawingLocked();
+    }
+};
+
+class StartCreatingTemplateTest : public MainWindowTest {
+protected:
+    QTemporaryDir temp;
+    QByteArray savedTemp;
+    PreviewSpy preview;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        savedTemp = qgetenv("temp");
+        qputenv("temp", QFile::encodeName(temp.path()));
+        appwindows::registerPreviewFactory([this] { return &preview; });
+        storeRows({"Abbott", "Baker", "Carter"});
+        start();
+        preview.mainWindow = form.get();
+    }
+    void TearDown() override {
+        Excel1::setProcessListerForTests({});
+        sheet::Application::resetTestHooks();
+        appwindows::registerPreviewFactory({});
+        appwindows::resetPreviewWindow();
+        if (savedTemp.isNull())
+            qunsetenv("temp");
+        else
+            qputenv("temp", savedTemp);
+        MainWindowTest::TearDown();
+    }
+
+    void pretendSpreadsheetRuns() {
+        Excel1::setProcessListerForTests([] {
+            Excel1::ProcessInfo office;
+            office.pid = 4242;
+            office.uid = ::getuid();
+            office.executable = QStringLiteral("soffice.bin");
+            office.command = QStringLiteral("soffice.bin");
+            return std::vector<Excel1::ProcessInfo>{office};
+        });
+    }
+    void pretendNothingRuns() {
+        Excel1::setProcessListerForTests([] { return std::vector<Excel1::ProcessInfo>{}; });
+    }
+    QStringList workbooksInTemp() const {
+        return QDir(temp.path()).entryList({QStringLiteral("*.xls")}, QDir::Files);
+    }
+};
+
+} // namespace
+
+TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothing) {
+    pretendSpreadsheetRuns();
+    dialogs.answerNext(dialogs::No);
+    int pointerWhileAsking = -1;
+    bool lockedWhileAsking = false;
+    dialogs.onNextBox([&](const auto&) {
+        pointerWhileAsking = form->mousePointer();
+        lockedWhileAsking = form->drawingLocked();
+    });
+    click(form->startButton());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Excel may be open.")));
+    EXPECT_EQ(pointerWhileAsking, 0);
+    EXPECT_TRUE(lockedWhileAsking);
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_EQ(preview.shown, 0);
+    EXPECT_FALSE(appwindows::previewWindowExists());
+    EXPECT_TRUE(workbooksInTemp().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    click(form->rowButton(0));
+    EXPECT_EQ(table().RecordCount(), 4) << "the window stays usable";
+}
+
+TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
+    for (bool running : {true, false}) {
+        form->showWindow();
+        preview = PreviewSpy{};
+        preview.mainWindow = form.get();
+        const std::size_t boxesBefore = dialogs.boxes.size();
+        if (running) {
+            pretendSpreadsheetRuns();
+            dialogs.answerNext(dialogs::Yes);
+        } else {
+            pretendNothingRuns();
+        }
+        click(form->startButton());
+        EXPECT_EQ(dialogs.boxes.size(), boxesBefore + (running ? 1 : 0)) << running;
+        EXPECT_EQ(preview.shown, 1) << running;
+        EXPECT_TRUE(preview.lockedWhenShown) << running;
+        EXPECT_EQ(preview.pictures, 1);
+        EXPECT_FALSE(preview.pictureIsNull);
+        EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
+        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_FALSE(form->drawingLocked());
+        EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
+        QFile::remove(preview.excel);
+    }
+}
+
+TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
+    pretendNothingRuns();
+    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Workbooks.Add"));
+    int pointerDuringRun = -1;
+    dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
+    click(form->startButton());
+    EXPECT_EQ(pointerDuringRun, 11) << "the hourglass shows while the run goes on";
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(
+        "in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line")));
+    for (const auto& box : dialogs.boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_FALSE(form->drawingLocked());
+}

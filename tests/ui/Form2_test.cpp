@@ -1,0 +1,428 @@
+#include "ui/Form2.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/AppWindows.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/Options.h"
+#include "ui/PreviewImageBox.h"
+#include "ui/WindowPointer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A white picture of the given size with a black square of 20 pixels at (100, 100).
+QPicture markedPicture(QSize size, QColor background = Qt::white) {
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(0, 0), size), background);
+    painter.fillRect(QRect(100, 100, 20, 20), Qt::black);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
+}
+
+class MainWindowDouble : public appwindows::MainWindowPort {
+public:
+    void setMousePointer(int pointer) override { m_pointer = pointer; }
+    int mousePointer() const override { return m_pointer; }
+    void showWindow() override { ++shown; }
+    void hideWindow() override { ++hidden; }
+    int shown = 0;
+    int hidden = 0;
+
+private:
+    int m_pointer = 0;
+};
+
+class Form2Test : public ::testing::Test {
+protected:
+    Form2Test() {
+        appwindows::registerMainWindow(&mainWindow);
+        form.setProgramEnd([this] { ++programEnds; });
+        workbook = folder.filePath(QStringLiteral("tavrel12345678.xls"));
+        QFile file(workbook);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("workbook");
+    }
+    ~Form2Test() override { appwindows::registerMainWindow(nullptr); }
+
+    template <typename T> T* child(const char* name) {
+        T* found = form.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QWidget* imageBox() { return child<QWidget>("Picture1"); }
+    QRect box() { return imageBox()->geometry(); }
+    void click(const char* button) { child<QPushButton>(button)->click(); }
+    void open(const QPicture& picture) {
+        form.setPreviewPicture(picture);
+        form.setExcelFile(workbook);
+        form.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    // Colour of the picture's point (x, y) as the viewport shows it at the given zoom.
+    QColor shownAt(int x, int y, double zoom) {
+        const QImage shot = child<QWidget>("Picture2")->grab().toImage();
+        const QPoint inner = box().topLeft() + QPoint(2, 2);
+        return shot.pixelColor(inner.x() + int(x * zoom), inner.y() + int(y * zoom));
+    }
+
+    testsupport::FreshEnvironment environment;
+    testsupport::ScriptedDialogs dialogs;
+    QTemporaryDir folder;
+    QString workbook;
+    MainWindowDouble mainWindow;
+    Form2 form;
+    int programEnds = 0;
+};
+
+// Writes a 16 x 16 cursor file with its hot spot at (0, 0).
+void writeCursorFile(const QString& path) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    ASSERT_TRUE(writer.write(image));
+    QByteArray data = buffer.data();
+    data[2] = 2; // a cursor directory; the entry's planes and depth become the hot spot
+    for (int i = 10; i < 14; ++i)
+        data[i] = 0;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+} // namespace
+
+TEST_F(Form2Test, WindowHasItsCaptionSizeControlsAndFonts) {
+    EXPECT_EQ(form.objectName(), QStringLiteral("Form2"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
+    EXPECT_EQ(form.size(), QSize(656, 626));
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(form.font().pointSizeF(), 9.0);
+    EXPECT_TRUE(form.font().bold());
+
+    EXPECT_EQ(child<QWidget>("Picture2")->geometry(), QRect(8, 8, 622, 495));
+    EXPECT_EQ(child<QWidget>("VScroll1")->geometry(), QRect(630, 8, 17, 495));
+    EXPECT_EQ(child<QWidget>("HScroll1")->geometry(), QRect(8, 503, 622, 17));
+    auto* frame = child<QGroupBox>("Frame1");
+    EXPECT_EQ(frame->geometry(), QRect(8, 524, 640, 57));
+    EXPECT_EQ(frame->title(), QStringLiteral("Zoom:"));
+    EXPECT_EQ(imageBox()->parentWidget()->parentWidget(), child<QWidget>("Picture2"));
+
+    struct Button {
+        const char* name;
+        QString caption;
+        QWidget* parent;
+        QRect geometry;
+    };
+    const Button buttons[] = {
+        {"PushButton1", QStringLiteral("Zoom In"), frame, QRect(16, 20, 296, 27)},
+        {"PushButton2", QStringLiteral("Zoom Out"), frame, QRect(320, 20, 304, 27)},
+        {"PushButton8", QStringLiteral("< Back"), &form, QRect(8, 590, 312, 27)},
+        {"PushButton6", QStringLiteral("Save Results To Excel File"), &form,
+         QRect(328, 590, 320, 27)},
+    };
+    for (const Button& b : buttons) {
+        auto* button = child<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_EQ(button->parentWidget(), b.parent);
+        EXPECT_EQ(button->geometry(), b.geometry);
+        EXPECT_EQ(button->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(button->font().pointSizeF(), 11.25);
+        EXPECT_TRUE(button->font().bold());
+    }
+    for (const char* name : {"HScroll1", "VScroll1"}) {
+        auto* bar = child<QScrollBar>(name);
+        EXPECT_EQ(bar->maximum(), 32767);
+        EXPECT_FALSE(bar->hasTracking());
+    }
+}
+
+TEST_F(Form2Test, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
+    const QColor face = Options::systemFaceColour();
+    EXPECT_EQ(form.palette().color(QPalette::Window), face);
+    EXPECT_EQ(child<QWidget>("Frame1")->palette().color(QPalette::Window), face);
+    EXPECT_EQ(child<QWidget>("Picture2")->palette().color(QPalette::Window), QColor(Qt::white));
+    open(QPicture());
+    const QImage shot = child<QWidget>("Picture2")->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(300, 300), QColor(Qt::white));
+}
+
+TEST_F(Form2Test, FirstShowInitialisesTheViewerForThePicture) {
+    open(markedPicture(QSize(1000, 1000)));
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(box(), QRect(0, 0, 1000, 1000));
+    auto* h = child<QScrollBar>("HScroll1");
+    auto* v = child<QScrollBar>("VScroll1");
+    EXPECT_TRUE(h->isEnabled());
+    EXPECT_EQ(h->maximum(), 38);
+    EXPECT_EQ(v->maximum(), 50);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(shownAt(110, 110, 1.0), QColor(Qt::black));
+    EXPECT_EQ(shownAt(130, 110, 1.0), QColor(Qt::white));
+}
+
+TEST_F(Form2Test, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
+    open(markedPicture(QSize(1000, 1000)));
+    click("PushButton1");
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 63);
+    click("PushButton1");
+    click("PushButton1");
+    click("PushButton1"); // 2.0
+    EXPECT_EQ(box().size(), QSize(2000, 2000));
+    EXPECT_EQ(shownAt(110, 110, 2.0), QColor(Qt::black));
+    EXPECT_EQ(shownAt(119, 119, 2.0), QColor(Qt::black));
+    EXPECT_EQ(shownAt(121, 110, 2.0), QColor(Qt::white));
+    EXPECT_EQ(shownAt(99, 99, 2.0), QColor(Qt::white));
+    for (int i = 0; i < 10; ++i)
+        click("PushButton2");
+    EXPECT_EQ(form.viewer().zoomFactor(), 0.25f);
+    EXPECT_EQ(box().size(), QSize(250, 250));
+    EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());
+    EXPECT_EQ(shownAt(110, 110, 0.25), QColor(Qt::black));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Form2Test, ScrollBarsMoveTheImageBox) {
+    open(markedPicture(QSize(1000, 700)));
+    auto* h = child<QScrollBar>("HScroll1");
+    auto* v = child<QScrollBar>("VScroll1");
+    ASSERT_EQ(v->maximum(), 20); // 205 / 10, 20.5 to the even 20
+    h->setValue(5);
+    EXPECT_EQ(box().topLeft(), QPoint(-50, 0));
+    v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(v->value(), 2);
+    EXPECT_EQ(box().topLeft(), QPoint(-50, -20));
+    EXPECT_EQ(shownAt(110, 110, 1.0), QColor(Qt::black));
+
+    // Dragging the thumb moves the image when it is let go.
+    h->setSliderDown(true);
+    h->setSliderPosition(30);
+    EXPECT_EQ(box().left(), -50);
+    h->setSliderDown(false);
+    EXPECT_EQ(box().left(), -300);
+}
+
+TEST_F(Form2Test, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesIt) {
+    open(markedPicture(QSize(1000, 1000)));
+    QTest::mousePress(imageBox(), Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(imageBox(), QPoint(177, 47));
+    EXPECT_EQ(box().topLeft(), QPoint(-123, -253));
+    // The pointer is at the same place of the moved box.
+    QTest::mouseRelease(imageBox(), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 13);
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 25);
+    EXPECT_EQ(box().topLeft(), QPoint(-130, -250));
+
+    QTest::mousePress(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseMove(imageBox(), QPoint(150, 120));
+    EXPECT_EQ(box().topLeft(), QPoint(-80, -230));
+    QTest::mouseRelease(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 8);
+}
+
+TEST_F(Form2Test, ComingBackToTheWindowKeepsZoomAndPosition) {
+    open(markedPicture(QSize(1000, 1000)));
+    click("PushButton1");
+    child<QScrollBar>("VScroll1")->setValue(7);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&form, &deactivate);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &activate);
+    form.hide();
+    form.showWindow();
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(box().topLeft(), QPoint(0, -70));
+}
+
+TEST_F(Form2Test, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
+    auto table = phonelist::CreatePhoneListTable();
+    for (int row = 0; row < 3; ++row)
+        table->AddNew();
+    table->SetCurrentPosition(1);
+    RecordSet* rows = table.get();
+    phonelist::setTable(std::move(table));
+
+    open(markedPicture(QSize(800, 600)));
+    click("PushButton8");
+    EXPECT_FALSE(QFile::exists(workbook));
+    EXPECT_EQ(mainWindow.shown, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(&phonelist::table(), rows);
+    EXPECT_EQ(rows->RecordCount(), 3);
+    EXPECT_EQ(rows->CurrentPosition(), 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    // A workbook that is already gone causes no message.
+    form.showWindow();
+    click("PushButton8");
+    EXPECT_EQ(mainWindow.shown, 2);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(Form2Test, BackReportsAFailingStepAndStillHides) {
+    appwindows::registerMainWindow(nullptr);
+    open(markedPicture(QSize(800, 600)));
+    click("PushButton8");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(
+        QStringLiteral("in Quenwick11/29/2013.Form2.PushButton8_Click at line 104")));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(QFile::exists(workbook));
+}
+
+TEST_F(Form2Test, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
+    open(markedPicture(QSize(1000, 1000)));
+    click("PushButton1");
+    click("PushButton1");
+    child<QScrollBar>("HScroll1")->setValue(10);
+    click("PushButton8");
+
+    open(markedPicture(QSize(700, 800), Qt::yellow));
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(box(), QRect(0, 0, 700, 800));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 78);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->singleStep(), 1);
+    EXPECT_EQ(shownAt(50, 50, 1.0), QColor(Qt::yellow));
+    click("PushButton1");
+    EXPECT_EQ(box().size(), QSize(875, 1000));
+    EXPECT_EQ(shownAt(50, 50, 1.25), QColor(Qt::yellow));
+    EXPECT_EQ(shownAt(110, 110, 1.25), QColor(Qt::black));
+}
+
+TEST_F(Form2Test, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
+    open(QPicture());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(box().size(), QSize(0, 0));
+    EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());
+    EXPECT_FALSE(child<QScrollBar>("VScroll1")->isEnabled());
+    click("PushButton1");
+    click("PushButton2");
+    click("PushButton2");
+    EXPECT_EQ(form.viewer().zoomFactor(), 0.75f);
+    click("PushButton8");
+    EXPECT_EQ(mainWindow.shown, 1);
+    EXPECT_FALSE(QFile::exists(workbook));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Form2Test, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
+    auto table = phonelist::CreatePhoneListTable();
+    table->AddNew();
+    table->Fields(0).SetValue(QStringLiteral("Okafor"));
+    table->AddNew();
+    table->Fields(3).SetValue(QStringLiteral("12 Mill Lane"));
+    phonelist::setTable(std::move(table));
+
+    open(markedPicture(QSize(800, 600)));
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(QFile::exists(workbook));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(4, 2)), QStringLiteral("12 Mill Lane"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Form2Test, ZoomPutsThePointerBackToTheDefault) {
+    open(markedPicture(QSize(800, 600)));
+    form.setMousePointer(appwindows::CustomPointer);
+    click("PushButton1");
+    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+}
+
+TEST_F(Form2Test, PointerOverButtonsFrameAndBackground) {
+    open(markedPicture(QSize(800, 600)));
+    auto* back = child<QPushButton>("PushButton8");
+    QTest::mouseMove(back, back->rect().center());
+    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    // Without the cursor file the hand is the arrow.
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(child<QWidget>("Frame1"), QPoint(5, 50));
+    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    QTest::mouseMove(child<QPushButton>("PushButton1"), QPoint(10, 10));
+    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    QTest::mouseMove(&form, QPoint(650, 620));
+    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+
+    form.setMousePointer(appwindows::Hourglass);
+    QTest::mouseMove(back, back->rect().center());
+    EXPECT_EQ(form.mousePointer(), appwindows::Hourglass);
+}
+
+TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
+    testsupport::FreshEnvironment environment;
+    writeCursorFile(WindowPointer::handCursorPath());
+    ASSERT_TRUE(WindowPointer::loadCursorFile(WindowPointer::handCursorPath()).has_value());
+    Form2 form;
+    form.setProgramEnd([] {});
+    form.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* save = form.findChild<QPushButton*>(QStringLiteral("PushButton6"));
+    QTest::mouseMove(save, save->rect().center());
+    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.cursor().shape(), Qt::BitmapCursor);
+    form.hide();
+}
+
+TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
+    testsupport::FreshEnvironment environment;
+    QFile file(WindowPointer::handCursorPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a cursor at all");
+    file.close();
+    Form2 form;
+    form.setProgramEnd([] {});
+    form.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
+    QTest::mouseMove(zoomIn, zoomIn->rect().center());
+    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    form.hide();
+}
+
+TEST_F(Form2Test, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
+    phonelist::setTable(phonelist::CreatePhoneListTable());
+    phonelist::table().AddNew();
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    settings::setStoreFolder(plain + QStringLiteral("/store"));
+    open(markedPicture(QSize(800, 600)));
+    EXPECT_TRUE(form.close());
+    settings::setStoreFolder(environment.settingsFolder());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
+        QStringLiteral("The telephone list could not be saved.\r\n")));
+    EXPECT_GT(dialogs.boxes[0].text.size(), 42);
+    EXPECT_EQ(dialogs.boxes[0].style, 48);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_FALSE(QFile::exists(workbook));
+}

@@ -1,0 +1,217 @@
+#include "ui/Form2.h"
+
+#include "core/SafeFile.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A binary workbook-like file with zero bytes, of a size that is no multiple of a block.
+QByteArray workbookBytes() {
+    QByteArray data(300001, '\0');
+    QRandomGenerator generator(42);
+    for (char& byte : data)
+        byte = char(generator.bounded(256));
+    data[0] = char(0xD0);
+    data[1] = char(0xCF);
+    return data;
+}
+
+class SaveResults : public ::testing::Test {
+protected:
+    SaveResults() {
+        workbook = temp.filePath(QStringLiteral("tavrel98765432.xls"));
+        writeFile(workbook, contents);
+        form.setExcelFile(workbook);
+        form.setProgramEnd([] {});
+    }
+
+    void save() { form.findChild<QPushButton*>(QStringLiteral("PushButton6"))->click(); }
+    QString target(const QString& name) const { return targets.filePath(name); }
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const auto& box : dialogs.boxes)
+            texts << box.text;
+        return texts;
+    }
+    QStringList targetFolder() const {
+        return QDir(targets.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    static QString question(const QString& path) {
+        return QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?");
+    }
+    void expectReportAtLine130(const QString& why) {
+        ASSERT_FALSE(dialogs.boxes.empty());
+        const auto& report = dialogs.boxes.back();
+        EXPECT_EQ(report.caption, QStringLiteral("Application Error"));
+        EXPECT_EQ(report.style, 48);
+        EXPECT_TRUE(report.text.contains(
+            QStringLiteral("\r\nin Quenwick11/29/2013.Form2.PushButton6_Click at line 130\r\r")))
+            << report.text.toStdString();
+        EXPECT_TRUE(report.text.contains(why)) << report.text.toStdString();
+    }
+
+    testsupport::FreshEnvironment environment;
+    testsupport::ScriptedDialogs dialogs;
+    QTemporaryDir temp;
+    QTemporaryDir targets;
+    const QByteArray contents = workbookBytes();
+    QString workbook;
+    Form2 form;
+};
+
+} // namespace
+
+TEST_F(SaveResults, CancelCopiesNothingAsksNothingAndSaysDone) {
+    dialogs.saveNext(QString());
+    save();
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].title, QStringLiteral("Save File"));
+    EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("Excel Files (*.xls)|*.xls|"));
+    EXPECT_EQ(dialogs.saves[0].initialName, QString());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));
+    EXPECT_EQ(dialogs.boxes[0].style, 0);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
+    EXPECT_TRUE(targetFolder().isEmpty());
+}
+
+TEST_F(SaveResults, ANewPathGetsAByteIdenticalCopyWithoutAQuestion) {
+    const QString path = target(QStringLiteral("Phone List.xls"));
+    dialogs.saveNext(path);
+    save();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(readFile(path), contents);
+    EXPECT_EQ(readFile(workbook), contents);
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("Phone List.xls")});
+    EXPECT_EQ(form.excelFile(), workbook);
+}
+
+TEST_F(SaveResults, AnExistingFileAnsweredYesIsReplaced) {
+    const QString path = target(QStringLiteral("list.xls"));
+    writeFile(path, "old list");
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, question(path));
+    EXPECT_EQ(dialogs.boxes[0].style, 4);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Done."));
+    EXPECT_EQ(readFile(path), contents);
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("list.xls")});
+}
+
+TEST_F(SaveResults, AnExistingFileAnsweredNoStaysAndDoneIsShown) {
+    const QString path = target(QStringLiteral("list.xls"));
+    writeFile(path, "old list");
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::No);
+    save();
+    EXPECT_EQ(boxTexts(), (QStringList{question(path), QStringLiteral("Done.")}));
+    EXPECT_EQ(readFile(path), QByteArray("old list"));
+}
+
+TEST_F(SaveResults, ASecondSaveToTheSamePathAsks) {
+    const QString path = target(QStringLiteral("twice.xls"));
+    dialogs.saveNext(path);
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    writeFile(workbook, "changed");
+    save();
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("Done."), question(path), QStringLiteral("Done.")}));
+    EXPECT_EQ(readFile(path), QByteArray("changed"));
+    // Every click starts with an empty name.
+    ASSERT_EQ(dialogs.saves.size(), 2u);
+    EXPECT_EQ(dialogs.saves[1].initialName, QString());
+}
+
+TEST_F(SaveResults, ANameWithoutExtensionIsUsedAsTyped) {
+    const QString path = target(QStringLiteral("report"));
+    dialogs.saveNext(path);
+    save();
+    EXPECT_EQ(readFile(path), contents);
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("report")});
+}
+
+TEST_F(SaveResults, AFailedCopyReportsLine130KeepsTheOldFileAndSaysNoDone) {
+    // The working workbook is gone: the copy cannot be made, whoever runs the test.
+    const QString path = target(QStringLiteral("list.xls"));
+    writeFile(path, "old list");
+    ASSERT_TRUE(QFile::remove(workbook));
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, question(path));
+    expectReportAtLine130(QStringLiteral("Cannot read \"") + workbook + QStringLiteral("\": "));
+    EXPECT_EQ(readFile(path), QByteArray("old list"));
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("list.xls")});
+}
+
+TEST_F(SaveResults, ATargetFolderThatCannotExistReportsLine130) {
+    const QString plain = target(QStringLiteral("plain.txt"));
+    writeFile(plain, "not a folder");
+    const QString path = plain + QStringLiteral("/list.xls");
+    dialogs.saveNext(path);
+    save();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    expectReportAtLine130(QStringLiteral("Not a directory"));
+    EXPECT_EQ(readFile(plain), QByteArray("not a folder"));
+}
+
+TEST_F(SaveResults, AReadOnlyFolderReportsLine130AndTheOldFileStays) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser";
+    const QString folder = target(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/list.xls");
+    writeFile(path, "old list");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    expectReportAtLine130(QStringLiteral("Permission denied"));
+    EXPECT_EQ(readFile(path), QByteArray("old list"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.xls")});
+}
+
+TEST_F(SaveResults, AReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser";
+    const QString path = target(QStringLiteral("list.xls"));
+    writeFile(path, "old list");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    dialogs.saveNext(path);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    expectReportAtLine130(QStringLiteral("Permission denied"));
+    EXPECT_EQ(readFile(path), QByteArray("old list"));
+}

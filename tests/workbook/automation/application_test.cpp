@@ -1,0 +1,224 @@
+#include "workbook/automation/Application.h"
+#include "workbook/automation/AutomationError.h"
+#include "workbook/automation/Border.h"
+#include "workbook/automation/Font.h"
+#include "workbook/automation/Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using sheet::Application;
+using sheet::AutomationError;
+
+// The text of the AutomationError that call throws; fails the test when it throws none.
+QString errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const AutomationError& e) {
+        return e.description();
+    }
+    ADD_FAILURE() << "no AutomationError";
+    return {};
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void TearDown() override { Application::resetTestHooks(); }
+};
+
+TEST_F(ApplicationTest, EachCreateIsANewInvisibleInstanceWithNoWorkbook) {
+    const auto first = Application::create();
+    const auto second = Application::create();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->DefaultProperty(), "Microsoft Excel");
+    EXPECT_FALSE(first->Visible());
+    EXPECT_EQ(first->Workbooks().Count(), 0);
+    first->Workbooks().Add();
+    EXPECT_EQ(first->Workbooks().Count(), 1);
+    EXPECT_EQ(second->Workbooks().Count(), 0);
+}
+
+TEST_F(ApplicationTest, SwitchesKeepWhatTheyAreSet) {
+    const auto app = Application::create();
+    EXPECT_TRUE(app->ScreenUpdating());
+    EXPECT_TRUE(app->DisplayAlerts());
+    EXPECT_TRUE(app->EnableEvents());
+    EXPECT_EQ(app->EnableCancelKey(), sheet::kCancelKeyInterrupt);
+    EXPECT_EQ(app->Cursor(), sheet::kCursorDefault);
+    app->SetScreenUpdating(false);
+    app->SetDisplayAlerts(false);
+    app->SetEnableEvents(false);
+    app->SetEnableCancelKey(sheet::kCancelKeyDisabled);
+    app->SetCursor(sheet::kCursorWait);
+    app->SetVisible(true);
+    EXPECT_FALSE(app->ScreenUpdating());
+    EXPECT_FALSE(app->DisplayAlerts());
+    EXPECT_FALSE(app->EnableEvents());
+    EXPECT_EQ(app->EnableCancelKey(), sheet::kCancelKeyDisabled);
+    EXPECT_EQ(app->Cursor(), sheet::kCursorWait);
+    EXPECT_TRUE(app->Visible());
+    EXPECT_TRUE(errorOf([&] { app->SetCursor(7); }).contains("Cursor"));
+    EXPECT_TRUE(errorOf([&] { app->SetEnableCancelKey(3); }).contains("EnableCancelKey"));
+    EXPECT_EQ(app->Cursor(), sheet::kCursorWait);
+}
+
+TEST_F(ApplicationTest, InchesToPointsCountsSeventyTwoToTheInch) {
+    const auto app = Application::create();
+    EXPECT_DOUBLE_EQ(app->InchesToPoints(0.7), 50.4);
+    EXPECT_DOUBLE_EQ(app->InchesToPoints(0.5), 36.0);
+    EXPECT_DOUBLE_EQ(app->InchesToPoints(0), 0.0);
+}
+
+TEST_F(ApplicationTest, CreationCanBeMadeToFail) {
+    Application::setCreationFailsForTests(true);
+    EXPECT_TRUE(errorOf([] { Application::create(); }).contains("could not be started"));
+    Application::setCreationFailsForTests(false);
+    EXPECT_NE(Application::create(), nullptr);
+}
+
+TEST_F(ApplicationTest, AddGivesThreeSheetsAndMakesTheWorkbookActive) {
+    const auto app = Application::create();
+    const auto first = app->Workbooks().Add();
+    const auto second = app->Workbooks().Add();
+    EXPECT_EQ(app->Workbooks().Count(), 2);
+    EXPECT_EQ(app->Workbooks().Item(1), first);
+    EXPECT_EQ(app->Workbooks().Item(2), second);
+    ASSERT_EQ(second->Sheets().Count(), 3);
+    EXPECT_EQ(second->Sheets().Item(1).Name(), "Sheet1");
+    EXPECT_EQ(second->Sheets().Item(3).Name(), "Sheet3");
+    EXPECT_EQ(app->ActiveSheet().workbook(), second);
+    EXPECT_EQ(app->ActiveSheet().Name(), "Sheet1");
+    EXPECT_TRUE(errorOf([&] { app->Workbooks().Item(3); }).contains("Subscript out of range"));
+    EXPECT_TRUE(errorOf([&] { app->Workbooks().Item(0); }).contains("Subscript out of range"));
+}
+
+TEST_F(ApplicationTest, AddCanGiveOneSheet) {
+    const auto app = Application::create();
+    EXPECT_EQ(app->Workbooks().Add(1)->Sheets().Count(), 1);
+    Application::setNewWorkbookSheetCountForTests(1);
+    const auto later = Application::create();
+    EXPECT_EQ(later->Workbooks().Add()->Sheets().Count(), 1);
+    EXPECT_EQ(app->Workbooks().Add()->Sheets().Count(), 3);
+    EXPECT_TRUE(errorOf([&] { app->Workbooks().Add(0); }).contains("1 to 255"));
+}
+
+TEST_F(ApplicationTest, SheetOperationsWithoutAWorkbookAreRefused) {
+    const auto app = Application::create();
+    const std::vector<std::pair<QString, std::function<void()>>> calls = {
+        {"Cells", [&] { app->Cells(); }},           {"Range", [&] { app->Range("B2"); }},
+        {"Rows", [&] { app->Rows("1:1"); }},        {"Selection", [&] { app->Selection(); }},
+        {"ActiveCell", [&] { app->ActiveCell(); }}, {"ActiveSheet", [&] { app->ActiveSheet(); }},
+        {"Sheets", [&] { app->Sheets(); }},
+    };
+    for (const auto& [member, call] : calls) {
+        const QString text = errorOf(call);
+        EXPECT_TRUE(text.contains("'" + member + "'")) << text.toStdString();
+        EXPECT_TRUE(text.contains("no workbook is open")) << text.toStdString();
+    }
+}
+
+TEST_F(ApplicationTest, AQuitInstanceRefusesEverythingAndSaysWhy) {
+    const auto app = Application::create();
+    const auto book = app->Workbooks().Add();
+    const auto range = app->Range("B2");
+    const auto sheet = app->ActiveSheet();
+    app->Quit();
+    EXPECT_TRUE(app->hasQuit());
+    const std::vector<std::function<void()>> calls = {
+        [&] { app->DefaultProperty(); },
+        [&] { app->SetScreenUpdating(true); },
+        [&] { app->Workbooks(); },
+        [&] { app->Cells(); },
+        [&] { app->Quit(); },
+        [&] { book->Sheets(); },
+        [&] { book->SaveAs("/nowhere.xls"); },
+        [&] { range.Select(); },
+        [&] { range.SetFormulaR1C1("x"); },
+        [&] { range.Font().SetSize(12); },
+        [&] { sheet.Name(); },
+    };
+    for (const auto& call : calls)
+        EXPECT_TRUE(errorOf(call).contains("disconnected from its clients"));
+}
+
+TEST_F(ApplicationTest, AnEndedInstanceLeavesItsWorkbookRefusingUse) {
+    auto app = Application::create();
+    const auto book = app->Workbooks().Add();
+    const auto range = app->Range("A1");
+    app.reset();
+    EXPECT_TRUE(errorOf([&] { range.SetFormulaR1C1("x"); }).contains("disconnected"));
+    EXPECT_TRUE(errorOf([&] { book->ActiveSheet(); }).contains("disconnected"));
+}
+
+TEST_F(ApplicationTest, ClosingAWorkbookForgetsItAndActivatesTheLastOneLeft) {
+    const auto app = Application::create();
+    const auto first = app->Workbooks().Add();
+    const auto second = app->Workbooks().Add();
+    const auto range = app->Range("B2");
+    second->Close();
+    EXPECT_TRUE(second->isClosed());
+    EXPECT_EQ(app->Workbooks().Count(), 1);
+    EXPECT_EQ(app->ActiveSheet().workbook(), first);
+    EXPECT_TRUE(errorOf([&] { range.Select(); }).contains("has been closed"));
+    EXPECT_TRUE(errorOf([&] { second->Close(); }).contains("has been closed"));
+}
+
+TEST_F(ApplicationTest, AChosenOperationFailsWithItsOwnDescription) {
+    const auto app = Application::create();
+    app->Workbooks().Add();
+    app->failOperationForTests("Range.Select");
+    EXPECT_EQ(errorOf([&] { app->Range("B6").Select(); }),
+              "Method 'Select' of object 'Range' failed.");
+    app->Range("B6").SetFormulaR1C1("still works");
+    EXPECT_EQ(app->Range("B6").FormulaR1C1(), "still works");
+    app->clearFailuresForTests();
+    app->Range("B6").Select();
+    EXPECT_EQ(app->ActiveCell().Address(), "$B$6");
+}
+
+TEST_F(ApplicationTest, AFailureCanLetTheFirstCallsThrough) {
+    const auto app = Application::create();
+    const auto book = app->Workbooks().Add();
+    app->failOperationForTests("Sheets.Count", 2);
+    EXPECT_EQ(book->Sheets().Count(), 3);
+    EXPECT_EQ(book->Sheets().Count(), 3);
+    EXPECT_TRUE(errorOf([&] { book->Sheets().Count(); }).contains("'Count' of object 'Sheets'"));
+    EXPECT_TRUE(errorOf([&] { book->Sheets().Count(); }).contains("'Count' of object 'Sheets'"));
+}
+
+TEST_F(ApplicationTest, FailuresForNewInstancesReachOnlyInstancesCreatedLater) {
+    const auto before = Application::create();
+    Application::failOperationInNewInstancesForTests("Workbooks.Add");
+    const auto after = Application::create();
+    EXPECT_NO_THROW(before->Workbooks().Add());
+    EXPECT_EQ(errorOf([&] { after->Workbooks().Add(); }),
+              "Method 'Add' of object 'Workbooks' failed.");
+    Application::resetTestHooks();
+    EXPECT_NO_THROW(Application::create()->Workbooks().Add());
+}
+
+TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
+    // A call that checked its name twice would use up a let-through early.
+    const auto app = Application::create();
+    app->Workbooks().Add();
+    const std::vector<std::pair<QString, std::function<void()>>> calls = {
+        {"Application.Cells", [&] { app->Cells(); }},
+        {"Application.Range", [&] { app->Range("B2"); }},
+        {"Range.Select", [&] { app->Range("B2").Select(); }},
+        {"Range.FormulaR1C1", [&] { app->Range("B2").SetFormulaR1C1("x"); }},
+        {"Font.Size", [&] { app->Range("B2").Font().SetSize(11); }},
+        {"Border.LineStyle", [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
+        {"Worksheet.Delete", [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        app->failOperationForTests(name, 1);
+        EXPECT_NO_THROW(call()) << name.toStdString();
+        EXPECT_THROW(call(), AutomationError) << name.toStdString();
+        app->clearFailuresForTests();
+    }
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "workbook/render/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RenderLayout : public ::testing::Test {
+protected:
+    sheet::TextMetrics metrics{sheet::FontFormat{"Century Gothic", 10.0}};
+
+    void expectFits(const QStringList& lines, int width) {
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.width(line), width) << line.toStdString();
+            EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+        }
+    }
+};
+
+TEST_F(RenderLayout, UnwrappedTextIsOneLineWithoutItsLineBreaks) {
+    EXPECT_EQ(sheet::layoutLines("Our Organization's Telephone List", metrics, false, 10),
+              QStringList{"Our Organization's Telephone List"});
+    EXPECT_EQ(sheet::layoutLines("two\r\nlines", metrics, false, 500), QStringList{"twolines"});
+}
+
+TEST_F(RenderLayout, WrappedTextBreaksAfterSpacesWithinTheWidth) {
+    const int width = sheet::wrapWidth(178);
+    const QString text = "83490 Saint Bartholomew's Churchyard Lane, Apt 8C, Ann Arbor, MI 48104";
+    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    ASSERT_GE(lines.size(), 3);
+    expectFits(lines, width);
+    EXPECT_EQ(lines.join(u' '), text);
+    // Greedy: the next word would not have fitted on the line before.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QString longer = lines[i] + u' ' + lines[i + 1].section(u' ', 0, 0);
+        EXPECT_GT(metrics.width(longer), width) << longer.toStdString();
+    }
+}
+
+TEST_F(RenderLayout, AWordTooLongForTheWidthIsBrokenInside) {
+    const int width = sheet::wrapWidth(134);
+    const QString text = "william.montgomery-smythe@example.org";
+    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    ASSERT_GE(lines.size(), 2);
+    expectFits(lines, width);
+    EXPECT_EQ(lines.join(QString()), text);
+}
+
+TEST_F(RenderLayout, AHyphenIsABreakOpportunity) {
+    const int width = int(metrics.width(u"(614) 599-7")) + 1;
+    EXPECT_EQ(sheet::layoutLines("(614) 599-7090", metrics, true, width),
+              (QStringList{"(614) 599-", "7090"}));
+}
+
+TEST_F(RenderLayout, LineBreaksStartNewLinesAndEmptyParagraphsCount) {
+    EXPECT_EQ(sheet::layoutLines("Carlos\n\nMason", metrics, true, 500),
+              (QStringList{"Carlos", "", "Mason"}));
+    EXPECT_EQ(sheet::layoutLines("a\r\nb", metrics, true, 500), (QStringList{"a", "b"}));
+}
+
+TEST_F(RenderLayout, EveryLineHoldsAtLeastOneCharacter) {
+    const QStringList lines = sheet::layoutLines("WWW", metrics, true, 1);
+    EXPECT_EQ(lines, (QStringList{"W", "W", "W"}));
+}
+
+TEST_F(RenderLayout, NonLatinTextIsMeasuredAndWrappedToo) {
+    const QString text = QStringLiteral("Ζωή Ωμέγα 电话号码 📞📞 Ängström");
+    const int width = 60;
+    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
+    EXPECT_GT(metrics.width(u"电话"), 0);
+}
+
+TEST_F(RenderLayout, LinesNeedTheirHeightPlusPadding) {
+    EXPECT_EQ(metrics.linesHeight(1), int(std::ceil(metrics.lineHeight())) + 2);
+    EXPECT_GT(metrics.linesHeight(3), 3 * int(metrics.lineHeight()));
+    const sheet::TextMetrics arial{sheet::FontFormat{}};
+    EXPECT_EQ(arial.linesHeight(1), 17); // a default row, 12.75 points
+}
+
+} // namespace

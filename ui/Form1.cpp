@@ -1,0 +1,472 @@
+#include "ui/Form1.h"
+#include "core/FileChecks.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "phonelist/PhoneListModel.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "phonelist/RowBuffer.h"
+#include "report/Excel1.h"
+#include "report/IsInstalled.h"
+#include "report/OrganizationalTelephoneList.h"
+#include "ui/AppIcon.h"
+#include "ui/Main0.h"
+#include "ui/PhoneListGrid.h"
+#include "ui/SessionEndWatcher.h"
+#include "ui/Splash.h"
+#include "ui/WindowPointer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int px(int twips) {
+    return qRound(double(twips) / kTwipsPerPixel);
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+void paintWhite(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Button, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent,
+                        const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFont(arialBold(11.25));
+    paintWhite(button);
+    return button;
+}
+
+// A loop of a guarded procedure ends when its test says so, and at the latest after as many
+// rounds as the table can have rows, so a step that keeps failing cannot hold it.
+class LoopLimit {
+public:
+    explicit LoopLimit(int rows) : m_left(qint64(rows) + 2) {}
+    bool another() { return m_left-- > 0; }
+
+private:
+    qint64 m_left;
+};
+
+} // namespace
+
+const QString Form1::kGridToolTip = QStringLiteral(
+    "To enter Description select row and type Description. Then press Enter to finish changes.");
+
+Form1::Form1() : QWidget(nullptr) {
+    setObjectName(QStringLiteral("Form1"));
+    buildControls();
+    m_pointer = new WindowPointer(this);
+    m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(m_frame2, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(m_dataGrid1, appwindows::DefaultPointer);
+    for (QPushButton* button : {m_pushButton22, m_pushButton3, m_pushButton2[0], m_pushButton2[1]})
+        m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
+    m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
+    appwindows::registerMainWindow(this);
+}
+
+Form1::~Form1() {
+    m_model->setRecordSet(nullptr);
+    try {
+        if (&appwindows::mainWindow() == this)
+            appwindows::registerMainWindow(nullptr);
+    } catch (const std::exception&) {
+        // Another main window already took its place and went.
+    }
+}
+
+void Form1::buildControls() {
+    setFont(arialBold(9));
+    paintWhite(this);
+    setFixedSize(px(8040), px(5220));
+
+    m_pushButton22 =
+        makeButton(QStringLiteral("PushButton22"), QStringLiteral("Start Creating Template"), this,
+                   twipsRect(120, 120, 7800, 400));
+
+    m_frame2 = new QGroupBox(QStringLiteral("Telephone List data:"), this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    m_frame2->setGeometry(twipsRect(120, 600, 7800, 4500));
+    paintWhite(m_frame2);
+
+    m_dataGrid1 = new PhoneListGrid(m_frame2);
+    m_dataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    m_dataGrid1->setGeometry(twipsRect(255, 300, 7290, 3540));
+    m_dataGrid1->setFont(arialBold(9));
+    m_dataGrid1->horizontalHeader()->setFont(arialBold(9));
+    m_dataGrid1->verticalHeader()->setFont(arialBold(9));
+    m_dataGrid1->setAccessibleName(QStringLiteral("Telephone list"));
+    m_dataGrid1->setAccessibleDescription(kGridToolTip);
+    m_dataGrid1->setToolTip(kGridToolTip);
+    m_dataGrid1->viewport()->setToolTip(kGridToolTip);
+    paintWhite(m_dataGrid1);
+    paintWhite(m_dataGrid1->viewport());
+    m_model = new PhoneListModel(this);
+    m_dataGrid1->setModel(m_model);
+
+    m_pushButton2[0] =
+        makeButton(QStringLiteral("PushButton2_0"), QStringLiteral("Insert Below Selected Row"),
+                   m_frame2, twipsRect(240, 3945, 3135, 405));
+    m_pushButton3 = makeButton(QStringLiteral("PushButton3"), QStringLiteral("Delete All"),
+                               m_frame2, twipsRect(3480, 3945, 1455, 405));
+    m_pushButton2[1] =
+        makeButton(QStringLiteral("PushButton2_1"), QStringLiteral("Delete Selected Row"), m_frame2,
+                   twipsRect(5040, 3945, 2505, 405));
+
+    // Tab order: the grid, then the buttons as laid out; the frame takes no focus.
+    setTabOrder(m_dataGrid1, m_pushButton22);
+    setTabOrder(m_pushButton22, m_pushButton2[0]);
+    setTabOrder(m_pushButton2[0], m_pushButton3);
+    setTabOrder(m_pushButton3, m_pushButton2[1]);
+    m_dataGrid1->setFocus();
+
+    connect(m_pushButton22, &QPushButton::clicked, this, [this] { PushButton22_Click(); });
+    connect(m_pushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(m_pushButton2[0], &QPushButton::clicked, this, [this] { PushButton2_Click(0); });
+    connect(m_pushButton2[1], &QPushButton::clicked, this, [this] { PushButton2_Click(1); });
+
+    connect(m_model, &PhoneListModel::cellEdited, this,
+            [this](int, int column) { DataGrid1_AfterColUpdate(column); });
+    connect(m_model, &PhoneListModel::rowDeleted, this,
+            [this](int position) { m_lastDeletedPosition = position; });
+    connect(m_dataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { followGridSelection(current.row()); });
+}
+
+QPushButton* Form1::rowButton(int index) const {
+    return index == 0 || index == 1 ? m_pushButton2[index] : nullptr;
+}
+
+void Form1::Form_Load() {
+    Main0::CenterForm(*this);
+    Main0::ApplySkin(*this);
+    setWindowTitle(QStringLiteral("Brindlemark"));
+    setWindowIcon(appicon::programIcon());
+    Main0::OpenHomePageAtRandom();
+    if (!m_splash)
+        m_splash = std::make_unique<Splash>();
+    m_splash->SplashShow();
+    if (files::exists(WindowPointer::handCursorPath()))
+        m_pointer->loadHandCursor();
+    phonelist::LoadPhoneList();
+    bindGrid();
+    IsInstalled::CheckExcelInstalled();
+}
+
+void Form1::bindGrid() {
+    RecordSet& table = phonelist::table();
+    m_model->setRecordSet(&table);
+    m_rowsLoaded = true;
+    connect(&table, &RecordSet::currentChanged, this, &Form1::followTableCursor,
+            Qt::UniqueConnection);
+    m_lastDeletedPosition = -1;
+    followTableCursor(table.CurrentPosition());
+}
+
+void Form1::followTableCursor(int position) {
+    if (m_following)
+        return;
+    if (m_commandRunning && position >= 0) {
+        // A command walks the cursor over every row; the grid shows where it stops.
+        m_followPending = true;
+        return;
+    }
+    RecordSet* table = m_model->recordSet();
+    if (!table)
+        return;
+    if (position < 0 && m_lastDeletedPosition >= 0) {
+        // After a deletion the grid shows the row that moved into its place (or the new last
+        // row) as selected, and that row becomes the current one.
+        const int target = qMin(m_lastDeletedPosition, table->RecordCount() - 1);
+        m_lastDeletedPosition = -1;
+        if (target >= 0) {
+            table->SetCurrentPosition(target);
+            return;
+        }
+    }
+    m_following = true;
+    if (position < 0) {
+        m_dataGrid1->selectionModel()->clear();
+    } else {
+        const int column = qMax(0, m_dataGrid1->currentIndex().column());
+        m_dataGrid1->selectionModel()->setCurrentIndex(m_model->index(position, column),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+    }
+    m_following = false;
+}
+
+void Form1::followGridSelection(int row) {
+    if (m_following || m_model->rowsChanging() || row < 0)
+        return;
+    RecordSet* table = m_model->recordSet();
+    if (!table || row >= table->RecordCount() || row == table->CurrentPosition())
+        return;
+    m_following = true;
+    table->SetCurrentPosition(row);
+    m_following = false;
+}
+
+void Form1::lockDrawing(bool locked) {
+    setUpdatesEnabled(!locked);
+}
+
+void Form1::appendEmptyRow() {
+    RecordSet& table = phonelist::table();
+    table.AddNew();
+    for (int column = 0; column < phonelist::kColumnCount; ++column)
+        table.Fields(column).SetValue(QString());
+    table.Update();
+}
+
+void Form1::PushButton2_Click(int Index) {
+    errors::GuardedProcedure g(errors::kForm1PushButton2Click);
+    int command = -1;
+    g.line(100, [&] { command = Index; });
+    if (command == 0) {
+        m_commandRunning = true;
+        insertBelowSelectedRow(g);
+        m_commandRunning = false;
+        if (std::exchange(m_followPending, false) && phonelist::hasTable())
+            followTableCursor(phonelist::table().CurrentPosition());
+    } else if (command == 1)
+        deleteSelectedRow(g);
+}
+
+void Form1::insertBelowSelectedRow(errors::GuardedProcedure& g) {
+    RecordSet* table = nullptr;
+    RecordSet::Bookmark b = 0;
+    bool done = false;
+    g.line(102, [&] {
+        table = &phonelist::table();
+        if (table->RecordCount() >= phonelist::kMaxRows) {
+            dialogs::MsgBox(
+                QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
+                               "was inserted.")
+                    .arg(QLocale().toString(phonelist::kMaxRows)),
+                dialogs::Information, QStringLiteral("Information"));
+            done = true;
+            return;
+        }
+        if (table->RecordCount() == 0) {
+            // Nothing to insert below: the first row is added and selected.
+            appendEmptyRow();
+            done = true;
+            return;
+        }
+        if (table->CurrentPosition() < 0) {
+            const int shown = m_dataGrid1->currentIndex().row();
+            table->SetCurrentPosition(
+                shown >= 0 && shown < table->RecordCount() ? shown : table->RecordCount() - 1);
+        }
+        b = table->GetBookmark();
+    });
+    if (done || !table)
+        return;
+
+    RowBuffer buffer(table->RecordCount() + 1);
+    const int rows = table->RecordCount() + 1;
+    int i = 0;
+    int p = 0;
+    const auto copyCurrentRow = [&](int firstLine) {
+        for (int c = 1; c <= RowBuffer::kColumns; ++c)
+            g.line(firstLine + 2 * (c - 1),
+                   [&] { buffer.set(i, c, table->Fields(c - 1).Value()); });
+    };
+
+    g.line(104, [&] { table->MoveFirst(); });
+    g.line(106, [&] { i = 0; });
+    LoopLimit before(rows);
+    while (before.another() && g.loopTest(108, [&] { return table->GetBookmark() != b; })) {
+        g.line(110, [&] { ++i; });
+        copyCurrentRow(112);
+        g.line(128, [&] { table->MoveNext(); });
+    }
+    g.line(130, [&] { ++i; });
+    copyCurrentRow(132);
+    g.line(148, [&] { p = i; });
+    g.line(150, [&] { table->MoveNext(); });
+    g.line(152, [&] { ++i; });
+    for (int c = 1; c <= RowBuffer::kColumns; ++c)
+        g.line(154 + 2 * (c - 1), [&] { buffer.set(i, c, QString()); });
+    LoopLimit after(rows);
+    while (after.another() && g.loopTest(170, [&] { return !table->Eof(); })) {
+        g.line(172, [&] { ++i; });
+        copyCurrentRow(174);
+        g.line(190, [&] { table->MoveNext(); });
+    }
+    g.line(192, [&] { table->AddNew(); });
+    g.line(194, [&] { table->Update(); });
+    g.line(196, [&] { table->MoveFirst(); });
+    g.line(198, [&] { i = 0; });
+    LoopLimit rewrite(rows);
+    while (rewrite.another() && g.loopTest(200, [&] { return !table->Eof(); })) {
+        g.line(202, [&] { ++i; });
+        for (int c = 1; c <= RowBuffer::kColumns; ++c)
+            g.line(204 + 2 * (c - 1), [&] { table->Fields(c - 1).SetValue(buffer.at(i, c)); });
+        g.line(220, [&] { table->Update(); });
+        g.line(222, [&] { table->MoveNext(); });
+    }
+    g.line(224, [&] { table->MoveFirst(); });
+    g.line(226, [&] { table->Move(p); });
+}
+
+void Form1::deleteSelectedRow(errors::GuardedProcedure& g) {
+    if (g.test(228, [&] {
+            const FieldValue lastName = phonelist::table().Fields(0).Value();
+            const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
+                                     lastName.value_or(QString()) + QStringLiteral(")");
+            return dialogs::MsgBox(question,
+                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                   QStringLiteral("Question")) == dialogs::No;
+        }))
+        return;
+    g.line(230, [&] { lockDrawing(true); });
+    g.line(232, [&] { phonelist::table().Delete(); });
+    g.line(234, [&] { lockDrawing(false); });
+    g.line(236, [&] {
+        dialogs::MsgBox(QStringLiteral("Row deleted."), dialogs::Information,
+                        QStringLiteral("Information"));
+    });
+}
+
+void Form1::PushButton3_Click() {
+    errors::GuardedProcedure g(errors::kForm1PushButton3Click);
+    if (g.test(100, [] {
+            return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),
+                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                   QStringLiteral("Question")) != dialogs::Yes;
+        }))
+        return;
+    // The grid keeps showing the old table until it is bound to the new one.
+    std::unique_ptr<RecordSet> previous;
+    RecordSet* fresh = nullptr;
+    g.line(102, [&] {
+        auto created = std::make_unique<RecordSet>();
+        fresh = created.get();
+        previous = phonelist::setTable(std::move(created));
+    });
+    if (!fresh)
+        return;
+    const QStringList& names = phonelist::columnNames();
+    for (int c = 0; c < phonelist::kColumnCount; ++c)
+        g.line(104 + 2 * c, [&] {
+            fresh->AppendField(names[c], RecordSet::adVarChar, 1024, RecordSet::adFldIsNullable);
+        });
+    g.line(120, [&] { fresh->SetCursorType(RecordSet::adOpenDynamic); });
+    g.line(122, [&] { fresh->Open(); });
+    int n = 0;
+    g.line(124, [&] { n = phonelist::ReadRowCount(); });
+    for (int row = 1; row <= n; ++row) {
+        g.line(126, [&] { fresh->AddNew(); });
+        for (int c = 0; c < phonelist::kColumnCount; ++c)
+            g.line(128 + 2 * c, [&] { fresh->Fields(c).SetValue(QString()); });
+    }
+    if (g.test(144, [&] { return !fresh->Eof(); }))
+        g.line(144, [&] { fresh->MoveFirst(); });
+    g.line(146, [&] { bindGrid(); });
+}
+
+void Form1::PushButton22_Click() {
+    errors::GuardedProcedure g(errors::kForm1PushButton22Click);
+    g.line(100, [&] { lockDrawing(true); });
+    if (!g.test(102, [] { return Excel1::WarnIfExcelOpen(); })) {
+        g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
+        g.line(106, [] { OrganizationalTelephoneList::GenerateReport0(); });
+        g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
+    }
+    g.line(110, [&] { lockDrawing(false); });
+}
+
+void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
+    // The edit is already in the table and is stored at closing; a stamp that cannot be
+    // written (a full disk) must not end the program and lose the session's edits with it.
+    try {
+        phonelist::StampLastUpdated();
+    } catch (const std::exception& failure) {
+        dialogs::MsgBox(QStringLiteral("The time of this change could not be stored: %1\r\n"
+                                       "Your change is kept and will be stored when you close "
+                                       "the window.")
+                            .arg(errors::describe(failure)),
+                        dialogs::Exclamation);
+    }
+}
+
+void Form1::saveRows() {
+    // Before the rows are loaded there is nothing of this run to keep.
+    if (!m_rowsLoaded || !phonelist::hasTable())
+        return;
+    m_dataGrid1->finishOpenEdit();
+    phonelist::SavePhoneList();
+}
+
+bool Form1::Form_QueryUnload() {
+    try {
+        saveRows();
+        return true;
+    } catch (const std::exception& failure) {
+        const QString question =
+            QStringLiteral("The phone list could not be saved:\r\n%1\r\n\r\nClose anyway and lose "
+                           "the changes since the last start?")
+                .arg(QString::fromUtf8(failure.what()));
+        return dialogs::MsgBox(question, dialogs::YesNo | dialogs::Exclamation |
+                                             dialogs::DefaultButton2) == dialogs::Yes;
+    }
+}
+
+void Form1::Form_Unload() {
+    QCoreApplication::exit(0);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Unload();
+}
+
+void Form1::setMousePointer(int pointer) {
+    m_pointer->setMousePointer(pointer);
+}
+
+int Form1::mousePointer() const {
+    return m_pointer->mousePointer();
+}
+
+void Form1::showWindow() {
+    show();
+}
+
+void Form1::hideWindow() {
+    hide();
+}

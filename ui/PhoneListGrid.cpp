@@ -1,0 +1,28 @@
+#include "ui/PhoneListGrid.h"
+
+#include "ui/CellEditorDelegate.h"
+
+#include <QHeaderView>
+
+PhoneListGrid::PhoneListGrid(QWidget* parent)
+    : QTableView(parent), m_delegate(new CellEditorDelegate(this)) {
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+bool PhoneListGrid::isEditing() const {
+    return state() == QAbstractItemView::EditingState && m_delegate->openEditor();
+}
+
+void PhoneListGrid::finishOpenEdit() {
+    if (!isEditing())
+        return;
+    QWidget* editor = m_delegate->openEditor();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ui/ScrollBarModel.h"
+
+#include <QPointF>
+#include <QSize>
+
+#include <functional>
+
+// The arithmetic of the preview window's viewer: the zoom factor and the sizes derived from
+// it, the scroll bars and their steps, the image box's place in the viewport and the drag.
+// All sizes are in pixels. The viewport and the image box each have a one-pixel frame, so an
+// image box sized to its picture is the picture's size plus 2 in each direction, and the base
+// size taken from it is exactly the picture's size.
+class PreviewViewer {
+public:
+    static constexpr int kFrame = 1;
+    static constexpr int kViewportWidth = 622; // outer size, frame included
+    static constexpr int kViewportHeight = 495;
+    static constexpr int kViewportInnerWidth = kViewportWidth - 2 * kFrame;
+    static constexpr int kViewportInnerHeight = kViewportHeight - 2 * kFrame;
+    // Scaled sizes at or above these are not drawn.
+    static constexpr int kWidthLimit = 4000;
+    static constexpr int kHeightLimit = 9000;
+    static constexpr float kZoomStep = 0.25f;
+    static constexpr float kSmallestZoom = 0.25f;
+    static constexpr float kLargestZoom = 3.75f;
+
+    // The image box: its outer rectangle within the viewport's inner area, and the size at
+    // which the picture's top-left base-size region is drawn at its inner top-left corner
+    // (empty when nothing is drawn).
+    struct ImageBox {
+        int left = 0;
+        int top = 0;
+        int width = 2 * kFrame;
+        int height = 2 * kFrame;
+        QSize shown;
+    };
+
+    // A new picture of the given natural size (empty for none): the image box sizes itself to
+    // it and shows it unscaled. Its place in the viewport stays as it was.
+    void setPicture(QSize naturalSize);
+    // The viewer's initialisation for the picture the image box holds: zoom 1.0 from the
+    // top-left corner.
+    void Initialise();
+
+    // Scales the image box to the zoom factor, unless the scaled size reaches the limits; then
+    // the box keeps what it shows and the factor goes back to 1.0. Returns whether it drew.
+    bool RenderZoom();
+    // Puts the image box at the top-left corner and fits the scroll bars to its size.
+    void SetupScrollbars();
+    // 0 zooms in by a quarter, any other value out.
+    void ZoomStep(int direction);
+    // Accepted from 0.25 to 3.75; any other factor is ignored.
+    void SetZoom(float factor);
+
+    // Gives one of this viewer's scroll bars a value; the image box follows when it changes.
+    void setScrollValue(ScrollBarModel& bar, qint16 value);
+    // Puts one of this viewer's scroll bars at a percentage of its maximum; a negative
+    // percentage, or one that would pass the maximum, changes nothing.
+    void SetHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent);
+    void SetVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent);
+
+    // Mouse on the image box, positions in its inner drawing area.
+    void MouseDown(QPointF position);
+    void MouseMove(QPointF position, bool anyButtonDown);
+    void MouseUp();
+
+    // Called when a zoom is drawn: the window's pointer goes back to the default one.
+    void setPointerReset(std::function<void()> reset);
+
+    float zoomFactor() const { return m_zoomFactor; }
+    int baseWidth() const { return m_baseWidth; }
+    int baseHeight() const { return m_baseHeight; }
+    int zoomWidth() const { return m_zoomWidth; }
+    int zoomHeight() const { return m_zoomHeight; }
+    qint16 hScrollStep() const { return m_hScrollStep; }
+    qint16 vScrollStep() const { return m_vScrollStep; }
+    float dragStartX() const { return m_dragStartX; }
+    float dragStartY() const { return m_dragStartY; }
+    const ImageBox& imageBox() const { return m_box; }
+    ScrollBarModel& hScroll() { return m_hScroll; }
+    ScrollBarModel& vScroll() { return m_vScroll; }
+    const ScrollBarModel& hScroll() const { return m_hScroll; }
+    const ScrollBarModel& vScroll() const { return m_vScroll; }
+
+private:
+    void takeBaseFromSource();
+    void setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportSize, qint16& step);
+    void setMaximum(ScrollBarModel& bar, double maximum);
+    void setByPercent(ScrollBarModel& bar, qint16 percent);
+    void follow(const ScrollBarModel& bar);
+    qint16 percentOf(int position, int boxSize, int viewportSize) const;
+
+    ImageBox m_box;
+    // The unscaled copy every zoom level is drawn from: its size is the image box's outer
+    // size when the picture was given.
+    QSize m_sourceSize{2 * kFrame, 2 * kFrame};
+    float m_zoomFactor = 1.0f;
+    int m_baseWidth = 0;
+    int m_baseHeight = 0;
+    int m_zoomWidth = 0;
+    int m_zoomHeight = 0;
+    qint16 m_hScrollStep = 0;
+    qint16 m_vScrollStep = 0;
+    float m_dragStartX = 0;
+    float m_dragStartY = 0;
+    ScrollBarModel m_hScroll;
+    ScrollBarModel m_vScroll;
+    std::function<void()> m_pointerReset;
+};

@@ -1,0 +1,65 @@
+#include "ui/SaveResults.h"
+#include "core/FileChecks.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/SafeFile.h"
+#include "ui/Main0.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace preview {
+namespace {
+
+// A file the user may not write stays as it is, as the platform's copy would leave it.
+void copyWorkbook(const QString& source, const QString& target) {
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isWritable())
+        throw std::runtime_error(
+            safefile::describeFailure(QStringLiteral("Cannot write"), target, EACCES)
+                .toStdString());
+    safefile::copyReplacing(source, target);
+}
+
+} // namespace
+
+void SaveResultsToExcelFile(const QString& excelFile) {
+    errors::GuardedProcedure procedure(errors::kForm2PushButton6Click);
+    QString fileName;
+    QString dialogTitle;
+    QString filter;
+    QString chosenPath;
+    qint16 overwrite = 0;
+
+    procedure.line(106, [&] { fileName = QString(); });
+    procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
+    procedure.line(110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|"); });
+    procedure.line(
+        112, [&] { fileName = dialogs::current().saveFileName(dialogTitle, filter, fileName); });
+    procedure.line(114, [&] { chosenPath = fileName; });
+    if (procedure.test(116, [&] { return !chosenPath.isEmpty(); })) {
+        // The old file is not deleted first: the copy replaces it only once it is complete.
+        if (procedure.test(118, [&] { return files::exists(chosenPath); })) {
+            procedure.line(120, [&] {
+                overwrite = qint16(dialogs::MsgBox(QStringLiteral("Are you sure you wish to "
+                                                                  "overwrite ") +
+                                                       chosenPath + QStringLiteral(" ?"),
+                                                   dialogs::YesNo));
+            });
+        } else {
+            procedure.line(126, [&] { overwrite = dialogs::Yes; });
+        }
+    }
+    const int reportsBeforeCopy = procedure.reportsShown();
+    if (procedure.test(128, [&] { return overwrite == dialogs::Yes; }))
+        procedure.line(130, [&] { copyWorkbook(excelFile, chosenPath); });
+    // "Done." after a failed copy would tell the user the file was saved.
+    if (procedure.reportsShown() > reportsBeforeCopy)
+        return;
+    procedure.line(132, [&] { dialogs::MsgBox(QStringLiteral("Done.")); });
+}
+
+} // namespace preview

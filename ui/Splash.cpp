@@ -1,0 +1,169 @@
+#include "ui/Splash.h"
+#include "core/FileChecks.h"
+
+#include "core/Dialogs.h"
+#include "core/ProgramPaths.h"
+#include "core/SettingsStore.h"
+#include "ui/Main0.h"
+#include "ui/Options.h"
+#include "ui/SplashClock.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+
+#include <algorithm>
+#include <dirent.h>
+#include <exception>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kShowAgain = QStringLiteral("ShowAgain");
+
+constexpr double kWaitSeconds = 4;
+constexpr double kDevelopmentWaitSeconds = 0.4;
+
+// The number "ShowAgain" holds (0 when it is absent); nothing when it holds no number.
+std::optional<double> showAgain() {
+    bool isNumber = false;
+    const double value = settings::GetSetting(kShowAgain, QStringLiteral("0")).toDouble(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return value;
+}
+
+// The first ordinary file of the folder in the file system's own listing order. Sub-folders
+// and hidden (dot) files are not candidates; an unreadable folder has none.
+std::optional<QString> firstListedFile(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<QString> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            found = QFile::decodeName(entry->d_name);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+QRect pixelRect(const SplashLayout::Box& box) {
+    return QRect(SplashLayout::toPixels(box.left), SplashLayout::toPixels(box.top),
+                 SplashLayout::toPixels(box.width), SplashLayout::toPixels(box.height));
+}
+
+// A horizontal or vertical line one pixel wide, between its end points.
+QRect pixelRect(const SplashLayout::Line& line) {
+    const int x1 = SplashLayout::toPixels(std::min(line.x1, line.x2));
+    const int x2 = SplashLayout::toPixels(std::max(line.x1, line.x2));
+    const int y1 = SplashLayout::toPixels(std::min(line.y1, line.y2));
+    const int y2 = SplashLayout::toPixels(std::max(line.y1, line.y2));
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// Fills the widget's own background role: a check box paints itself in the button colour.
+void fillWith(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(widget.backgroundRole(), colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace
+
+Splash::Splash(SplashClock* clock)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+      m_clock(clock ? clock : &SplashClock::system()), m_image1(new QLabel(this)),
+      m_check1(nullptr), m_lines{} {
+    setObjectName(QStringLiteral("Splash"));
+    fillWith(*this, Qt::white);
+
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const QColor lineColour = palette().color(QPalette::WindowText);
+    for (int i = 0; i < 4; ++i) {
+        m_lines[i] = new QWidget(this);
+        m_lines[i]->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        fillWith(*m_lines[i], lineColour);
+    }
+
+    // Created last, so it lies above the picture and the frame.
+    m_check1 = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    m_check1->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    fillWith(*m_check1, Qt::white);
+    connect(m_check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+}
+
+Splash::~Splash() = default;
+
+void Splash::SplashShow() {
+    if (m_shown)
+        return;
+    const std::optional<double> setting = showAgain();
+    if (!setting || *setting != 0)
+        return;
+    const QString folder = paths::programFolder() + QStringLiteral("/Splash");
+    const std::optional<QString> name = firstListedFile(folder);
+    if (!name)
+        return;
+    const QString path = folder + '/' + *name;
+    if (!files::exists(path))
+        return;
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return;
+
+    m_shown = true;
+    m_picturePath = path;
+    setWindowTitle(dialogs::applicationTitle());
+    m_image1->setPixmap(QPixmap::fromImage(picture));
+    m_layout = SplashLayout::forPicture(picture.width() * SplashLayout::kTwipsPerPixel,
+                                        picture.height() * SplashLayout::kTwipsPerPixel);
+    applyLayout();
+
+    show();
+    Main0::CenterForm(*this);
+    WaitSeconds(files::inDevelopmentEnvironment() ? kDevelopmentWaitSeconds : kWaitSeconds);
+    hide();
+}
+
+void Splash::WaitSeconds(double seconds) {
+    const auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds));
+    const auto start = m_clock->now();
+    for (auto elapsed = m_clock->now() - start; elapsed < span; elapsed = m_clock->now() - start)
+        m_clock->processEventsFor(span - elapsed);
+}
+
+void Splash::Check1_Click() {
+    const bool ticked = m_check1->isChecked();
+    try {
+        settings::SaveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
+    } catch (const std::exception& failure) {
+        // The box goes back to what the store still says, so it shows what the next start does.
+        m_check1->setChecked(!ticked);
+        dialogs::MsgBox(QStringLiteral("The choice could not be saved.\n\n%1")
+                            .arg(QString::fromUtf8(failure.what())),
+                        dialogs::Exclamation);
+    }
+}
+
+void Splash::applyLayout() {
+    setFixedSize(SplashLayout::toPixels(m_layout.width), SplashLayout::toPixels(m_layout.height));
+    m_image1->setGeometry(pixelRect(m_layout.image));
+    m_check1->setGeometry(pixelRect(m_layout.check));
+    for (int i = 0; i < 4; ++i)
+        m_lines[i]->setGeometry(pixelRect(m_layout.lines[i]));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/SplashLayout.h"
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class SplashClock;
+
+// The start-up picture window: the first picture of the "Splash" folder beside the program,
+// shown for a few seconds while the main window loads, with a box that hides it at later
+// starts.
+class Splash : public QWidget {
+    Q_OBJECT
+public:
+    // The clock times the wait; without one the system's monotonic clock does. Not owned.
+    explicit Splash(SplashClock* clock = nullptr);
+    ~Splash() override;
+
+    // Shows the picture, waits 4 seconds (0.4 in a development run) while events go on, and
+    // hides the window again. Returns at once when nothing is to be shown: "ShowAgain" is not
+    // the number 0, the folder holds no loadable first file, or the window was shown before.
+    void SplashShow();
+
+    // The picture file of the showing, empty until there was one.
+    QString picturePath() const { return m_picturePath; }
+    // The geometry of the showing, in twips.
+    const SplashLayout& twipsLayout() const { return m_layout; }
+
+private:
+    void WaitSeconds(double seconds);
+    void Check1_Click();
+    void applyLayout();
+
+    SplashClock* m_clock;
+    QLabel* m_image1;
+    QCheckBox* m_check1;
+    QWidget* m_lines[4];
+    SplashLayout m_layout;
+    QString m_picturePath;
+    bool m_shown = false;
+};

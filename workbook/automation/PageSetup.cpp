@@ -1,0 +1,190 @@
+#include "workbook/automation/PageSetup.h"
+
+#include "workbook/automation/Address.h"
+#include "workbook/automation/AutomationError.h"
+#include "workbook/model/SheetModel.h"
+
+#include <QLocale>
+
+namespace sheet {
+namespace {
+
+constexpr int kMinZoom = 10;
+constexpr int kMaxZoom = 400;
+constexpr double kMaxMargin = 49.0 * 72.0; // inches a page can be, in points
+
+AutomationError cannotSet(const QString& property, const QString& why) {
+    return AutomationError(
+        QStringLiteral("Unable to set the %1 property of the PageSetup class: %2")
+            .arg(property, why));
+}
+
+void setMargin(const Worksheet& sheet, const QString& property, double PageSetupData::*member,
+               double points) {
+    PageSetupData& page = sheet.data(QStringLiteral("PageSetup.") + property).page;
+    if (!(points >= 0 && points <= kMaxMargin))
+        throw cannotSet(property, QStringLiteral("a margin is 0 points or more, up to a page, "
+                                                 "not %1.")
+                                      .arg(QLocale::c().toString(points)));
+    page.*member = points;
+}
+
+const PageSetupData& pageOf(const Worksheet& sheet, const char* property) {
+    return sheet.data(QStringLiteral("PageSetup.") + QLatin1String(property)).page;
+}
+
+} // namespace
+
+PageSetup::PageSetup(Worksheet sheet) : m_sheet(std::move(sheet)) {}
+
+QString PageSetup::PrintArea() const {
+    return pageOf(m_sheet, "PrintArea").printArea;
+}
+
+void PageSetup::SetPrintArea(const QString& address) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PrintArea")).page;
+    if (address.isEmpty()) {
+        page.printArea.clear();
+        return;
+    }
+    const auto area = parseAddress(address);
+    if (!area)
+        throw cannotSet(QStringLiteral("PrintArea"),
+                        QStringLiteral("\"%1\" is not a valid address.").arg(address));
+    page.printArea = formatAddress(*area);
+}
+
+double PageSetup::LeftMargin() const {
+    return pageOf(m_sheet, "LeftMargin").leftMargin;
+}
+
+void PageSetup::SetLeftMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("LeftMargin"), &PageSetupData::leftMargin, points);
+}
+
+double PageSetup::RightMargin() const {
+    return pageOf(m_sheet, "RightMargin").rightMargin;
+}
+
+void PageSetup::SetRightMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("RightMargin"), &PageSetupData::rightMargin, points);
+}
+
+double PageSetup::TopMargin() const {
+    return pageOf(m_sheet, "TopMargin").topMargin;
+}
+
+void PageSetup::SetTopMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("TopMargin"), &PageSetupData::topMargin, points);
+}
+
+double PageSetup::BottomMargin() const {
+    return pageOf(m_sheet, "BottomMargin").bottomMargin;
+}
+
+void PageSetup::SetBottomMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("BottomMargin"), &PageSetupData::bottomMargin, points);
+}
+
+double PageSetup::HeaderMargin() const {
+    return pageOf(m_sheet, "HeaderMargin").headerMargin;
+}
+
+void PageSetup::SetHeaderMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("HeaderMargin"), &PageSetupData::headerMargin, points);
+}
+
+double PageSetup::FooterMargin() const {
+    return pageOf(m_sheet, "FooterMargin").footerMargin;
+}
+
+void PageSetup::SetFooterMargin(double points) const {
+    setMargin(m_sheet, QStringLiteral("FooterMargin"), &PageSetupData::footerMargin, points);
+}
+
+int PageSetup::PrintComments() const {
+    return pageOf(m_sheet, "PrintComments").printComments;
+}
+
+void PageSetup::SetPrintComments(int mode) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PrintComments")).page;
+    if (mode != kPrintNoComments && mode != kPrintSheetEnd && mode != kPrintInPlace)
+        throw cannotSet(QStringLiteral("PrintComments"),
+                        QStringLiteral("%1 is not a way of printing comments.").arg(mode));
+    page.printComments = mode;
+}
+
+int PageSetup::Orientation() const {
+    return pageOf(m_sheet, "Orientation").orientation;
+}
+
+void PageSetup::SetOrientation(int orientation) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.Orientation")).page;
+    if (orientation != kPortrait && orientation != kLandscape)
+        throw cannotSet(
+            QStringLiteral("Orientation"),
+            QStringLiteral("%1 is neither portrait (1) nor landscape (2).").arg(orientation));
+    page.orientation = orientation;
+}
+
+int PageSetup::PaperSize() const {
+    return pageOf(m_sheet, "PaperSize").paperSize;
+}
+
+void PageSetup::SetPaperSize(int size) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PaperSize")).page;
+    if (size < 1 || size > 0xFFFF)
+        throw cannotSet(QStringLiteral("PaperSize"),
+                        QStringLiteral("%1 is not a paper size.").arg(size));
+    page.paperSize = size;
+}
+
+QVariant PageSetup::Zoom() const {
+    const PageSetupData& page = pageOf(m_sheet, "Zoom");
+    return page.zoomEnabled ? QVariant(page.zoom) : QVariant(false);
+}
+
+void PageSetup::SetZoom(const QVariant& zoom) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.Zoom")).page;
+    if (zoom.typeId() == QMetaType::Bool) {
+        if (zoom.toBool())
+            throw cannotSet(QStringLiteral("Zoom"),
+                            QStringLiteral("give a percentage from 10 to 400, or False."));
+        page.zoomEnabled = false;
+        return;
+    }
+    bool isNumber = false;
+    const int percent = zoom.toInt(&isNumber);
+    if (!isNumber || percent < kMinZoom || percent > kMaxZoom)
+        throw cannotSet(QStringLiteral("Zoom"),
+                        QStringLiteral("\"%1\" is not a percentage from 10 to 400, or False.")
+                            .arg(zoom.toString()));
+    page.zoomEnabled = true;
+    page.zoom = percent;
+}
+
+int PageSetup::FitToPagesWide() const {
+    return pageOf(m_sheet, "FitToPagesWide").fitToPagesWide;
+}
+
+void PageSetup::SetFitToPagesWide(int pages) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.FitToPagesWide")).page;
+    if (pages < 0 || pages > 0x7FFF)
+        throw cannotSet(QStringLiteral("FitToPagesWide"),
+                        QStringLiteral("%1 is not a number of pages.").arg(pages));
+    page.fitToPagesWide = pages;
+}
+
+int PageSetup::FitToPagesTall() const {
+    return pageOf(m_sheet, "FitToPagesTall").fitToPagesTall;
+}
+
+void PageSetup::SetFitToPagesTall(int pages) const {
+    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.FitToPagesTall")).page;
+    if (pages < 0 || pages > 0x7FFF)
+        throw cannotSet(QStringLiteral("FitToPagesTall"),
+                        QStringLiteral("%1 is not a number of pages.").arg(pages));
+    page.fitToPagesTall = pages;
+}
+
+} // namespace sheet

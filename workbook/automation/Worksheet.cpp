@@ -1,0 +1,126 @@
+#include "workbook/automation/Worksheet.h"
+
+#include "workbook/automation/Address.h"
+#include "workbook/automation/AutomationError.h"
+#include "workbook/automation/PageSetup.h"
+#include "workbook/automation/Range.h"
+#include "workbook/automation/Workbook.h"
+
+#include <algorithm>
+
+namespace sheet {
+namespace {
+
+constexpr int kMaxSheetNameLength = 31;
+
+} // namespace
+
+Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, int sheetId)
+    : m_workbook(std::move(workbook)), m_sheetId(sheetId) {}
+
+WorksheetData& Worksheet::data(const QString& operation) const {
+    return m_workbook->sheetData(m_sheetId, operation);
+}
+
+QString Worksheet::Name() const {
+    return data(QStringLiteral("Worksheet.Name")).name;
+}
+
+void Worksheet::SetName(const QString& name) const {
+    WorksheetData& sheet = data(QStringLiteral("Worksheet.Name"));
+    const bool badCharacter = std::any_of(
+        name.begin(), name.end(), [](QChar c) { return QStringLiteral(":\\/?*[]").contains(c); });
+    if (name.isEmpty() || name.size() > kMaxSheetNameLength || badCharacter ||
+        name.startsWith(u'\'') || name.endsWith(u'\''))
+        throw AutomationError(
+            QStringLiteral("Unable to set the Name property of the Worksheet class: \"%1\" is "
+                           "not a valid sheet name. A name has 1 to 31 characters, none of : "
+                           "\\ / ? * [ ], and does not begin or end with an apostrophe.")
+                .arg(name));
+    const auto& sheets = m_workbook->data().sheets;
+    const bool taken = std::any_of(sheets.begin(), sheets.end(), [&](const WorksheetData& s) {
+        return &s != &sheet && s.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (taken)
+        throw AutomationError(QStringLiteral("Unable to set the Name property of the Worksheet "
+                                             "class: the name \"%1\" is already taken.")
+                                  .arg(name));
+    sheet.name = name;
+}
+
+void Worksheet::Delete() const {
+    m_workbook->removeSheet(m_sheetId, QStringLiteral("Worksheet.Delete"));
+}
+
+void Worksheet::Select() const {
+    m_workbook->activateSheet(m_sheetId, QStringLiteral("Worksheet.Select"));
+}
+
+int Worksheet::Index() const {
+    m_workbook->enter(QStringLiteral("Worksheet.Index"));
+    return m_workbook->sheetIndex(m_sheetId, QStringLiteral("Worksheet.Index")) + 1;
+}
+
+sheet::PageSetup Worksheet::PageSetup() const {
+    data(QStringLiteral("Worksheet.PageSetup"));
+    return sheet::PageSetup(*this);
+}
+
+sheet::Range Worksheet::UsedRange() const {
+    const WorksheetData& sheet = data(QStringLiteral("Worksheet.UsedRange"));
+    int firstRow = kMaxRows, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
+    const auto takeRow = [&](int row) {
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+    };
+    const auto takeColumn = [&](int column) {
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
+    };
+    for (const auto& [row, cells] : sheet.cells) {
+        if (cells.empty())
+            continue;
+        takeRow(row);
+        takeColumn(cells.begin()->first);
+        takeColumn(cells.rbegin()->first);
+    }
+    for (const auto& [row, info] : sheet.rows) {
+        if (info.height >= 0 || info.format >= 0)
+            takeRow(row);
+    }
+    for (const auto& [column, info] : sheet.columns) {
+        if (info.width >= 0 || info.format >= 0)
+            takeColumn(column);
+    }
+    CellRange used;
+    if (lastRow >= 0)
+        used.first.row = firstRow, used.last.row = lastRow;
+    if (lastColumn >= 0)
+        used.first.column = firstColumn, used.last.column = lastColumn;
+    return sheet::Range(m_workbook, m_sheetId, used);
+}
+
+sheet::Range Worksheet::Cells() const {
+    data(QStringLiteral("Worksheet.Cells"));
+    return sheet::Range(m_workbook, m_sheetId, wholeSheet());
+}
+
+sheet::Range Worksheet::Range(const QString& address) const {
+    data(QStringLiteral("Worksheet.Range"));
+    return sheet::Range(m_workbook, m_sheetId, cellsAddress(address, QStringLiteral("_Worksheet")));
+}
+
+sheet::Range Worksheet::Rows(const QString& address) const {
+    data(QStringLiteral("Worksheet.Rows"));
+    return sheet::Range(m_workbook, m_sheetId, rowsAddress(address, QStringLiteral("_Worksheet")),
+                        sheet::Range::Walk::Rows);
+}
+
+sheet::Range Worksheet::Columns(const QString& address) const {
+    data(QStringLiteral("Worksheet.Columns"));
+    return sheet::Range(m_workbook, m_sheetId,
+                        columnsAddress(address, QStringLiteral("_Worksheet")),
+                        sheet::Range::Walk::Columns);
+}
+
+} // namespace sheet

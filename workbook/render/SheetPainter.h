@@ -1,0 +1,20 @@
+#pragma once
+
+#include "workbook/model/SheetModel.h"
+
+#include <QPainter>
+#include <QPicture>
+
+namespace sheet {
+
+// Paints an area of a sheet as it shows on screen at 100 % with the gridlines off: fills,
+// borders (thin lines; automatic is black), texts in their fonts at the bottom of their cells,
+// wrapped texts within the cell width and unwrapped ones running on into empty neighbours.
+// The area's top left corner is painted at the painter's origin.
+void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData& sheet,
+                const CellRange& area);
+
+// The same painting recorded as a picture whose bounding rectangle is the area's size.
+QPicture recordRange(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
+
+} // namespace sheet

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "workbook/model/SheetModel.h"
+#include "workbook/render/TextMetrics.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sheet {
+
+// Horizontal room a cell keeps free on each side of its text, in pixels.
+constexpr int kCellTextPadding = 2;
+
+// The width wrapped text may take in a column of that many pixels.
+int wrapWidth(int columnPixels);
+
+// The lines a cell text shows in. Wrapped: split at line breaks, then after spaces and
+// hyphens, and inside a word too long for the width, so that each line fits availableWidth.
+// Unwrapped: one line, line breaks left out.
+QStringList layoutLines(const QString& text, const TextMetrics& metrics, bool wrap,
+                        int availableWidth);
+
+// The height in points that shows every cell of the row in full: the tallest of its cells,
+// one line of its font per laid-out line, and never less than one line of the fonts the row
+// shows.
+double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row,
+                       FontCache& fonts);
+double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row);
+
+// The width in characters of the standard font that shows the widest text of the column.
+double fittedColumnWidth(const WorkbookData& book, const WorksheetData& sheet, int column);
+
+} // namespace sheet
