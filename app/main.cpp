@@ -1,8 +1,8 @@
 #include "core/Dialogs.h"
 #include "core/SingleInstance.h"
-#include "report/AppWindows.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
+#include "report/WindowPorts.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/SessionEndWatcher.h"
 #include "workbook/render/Fonts.h"
@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
 
     sheet::registerFontSubstitutions();
 
-    std::unique_ptr<Form2> preview;
+    std::unique_ptr<PreviewWindow> preview;
     appwindows::registerPreviewFactory([&preview] {
-        preview = std::make_unique<Form2>();
+        preview = std::make_unique<PreviewWindow>();
         return preview.get();
     });
 
-    Form1 form;
+    MainWindow form;
     form.sessionEndWatcher().watchSignals();
-    form.Form_Load();
+    form.load();
     if (form.sessionEndWatcher().endRequested()) {
         form.saveRows();
         return 0;

@@ -3,8 +3,8 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/AppWindows.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
+#include "report/WindowPorts.h"
 #include "ui/Options.h"
 
 #include <QFile>
@@ -104,7 +104,7 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_saved;
 };
 
-void GenerateReport0(benchmark::State& state) {
+void generate(benchmark::State& state) {
     TemporaryFolder temp;
     QuietWindows windows;
     appwindows::registerMainWindow(&windows);
@@ -115,7 +115,7 @@ void GenerateReport0(benchmark::State& state) {
     fillTable(int(state.range(0)));
 
     for (auto _ : state) {
-        OrganizationalTelephoneList::GenerateReport0();
+        phonelistreport::generate();
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();
@@ -132,4 +132,4 @@ void GenerateReport0(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(GenerateReport0)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(generate)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

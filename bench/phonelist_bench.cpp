@@ -2,8 +2,8 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "ui/Form1.h"
 #include "ui/Main0.h"
+#include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
 
@@ -49,12 +49,12 @@ private:
 
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    Form1 form;
-    form.Form_Load();
+    MainWindow form;
+    form.load();
     form.show();
     for (auto _ : state) {
         phonelist::table().SetCurrentPosition(int(state.range(0)) / 2);
-        form.PushButton2_Click(0);
+        form.insertBelowSelectedRow();
     }
     state.counters["rows"] = double(phonelist::table().RecordCount());
 }

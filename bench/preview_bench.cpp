@@ -1,7 +1,7 @@
-#include "report/AppWindows.h"
-#include "ui/Form2.h"
+#include "report/WindowPorts.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
+#include "ui/PreviewWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -109,9 +109,9 @@ void showExposed(QWidget& window) {
     window.repaint();
 }
 
-struct PreviewWindow {
-    Form2 form;
-    explicit PreviewWindow(const QPicture& picture) {
+struct ShownPreview {
+    PreviewWindow form;
+    explicit ShownPreview(const QPicture& picture) {
         form.setProgramEnd([] {});
         form.setPreviewPicture(picture);
         showExposed(form);
@@ -134,7 +134,7 @@ struct PreviewWindow {
 void BM_PreviewZoomStepWithRepaint(benchmark::State& state) {
     const int rows = int(state.range(0));
     const int level = int(state.range(1));
-    PreviewWindow window(sheetPicture(rows));
+    ShownPreview window(sheetPicture(rows));
     const int from = level == 1 ? 2 : level - 1;
     const char* into = level == 1 ? "PushButton2" : "PushButton1";
     window.goToLevel(from);
@@ -177,7 +177,7 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
 
 // Resident memory with the picture shown at 100 % and at 375 %.
 void BM_PreviewMemoryAt375(benchmark::State& state) {
-    PreviewWindow window(sheetPicture(kRowsShownAtEveryLevel));
+    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel));
     double at100 = 0;
     double at375 = 0;
     for (auto _ : state) {

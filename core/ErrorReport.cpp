@@ -11,14 +11,14 @@ QString location(const char* object, const char* procedure) {
 }
 } // namespace
 
-const QString kForm1PushButton2Click = location("Form1", "PushButton2_Click");
-const QString kForm1PushButton22Click = location("Form1", "PushButton22_Click");
-const QString kForm1PushButton3Click = location("Form1", "PushButton3_Click");
-const QString kGenerateReport0 = location("OrganizationalTelephoneList", "GenerateReport0");
-const QString kForm2PushButton1Click = location("Form2", "PushButton1_Click");
-const QString kForm2PushButton2Click = location("Form2", "PushButton2_Click");
-const QString kForm2PushButton6Click = location("Form2", "PushButton6_Click");
-const QString kForm2PushButton8Click = location("Form2", "PushButton8_Click");
+const QString kRowCommand = location("Form1", "PushButton2_Click");
+const QString kStartCreatingTemplate = location("Form1", "PushButton22_Click");
+const QString kDeleteAll = location("Form1", "PushButton3_Click");
+const QString kGenerationRun = location("OrganizationalTelephoneList", "GenerateReport0");
+const QString kZoomIn = location("Form2", "PushButton1_Click");
+const QString kZoomOut = location("Form2", "PushButton2_Click");
+const QString kSaveResults = location("Form2", "PushButton6_Click");
+const QString kGoBack = location("Form2", "PushButton8_Click");
 
 QString ErrorReportText(const QString& location, int line, const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +

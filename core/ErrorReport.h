@@ -9,14 +9,14 @@
 namespace errors {
 
 // The fixed error locations of the eight guarded procedures.
-extern const QString kForm1PushButton2Click;
-extern const QString kForm1PushButton22Click;
-extern const QString kForm1PushButton3Click;
-extern const QString kGenerateReport0;
-extern const QString kForm2PushButton1Click;
-extern const QString kForm2PushButton2Click;
-extern const QString kForm2PushButton6Click;
-extern const QString kForm2PushButton8Click;
+extern const QString kRowCommand;
+extern const QString kStartCreatingTemplate;
+extern const QString kDeleteAll;
+extern const QString kGenerationRun;
+extern const QString kZoomIn;
+extern const QString kZoomOut;
+extern const QString kSaveResults;
+extern const QString kGoBack;
 
 // The report text: description, CR LF, location, "at line ", number, CR CR, support line.
 QString ErrorReportText(const QString& location, int line, const QString& description);

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace Excel1 {
+namespace processes {
 namespace {
 
 const QString kProcFolder = QStringLiteral("/proc");
@@ -102,4 +102,4 @@ bool spreadsheetApplicationRunning() {
     return false;
 }
 
-} // namespace Excel1
+} // namespace processes

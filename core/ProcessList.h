@@ -9,7 +9,7 @@
 
 // The running-instance lookup: which spreadsheet applications the user already has open.
 // There is no registry of running automation servers here, so the process table stands in.
-namespace Excel1 {
+namespace processes {
 
 struct ProcessInfo {
     pid_t pid = 0;
@@ -36,4 +36,4 @@ bool isSpreadsheetProcess(const ProcessInfo& process);
 // never count.
 bool spreadsheetApplicationRunning();
 
-} // namespace Excel1
+} // namespace processes

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-namespace OrganizationalTelephoneList {
+namespace phonelistreport {
 namespace {
 
 constexpr quint64 kGoldenGamma = 0x9E3779B97F4A7C15ull;
@@ -61,4 +61,4 @@ void resetNameDraw() {
     current().reset();
 }
 
-} // namespace OrganizationalTelephoneList
+} // namespace phonelistreport

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace OrganizationalTelephoneList {
+namespace phonelistreport {
 
 // Seconds since midnight, in single precision, as the system timer gives them.
 using TimeOfDay = std::function<float()>;
@@ -38,4 +38,4 @@ void setNameDrawForTests(quint64 state, TimeOfDay clock);
 // Forgets a fixed draw, so the next use makes a fresh one.
 void resetNameDraw();
 
-} // namespace OrganizationalTelephoneList
+} // namespace phonelistreport

@@ -36,8 +36,8 @@ int drawFromTimeOfDay() {
     return DrawFromSeed(std::uint32_t(QTime::currentTime().msecsSinceStartOfDay() / 1000));
 }
 
-// The parse warning Qt gives for a broken style sheet is the only sign of it, so a trial run
-// on a throwaway widget listens for it.
+// The parse warning Qt gives for a broken style sheet is the only sign of it, so a trial
+// run on a throwaway widget listens for it.
 bool g_parseFailed = false;
 QtMessageHandler g_previousHandler = nullptr;
 

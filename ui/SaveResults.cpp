@@ -27,7 +27,7 @@ void copyWorkbook(const QString& source, const QString& target) {
 } // namespace
 
 void SaveResultsToExcelFile(const QString& excelFile) {
-    errors::GuardedProcedure procedure(errors::kForm2PushButton6Click);
+    errors::GuardedProcedure procedure(errors::kSaveResults);
     QString fileName;
     QString dialogTitle;
     QString filter;

@@ -1,7 +1,7 @@
 #include "ui/WindowPointer.h"
 
 #include "core/ProgramPaths.h"
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>

@@ -14,23 +14,23 @@ using testsupport::ScriptedDialogs;
 
 TEST(ErrorReport, TextIsAssembledExactly) {
     testsupport::FreshEnvironment env;
-    EXPECT_EQ(errors::ErrorReportText(errors::kForm1PushButton22Click, 106, "Boom"),
+    EXPECT_EQ(errors::ErrorReportText(errors::kStartCreatingTemplate, 106, "Boom"),
               QString("Boom\r\nin Quenwick11/29/2013.Form1.PushButton22_Click at line 106\r\r"
                       "Please email screenshot of this message to support@example.org"));
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(errors::ErrorReportText(errors::kGenerateReport0, 100, "").startsWith("\r\nin "));
+    EXPECT_TRUE(errors::ErrorReportText(errors::kGenerationRun, 100, "").startsWith("\r\nin "));
 }
 
 TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {errors::kForm1PushButton2Click, "Form1.PushButton2_Click"},
-        {errors::kForm1PushButton22Click, "Form1.PushButton22_Click"},
-        {errors::kForm1PushButton3Click, "Form1.PushButton3_Click"},
-        {errors::kGenerateReport0, "OrganizationalTelephoneList.GenerateReport0"},
-        {errors::kForm2PushButton1Click, "Form2.PushButton1_Click"},
-        {errors::kForm2PushButton2Click, "Form2.PushButton2_Click"},
-        {errors::kForm2PushButton6Click, "Form2.PushButton6_Click"},
-        {errors::kForm2PushButton8Click, "Form2.PushButton8_Click"},
+        {errors::kRowCommand, "Form1.PushButton2_Click"},
+        {errors::kStartCreatingTemplate, "Form1.PushButton22_Click"},
+        {errors::kDeleteAll, "Form1.PushButton3_Click"},
+        {errors::kGenerationRun, "OrganizationalTelephoneList.GenerateReport0"},
+        {errors::kZoomIn, "Form2.PushButton1_Click"},
+        {errors::kZoomOut, "Form2.PushButton2_Click"},
+        {errors::kSaveResults, "Form2.PushButton6_Click"},
+        {errors::kGoBack, "Form2.PushButton8_Click"},
     };
     for (const auto& [location, name] : cases)
         EXPECT_EQ(location, "in Quenwick11/29/2013." + name + " ");
@@ -39,7 +39,7 @@ TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
 TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
     testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kForm2PushButton8Click);
+    errors::GuardedProcedure proc(errors::kGoBack);
     std::vector<int> ran;
     proc.line(100, [&] { throw std::runtime_error("first"); });
     proc.line(102, [&] { ran.push_back(102); });
@@ -58,7 +58,7 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
 
 TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kForm1PushButton3Click);
+    errors::GuardedProcedure proc(errors::kDeleteAll);
     bool bodyRan = false;
     if (proc.test(100, []() -> bool { throw std::runtime_error("no"); }))
         bodyRan = true;
@@ -69,7 +69,7 @@ TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
 
 TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kForm1PushButton2Click);
+    errors::GuardedProcedure proc(errors::kRowCommand);
     int bodies = 0;
     while (proc.loopTest(108, []() -> bool { throw std::runtime_error("broken"); }) && bodies < 100)
         ++bodies;
@@ -79,7 +79,7 @@ TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
 
 TEST(GuardedProcedure, ALoopRecoversAfterASingleFailure) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kForm1PushButton2Click);
+    errors::GuardedProcedure proc(errors::kRowCommand);
     int evaluations = 0;
     int bodies = 0;
     auto condition = [&]() -> bool {

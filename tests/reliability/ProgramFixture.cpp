@@ -4,8 +4,8 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/AppWindows.h"
-#include "report/Excel1.h"
+#include "report/SheetSnapshot.h"
+#include "report/WindowPorts.h"
 #include "ui/Main0.h"
 #include "workbook/automation/Application.h"
 
@@ -60,11 +60,11 @@ void ProgramFixture::SetUp() {
 
     Main0::setRandomDrawForTests([] { return 1; });
     sheet::Application::resetTestHooks();
-    Excel1::setProcessListerForTests([] { return std::vector<Excel1::ProcessInfo>{}; });
+    processes::setProcessListerForTests([] { return std::vector<processes::ProcessInfo>{}; });
     settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
     appwindows::registerPreviewFactory([this] {
         if (!m_preview) {
-            m_preview = std::make_unique<Form2>();
+            m_preview = std::make_unique<PreviewWindow>();
             m_preview->setProgramEnd([this] { ++programEnds; });
         }
         return m_preview.get();
@@ -76,7 +76,7 @@ void ProgramFixture::TearDown() {
     appwindows::registerPreviewFactory({});
     appwindows::resetPreviewWindow();
     m_preview.reset();
-    Excel1::setProcessListerForTests({});
+    processes::setProcessListerForTests({});
     sheet::Application::resetTestHooks();
     Main0::setRandomDrawForTests({});
     qunsetenv("temp");
@@ -85,8 +85,8 @@ void ProgramFixture::TearDown() {
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<Form1>();
-    form->Form_Load();
+    form = std::make_unique<MainWindow>();
+    form->load();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();

@@ -2,8 +2,8 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -48,7 +48,7 @@ protected:
     void startCreatingTemplate();
     void clickPreviewButton(const char* name);
     bool previewShown() const;
-    Form2* preview() const { return m_preview.get(); }
+    PreviewWindow* preview() const { return m_preview.get(); }
 
     // Every error report shown so far, and their texts joined for messages.
     std::vector<testsupport::ScriptedDialogs::Box> errorReports() const;
@@ -60,11 +60,11 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     QTemporaryDir temp;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     int programEnds = 0;
 
 private:
-    std::unique_ptr<Form2> m_preview;
+    std::unique_ptr<PreviewWindow> m_preview;
     QList<QPair<QByteArray, QByteArray>> m_savedTempVariables;
 };
 

@@ -25,7 +25,7 @@ namespace {
 // copy of one: a disk that filled up.
 constexpr rlim_t kNearlyFull = 2048;
 
-const QString kGenerateReport0 =
+const QString kGenerationRun =
     QStringLiteral("in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line ");
 const QString kSaveResults =
     QStringLiteral("in Quenwick11/29/2013.Form2.PushButton6_Click at line ");
@@ -119,8 +119,7 @@ TEST_F(FullDiskTest, WorkingWorkbookOnAFullDiskIsReportedLeavesNoPartialFileAndB
     }
     const auto reports = errorReports();
     ASSERT_FALSE(reports.empty());
-    EXPECT_TRUE(reports[0].text.contains(kGenerateReport0 + QStringLiteral("158")))
-        << reportTexts();
+    EXPECT_TRUE(reports[0].text.contains(kGenerationRun + QStringLiteral("158"))) << reportTexts();
     EXPECT_TRUE(reports[0].text.contains(QStringLiteral("File too large"))) << reportTexts();
     EXPECT_EQ(temporaryFolderEntries(), QStringList{QStringLiteral("tavrel11111111.xls")})
         << "no partial workbook, no private copy, no picture file is left";

@@ -23,11 +23,11 @@ float fixedTimeOfDay() {
 
 // The first working workbook name the generation run will draw with the fixed draw.
 QString firstDrawnName() {
-    OrganizationalTelephoneList::NameDraw draw(kDrawState, fixedTimeOfDay);
+    phonelistreport::NameDraw draw(kDrawState, fixedTimeOfDay);
     QString name = QStringLiteral("tavrel");
     for (int i = 0; i < 8; ++i) {
         draw.reseed();
-        name += QString::number(OrganizationalTelephoneList::NameDraw::digitFrom(draw.next()));
+        name += QString::number(phonelistreport::NameDraw::digitFrom(draw.next()));
     }
     return name + QStringLiteral(".xls");
 }
@@ -68,7 +68,7 @@ class PlantedFileTest : public reliability::ProgramFixture,
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        OrganizationalTelephoneList::setNameDrawForTests(kDrawState, fixedTimeOfDay);
+        phonelistreport::setNameDrawForTests(kDrawState, fixedTimeOfDay);
         storeRows({QStringLiteral("Abbott"), QStringLiteral("Baker")});
         startProgram();
         victim = elsewhere.filePath(QStringLiteral("victim.txt"));
@@ -77,7 +77,7 @@ protected:
         writeBytes(pictureVictim, "another file of theirs");
     }
     void TearDown() override {
-        OrganizationalTelephoneList::resetNameDraw();
+        phonelistreport::resetNameDraw();
         ProgramFixture::TearDown();
     }
 

@@ -15,7 +15,7 @@ using reliability::writeBytes;
 
 namespace {
 
-const QString kGenerateReport0 =
+const QString kGenerationRun =
     QStringLiteral("in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line ");
 
 enum class Fault { Missing, BelowAFile, ReadOnly, Full };
@@ -74,10 +74,9 @@ TEST_P(TemporaryFolderTest, TheRunReportsItsFailuresBackWorksAndTheNextRunSuccee
     }
     const auto reports = errorReports();
     ASSERT_FALSE(reports.empty()) << "a run that cannot write its workbook says so";
-    EXPECT_TRUE(reports[0].text.contains(kGenerateReport0 + QStringLiteral("158")))
-        << reportTexts();
+    EXPECT_TRUE(reports[0].text.contains(kGenerationRun + QStringLiteral("158"))) << reportTexts();
     for (const auto& report : reports)
-        EXPECT_TRUE(report.text.contains(kGenerateReport0)) << reportTexts();
+        EXPECT_TRUE(report.text.contains(kGenerationRun)) << reportTexts();
     EXPECT_EQ(form->mousePointer(), 0) << "the hourglass is gone";
     EXPECT_FALSE(form->drawingLocked());
     if (fault != Fault::Full)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "phonelist/RecordSet.h"
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 
 #include <QByteArray>
 #include <QPicture>

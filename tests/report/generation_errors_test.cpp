@@ -1,8 +1,8 @@
 #include "core/AppConfig.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/Excel1.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetSnapshot.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace otl = OrganizationalTelephoneList;
+namespace otl = phonelistreport;
 using generationfixture::textAt;
 
 const char* const kNotSet = "Object variable or With block variable not set";
@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(m_windows.preview().shown);
         EXPECT_TRUE(m_windows.mainHidden);
         EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview file")));
-        EXPECT_FALSE(otl::HasBuildApplication());
+        EXPECT_FALSE(otl::hasBuildApplication());
     }
 
     testsupport::FreshEnvironment m_environment;
@@ -91,7 +91,7 @@ TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
     sheet::Application::setCreationFailsForTests(true);
-    otl::GenerateReport0();
+    otl::generate();
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
@@ -117,7 +117,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     // Title, label, stamp, eight captions and the first nine data cells succeed.
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.FormulaR1C1"),
                                                             20);
-    otl::GenerateReport0();
+    otl::generate();
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
@@ -127,7 +127,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
-        Excel1::OpenWorkbookInNewExcel(m_windows.preview().excelFile());
+        snapshot::openInNewInstance(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = reader->Workbooks().Item(1)->data().sheets.at(0);
     EXPECT_EQ(sheet.name, QStringLiteral("Phone List"));
     EXPECT_EQ(textAt(sheet, 1, 1), QStringLiteral("Our Organization's Telephone List"));
@@ -139,7 +139,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
     phonelist::setTable(nullptr);
-    otl::GenerateReport0();
+    otl::generate();
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(
         m_dialogs.boxes[0].text,
@@ -164,7 +164,7 @@ class FailingOperation : public GenerationFailure,
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
     sheet::Application::failOperationInNewInstancesForTests(
         QString::fromLatin1(GetParam().operation));
-    otl::GenerateReport0();
+    otl::generate();
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -196,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Sheets.Count"));
-    otl::GenerateReport0();
+    otl::generate();
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
-        Excel1::OpenWorkbookInNewExcel(m_windows.preview().excelFile());
+        snapshot::openInNewInstance(m_windows.preview().excelFile());
     const sheet::WorkbookData& book = reader->Workbooks().Item(1)->data();
     ASSERT_EQ(book.sheets.size(), 3u);
     EXPECT_EQ(textAt(book.sheets[0], 3, 1), QStringLiteral("Last Name"));

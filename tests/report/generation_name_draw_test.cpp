@@ -8,7 +8,7 @@
 
 namespace {
 
-using OrganizationalTelephoneList::NameDraw;
+using phonelistreport::NameDraw;
 
 // Eight digits, each drawn right after re-seeding, as the generation run does.
 QString eightDigits(NameDraw& draw) {

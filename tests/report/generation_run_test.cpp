@@ -1,7 +1,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/Excel1.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace otl = OrganizationalTelephoneList;
+namespace otl = phonelistreport;
 using generationfixture::Row;
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
@@ -51,7 +51,7 @@ protected:
 
     // The working workbook read back by a new instance.
     std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
-        m_reader = Excel1::OpenWorkbookInNewExcel(path);
+        m_reader = snapshot::openInNewInstance(path);
         return m_reader->Workbooks().Item(1);
     }
 
@@ -76,13 +76,13 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(rows);
-    otl::GenerateReport0();
+    otl::generate();
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     EXPECT_TRUE(m_windows.preview().shown);
     EXPECT_TRUE(m_windows.mainHidden);
-    EXPECT_FALSE(otl::HasBuildApplication());
+    EXPECT_FALSE(otl::hasBuildApplication());
 
     // The folder holds the workbook and nothing else: no picture, no half-written file.
     const QStringList entries = m_temp.entries();
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
     generationfixture::installTable(generationfixture::emptyRows(2));
-    otl::GenerateReport0();
+    otl::generate();
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -164,7 +164,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable({generationfixture::awkwardRow()});
-    otl::GenerateReport0();
+    otl::generate();
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     otl::setNameDrawForTests(5, [] { return 50000.0f; });
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::GenerateReport0();
+    otl::generate();
     const QString first = m_windows.preview().excelFile();
-    otl::GenerateReport0();
+    otl::generate();
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -210,12 +210,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::GenerateReport0();
+    otl::generate();
     ASSERT_FALSE(m_windows.preview().picture.isNull());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.CopyPicture"));
-    otl::GenerateReport0();
+    otl::generate();
     EXPECT_TRUE(m_windows.preview().picture.isNull());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

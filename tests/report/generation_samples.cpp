@@ -1,6 +1,6 @@
 #include "core/Dialogs.h"
 #include "core/SettingsStore.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
 #include "tests/report/PhoneListFixture.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ bool writeSamples(const QString& output) {
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(rows);
-        OrganizationalTelephoneList::GenerateReport0();
+        phonelistreport::generate();
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);

@@ -1,7 +1,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace otl = OrganizationalTelephoneList;
+namespace otl = phonelistreport;
 using generationfixture::Row;
 using sheet::BorderEdge;
 using sheet::CellFormat;
@@ -26,11 +26,11 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-        otl::CreateExcel();
-        m_workbook = otl::BuildApplication().Workbooks().Add();
+        otl::createBuildApplication();
+        m_workbook = otl::buildApplication().Workbooks().Add();
     }
     void TearDown() override {
-        otl::ReleaseExcel();
+        otl::releaseBuildApplication();
         sheet::Application::resetTestHooks();
     }
     const sheet::WorksheetData& active() const {
@@ -59,7 +59,7 @@ class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableC
 TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(rows);
-    otl::LayoutPhoneListSheet();
+    otl::layoutSheet();
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     const int n = int(rows.size());
     EXPECT_EQ(active().selection, (sheet::CellRange{{3, 1}, {3 + n, 8}}));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Layout, TheTableReturnsToItsCurrentRow) {
     generationfixture::installTable(generationfixture::emptyRows(5));
     phonelist::table().SetCurrentPosition(3);
-    otl::LayoutPhoneListSheet();
+    otl::layoutSheet();
     EXPECT_EQ(phonelist::table().CurrentPosition(), 3);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Layout, ATablePastItsEndIsLaidOutAndStaysThere) {
     generationfixture::installTable(rows);
     while (!phonelist::table().Eof())
         phonelist::table().MoveNext();
-    otl::LayoutPhoneListSheet();
+    otl::layoutSheet();
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     EXPECT_TRUE(phonelist::table().Eof());
 }
@@ -103,7 +103,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
     testsupport::FreshEnvironment noSettings;
     generationfixture::installTable({});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    otl::LayoutPhoneListSheet();
+    otl::layoutSheet();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QStringList candidates;
     for (QDateTime t = before; t <= after; t = t.addSecs(1))
@@ -114,7 +114,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
 
 TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
     generationfixture::installTable(generationfixture::emptyRows(3));
-    otl::LayoutPhoneListSheet();
+    otl::layoutSheet();
     ASSERT_EQ(m_workbook->data().sheets.size(), 3u);
     for (size_t other : {size_t(1), size_t(2)}) {
         const sheet::WorksheetData& data = m_workbook->data().sheets[other];
@@ -128,8 +128,8 @@ TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
 TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
     generationfixture::installTable({generationfixture::awkwardRow()});
     // Title, label, stamp and eight captions, then the first data cell succeed.
-    otl::BuildApplication().failOperationForTests(QStringLiteral("Range.FormulaR1C1"), 12);
-    EXPECT_THROW(otl::LayoutPhoneListSheet(), sheet::AutomationError);
+    otl::buildApplication().failOperationForTests(QStringLiteral("Range.FormulaR1C1"), 12);
+    EXPECT_THROW(otl::layoutSheet(), sheet::AutomationError);
     EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
     EXPECT_EQ(generationfixture::textAt(active(), 3, 8), QStringLiteral("E-mail"));
@@ -138,10 +138,10 @@ TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
 }
 
 TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
-    otl::ReleaseExcel();
+    otl::releaseBuildApplication();
     generationfixture::installTable({});
     try {
-        otl::LayoutPhoneListSheet();
+        otl::layoutSheet();
         FAIL() << "laid out without an application";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "Object variable or With block variable not set");
@@ -149,17 +149,17 @@ TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
 }
 
 TEST_F(Layout, CellTextsAreEnteredIntoTheActiveCellAsTyped) {
-    otl::SetCellText(QStringLiteral("C7"), QStringLiteral("0123"));
-    otl::SetCellText(QStringLiteral("D8:D8"), QStringLiteral("=A1"));
+    otl::setCellText(QStringLiteral("C7"), QStringLiteral("0123"));
+    otl::setCellText(QStringLiteral("D8:D8"), QStringLiteral("=A1"));
     EXPECT_EQ(generationfixture::textAt(active(), 6, 2), QStringLiteral("0123"));
     EXPECT_EQ(generationfixture::textAt(active(), 7, 3), QStringLiteral("=A1"));
     EXPECT_EQ(active().activeCell, (sheet::CellAddress{7, 3}));
 }
 
 TEST_F(Layout, AnEmptyRangeTextKeepsTheSelection) {
-    otl::BuildApplication().Range(QStringLiteral("B2:C3")).Select();
-    otl::SetInteriorColor(QString(), 19);
-    otl::SetBorders(QString(), false, false, false, true, false, false, 15);
+    otl::buildApplication().Range(QStringLiteral("B2:C3")).Select();
+    otl::setInteriorColor(QString(), 19);
+    otl::setBorders(QString(), false, false, false, true, false, false, 15);
     EXPECT_EQ(format(1, 1).fillColorIndex, 19);
     EXPECT_EQ(format(2, 2).fillColorIndex, 19);
     EXPECT_EQ(format(1, 3).fillColorIndex, sheet::kColorIndexNone);
@@ -168,8 +168,8 @@ TEST_F(Layout, AnEmptyRangeTextKeepsTheSelection) {
 }
 
 struct FlagCase {
-    int flag; // position among the six flags: inside horizontal, left, right, top, bottom, inside
-              // vertical
+    int flag; // position among the six flags: inside horizontal, left, right, top, bottom,
+              // inside vertical
     int edge;
 };
 
@@ -178,7 +178,7 @@ class BorderFlags : public Layout, public ::testing::WithParamInterface<FlagCase
 TEST_P(BorderFlags, EachFlagDrawsItsOwnEdge) {
     bool flags[6] = {};
     flags[GetParam().flag] = true;
-    otl::SetBorders(QStringLiteral("C3:D4"), flags[0], flags[1], flags[2], flags[3], flags[4],
+    otl::setBorders(QStringLiteral("C3:D4"), flags[0], flags[1], flags[2], flags[3], flags[4],
                     flags[5], 15);
     const BorderEdge grey{sheet::kLineStyleContinuous, 15};
     const BorderEdge none{};
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{4, sheet::kEdgeBottom}, FlagCase{5, sheet::kInsideVertical}));
 
 TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
-    otl::BuildApplication().failOperationForTests(QStringLiteral("Border.LineStyle"), 3);
-    EXPECT_THROW(otl::SetBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
+    otl::buildApplication().failOperationForTests(QStringLiteral("Border.LineStyle"), 3);
+    EXPECT_THROW(otl::setBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
                  sheet::AutomationError);
     const BorderEdge grey{sheet::kLineStyleContinuous, 15};
     EXPECT_EQ(format(2, 2).left, grey);
@@ -214,16 +214,16 @@ TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
 }
 
 TEST_F(Layout, FontStyleThenSizeThenColour) {
-    otl::BuildApplication().Range(QStringLiteral("B2")).Select();
-    otl::BuildApplication().failOperationForTests(QStringLiteral("Font.ColorIndex"));
-    EXPECT_THROW(otl::SetFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
+    otl::buildApplication().Range(QStringLiteral("B2")).Select();
+    otl::buildApplication().failOperationForTests(QStringLiteral("Font.ColorIndex"));
+    EXPECT_THROW(otl::setFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
     EXPECT_TRUE(format(1, 1).font.bold);
     EXPECT_EQ(format(1, 1).font.size, 8);
     EXPECT_EQ(format(1, 1).font.colorIndex, sheet::kColorIndexAutomatic);
 
-    otl::BuildApplication().failOperationForTests(QStringLiteral("Font.Size"));
-    otl::BuildApplication().Range(QStringLiteral("C2")).Select();
-    EXPECT_THROW(otl::SetFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
+    otl::buildApplication().failOperationForTests(QStringLiteral("Font.Size"));
+    otl::buildApplication().Range(QStringLiteral("C2")).Select();
+    EXPECT_THROW(otl::setFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
     EXPECT_FALSE(format(1, 2).font.bold);
     EXPECT_EQ(format(1, 2).font.size, 10);
 }

@@ -2,8 +2,8 @@
 
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/AppWindows.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
+#include "report/WindowPorts.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -223,7 +223,7 @@ QPicture generatedSheet() {
     CapturingWindows windows;
     appwindows::registerMainWindow(&windows);
     appwindows::registerPreviewFactory([&windows] { return &windows; });
-    OrganizationalTelephoneList::GenerateReport0();
+    phonelistreport::generate();
     appwindows::registerMainWindow(nullptr);
     appwindows::registerPreviewFactory({});
     appwindows::resetPreviewWindow();

@@ -1,4 +1,4 @@
-#include "ui/Form2.h"
+#include "ui/PreviewWindow.h"
 
 #include "core/SafeFile.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -78,7 +78,7 @@ protected:
     QTemporaryDir targets;
     const QByteArray contents = workbookBytes();
     QString workbook;
-    Form2 form;
+    PreviewWindow form;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/WindowPointer.h"
 
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

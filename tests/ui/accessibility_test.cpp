@@ -1,6 +1,6 @@
 #include "tests/support/TestEnvironment.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -24,14 +24,14 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
-    Form1 form;
+    MainWindow form;
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
 }
 
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
-    Form2 form;
+    PreviewWindow form;
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.findChildren<QAbstractButton*>())

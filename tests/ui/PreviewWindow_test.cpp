@@ -1,9 +1,9 @@
-#include "ui/Form2.h"
+#include "ui/PreviewWindow.h"
 
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/Options.h"
@@ -86,7 +86,7 @@ protected:
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
-    Form2 form;
+    PreviewWindow form;
     int programEnds = 0;
 };
 
@@ -378,7 +378,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     testsupport::FreshEnvironment environment;
     writeCursorFile(WindowPointer::handCursorPath());
     ASSERT_TRUE(WindowPointer::loadCursorFile(WindowPointer::handCursorPath()).has_value());
-    Form2 form;
+    PreviewWindow form;
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -395,7 +395,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a cursor at all");
     file.close();
-    Form2 form;
+    PreviewWindow form;
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

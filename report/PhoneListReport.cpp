@@ -1,4 +1,4 @@
-#include "report/OrganizationalTelephoneList.h"
+#include "report/PhoneListReport.h"
 #include "core/FileChecks.h"
 
 #include "core/ErrorReport.h"
@@ -7,8 +7,8 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/AppWindows.h"
-#include "report/Excel1.h"
+#include "report/SheetSnapshot.h"
+#include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
@@ -23,7 +23,7 @@
 
 #include <stdexcept>
 
-namespace OrganizationalTelephoneList {
+namespace phonelistreport {
 namespace {
 
 const char* const kObjectNotSet = "Object variable or With block variable not set";
@@ -33,13 +33,13 @@ constexpr int kGrey = 15;
 constexpr int kLightYellow = 19;
 constexpr int kBlueGreen = 49;
 
-std::shared_ptr<sheet::Application>& buildApplication() {
+std::shared_ptr<sheet::Application>& buildApplicationSlot() {
     static std::shared_ptr<sheet::Application> application;
     return application;
 }
 
 sheet::Application& xl() {
-    return BuildApplication();
+    return buildApplication();
 }
 
 template <typename T> T& require(const std::shared_ptr<T>& object) {
@@ -86,35 +86,35 @@ QPicture loadPicture(const QString& path) {
 
 } // namespace
 
-void SetColumnWidth(const QString& columns, double width) {
+void setColumnWidth(const QString& columns, double width) {
     xl().Columns(columns).Select();
     xl().Selection().SetColumnWidth(width);
 }
 
-void SetRowHeight(const QString& rows, double height) {
+void setRowHeight(const QString& rows, double height) {
     xl().Rows(rows).Select();
     xl().Selection().SetRowHeight(height);
 }
 
-void SetCellText(const QString& address, const QString& text) {
+void setCellText(const QString& address, const QString& text) {
     xl().Range(address).Select();
     xl().ActiveCell().SetFormulaR1C1(text);
 }
 
-void SetFontStyle(const QString& style, double size, int colorIndex) {
+void setFontStyle(const QString& style, double size, int colorIndex) {
     const sheet::Font font = xl().Selection().Font();
     font.SetFontStyle(style);
     font.SetSize(size);
     font.SetColorIndex(colorIndex);
 }
 
-void SetInteriorColor(const QString& range, int colorIndex) {
+void setInteriorColor(const QString& range, int colorIndex) {
     if (!range.isEmpty())
         xl().Range(range).Select();
     xl().Selection().Interior().SetColorIndex(colorIndex);
 }
 
-void SetBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
+void setBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
                 bool bottom, bool insideVertical, int colorIndex) {
     if (!range.isEmpty())
         xl().Range(range).Select();
@@ -126,17 +126,17 @@ void SetBorders(const QString& range, bool insideHorizontal, bool left, bool rig
                                           {insideVertical, sheet::kInsideVertical}};
     for (const auto& [wanted, edge] : edges) {
         if (wanted)
-            SetBorderEdge(edge, colorIndex);
+            setBorderEdge(edge, colorIndex);
     }
 }
 
-void SetBorderEdge(int edge, int colorIndex) {
+void setBorderEdge(int edge, int colorIndex) {
     const sheet::Border border = xl().Selection().Borders(edge);
     border.SetLineStyle(sheet::kLineStyleContinuous);
     border.SetColorIndex(colorIndex);
 }
 
-void SetupPage() {
+void setUpPage() {
     const sheet::PageSetup page = xl().ActiveSheet().PageSetup();
     page.SetPrintArea(QString());
     page.SetLeftMargin(xl().InchesToPoints(0.7));
@@ -153,40 +153,40 @@ void SetupPage() {
     page.SetFitToPagesTall(1);
 }
 
-void LayoutPhoneListSheet() {
+void layoutSheet() {
     xl().Cells().Select();
     xl().Cells().Clear();
     const sheet::Font sheetFont = xl().Selection().Font();
     sheetFont.SetName(QStringLiteral("Century Gothic"));
     sheetFont.SetSize(10);
-    SetInteriorColor(QString(), kWhite);
+    setInteriorColor(QString(), kWhite);
 
     const std::pair<const char*, double> widths[] = {
         {"A:A", 2},     {"B:B", 10.43}, {"C:C", 10},    {"D:D", 13},   {"E:E", 24.71},
         {"F:F", 13.43}, {"G:G", 12.43}, {"H:H", 12.43}, {"I:I", 18.43}};
     for (const auto& [columns, width] : widths)
-        SetColumnWidth(QLatin1String(columns), width);
+        setColumnWidth(QLatin1String(columns), width);
     const std::pair<const char*, double> heights[] = {
         {"1:1", 11.25}, {"2:2", 34.5}, {"3:3", 5.25}, {"4:4", 13.5}, {"5:5", 14}};
     for (const auto& [rows, height] : heights)
-        SetRowHeight(QLatin1String(rows), height);
+        setRowHeight(QLatin1String(rows), height);
 
-    SetCellText(QStringLiteral("B2:B2"), QStringLiteral("Our Organization's Telephone List"));
-    SetFontStyle(QStringLiteral("General"), 20, kBlueGreen);
-    SetCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
-    SetFontStyle(QStringLiteral("General"), 10, kBlueGreen);
-    SetBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
+    setCellText(QStringLiteral("B2:B2"), QStringLiteral("Our Organization's Telephone List"));
+    setFontStyle(QStringLiteral("General"), 20, kBlueGreen);
+    setCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
+    setFontStyle(QStringLiteral("General"), 10, kBlueGreen);
+    setBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
                sheet::kColorIndexAutomatic);
-    SetCellText(QStringLiteral("I2:I2"),
+    setCellText(QStringLiteral("I2:I2"),
                 settings::GetSetting(QStringLiteral("Last Updated"),
                                      phonelist::LastUpdatedText(QDateTime::currentDateTime())));
 
     const QStringList& captions = phonelist::columnNames();
     for (int field = 0; field < phonelist::kColumnCount; ++field)
-        SetCellText(columnLetter(field) + QStringLiteral("4"), captions.at(field));
-    SetInteriorColor(QStringLiteral("B4:I4"), kBlueGreen);
-    SetBorders(QStringLiteral("B4:I4"), false, true, true, true, true, true, kWhite);
-    SetFontStyle(QStringLiteral("bold"), 8, kWhite);
+        setCellText(columnLetter(field) + QStringLiteral("4"), captions.at(field));
+    setInteriorColor(QStringLiteral("B4:I4"), kBlueGreen);
+    setBorders(QStringLiteral("B4:I4"), false, true, true, true, true, true, kWhite);
+    setFontStyle(QStringLiteral("bold"), 8, kWhite);
 
     // A table without a current row (empty, or past its end) has no bookmark to come back
     // to; its rows, if any, are still laid out and it is left past its end.
@@ -206,45 +206,45 @@ void LayoutPhoneListSheet() {
         const QString row = QString::number(i + 4);
         for (int field = 0; field < phonelist::kColumnCount; ++field) {
             // A null is laid out as an empty cell rather than ending the layout.
-            SetCellText(columnLetter(field) + row, table.Fields(field).Value().value_or(QString()));
+            setCellText(columnLetter(field) + row, table.Fields(field).Value().value_or(QString()));
             xl().ActiveCell().SetWrapText(true);
         }
         const QString rowRange = QStringLiteral("B%1:I%1").arg(row);
-        SetBorders(rowRange, false, false, false, true, true, true, kGrey);
-        SetInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
+        setBorders(rowRange, false, false, false, true, true, true, kGrey);
+        setInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
         xl().Rows(row + ':' + row).EntireRow().AutoFit();
         table.MoveNext();
     }
     if (hadCurrentRow)
         table.SetBookmark(bookmark);
 
-    SetBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
+    setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
                sheet::kColorIndexAutomatic);
-    SetupPage();
+    setUpPage();
 }
 
-void CreateExcel() {
-    buildApplication() = sheet::Application::create();
+void createBuildApplication() {
+    buildApplicationSlot() = sheet::Application::create();
 }
 
-void ReleaseExcel() {
-    buildApplication().reset();
+void releaseBuildApplication() {
+    buildApplicationSlot().reset();
 }
 
-sheet::Application& BuildApplication() {
-    return require(buildApplication());
+sheet::Application& buildApplication() {
+    return require(buildApplicationSlot());
 }
 
-bool HasBuildApplication() {
-    return buildApplication() != nullptr;
+bool hasBuildApplication() {
+    return buildApplicationSlot() != nullptr;
 }
 
-void GenerateReport0() {
-    errors::GuardedProcedure run(errors::kGenerateReport0);
+void generate() {
+    errors::GuardedProcedure run(errors::kGenerationRun);
     std::shared_ptr<sheet::Workbook> newWorkbook;
 
     // Lines 100 and 114 hold nothing that can fail.
-    run.line(102, [] { CreateExcel(); });
+    run.line(102, [] { createBuildApplication(); });
     run.line(104, [] { xl().SetScreenUpdating(false); });
     run.line(106, [] { xl().SetDisplayAlerts(false); });
     run.line(108, [] { xl().SetEnableEvents(false); });
@@ -258,7 +258,7 @@ void GenerateReport0() {
     run.line(122, [] {
         xl().Sheets().Item(xl().Sheets().Count()).SetName(QStringLiteral("Phone List"));
     });
-    run.line(124, [] { LayoutPhoneListSheet(); });
+    run.line(124, [] { layoutSheet(); });
     run.line(126, [] { xl().Sheets().Item(1).Select(); });
     run.line(128, [] { xl().Range(QStringLiteral("B6")).Select(); });
     run.line(130, [] { xl().SetVisible(false); });
@@ -291,12 +291,12 @@ void GenerateReport0() {
     run.line(160, [] { xl().SetDisplayAlerts(false); });
     run.line(162, [&] { require(newWorkbook).Close(); });
     run.line(164, [] { xl().Quit(); });
-    run.line(166, [] { ReleaseExcel(); });
+    run.line(166, [] { releaseBuildApplication(); });
 
     std::shared_ptr<sheet::Application> capture;
     std::shared_ptr<sheet::Workbook> captureWorkbook;
     QString picturePath;
-    run.line(168, [&] { capture = Excel1::OpenWorkbookInNewExcel(path); });
+    run.line(168, [&] { capture = snapshot::openInNewInstance(path); });
     run.line(170, [] { appwindows::mainWindow().setMousePointer(appwindows::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
@@ -304,7 +304,7 @@ void GenerateReport0() {
     run.line(174, [&] {
         picturePath = safefile::createExclusive(paths::temporaryFolder(), QStringLiteral("temp"),
                                                 QStringLiteral(".bmp"));
-        Excel1::SaveSheetPicture(require(captureWorkbook), picturePath);
+        snapshot::savePicture(require(captureWorkbook), picturePath);
     });
     run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
     run.line(178, [&] { require(captureWorkbook).Close(); });
@@ -327,4 +327,4 @@ void GenerateReport0() {
     run.line(192, [&] { files::removeQuietly(picturePath); });
 }
 
-} // namespace OrganizationalTelephoneList
+} // namespace phonelistreport

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 #include "ui/PreviewViewer.h"
 
 #include <QPicture>
@@ -19,14 +19,14 @@ class WindowPointer;
 // The preview window: the generated sheet's picture in a viewport with zoom, scroll bars and
 // dragging, "< Back" to the main window and saving of the working workbook. It is made once
 // and only hidden until the program ends.
-class Form2 : public QWidget, public appwindows::PreviewPort {
+class PreviewWindow : public QWidget, public appwindows::PreviewPort {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 656;
     static constexpr int kClientHeight = 626;
 
-    explicit Form2(QWidget* parent = nullptr);
-    ~Form2() override;
+    explicit PreviewWindow(QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     void setPreviewPicture(const QPicture& picture) override;
     void setExcelFile(const QString& path) override;
@@ -42,10 +42,10 @@ public:
     void setProgramEnd(std::function<void()> end);
 
     // "Zoom In", "Zoom Out", "Save Results To Excel File" and "< Back".
-    void PushButton1_Click();
-    void PushButton2_Click();
-    void PushButton6_Click();
-    void PushButton8_Click();
+    void zoomIn();
+    void zoomOut();
+    void saveResults();
+    void goBack();
 
 protected:
     bool event(QEvent* event) override;
@@ -54,10 +54,10 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load();
-    void Form_Activate();
-    void HScroll1_Change(int value);
-    void VScroll1_Change(int value);
+    void load();
+    void onActivated();
+    void onHorizontalScroll(int value);
+    void onVerticalScroll(int value);
     void storePhoneList();
     void syncView();
 
@@ -66,14 +66,14 @@ private:
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;
 
-    QFrame* m_picture2 = nullptr;
-    PreviewImageBox* m_picture1 = nullptr;
-    QScrollBar* m_vScroll1 = nullptr;
-    QScrollBar* m_hScroll1 = nullptr;
-    QGroupBox* m_frame1 = nullptr;
-    QPushButton* m_pushButton1 = nullptr;
-    QPushButton* m_pushButton2 = nullptr;
-    QPushButton* m_pushButton8 = nullptr;
-    QPushButton* m_pushButton6 = nullptr;
+    QFrame* m_viewport = nullptr;
+    PreviewImageBox* m_imageBox = nullptr;
+    QScrollBar* m_verticalScroll = nullptr;
+    QScrollBar* m_horizontalScroll = nullptr;
+    QGroupBox* m_zoomFrame = nullptr;
+    QPushButton* m_zoomInButton = nullptr;
+    QPushButton* m_zoomOutButton = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
     WindowPointer* m_pointer = nullptr;
 };

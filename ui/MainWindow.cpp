@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "core/FileChecks.h"
 
 #include "core/Dialogs.h"
@@ -7,14 +7,14 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/RowBuffer.h"
-#include "report/Excel1.h"
-#include "report/IsInstalled.h"
-#include "report/OrganizationalTelephoneList.h"
+#include "report/EngineCheck.h"
+#include "report/PhoneListReport.h"
+#include "report/RunningSpreadsheetGuard.h"
 #include "ui/AppIcon.h"
 #include "ui/Main0.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
-#include "ui/Splash.h"
+#include "ui/SplashWindow.h"
 #include "ui/WindowPointer.h"
 
 #include <QCloseEvent>
@@ -77,23 +77,23 @@ private:
 
 } // namespace
 
-const QString Form1::kGridToolTip = QStringLiteral(
+const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-Form1::Form1() : QWidget(nullptr) {
+MainWindow::MainWindow() : QWidget(nullptr) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_frame2, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_dataGrid1, appwindows::DefaultPointer);
-    for (QPushButton* button : {m_pushButton22, m_pushButton3, m_pushButton2[0], m_pushButton2[1]})
+    m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(m_grid, appwindows::DefaultPointer);
+    for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     appwindows::registerMainWindow(this);
 }
 
-Form1::~Form1() {
+MainWindow::~MainWindow() {
     m_model->setRecordSet(nullptr);
     try {
         if (&appwindows::mainWindow() == this)
@@ -103,95 +103,95 @@ Form1::~Form1() {
     }
 }
 
-void Form1::buildControls() {
+void MainWindow::buildControls() {
     setFont(arialBold(9));
     paintWhite(this);
     setFixedSize(px(8040), px(5220));
 
-    m_pushButton22 =
+    m_startButton =
         makeButton(QStringLiteral("PushButton22"), QStringLiteral("Start Creating Template"), this,
                    twipsRect(120, 120, 7800, 400));
 
-    m_frame2 = new QGroupBox(QStringLiteral("Telephone List data:"), this);
-    m_frame2->setObjectName(QStringLiteral("Frame2"));
-    m_frame2->setGeometry(twipsRect(120, 600, 7800, 4500));
-    paintWhite(m_frame2);
+    m_listFrame = new QGroupBox(QStringLiteral("Telephone List data:"), this);
+    m_listFrame->setObjectName(QStringLiteral("Frame2"));
+    m_listFrame->setGeometry(twipsRect(120, 600, 7800, 4500));
+    paintWhite(m_listFrame);
 
-    m_dataGrid1 = new PhoneListGrid(m_frame2);
-    m_dataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    m_dataGrid1->setGeometry(twipsRect(255, 300, 7290, 3540));
-    m_dataGrid1->setFont(arialBold(9));
-    m_dataGrid1->horizontalHeader()->setFont(arialBold(9));
-    m_dataGrid1->verticalHeader()->setFont(arialBold(9));
-    m_dataGrid1->setAccessibleName(QStringLiteral("Telephone list"));
-    m_dataGrid1->setAccessibleDescription(kGridToolTip);
-    m_dataGrid1->setToolTip(kGridToolTip);
-    m_dataGrid1->viewport()->setToolTip(kGridToolTip);
-    paintWhite(m_dataGrid1);
-    paintWhite(m_dataGrid1->viewport());
+    m_grid = new PhoneListGrid(m_listFrame);
+    m_grid->setObjectName(QStringLiteral("DataGrid1"));
+    m_grid->setGeometry(twipsRect(255, 300, 7290, 3540));
+    m_grid->setFont(arialBold(9));
+    m_grid->horizontalHeader()->setFont(arialBold(9));
+    m_grid->verticalHeader()->setFont(arialBold(9));
+    m_grid->setAccessibleName(QStringLiteral("Telephone list"));
+    m_grid->setAccessibleDescription(kGridToolTip);
+    m_grid->setToolTip(kGridToolTip);
+    m_grid->viewport()->setToolTip(kGridToolTip);
+    paintWhite(m_grid);
+    paintWhite(m_grid->viewport());
     m_model = new PhoneListModel(this);
-    m_dataGrid1->setModel(m_model);
+    m_grid->setModel(m_model);
 
-    m_pushButton2[0] =
+    m_rowButtons[0] =
         makeButton(QStringLiteral("PushButton2_0"), QStringLiteral("Insert Below Selected Row"),
-                   m_frame2, twipsRect(240, 3945, 3135, 405));
-    m_pushButton3 = makeButton(QStringLiteral("PushButton3"), QStringLiteral("Delete All"),
-                               m_frame2, twipsRect(3480, 3945, 1455, 405));
-    m_pushButton2[1] =
-        makeButton(QStringLiteral("PushButton2_1"), QStringLiteral("Delete Selected Row"), m_frame2,
-                   twipsRect(5040, 3945, 2505, 405));
+                   m_listFrame, twipsRect(240, 3945, 3135, 405));
+    m_deleteAllButton = makeButton(QStringLiteral("PushButton3"), QStringLiteral("Delete All"),
+                                   m_listFrame, twipsRect(3480, 3945, 1455, 405));
+    m_rowButtons[1] =
+        makeButton(QStringLiteral("PushButton2_1"), QStringLiteral("Delete Selected Row"),
+                   m_listFrame, twipsRect(5040, 3945, 2505, 405));
 
     // Tab order: the grid, then the buttons as laid out; the frame takes no focus.
-    setTabOrder(m_dataGrid1, m_pushButton22);
-    setTabOrder(m_pushButton22, m_pushButton2[0]);
-    setTabOrder(m_pushButton2[0], m_pushButton3);
-    setTabOrder(m_pushButton3, m_pushButton2[1]);
-    m_dataGrid1->setFocus();
+    setTabOrder(m_grid, m_startButton);
+    setTabOrder(m_startButton, m_rowButtons[0]);
+    setTabOrder(m_rowButtons[0], m_deleteAllButton);
+    setTabOrder(m_deleteAllButton, m_rowButtons[1]);
+    m_grid->setFocus();
 
-    connect(m_pushButton22, &QPushButton::clicked, this, [this] { PushButton22_Click(); });
-    connect(m_pushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
-    connect(m_pushButton2[0], &QPushButton::clicked, this, [this] { PushButton2_Click(0); });
-    connect(m_pushButton2[1], &QPushButton::clicked, this, [this] { PushButton2_Click(1); });
+    connect(m_startButton, &QPushButton::clicked, this, [this] { startCreatingTemplate(); });
+    connect(m_deleteAllButton, &QPushButton::clicked, this, [this] { deleteAll(); });
+    connect(m_rowButtons[0], &QPushButton::clicked, this, [this] { insertBelowSelectedRow(); });
+    connect(m_rowButtons[1], &QPushButton::clicked, this, [this] { deleteSelectedRow(); });
 
     connect(m_model, &PhoneListModel::cellEdited, this,
-            [this](int, int column) { DataGrid1_AfterColUpdate(column); });
+            [this](int, int column) { stampLastUpdated(column); });
     connect(m_model, &PhoneListModel::rowDeleted, this,
             [this](int position) { m_lastDeletedPosition = position; });
-    connect(m_dataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followGridSelection(current.row()); });
 }
 
-QPushButton* Form1::rowButton(int index) const {
-    return index == 0 || index == 1 ? m_pushButton2[index] : nullptr;
+QPushButton* MainWindow::rowButton(int index) const {
+    return index == 0 || index == 1 ? m_rowButtons[index] : nullptr;
 }
 
-void Form1::Form_Load() {
+void MainWindow::load() {
     Main0::CenterForm(*this);
     Main0::ApplySkin(*this);
     setWindowTitle(QStringLiteral("Brindlemark"));
     setWindowIcon(appicon::programIcon());
     Main0::OpenHomePageAtRandom();
     if (!m_splash)
-        m_splash = std::make_unique<Splash>();
+        m_splash = std::make_unique<SplashWindow>();
     m_splash->SplashShow();
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
     phonelist::LoadPhoneList();
     bindGrid();
-    IsInstalled::CheckExcelInstalled();
+    enginecheck::checkEngineAvailable();
 }
 
-void Form1::bindGrid() {
+void MainWindow::bindGrid() {
     RecordSet& table = phonelist::table();
     m_model->setRecordSet(&table);
     m_rowsLoaded = true;
-    connect(&table, &RecordSet::currentChanged, this, &Form1::followTableCursor,
+    connect(&table, &RecordSet::currentChanged, this, &MainWindow::followTableCursor,
             Qt::UniqueConnection);
     m_lastDeletedPosition = -1;
     followTableCursor(table.CurrentPosition());
 }
 
-void Form1::followTableCursor(int position) {
+void MainWindow::followTableCursor(int position) {
     if (m_following)
         return;
     if (m_commandRunning && position >= 0) {
@@ -214,17 +214,17 @@ void Form1::followTableCursor(int position) {
     }
     m_following = true;
     if (position < 0) {
-        m_dataGrid1->selectionModel()->clear();
+        m_grid->selectionModel()->clear();
     } else {
-        const int column = qMax(0, m_dataGrid1->currentIndex().column());
-        m_dataGrid1->selectionModel()->setCurrentIndex(m_model->index(position, column),
-                                                       QItemSelectionModel::ClearAndSelect |
-                                                           QItemSelectionModel::Rows);
+        const int column = qMax(0, m_grid->currentIndex().column());
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(position, column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     }
     m_following = false;
 }
 
-void Form1::followGridSelection(int row) {
+void MainWindow::followGridSelection(int row) {
     if (m_following || m_model->rowsChanging() || row < 0)
         return;
     RecordSet* table = m_model->recordSet();
@@ -235,11 +235,11 @@ void Form1::followGridSelection(int row) {
     m_following = false;
 }
 
-void Form1::lockDrawing(bool locked) {
+void MainWindow::lockDrawing(bool locked) {
     setUpdatesEnabled(!locked);
 }
 
-void Form1::appendEmptyRow() {
+void MainWindow::appendEmptyRow() {
     RecordSet& table = phonelist::table();
     table.AddNew();
     for (int column = 0; column < phonelist::kColumnCount; ++column)
@@ -247,21 +247,30 @@ void Form1::appendEmptyRow() {
     table.Update();
 }
 
-void Form1::PushButton2_Click(int Index) {
-    errors::GuardedProcedure g(errors::kForm1PushButton2Click);
+void MainWindow::insertBelowSelectedRow() {
+    runRowCommand(0);
+}
+
+void MainWindow::deleteSelectedRow() {
+    runRowCommand(1);
+}
+
+// Both row buttons share one procedure, which tells them apart by the button's index.
+void MainWindow::runRowCommand(int index) {
+    errors::GuardedProcedure g(errors::kRowCommand);
     int command = -1;
-    g.line(100, [&] { command = Index; });
+    g.line(100, [&] { command = index; });
     if (command == 0) {
         m_commandRunning = true;
-        insertBelowSelectedRow(g);
+        insertBelow(g);
         m_commandRunning = false;
         if (std::exchange(m_followPending, false) && phonelist::hasTable())
             followTableCursor(phonelist::table().CurrentPosition());
     } else if (command == 1)
-        deleteSelectedRow(g);
+        deleteSelected(g);
 }
 
-void Form1::insertBelowSelectedRow(errors::GuardedProcedure& g) {
+void MainWindow::insertBelow(errors::GuardedProcedure& g) {
     RecordSet* table = nullptr;
     RecordSet::Bookmark b = 0;
     bool done = false;
@@ -283,7 +292,7 @@ void Form1::insertBelowSelectedRow(errors::GuardedProcedure& g) {
             return;
         }
         if (table->CurrentPosition() < 0) {
-            const int shown = m_dataGrid1->currentIndex().row();
+            const int shown = m_grid->currentIndex().row();
             table->SetCurrentPosition(
                 shown >= 0 && shown < table->RecordCount() ? shown : table->RecordCount() - 1);
         }
@@ -339,7 +348,7 @@ void Form1::insertBelowSelectedRow(errors::GuardedProcedure& g) {
     g.line(226, [&] { table->Move(p); });
 }
 
-void Form1::deleteSelectedRow(errors::GuardedProcedure& g) {
+void MainWindow::deleteSelected(errors::GuardedProcedure& g) {
     if (g.test(228, [&] {
             const FieldValue lastName = phonelist::table().Fields(0).Value();
             const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
@@ -358,8 +367,8 @@ void Form1::deleteSelectedRow(errors::GuardedProcedure& g) {
     });
 }
 
-void Form1::PushButton3_Click() {
-    errors::GuardedProcedure g(errors::kForm1PushButton3Click);
+void MainWindow::deleteAll() {
+    errors::GuardedProcedure g(errors::kDeleteAll);
     if (g.test(100, [] {
             return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),
                                    dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
@@ -395,18 +404,18 @@ void Form1::PushButton3_Click() {
     g.line(146, [&] { bindGrid(); });
 }
 
-void Form1::PushButton22_Click() {
-    errors::GuardedProcedure g(errors::kForm1PushButton22Click);
+void MainWindow::startCreatingTemplate() {
+    errors::GuardedProcedure g(errors::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
-    if (!g.test(102, [] { return Excel1::WarnIfExcelOpen(); })) {
+    if (!g.test(102, [] { return spreadsheetguard::warnIfOpen(); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
-        g.line(106, [] { OrganizationalTelephoneList::GenerateReport0(); });
+        g.line(106, [] { phonelistreport::generate(); });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
     g.line(110, [&] { lockDrawing(false); });
 }
 
-void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
+void MainWindow::stampLastUpdated(int column) {
     // The edit is already in the table and is stored at closing; a stamp that cannot be
     // written (a full disk) must not end the program and lose the session's edits with it.
     try {
@@ -420,15 +429,15 @@ void Form1::DataGrid1_AfterColUpdate(int ColIndex) {
     }
 }
 
-void Form1::saveRows() {
+void MainWindow::saveRows() {
     // Before the rows are loaded there is nothing of this run to keep.
     if (!m_rowsLoaded || !phonelist::hasTable())
         return;
-    m_dataGrid1->finishOpenEdit();
+    m_grid->finishOpenEdit();
     phonelist::SavePhoneList();
 }
 
-bool Form1::Form_QueryUnload() {
+bool MainWindow::mayClose() {
     try {
         saveRows();
         return true;
@@ -442,31 +451,31 @@ bool Form1::Form_QueryUnload() {
     }
 }
 
-void Form1::Form_Unload() {
+void MainWindow::finishClosing() {
     QCoreApplication::exit(0);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
-    if (!Form_QueryUnload()) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
     event->accept();
-    Form_Unload();
+    finishClosing();
 }
 
-void Form1::setMousePointer(int pointer) {
+void MainWindow::setMousePointer(int pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int Form1::mousePointer() const {
+int MainWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 
-void Form1::showWindow() {
+void MainWindow::showWindow() {
     show();
 }
 
-void Form1::hideWindow() {
+void MainWindow::hideWindow() {
     hide();
 }

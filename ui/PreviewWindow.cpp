@@ -1,4 +1,4 @@
-#include "ui/Form2.h"
+#include "ui/PreviewWindow.h"
 #include "core/FileChecks.h"
 
 #include "core/Dialogs.h"
@@ -66,71 +66,71 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-Form2::Form2(QWidget* parent) : QWidget(parent) {
+PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent) {
     buildControls();
-    Form_Load();
+    load();
 }
 
-Form2::~Form2() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void Form2::buildControls() {
+void PreviewWindow::buildControls() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Preview"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(arialBold(9));
 
-    m_picture2 = new QFrame(this);
-    m_picture2->setObjectName(QStringLiteral("Picture2"));
-    m_picture2->setAccessibleName(QStringLiteral("Preview of the telephone list sheet"));
-    m_picture2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_picture2->setLineWidth(PreviewViewer::kFrame);
-    m_picture2->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
-    paintWhite(*m_picture2);
-    Options::markAsPictureBox(*m_picture2);
+    m_viewport = new QFrame(this);
+    m_viewport->setObjectName(QStringLiteral("Picture2"));
+    m_viewport->setAccessibleName(QStringLiteral("Preview of the telephone list sheet"));
+    m_viewport->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_viewport->setLineWidth(PreviewViewer::kFrame);
+    m_viewport->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
+    paintWhite(*m_viewport);
+    Options::markAsPictureBox(*m_viewport);
     // The inner area clips the image box so that it never covers the viewport's frame.
-    auto* viewportArea = new QWidget(m_picture2);
+    auto* viewportArea = new QWidget(m_viewport);
     viewportArea->setGeometry(PreviewViewer::kFrame, PreviewViewer::kFrame,
                               PreviewViewer::kViewportInnerWidth,
                               PreviewViewer::kViewportInnerHeight);
     paintWhite(*viewportArea);
 
-    m_picture1 = new PreviewImageBox(viewportArea);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    Options::markAsPictureBox(*m_picture1);
+    m_imageBox = new PreviewImageBox(viewportArea);
+    m_imageBox->setObjectName(QStringLiteral("Picture1"));
+    Options::markAsPictureBox(*m_imageBox);
 
-    m_vScroll1 = newScrollBar(Qt::Vertical, this, "VScroll1");
-    m_vScroll1->setGeometry(630, 8, 17, 495);
-    m_vScroll1->setAccessibleName(QStringLiteral("Move the preview up and down"));
-    m_hScroll1 = newScrollBar(Qt::Horizontal, this, "HScroll1");
-    m_hScroll1->setGeometry(8, 503, 622, 17);
-    m_hScroll1->setAccessibleName(QStringLiteral("Move the preview left and right"));
+    m_verticalScroll = newScrollBar(Qt::Vertical, this, "VScroll1");
+    m_verticalScroll->setGeometry(630, 8, 17, 495);
+    m_verticalScroll->setAccessibleName(QStringLiteral("Move the preview up and down"));
+    m_horizontalScroll = newScrollBar(Qt::Horizontal, this, "HScroll1");
+    m_horizontalScroll->setGeometry(8, 503, 622, 17);
+    m_horizontalScroll->setAccessibleName(QStringLiteral("Move the preview left and right"));
 
-    m_frame1 = new QGroupBox(QStringLiteral("Zoom:"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(8, 524, 640, 57);
-    m_pushButton1 =
-        newButton(QStringLiteral("Zoom In"), m_frame1, "PushButton1", QRect(16, 20, 296, 27));
-    m_pushButton2 =
-        newButton(QStringLiteral("Zoom Out"), m_frame1, "PushButton2", QRect(320, 20, 304, 27));
-    m_pushButton8 =
-        newButton(QStringLiteral("< Back"), this, "PushButton8", QRect(8, 590, 312, 27));
-    m_pushButton6 = newButton(QStringLiteral("Save Results To Excel File"), this, "PushButton6",
-                              QRect(328, 590, 320, 27));
+    m_zoomFrame = new QGroupBox(QStringLiteral("Zoom:"), this);
+    m_zoomFrame->setObjectName(QStringLiteral("Frame1"));
+    m_zoomFrame->setGeometry(8, 524, 640, 57);
+    m_zoomInButton =
+        newButton(QStringLiteral("Zoom In"), m_zoomFrame, "PushButton1", QRect(16, 20, 296, 27));
+    m_zoomOutButton =
+        newButton(QStringLiteral("Zoom Out"), m_zoomFrame, "PushButton2", QRect(320, 20, 304, 27));
+    m_backButton = newButton(QStringLiteral("< Back"), this, "PushButton8", QRect(8, 590, 312, 27));
+    m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), this, "PushButton6",
+                             QRect(328, 590, 320, 27));
 
-    connect(m_pushButton1, &QPushButton::clicked, this, &Form2::PushButton1_Click);
-    connect(m_pushButton2, &QPushButton::clicked, this, &Form2::PushButton2_Click);
-    connect(m_pushButton6, &QPushButton::clicked, this, &Form2::PushButton6_Click);
-    connect(m_pushButton8, &QPushButton::clicked, this, &Form2::PushButton8_Click);
-    connect(m_hScroll1, &QScrollBar::valueChanged, this, &Form2::HScroll1_Change);
-    connect(m_vScroll1, &QScrollBar::valueChanged, this, &Form2::VScroll1_Change);
-    connect(m_picture1, &PreviewImageBox::mousePressed, this,
+    connect(m_zoomInButton, &QPushButton::clicked, this, &PreviewWindow::zoomIn);
+    connect(m_zoomOutButton, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
+    connect(m_saveButton, &QPushButton::clicked, this, &PreviewWindow::saveResults);
+    connect(m_backButton, &QPushButton::clicked, this, &PreviewWindow::goBack);
+    connect(m_horizontalScroll, &QScrollBar::valueChanged, this,
+            &PreviewWindow::onHorizontalScroll);
+    connect(m_verticalScroll, &QScrollBar::valueChanged, this, &PreviewWindow::onVerticalScroll);
+    connect(m_imageBox, &PreviewImageBox::mousePressed, this,
             [this](QPointF position) { m_viewer.MouseDown(position); });
-    connect(m_picture1, &PreviewImageBox::mouseMoved, this,
+    connect(m_imageBox, &PreviewImageBox::mouseMoved, this,
             [this](QPointF position, bool anyButtonDown) {
                 m_viewer.MouseMove(position, anyButtonDown);
                 syncView();
             });
-    connect(m_picture1, &PreviewImageBox::mouseReleased, this, [this] {
+    connect(m_imageBox, &PreviewImageBox::mouseReleased, this, [this] {
         m_viewer.MouseUp();
         syncView();
     });
@@ -140,7 +140,7 @@ void Form2::buildControls() {
     syncView();
 }
 
-void Form2::Form_Load() {
+void PreviewWindow::load() {
     m_firstActivation = true;
     Options::SetFaceBackColors(*this);
     setWindowIcon(appicon::programIcon());
@@ -148,57 +148,57 @@ void Form2::Form_Load() {
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_frame1, appwindows::DefaultPointer);
-    for (QPushButton* button : {m_pushButton1, m_pushButton2, m_pushButton8, m_pushButton6})
+    m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::DefaultPointer);
+    for (QPushButton* button : {m_zoomInButton, m_zoomOutButton, m_backButton, m_saveButton})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
 }
 
-void Form2::setPreviewPicture(const QPicture& picture) {
-    m_picture1->setPicture(picture);
+void PreviewWindow::setPreviewPicture(const QPicture& picture) {
+    m_imageBox->setPicture(picture);
     m_viewer.setPicture(picture.isNull() ? QSize() : picture.boundingRect().size());
     m_firstActivation = true;
     syncView();
 }
 
-void Form2::setExcelFile(const QString& path) {
+void PreviewWindow::setExcelFile(const QString& path) {
     m_excelFile = path;
 }
 
-QString Form2::excelFile() const {
+QString PreviewWindow::excelFile() const {
     return m_excelFile;
 }
 
-void Form2::setMousePointer(int pointer) {
+void PreviewWindow::setMousePointer(int pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int Form2::mousePointer() const {
+int PreviewWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 
-void Form2::showWindow() {
+void PreviewWindow::showWindow() {
     show();
     raise();
     activateWindow();
 }
 
-void Form2::setProgramEnd(std::function<void()> end) {
+void PreviewWindow::setProgramEnd(std::function<void()> end) {
     m_programEnd = std::move(end);
 }
 
-bool Form2::event(QEvent* event) {
+bool PreviewWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
+        onActivated();
     return QWidget::event(event);
 }
 
-void Form2::showEvent(QShowEvent* event) {
+void PreviewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Being shown counts as an activation even where the desktop does not activate it.
-    Form_Activate();
+    onActivated();
 }
 
-void Form2::Form_Activate() {
+void PreviewWindow::onActivated() {
     if (!m_firstActivation)
         return;
     m_viewer.Initialise();
@@ -206,48 +206,48 @@ void Form2::Form_Activate() {
     syncView();
 }
 
-void Form2::HScroll1_Change(int value) {
+void PreviewWindow::onHorizontalScroll(int value) {
     m_viewer.setScrollValue(m_viewer.hScroll(), qint16(value));
     syncView();
 }
 
-void Form2::VScroll1_Change(int value) {
+void PreviewWindow::onVerticalScroll(int value) {
     m_viewer.setScrollValue(m_viewer.vScroll(), qint16(value));
     syncView();
 }
 
-void Form2::syncView() {
+void PreviewWindow::syncView() {
     const PreviewViewer::ImageBox& box = m_viewer.imageBox();
-    m_picture1->place(QRect(box.left, box.top, box.width, box.height), box.shown);
-    showScrollBar(*m_hScroll1, m_viewer.hScroll());
-    showScrollBar(*m_vScroll1, m_viewer.vScroll());
+    m_imageBox->place(QRect(box.left, box.top, box.width, box.height), box.shown);
+    showScrollBar(*m_horizontalScroll, m_viewer.hScroll());
+    showScrollBar(*m_verticalScroll, m_viewer.vScroll());
 }
 
-void Form2::PushButton1_Click() {
-    errors::GuardedProcedure procedure(errors::kForm2PushButton1Click);
+void PreviewWindow::zoomIn() {
+    errors::GuardedProcedure procedure(errors::kZoomIn);
     procedure.line(100, [&] { m_viewer.ZoomStep(0); });
     syncView();
 }
 
-void Form2::PushButton2_Click() {
-    errors::GuardedProcedure procedure(errors::kForm2PushButton2Click);
+void PreviewWindow::zoomOut() {
+    errors::GuardedProcedure procedure(errors::kZoomOut);
     procedure.line(100, [&] { m_viewer.ZoomStep(1); });
     syncView();
 }
 
-void Form2::PushButton6_Click() {
+void PreviewWindow::saveResults() {
     preview::SaveResultsToExcelFile(m_excelFile);
 }
 
-void Form2::PushButton8_Click() {
-    errors::GuardedProcedure procedure(errors::kForm2PushButton8Click);
+void PreviewWindow::goBack() {
+    errors::GuardedProcedure procedure(errors::kGoBack);
     if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
         procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
     procedure.line(104, [&] { appwindows::mainWindow().showWindow(); });
     procedure.line(106, [&] { hide(); });
 }
 
-void Form2::closeEvent(QCloseEvent* event) {
+void PreviewWindow::closeEvent(QCloseEvent* event) {
     if (files::exists(m_excelFile))
         files::removeQuietly(m_excelFile);
     QCoreApplication::processEvents();
@@ -260,7 +260,7 @@ void Form2::closeEvent(QCloseEvent* event) {
         QCoreApplication::exit(0);
 }
 
-void Form2::storePhoneList() {
+void PreviewWindow::storePhoneList() {
     // Closing here ends the program without the main window's closing, so the rows are
     // written here too; otherwise every edit of this run would be lost.
     if (!phonelist::hasTable())

@@ -1,5 +1,5 @@
 #include "core/ProcessList.h"
-#include "report/Excel1.h"
+#include "report/RunningSpreadsheetGuard.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using Excel1::ProcessInfo;
+using processes::ProcessInfo;
 
 const QString kWarning =
     QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
@@ -32,9 +32,9 @@ ProcessInfo process(uid_t uid, const char* executable, const char* command, cons
 class ProcessGuard : public ::testing::Test {
 protected:
     void pretend(std::vector<ProcessInfo> processes) {
-        Excel1::setProcessListerForTests([processes] { return processes; });
+        processes::setProcessListerForTests([processes] { return processes; });
     }
-    void TearDown() override { Excel1::setProcessListerForTests({}); }
+    void TearDown() override { processes::setProcessListerForTests({}); }
 };
 
 struct RunningCase {
@@ -52,7 +52,7 @@ class RunningInstance : public ProcessGuard, public ::testing::WithParamInterfac
 TEST_P(RunningInstance, CountsOnlyTheUsersOwnSpreadsheetApplications) {
     const RunningCase& c = GetParam();
     pretend({process(::getuid(), "bash", "bash", "-bash"), c.process});
-    EXPECT_EQ(Excel1::IsExcelRunning(), c.counts) << c.label;
+    EXPECT_EQ(spreadsheetguard::isRunning(), c.counts) << c.label;
 }
 
 const uid_t self = ::getuid();
@@ -88,18 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProcessGuard, NothingRunningMeansNotRunning) {
     pretend({});
-    EXPECT_FALSE(Excel1::IsExcelRunning());
+    EXPECT_FALSE(spreadsheetguard::isRunning());
 }
 
 TEST_F(ProcessGuard, AFailingLookupMeansNotRunning) {
-    Excel1::setProcessListerForTests([]() -> std::vector<ProcessInfo> {
+    processes::setProcessListerForTests([]() -> std::vector<ProcessInfo> {
         throw std::runtime_error("cannot read the process table");
     });
-    EXPECT_FALSE(Excel1::IsExcelRunning());
+    EXPECT_FALSE(spreadsheetguard::isRunning());
 }
 
 TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
-    const std::vector<ProcessInfo> processes = Excel1::listProcesses();
+    const std::vector<ProcessInfo> processes = processes::listProcesses();
     const auto self = std::find_if(processes.begin(), processes.end(),
                                    [](const ProcessInfo& p) { return p.pid == ::getpid(); });
     ASSERT_NE(self, processes.end());
@@ -107,13 +107,13 @@ TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_EQ(self->executable, executable);
     EXPECT_EQ(QFileInfo(self->firstArgument).fileName(), executable);
-    EXPECT_FALSE(Excel1::isSpreadsheetProcess(*self));
+    EXPECT_FALSE(processes::isSpreadsheetProcess(*self));
 }
 
 TEST_F(ProcessGuard, NoWarningWhenNothingRuns) {
     pretend({process(other, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
-    EXPECT_FALSE(Excel1::WarnIfExcelOpen());
+    EXPECT_FALSE(spreadsheetguard::warnIfOpen());
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_P(Warning, AsksWithYesAsDefaultAndNoStops) {
     pretend({process(self, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerNext(GetParam().answer);
-    EXPECT_EQ(Excel1::WarnIfExcelOpen(), GetParam().stop);
+    EXPECT_EQ(spreadsheetguard::warnIfOpen(), GetParam().stop);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, kWarning);
     EXPECT_EQ(dialogs.boxes[0].style, dialogs::YesNo);

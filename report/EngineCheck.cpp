@@ -1,13 +1,13 @@
-#include "report/IsInstalled.h"
+#include "report/EngineCheck.h"
 
 #include "core/Dialogs.h"
 #include "workbook/automation/Application.h"
 
 #include <exception>
 
-namespace IsInstalled {
+namespace enginecheck {
 
-void CheckExcelInstalled() {
+void checkEngineAvailable() {
     std::shared_ptr<sheet::Application> excel;
     try {
         excel = sheet::Application::create();
@@ -21,4 +21,4 @@ void CheckExcelInstalled() {
     excel.reset();
 }
 
-} // namespace IsInstalled
+} // namespace enginecheck

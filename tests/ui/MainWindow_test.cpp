@@ -1,11 +1,11 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "core/ProcessList.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "report/Excel1.h"
+#include "report/SheetSnapshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/Main0.h"
@@ -87,7 +87,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         Main0::setRandomDrawForTests([] { return 1; });
@@ -101,8 +101,8 @@ protected:
     }
 
     void start() {
-        form = std::make_unique<Form1>();
-        form->Form_Load();
+        form = std::make_unique<MainWindow>();
+        form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
@@ -255,8 +255,8 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     });
-    form = std::make_unique<Form1>();
-    form->Form_Load();
+    form = std::make_unique<MainWindow>();
+    form->load();
     Main0::setUrlOpenerForTests({});
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, TooltipShowsWhenResting) {
     QHelpEvent help(QEvent::ToolTip, centre, form->grid()->viewport()->mapToGlobal(centre));
     QApplication::sendEvent(form->grid()->viewport(), &help);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), Form1::kGridToolTip);
+    EXPECT_EQ(QToolTip::text(), MainWindow::kGridToolTip);
     QToolTip::hideText();
 }
 
@@ -706,7 +706,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<Form1>();
+    form = std::make_unique<MainWindow>();
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
@@ -735,7 +735,7 @@ namespace {
 
 // Stands in for the preview window and notes how the main window looked when it was shown.
 struct PreviewSpy : appwindows::PreviewPort {
-    Form1* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
     int pictures = 0;
     bool pictureIsNull = true;
     QString excel;
@@ -771,7 +771,7 @@ protected:
         preview.mainWindow = form.get();
     }
     void TearDown() override {
-        Excel1::setProcessListerForTests({});
+        processes::setProcessListerForTests({});
         sheet::Application::resetTestHooks();
         appwindows::registerPreviewFactory({});
         appwindows::resetPreviewWindow();
@@ -783,17 +783,17 @@ protected:
     }
 
     void pretendSpreadsheetRuns() {
-        Excel1::setProcessListerForTests([] {
-            Excel1::ProcessInfo office;
+        processes::setProcessListerForTests([] {
+            processes::ProcessInfo office;
             office.pid = 4242;
             office.uid = ::getuid();
             office.executable = QStringLiteral("soffice.bin");
             office.command = QStringLiteral("soffice.bin");
-            return std::vector<Excel1::ProcessInfo>{office};
+            return std::vector<processes::ProcessInfo>{office};
         });
     }
     void pretendNothingRuns() {
-        Excel1::setProcessListerForTests([] { return std::vector<Excel1::ProcessInfo>{}; });
+        processes::setProcessListerForTests([] { return std::vector<processes::ProcessInfo>{}; });
     }
     QStringList workbooksInTemp() const {
         return QDir(temp.path()).entryList({QStringLiteral("*.xls")}, QDir::Files);

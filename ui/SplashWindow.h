@@ -12,12 +12,12 @@ class SplashClock;
 // The start-up picture window: the first picture of the "Splash" folder beside the program,
 // shown for a few seconds while the main window loads, with a box that hides it at later
 // starts.
-class Splash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
     // The clock times the wait; without one the system's monotonic clock does. Not owned.
-    explicit Splash(SplashClock* clock = nullptr);
-    ~Splash() override;
+    explicit SplashWindow(SplashClock* clock = nullptr);
+    ~SplashWindow() override;
 
     // Shows the picture, waits 4 seconds (0.4 in a development run) while events go on, and
     // hides the window again. Returns at once when nothing is to be shown: "ShowAgain" is not
@@ -31,12 +31,12 @@ public:
 
 private:
     void WaitSeconds(double seconds);
-    void Check1_Click();
+    void rememberHideChoice();
     void applyLayout();
 
     SplashClock* m_clock;
-    QLabel* m_image1;
-    QCheckBox* m_check1;
+    QLabel* m_picture;
+    QCheckBox* m_hideCheck;
     QWidget* m_lines[4];
     SplashLayout m_layout;
     QString m_picturePath;

@@ -1,4 +1,4 @@
-#include "ui/Splash.h"
+#include "ui/SplashWindow.h"
 #include "core/FileChecks.h"
 
 #include "core/Dialogs.h"
@@ -80,15 +80,15 @@ void fillWith(QWidget& widget, const QColor& colour) {
 
 } // namespace
 
-Splash::Splash(SplashClock* clock)
+SplashWindow::SplashWindow(SplashClock* clock)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
-      m_clock(clock ? clock : &SplashClock::system()), m_image1(new QLabel(this)),
-      m_check1(nullptr), m_lines{} {
+      m_clock(clock ? clock : &SplashClock::system()), m_picture(new QLabel(this)),
+      m_hideCheck(nullptr), m_lines{} {
     setObjectName(QStringLiteral("Splash"));
     fillWith(*this, Qt::white);
 
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QColor lineColour = palette().color(QPalette::WindowText);
     for (int i = 0; i < 4; ++i) {
@@ -98,16 +98,16 @@ Splash::Splash(SplashClock* clock)
     }
 
     // Created last, so it lies above the picture and the frame.
-    m_check1 = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    m_check1->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
-    fillWith(*m_check1, Qt::white);
-    connect(m_check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    m_hideCheck = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
+    m_hideCheck->setObjectName(QStringLiteral("Check1"));
+    m_hideCheck->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    fillWith(*m_hideCheck, Qt::white);
+    connect(m_hideCheck, &QCheckBox::clicked, this, [this] { rememberHideChoice(); });
 }
 
-Splash::~Splash() = default;
+SplashWindow::~SplashWindow() = default;
 
-void Splash::SplashShow() {
+void SplashWindow::SplashShow() {
     if (m_shown)
         return;
     const std::optional<double> setting = showAgain();
@@ -128,7 +128,7 @@ void Splash::SplashShow() {
     m_shown = true;
     m_picturePath = path;
     setWindowTitle(dialogs::applicationTitle());
-    m_image1->setPixmap(QPixmap::fromImage(picture));
+    m_picture->setPixmap(QPixmap::fromImage(picture));
     m_layout = SplashLayout::forPicture(picture.width() * SplashLayout::kTwipsPerPixel,
                                         picture.height() * SplashLayout::kTwipsPerPixel);
     applyLayout();
@@ -139,7 +139,7 @@ void Splash::SplashShow() {
     hide();
 }
 
-void Splash::WaitSeconds(double seconds) {
+void SplashWindow::WaitSeconds(double seconds) {
     const auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(seconds));
     const auto start = m_clock->now();
@@ -147,23 +147,23 @@ void Splash::WaitSeconds(double seconds) {
         m_clock->processEventsFor(span - elapsed);
 }
 
-void Splash::Check1_Click() {
-    const bool ticked = m_check1->isChecked();
+void SplashWindow::rememberHideChoice() {
+    const bool ticked = m_hideCheck->isChecked();
     try {
         settings::SaveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
     } catch (const std::exception& failure) {
         // The box goes back to what the store still says, so it shows what the next start does.
-        m_check1->setChecked(!ticked);
+        m_hideCheck->setChecked(!ticked);
         dialogs::MsgBox(QStringLiteral("The choice could not be saved.\n\n%1")
                             .arg(QString::fromUtf8(failure.what())),
                         dialogs::Exclamation);
     }
 }
 
-void Splash::applyLayout() {
+void SplashWindow::applyLayout() {
     setFixedSize(SplashLayout::toPixels(m_layout.width), SplashLayout::toPixels(m_layout.height));
-    m_image1->setGeometry(pixelRect(m_layout.image));
-    m_check1->setGeometry(pixelRect(m_layout.check));
+    m_picture->setGeometry(pixelRect(m_layout.image));
+    m_hideCheck->setGeometry(pixelRect(m_layout.check));
     for (int i = 0; i < 4; ++i)
         m_lines[i]->setGeometry(pixelRect(m_layout.lines[i]));
 }

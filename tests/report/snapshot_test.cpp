@@ -1,5 +1,5 @@
 #include "core/SafeFile.h"
-#include "report/Excel1.h"
+#include "report/SheetSnapshot.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Workbook.h"
@@ -44,7 +44,7 @@ protected:
 TEST_F(Capture, ASheetReachingBelowRowOneIsSavedAsItsPicture) {
     m_app->Range(QStringLiteral("B2")).SetFormulaR1C1(QStringLiteral("title"));
     m_app->Range(QStringLiteral("C4")).Interior().SetColorIndex(49);
-    Excel1::SaveSheetPicture(*m_book, m_picture);
+    snapshot::savePicture(*m_book, m_picture);
     ASSERT_TRUE(QFileInfo::exists(m_picture));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(m_picture).constData(), &st), 0);
@@ -68,7 +68,7 @@ TEST_F(Capture, ASheetReachingBelowRowOneIsSavedAsItsPicture) {
 
 TEST_F(Capture, ASheetOfOneRowGivesNoPicture) {
     m_app->Range(QStringLiteral("A1:F1")).SetFormulaR1C1(QStringLiteral("only the first row"));
-    Excel1::SaveSheetPicture(*m_book, m_picture);
+    snapshot::savePicture(*m_book, m_picture);
     EXPECT_FALSE(QFileInfo::exists(m_picture));
 }
 
@@ -76,18 +76,18 @@ TEST_F(Capture, ThePictureIsOfTheActiveSheet) {
     m_app->Range(QStringLiteral("A1")).SetFormulaR1C1(QStringLiteral("one row"));
     m_app->Sheets().Item(2).Select();
     m_app->Range(QStringLiteral("A9")).SetFormulaR1C1(QStringLiteral("nine rows"));
-    Excel1::SaveSheetPicture(*m_book, m_picture);
+    snapshot::savePicture(*m_book, m_picture);
     EXPECT_TRUE(QFileInfo::exists(m_picture));
     m_app->Sheets().Item(1).Select();
     const QString second = m_dir.path() + QStringLiteral("/first.bmp");
-    Excel1::SaveSheetPicture(*m_book, second);
+    snapshot::savePicture(*m_book, second);
     EXPECT_FALSE(QFileInfo::exists(second));
 }
 
 TEST_F(Capture, AFailingPictureGoesToTheCaller) {
     m_app->Range(QStringLiteral("B5")).SetFormulaR1C1(QStringLiteral("x"));
     m_app->failOperationForTests(QStringLiteral("Range.CopyPicture"));
-    EXPECT_THROW(Excel1::SaveSheetPicture(*m_book, m_picture), std::exception);
+    EXPECT_THROW(snapshot::savePicture(*m_book, m_picture), std::exception);
     EXPECT_FALSE(QFileInfo::exists(m_picture));
 }
 
@@ -95,8 +95,8 @@ TEST_F(Capture, ASavedWorkbookOpensInANewInstanceOfItsOwn) {
     m_app->Range(QStringLiteral("B6")).SetFormulaR1C1(QStringLiteral("0123"));
     const QString path = m_dir.path() + QStringLiteral("/book.xls");
     m_book->SaveAs(path);
-    const std::shared_ptr<sheet::Application> first = Excel1::OpenWorkbookInNewExcel(path);
-    const std::shared_ptr<sheet::Application> second = Excel1::OpenWorkbookInNewExcel(path);
+    const std::shared_ptr<sheet::Application> first = snapshot::openInNewInstance(path);
+    const std::shared_ptr<sheet::Application> second = snapshot::openInNewInstance(path);
     ASSERT_NE(first, second);
     ASSERT_NE(first, m_app);
     EXPECT_FALSE(first->Visible());
@@ -107,10 +107,10 @@ TEST_F(Capture, ASavedWorkbookOpensInANewInstanceOfItsOwn) {
 }
 
 TEST_F(Capture, AMissingWorkbookCannotBeOpened) {
-    EXPECT_THROW(Excel1::OpenWorkbookInNewExcel(m_dir.path() + QStringLiteral("/none.xls")),
+    EXPECT_THROW(snapshot::openInNewInstance(m_dir.path() + QStringLiteral("/none.xls")),
                  std::exception);
     sheet::Application::setCreationFailsForTests(true);
-    EXPECT_THROW(Excel1::OpenWorkbookInNewExcel(m_dir.path() + QStringLiteral("/none.xls")),
+    EXPECT_THROW(snapshot::openInNewInstance(m_dir.path() + QStringLiteral("/none.xls")),
                  std::exception);
 }
 

@@ -1,4 +1,4 @@
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 
 #include <stdexcept>
 

@@ -9,37 +9,37 @@ class Application;
 } // namespace sheet
 
 // The telephone list sheet and the generation run that builds, saves and previews it.
-namespace OrganizationalTelephoneList {
+namespace phonelistreport {
 
 // Lays the phone list table out on the active sheet of the build application.
-void LayoutPhoneListSheet();
+void layoutSheet();
 
 // The layout's steps. Each acts on the active sheet of the build application, through
 // its selection.
-void SetColumnWidth(const QString& columns, double width);
-void SetRowHeight(const QString& rows, double height);
-void SetCellText(const QString& address, const QString& text);
-void SetFontStyle(const QString& style, double size, int colorIndex);
+void setColumnWidth(const QString& columns, double width);
+void setRowHeight(const QString& rows, double height);
+void setCellText(const QString& address, const QString& text);
+void setFontStyle(const QString& style, double size, int colorIndex);
 // An empty range text keeps the current selection.
-void SetInteriorColor(const QString& range, int colorIndex);
+void setInteriorColor(const QString& range, int colorIndex);
 // An empty range text keeps the current selection. Edges are drawn in the order left, top,
 // bottom, right, inside horizontal, inside vertical.
-void SetBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
+void setBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
                 bool bottom, bool insideVertical, int colorIndex);
-void SetBorderEdge(int edge, int colorIndex);
-void SetupPage();
+void setBorderEdge(int edge, int colorIndex);
+void setUpPage();
 
 // Starts a new, invisible instance as the build application.
-void CreateExcel();
+void createBuildApplication();
 // Drops the build application.
-void ReleaseExcel();
+void releaseBuildApplication();
 // The build application; fails as an unset object reference does when there is none.
-sheet::Application& BuildApplication();
-bool HasBuildApplication();
+sheet::Application& buildApplication();
+bool hasBuildApplication();
 
 // The generation run: build the sheet, save it as the working workbook in the temporary
 // folder, capture its picture in a second instance and hand both to the preview window.
 // Failures are reported with the run's line numbers and the run goes on to its end.
-void GenerateReport0();
+void generate();
 
-} // namespace OrganizationalTelephoneList
+} // namespace phonelistreport

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/AppWindows.h"
+#include "report/WindowPorts.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ class QGroupBox;
 class QPushButton;
 class RecordSet;
 class SessionEndWatcher;
-class Splash;
+class SplashWindow;
 class WindowPointer;
 
 namespace errors {
@@ -21,27 +21,28 @@ class GuardedProcedure;
 
 // The main window: the phone list grid in its frame, the row commands and "Start Creating
 // Template". The program starts with its load and ends when it closes.
-class Form1 : public QWidget, public appwindows::MainWindowPort {
+class MainWindow : public QWidget, public appwindows::MainWindowPort {
     Q_OBJECT
 public:
     static const QString kGridToolTip;
 
-    Form1();
-    ~Form1() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // Start-up, in this order: centre, skin, caption, icon, the maker's page now and then,
     // the start-up picture, the hand cursor, the rows, the spreadsheet check.
-    void Form_Load();
+    void load();
 
-    // The commands behind the buttons; PushButton2 is the array of the row buttons, index 0
-    // "Insert Below Selected Row" and 1 "Delete Selected Row".
-    void PushButton2_Click(int Index);
-    void PushButton3_Click();
-    void PushButton22_Click();
+    // The commands behind the buttons "Insert Below Selected Row", "Delete Selected Row",
+    // "Delete All" and "Start Creating Template".
+    void insertBelowSelectedRow();
+    void deleteSelectedRow();
+    void deleteAll();
+    void startCreatingTemplate();
 
     // A change made in the grid reached the table: "Last Updated" is stamped. The column is
     // not looked at.
-    void DataGrid1_AfterColUpdate(int ColIndex);
+    void stampLastUpdated(int column);
 
     // Writes the rows to the store, an edit still open in the grid included. Does nothing
     // before the rows have been loaded.
@@ -53,11 +54,11 @@ public:
     void showWindow() override;
     void hideWindow() override;
 
-    PhoneListGrid* grid() const { return m_dataGrid1; }
+    PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
     QPushButton* rowButton(int index) const;
-    QPushButton* deleteAllButton() const { return m_pushButton3; }
-    QPushButton* startButton() const { return m_pushButton22; }
+    QPushButton* deleteAllButton() const { return m_deleteAllButton; }
+    QPushButton* startButton() const { return m_startButton; }
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
     // Whether the drawing lock is held.
@@ -71,22 +72,23 @@ private:
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
-    void insertBelowSelectedRow(errors::GuardedProcedure& g);
-    void deleteSelectedRow(errors::GuardedProcedure& g);
+    void runRowCommand(int index);
+    void insertBelow(errors::GuardedProcedure& g);
+    void deleteSelected(errors::GuardedProcedure& g);
     void appendEmptyRow();
-    bool Form_QueryUnload();
-    void Form_Unload();
+    bool mayClose();
+    void finishClosing();
     void lockDrawing(bool locked);
 
-    QGroupBox* m_frame2 = nullptr;
-    PhoneListGrid* m_dataGrid1 = nullptr;
+    QGroupBox* m_listFrame = nullptr;
+    PhoneListGrid* m_grid = nullptr;
     PhoneListModel* m_model = nullptr;
-    QPushButton* m_pushButton22 = nullptr;
-    QPushButton* m_pushButton2[2] = {nullptr, nullptr};
-    QPushButton* m_pushButton3 = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_rowButtons[2] = {nullptr, nullptr};
+    QPushButton* m_deleteAllButton = nullptr;
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
-    std::unique_ptr<Splash> m_splash;
+    std::unique_ptr<SplashWindow> m_splash;
     bool m_rowsLoaded = false;
     bool m_following = false;
     bool m_commandRunning = false;

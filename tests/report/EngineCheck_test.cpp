@@ -1,21 +1,21 @@
-#include "report/IsInstalled.h"
+#include "report/EngineCheck.h"
 
 #include "tests/support/ScriptedDialogs.h"
 #include "workbook/automation/Application.h"
 
 #include <gtest/gtest.h>
 
-TEST(CheckExcelInstalled, SaysNothingWhenAnInstanceStarts) {
+TEST(checkEngineAvailable, SaysNothingWhenAnInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
     sheet::Application::resetTestHooks();
-    IsInstalled::CheckExcelInstalled();
+    enginecheck::checkEngineAvailable();
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST(CheckExcelInstalled, TellsTheUserWhenNoInstanceStarts) {
+TEST(checkEngineAvailable, TellsTheUserWhenNoInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
     sheet::Application::setCreationFailsForTests(true);
-    IsInstalled::CheckExcelInstalled();
+    enginecheck::checkEngineAvailable();
     sheet::Application::resetTestHooks();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,

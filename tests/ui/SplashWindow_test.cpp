@@ -1,4 +1,4 @@
-#include "ui/Splash.h"
+#include "ui/SplashWindow.h"
 
 #include "core/SettingsStore.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -97,7 +97,7 @@ protected:
 
     testsupport::FreshEnvironment env;
     SteppingClock clock;
-    Splash splash{&clock};
+    SplashWindow splash{&clock};
     bool visibleThroughout = true;
 };
 
@@ -115,7 +115,7 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         if (c.stored)
             settings::SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
         SteppingClock caseClock;
-        Splash window(&caseClock);
+        SplashWindow window(&caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls > 0, c.shown);
         EXPECT_EQ(window.picturePath().isEmpty(), !c.shown);
@@ -158,7 +158,7 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
         testsupport::FreshEnvironment fresh;
         c.prepare(fresh.programFolder() + "/Splash");
         SteppingClock caseClock;
-        Splash window(&caseClock);
+        SplashWindow window(&caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls, 0);
         EXPECT_TRUE(window.picturePath().isEmpty());
@@ -221,7 +221,8 @@ TEST(SplashLayout, FramesAPictureOf4000By3000Twips) {
 }
 
 // 400 x 200 pixels is 6000 x 3000 twips: window 6000 x 3300 (400 x 220 pixels), check box top
-// 2905 (194 pixels), right line at 5990 (pixel column 399), bottom line at 3290 (pixel row 219).
+// 2905 (194 pixels), right line at 5990 (pixel column 399), bottom line at 3290 (pixel row
+// 219).
 TEST_F(SplashTest, LaysTheWindowOutAroundItsPictureInPixels) {
     writePicture(splashFolder() + "/picture.png", 400, 200, Qt::red);
     QImage seen;
@@ -325,7 +326,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    Splash nextStart(&nextClock);
+    SplashWindow nextStart(&nextClock);
     nextStart.SplashShow();
     EXPECT_GT(nextClock.calls, 0);
 }
@@ -341,7 +342,7 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    Splash nextStart(&nextClock);
+    SplashWindow nextStart(&nextClock);
     nextStart.SplashShow();
     EXPECT_EQ(nextClock.calls, 0);
     EXPECT_FALSE(nextStart.isVisible());
@@ -374,7 +375,7 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     testsupport::FreshEnvironment env;
     writePicture(env.programFolder() + "/Splash/picture.png", 400, 200);
     writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
-    Splash splash;
+    SplashWindow splash;
     bool visibleWhenClicked = false;
     QTimer::singleShot(0, &splash, [&] {
         visibleWhenClicked = splash.isVisible();

@@ -1,0 +1,26 @@
+#include "report/RunningSpreadsheetGuard.h"
+
+#include "core/Dialogs.h"
+#include "core/ProcessList.h"
+
+namespace spreadsheetguard {
+
+bool isRunning() {
+    try {
+        return processes::spreadsheetApplicationRunning();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool warnIfOpen() {
+    if (!isRunning())
+        return false;
+    const QString text =
+        QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
+                       "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
+                       "Would you like to proceed anyway?");
+    return dialogs::MsgBox(text, dialogs::YesNo, dialogs::applicationTitle()) != dialogs::Yes;
+}
+
+} // namespace spreadsheetguard

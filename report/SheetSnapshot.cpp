@@ -1,0 +1,34 @@
+#include "report/SheetSnapshot.h"
+
+#include "core/SafeFile.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+
+#include <QBuffer>
+#include <QPicture>
+
+#include <stdexcept>
+
+namespace snapshot {
+
+std::shared_ptr<sheet::Application> openInNewInstance(const QString& path) {
+    std::shared_ptr<sheet::Application> application = sheet::Application::create();
+    application->Workbooks().Open(path);
+    return application;
+}
+
+void savePicture(sheet::Workbook& workbook, const QString& path) {
+    const sheet::Worksheet sheet = workbook.ActiveSheet();
+    const sheet::Range rows = sheet.UsedRange().Rows();
+    const int lastRow = rows.Item(int(rows.Count())).Row();
+    if (lastRow <= 1)
+        return;
+    QPicture picture = sheet.UsedRange().CopyPicture();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer))
+        throw std::runtime_error("The picture of the sheet cannot be recorded.");
+    safefile::writeReplacing(path, buffer.data(), 0600);
+}
+
+} // namespace snapshot
