@@ -2,9 +2,11 @@
 
 #include "shell/AppWindows.h"
 
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class PhoneListGrid;
 class PhoneListModel;
@@ -29,8 +31,9 @@ public:
     Form1();
     ~Form1() override;
 
-    // Start-up, in this order: centre, skin, caption, icon, the maker's page now and then,
-    // the start-up picture, the hand cursor, the rows, the spreadsheet check.
+    // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
+    // start-up picture, the hand cursor, the rows, the spreadsheet check. The window is
+    // centred when it is first shown, once its frame is known.
     void Form_Load();
 
     // The commands behind the buttons; PushButton2 is the array of the row buttons, index 0
@@ -65,6 +68,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls();
@@ -88,6 +93,10 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<Splash> m_splash;
     bool m_rowsLoaded = false;
+    bool m_shownBefore = false;
+    // The frame's size beyond the client area when the window was centred; a window manager
+    // that frames it only after the first show makes it centre once more.
+    std::optional<QSize> m_centredWithFrame;
     bool m_following = false;
     bool m_commandRunning = false;
     bool m_followPending = false;
