@@ -445,15 +445,6 @@ void Form1::showEvent(QShowEvent* event) {
     if (std::exchange(m_shownBefore, true))
         return;
     Main0::CenterForm(*this);
-    m_centredWithFrame = frameGeometry().size() - size();
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    if (!m_centredWithFrame || frameGeometry().size() - size() == *m_centredWithFrame)
-        return;
-    m_centredWithFrame.reset();
-    Main0::CenterForm(*this);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -2,11 +2,9 @@
 
 #include "shell/AppWindows.h"
 
-#include <QSize>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class PhoneListGrid;
 class PhoneListModel;
@@ -33,7 +31,7 @@ public:
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
     // start-up picture, the hand cursor, the rows, the spreadsheet check. The window is
-    // centred when it is first shown, once its frame is known.
+    // centred when it is first shown, when the platform knows its frame.
     void Form_Load();
 
     // The commands behind the buttons; PushButton2 is the array of the row buttons, index 0
@@ -69,7 +67,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls();
@@ -94,9 +91,6 @@ private:
     std::unique_ptr<Splash> m_splash;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;
-    // The frame's size beyond the client area when the window was centred; a window manager
-    // that frames it only after the first show makes it centre once more.
-    std::optional<QSize> m_centredWithFrame;
     bool m_following = false;
     bool m_commandRunning = false;
     bool m_followPending = false;
