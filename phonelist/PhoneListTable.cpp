@@ -1,5 +1,6 @@
 #include "phonelist/PhoneListTable.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace phonelist {
@@ -7,6 +8,11 @@ namespace {
 std::unique_ptr<RecordSet>& current() {
     static std::unique_ptr<RecordSet> table;
     return table;
+}
+
+bool& newTableFails() {
+    static bool fails = false;
+    return fails;
 }
 } // namespace
 
@@ -26,6 +32,16 @@ RecordSet& table() {
 
 bool hasTable() {
     return current() != nullptr;
+}
+
+std::unique_ptr<RecordSet> newTable() {
+    if (newTableFails())
+        throw std::bad_alloc();
+    return std::make_unique<RecordSet>();
+}
+
+void setNewTableFailsForTests(bool fails) {
+    newTableFails() = fails;
 }
 
 std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table) {

@@ -166,7 +166,6 @@ QPushButton* MainWindow::rowButton(int index) const {
 }
 
 void MainWindow::load() {
-    Main0::CenterForm(*this);
     Main0::ApplySkin(*this);
     setWindowTitle(QStringLiteral("Brindlemark"));
     setWindowIcon(appicon::programIcon());
@@ -375,32 +374,28 @@ void MainWindow::deleteAll() {
                                    QStringLiteral("Question")) != dialogs::Yes;
         }))
         return;
-    // The grid keeps showing the old table until it is bound to the new one.
+    // The grid keeps showing the old table until it is bound to the new one. Every later
+    // line works on whatever is the table then: when line 102 fails, that is still the old
+    // one, and its own failures are reported line by line.
     std::unique_ptr<RecordSet> previous;
-    RecordSet* fresh = nullptr;
-    g.line(102, [&] {
-        auto created = std::make_unique<RecordSet>();
-        fresh = created.get();
-        previous = phonelist::setTable(std::move(created));
-    });
-    if (!fresh)
-        return;
+    g.line(102, [&] { previous = phonelist::setTable(phonelist::newTable()); });
     const QStringList& names = phonelist::columnNames();
     for (int c = 0; c < phonelist::kColumnCount; ++c)
         g.line(104 + 2 * c, [&] {
-            fresh->AppendField(names[c], RecordSet::adVarChar, 1024, RecordSet::adFldIsNullable);
+            phonelist::table().AppendField(names[c], RecordSet::adVarChar, 1024,
+                                           RecordSet::adFldIsNullable);
         });
-    g.line(120, [&] { fresh->SetCursorType(RecordSet::adOpenDynamic); });
-    g.line(122, [&] { fresh->Open(); });
+    g.line(120, [&] { phonelist::table().SetCursorType(RecordSet::adOpenDynamic); });
+    g.line(122, [&] { phonelist::table().Open(); });
     int n = 0;
     g.line(124, [&] { n = phonelist::ReadRowCount(); });
     for (int row = 1; row <= n; ++row) {
-        g.line(126, [&] { fresh->AddNew(); });
+        g.line(126, [&] { phonelist::table().AddNew(); });
         for (int c = 0; c < phonelist::kColumnCount; ++c)
-            g.line(128 + 2 * c, [&] { fresh->Fields(c).SetValue(QString()); });
+            g.line(128 + 2 * c, [&] { phonelist::table().Fields(c).SetValue(QString()); });
     }
-    if (g.test(144, [&] { return !fresh->Eof(); }))
-        g.line(144, [&] { fresh->MoveFirst(); });
+    if (g.test(144, [&] { return !phonelist::table().Eof(); }))
+        g.line(144, [&] { phonelist::table().MoveFirst(); });
     g.line(146, [&] { bindGrid(); });
 }
 
@@ -453,6 +448,13 @@ bool MainWindow::mayClose() {
 
 void MainWindow::finishClosing() {
     QCoreApplication::exit(0);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_shownBefore, true))
+        return;
+    Main0::CenterForm(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

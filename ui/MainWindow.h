@@ -29,8 +29,9 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Start-up, in this order: centre, skin, caption, icon, the maker's page now and then,
-    // the start-up picture, the hand cursor, the rows, the spreadsheet check.
+    // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
+    // start-up picture, the hand cursor, the rows, the spreadsheet check. The window is
+    // centred when it is first shown, when the platform knows its frame.
     void load();
 
     // The commands behind the buttons "Insert Below Selected Row", "Delete Selected Row",
@@ -66,6 +67,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -90,6 +92,7 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     bool m_rowsLoaded = false;
+    bool m_shownBefore = false;
     bool m_following = false;
     bool m_commandRunning = false;
     bool m_followPending = false;

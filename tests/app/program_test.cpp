@@ -2,12 +2,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace {
@@ -31,9 +33,84 @@ bool catchesSignal(qint64 pid, int signalNumber) {
     return false;
 }
 
+// Runs a desktop tool to its end and gives its standard output, or nothing when it failed.
+std::optional<QByteArray> runTool(const QStringList& command, const QProcessEnvironment& env) {
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(command.first(), command.mid(1));
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return std::nullopt;
+    return tool.readAllStandardOutput();
+}
+
+// The store's entries as a file read afresh gives them.
+QVariant storedValue(const QString& path, const QString& key) {
+    QSettings stored(path, QSettings::IniFormat);
+    return stored.value(QStringLiteral("Brindlemark/") + key);
+}
+
 class RunningProgram : public ::testing::TestWithParam<int> {
 protected:
     QTemporaryDir home;
+    // A private X server with a small window manager, so the program can be typed into.
+    QProcess xserver;
+    QProcess windowManager;
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+
+    void TearDown() override {
+        for (QProcess* process : {&windowManager, &xserver}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    void startDesktop() {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                << tool << " is missing; scripts/setup.sh installs it";
+        // Xvfb picks a free display and writes its number to the file given as its fd 3.
+        const QString displayFile = home.path() + QStringLiteral("/display");
+        xserver.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten "
+                                      "tcp 3>\"$0\" 2>/dev/null"),
+                       displayFile});
+        ASSERT_TRUE(xserver.waitForStarted(10000));
+        QByteArray number;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile file(displayFile);
+                number = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                return number.endsWith('\n');
+            },
+            30000))
+            << "Xvfb reported no display";
+        desktop.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + number.trimmed());
+        desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        windowManager.setProcessEnvironment(desktop);
+        windowManager.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(windowManager.waitForStarted(10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return runTool({QStringLiteral("wmctrl"), QStringLiteral("-m")}, desktop)
+                    .has_value();
+            },
+            30000))
+            << "the window manager did not come up";
+    }
+
+    // Presses keys in the program's focused main window, as a keyboard would.
+    void keys(const QStringList& arguments) {
+        ASSERT_TRUE(runTool(QStringList{QStringLiteral("xdotool")} + arguments, desktop))
+            << arguments.join(' ').toStdString();
+    }
+
     QString config() const { return home.path() + QStringLiteral("/config"); }
     QString store() const { return config() + QStringLiteral("/Tarrowin/Brindlemark.ini"); }
 
@@ -52,19 +129,39 @@ protected:
 TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
     prepareStore();
+    startDesktop();
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = desktop;
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("TMPDIR"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.setProgram(programPath());
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
     const qint64 pid = program.processId();
     ASSERT_TRUE(QTest::qWaitFor([&] { return catchesSignal(pid, GetParam()); }, 20000));
+
+    // The second row's last name, empty in the store, is typed in the running program.
+    const std::optional<QByteArray> window =
+        runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Brindlemark$")},
+                desktop);
+    ASSERT_TRUE(window && !window->trimmed().isEmpty()) << "the main window never showed";
+    const QString id = QString::fromLatin1(window->trimmed().split('\n').first());
+    keys({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+    keys({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    keys({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("F2")});
+    keys({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+          QStringLiteral("Baker")});
+    keys({QStringLiteral("key"), QStringLiteral("Return")});
+    // The edit has reached the table once its time is stored; the rows are not yet.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return storedValue(store(), QStringLiteral("Last Updated")).isValid(); }, 20000))
+        << "the edit never reached the table";
+    ASSERT_FALSE(storedValue(store(), QStringLiteral("RowSource1 2")).isValid());
 
     ASSERT_EQ(::kill(pid_t(pid), GetParam()), 0);
     ASSERT_TRUE(program.waitForFinished(20000));
@@ -75,6 +172,8 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     written.beginGroup(QStringLiteral("Brindlemark"));
     EXPECT_EQ(written.value(QStringLiteral("RowCount")).toString(), QStringLiteral("3"));
     EXPECT_EQ(written.value(QStringLiteral("RowSource1 1")).toString(), QStringLiteral("Abbott"));
+    EXPECT_EQ(written.value(QStringLiteral("RowSource1 2")).toString(), QStringLiteral("Baker"))
+        << "the row changed in the running program";
     EXPECT_EQ(written.value(QStringLiteral("RowSource1 3")).toString(), QStringLiteral("Carter"));
     EXPECT_EQ(written.value(QStringLiteral("RowSource8 2")).toString(),
               QStringLiteral("b@example.org"));

@@ -56,9 +56,31 @@ TEST(PhoneListStore, NewTableHasTheEightNullableTextFieldsAndNoRows) {
 }
 
 TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
-    EXPECT_EQ(RowKey(3, 12), QStringLiteral("RowSource3 12"));
-    EXPECT_EQ(RowKey(1, 1), QStringLiteral("RowSource1 1"));
-    EXPECT_EQ(RowKey(8, 65532), QStringLiteral("RowSource8 65532"));
+    // Stores written by earlier runs name their keys so, whatever the user's locale groups
+    // digits with: the file is read and written under exactly these names.
+    testsupport::FreshEnvironment env;
+    struct GroupingLocale {
+        QLocale before;
+        GroupingLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+        ~GroupingLocale() { QLocale::setDefault(before); }
+    } locale;
+    QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
+    writeRawFile(settings::storeFilePath(), "[Brindlemark]\nRowCount=1234\n"
+                                            "RowSource3%201=Third\n"
+                                            "RowSource8%201234=Last\n");
+    settings::setStoreFolder(env.settingsFolder());
+    phonelist::LoadPhoneList();
+    ASSERT_EQ(phonelist::table().RecordCount(), 1234);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("Third"));
+    EXPECT_EQ(cell(1233, 7), QStringLiteral("Last"));
+    phonelist::table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
+    phonelist::SavePhoneList();
+    QFile file(settings::storeFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const char* line : {"RowSource1%2012=Twelfth", "RowSource3%201=Third",
+                             "RowSource8%201234=Last", "RowCount=1234"})
+        EXPECT_TRUE(lines.contains(QByteArray(line))) << line;
 }
 
 TEST(PhoneListStore, RowCountReadingRule) {

@@ -219,7 +219,18 @@ TEST(DeleteFileQuietly, RemovesAFileAndIgnoresAMissingOne) {
     EXPECT_FALSE(QFile::exists(file));
     files::removeQuietly(file);
     files::removeQuietly(env.programFolder() + "/no/such/folder/file.txt");
-    EXPECT_TRUE(QDir(env.programFolder()).exists());
+    // Only the file named goes: a folder is not a file, and a link goes without its target.
+    const QString folder = env.programFolder() + "/empty folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    files::removeQuietly(folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    const QString target = env.programFolder() + "/target.txt";
+    const QString link = env.programFolder() + "/link.txt";
+    writeFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, link));
+    files::removeQuietly(link);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 TEST(InDevelopmentEnvironment, RecognisesTheBuildTree) {

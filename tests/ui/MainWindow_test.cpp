@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -98,6 +99,7 @@ protected:
         form.reset();
         Main0::setRandomDrawForTests({});
         phonelist::setClockForTests({});
+        phonelist::setNewTableFailsForTests(false);
     }
 
     void start() {
@@ -268,6 +270,23 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     EXPECT_EQ(form->mousePointer(), 0);
     EXPECT_EQ(form->gridModel()->rowCount(), 30);
     EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
+}
+
+TEST_F(MainWindowTest, FirstShowCentresTheWindowWithItsFrame) {
+    start();
+    const QRect area = form->screen()->geometry();
+    const QRect frame = form->frameGeometry();
+    ASSERT_GT(frame.width(), form->width()) << "the platform frames its windows";
+    ASSERT_GT(frame.height(), form->height());
+    EXPECT_EQ(frame.left(), area.left() + (area.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
+
+    // Coming back from the preview shows the window where the user left it.
+    form->move(10, 20);
+    form->hide();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(10, 20));
 }
 
 TEST_F(MainWindowTest, TooltipShowsWhenResting) {
@@ -586,6 +605,35 @@ TEST_F(MainWindowTest, DeleteAllAnsweredNoKeepsTheTable) {
     click(form->deleteAllButton());
     EXPECT_EQ(&table(), before);
     EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
+}
+
+TEST_F(MainWindowTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEachLine) {
+    storeRows({"Abbott", "Baker"});
+    start();
+    RecordSet* before = &table();
+    phonelist::setNewTableFailsForTests(true);
+    dialogs.answerNext(dialogs::Yes);
+    click(form->deleteAllButton());
+    // The old table is open, so defining its fields and opening it fail in turn; the rows
+    // are still added to it and the grid is bound again.
+    QList<int> lines;
+    for (std::size_t i = 1; i < dialogs.boxes.size(); ++i) {
+        const QString& text = dialogs.boxes[i].text;
+        EXPECT_EQ(dialogs.boxes[i].caption, QStringLiteral("Application Error"));
+        const qsizetype at = text.indexOf(QStringLiteral("PushButton3_Click at line "));
+        ASSERT_GE(at, 0) << text.toStdString();
+        lines << text.mid(at + 26, 3).toInt();
+        EXPECT_TRUE(text.startsWith(i == 1 ? QStringLiteral("std::bad_alloc\r\n")
+                                           : QStringLiteral("Operation is not allowed when the "
+                                                            "object is open.\r\n")))
+            << text.toStdString();
+    }
+    EXPECT_EQ(lines, (QList<int>{102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122}));
+    EXPECT_EQ(&table(), before);
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker", "", ""}));
+    EXPECT_EQ(form->gridModel()->recordSet(), &table());
+    EXPECT_EQ(form->gridModel()->rowCount(), 4);
+    EXPECT_EQ(gridRow(), 0);
 }
 
 TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
