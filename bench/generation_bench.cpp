@@ -5,7 +5,6 @@
 #include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "report/WindowPorts.h"
-#include "ui/Options.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

@@ -2,7 +2,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "ui/Main0.h"
+#include "ui/HomePageVisit.h"
 #include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ public:
     explicit BenchStore(int rows) {
         settings::setStoreFolder(m_settings.path());
         paths::setProgramFolder(m_program.path());
-        Main0::setRandomDrawForTests([] { return 1; });
+        homepage::setRandomDrawForTests([] { return 1; });
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
             entries.append({phonelist::RowKey(1, r), QStringLiteral("Lastname%1").arg(r)});
@@ -35,7 +35,7 @@ public:
         settings::SaveSettings(entries);
     }
     ~BenchStore() {
-        Main0::setRandomDrawForTests({});
+        homepage::setRandomDrawForTests({});
         paths::setProgramFolder(QString());
         settings::setStoreFolder(QString());
     }

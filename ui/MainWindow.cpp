@@ -11,10 +11,12 @@
 #include "report/PhoneListReport.h"
 #include "report/RunningSpreadsheetGuard.h"
 #include "ui/AppIcon.h"
-#include "ui/Main0.h"
+#include "ui/HomePageVisit.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
+#include "ui/Skin.h"
 #include "ui/SplashWindow.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowPointer.h"
 
 #include <QCloseEvent>
@@ -166,10 +168,10 @@ QPushButton* MainWindow::rowButton(int index) const {
 }
 
 void MainWindow::load() {
-    Main0::ApplySkin(*this);
+    skin::apply(*this);
     setWindowTitle(QStringLiteral("Brindlemark"));
     setWindowIcon(appicon::programIcon());
-    Main0::OpenHomePageAtRandom();
+    homepage::openAtRandom();
     if (!m_splash)
         m_splash = std::make_unique<SplashWindow>();
     m_splash->SplashShow();
@@ -454,7 +456,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(m_shownBefore, true))
         return;
-    Main0::CenterForm(*this);
+    placement::centre(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,10 +6,10 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "ui/AppIcon.h"
-#include "ui/Main0.h"
-#include "ui/Options.h"
+#include "ui/FaceColours.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/SaveResults.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowPointer.h"
 
 #include <QCloseEvent>
@@ -86,7 +86,7 @@ void PreviewWindow::buildControls() {
     m_viewport->setLineWidth(PreviewViewer::kFrame);
     m_viewport->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
     paintWhite(*m_viewport);
-    Options::markAsPictureBox(*m_viewport);
+    facecolours::markAsPictureBox(*m_viewport);
     // The inner area clips the image box so that it never covers the viewport's frame.
     auto* viewportArea = new QWidget(m_viewport);
     viewportArea->setGeometry(PreviewViewer::kFrame, PreviewViewer::kFrame,
@@ -96,7 +96,7 @@ void PreviewWindow::buildControls() {
 
     m_imageBox = new PreviewImageBox(viewportArea);
     m_imageBox->setObjectName(QStringLiteral("Picture1"));
-    Options::markAsPictureBox(*m_imageBox);
+    facecolours::markAsPictureBox(*m_imageBox);
 
     m_verticalScroll = newScrollBar(Qt::Vertical, this, "VScroll1");
     m_verticalScroll->setGeometry(630, 8, 17, 495);
@@ -142,9 +142,9 @@ void PreviewWindow::buildControls() {
 
 void PreviewWindow::load() {
     m_firstActivation = true;
-    Options::SetFaceBackColors(*this);
+    facecolours::setFaceBackColours(*this);
     setWindowIcon(appicon::programIcon());
-    Main0::CenterForm(*this);
+    placement::centre(*this);
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);

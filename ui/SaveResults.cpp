@@ -4,7 +4,6 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/SafeFile.h"
-#include "ui/Main0.h"
 
 #include <QFileInfo>
 

@@ -4,9 +4,8 @@
 #include "core/Dialogs.h"
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
-#include "ui/Main0.h"
-#include "ui/Options.h"
 #include "ui/SplashClock.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -134,7 +133,7 @@ void SplashWindow::SplashShow() {
     applyLayout();
 
     show();
-    Main0::CenterForm(*this);
+    placement::centre(*this);
     WaitSeconds(files::inDevelopmentEnvironment() ? kDevelopmentWaitSeconds : kWaitSeconds);
     hide();
 }

@@ -6,7 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "report/SheetSnapshot.h"
 #include "report/WindowPorts.h"
-#include "ui/Main0.h"
+#include "ui/HomePageVisit.h"
 #include "workbook/automation/Application.h"
 
 #include <QDir>
@@ -58,7 +58,7 @@ void ProgramFixture::SetUp() {
     }
     setTemporaryFolder(temp.path());
 
-    Main0::setRandomDrawForTests([] { return 1; });
+    homepage::setRandomDrawForTests([] { return 1; });
     sheet::Application::resetTestHooks();
     processes::setProcessListerForTests([] { return std::vector<processes::ProcessInfo>{}; });
     settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
@@ -78,7 +78,7 @@ void ProgramFixture::TearDown() {
     m_preview.reset();
     processes::setProcessListerForTests({});
     sheet::Application::resetTestHooks();
-    Main0::setRandomDrawForTests({});
+    homepage::setRandomDrawForTests({});
     qunsetenv("temp");
     for (const auto& [name, value] : m_savedTempVariables)
         qputenv(name.constData(), value);

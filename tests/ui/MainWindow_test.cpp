@@ -8,7 +8,7 @@
 #include "report/SheetSnapshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/Main0.h"
+#include "ui/HomePageVisit.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
 #include "ui/WindowPointer.h"
@@ -91,13 +91,13 @@ protected:
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
-        Main0::setRandomDrawForTests([] { return 1; });
+        homepage::setRandomDrawForTests([] { return 1; });
         phonelist::setClockForTests([] { return kEditMoment; });
         sheet::Application::resetTestHooks();
     }
     void TearDown() override {
         form.reset();
-        Main0::setRandomDrawForTests({});
+        homepage::setRandomDrawForTests({});
         phonelist::setClockForTests({});
         phonelist::setNewTableFailsForTests(false);
     }
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
     skin.write("QPushButton { padding: 1px; }");
     skin.close();
-    Main0::setRandomDrawForTests([] { return 7; });
+    homepage::setRandomDrawForTests([] { return 7; });
     struct Seen {
         QString title;
         QString styleSheet;
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         bool handLoaded = true;
         bool visible = true;
     } seen;
-    Main0::setUrlOpenerForTests([&](const QUrl&) {
+    homepage::setUrlOpenerForTests([&](const QUrl&) {
         seen.title = form->windowTitle();
         seen.styleSheet = form->styleSheet();
         seen.iconSet = !form->windowIcon().isNull();
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     });
     form = std::make_unique<MainWindow>();
     form->load();
-    Main0::setUrlOpenerForTests({});
+    homepage::setUrlOpenerForTests({});
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
     EXPECT_EQ(seen.styleSheet, QStringLiteral("QPushButton { padding: 1px; }")) << "skin first";

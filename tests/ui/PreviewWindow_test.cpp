@@ -6,7 +6,7 @@
 #include "report/WindowPorts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/Options.h"
+#include "ui/FaceColours.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/WindowPointer.h"
 
@@ -157,7 +157,7 @@ TEST_F(Form2Test, WindowHasItsCaptionSizeControlsAndFonts) {
 }
 
 TEST_F(Form2Test, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
-    const QColor face = Options::systemFaceColour();
+    const QColor face = facecolours::systemFaceColour();
     EXPECT_EQ(form.palette().color(QPalette::Window), face);
     EXPECT_EQ(child<QWidget>("Frame1")->palette().color(QPalette::Window), face);
     EXPECT_EQ(child<QWidget>("Picture2")->palette().color(QPalette::Window), QColor(Qt::white));

@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Window colours, quiet file deletion and the development-run test.
-namespace Options {
+// The classic face colours: windows and some of their controls take the system button face.
+namespace facecolours {
 
 // The system's button-face colour, which windows take instead of their own.
 QColor systemFaceColour();
@@ -19,6 +19,6 @@ enum PictureBoxes { WithoutPictureBoxes, WithPictureBoxes };
 
 // The window and its frames (group boxes), labels, check boxes and option buttons take the
 // system face colour; picture boxes too when asked. Grids, buttons and the rest keep theirs.
-void SetFaceBackColors(QWidget& form, PictureBoxes pictureBoxes = WithoutPictureBoxes);
+void setFaceBackColours(QWidget& form, PictureBoxes pictureBoxes = WithoutPictureBoxes);
 
-} // namespace Options
+} // namespace facecolours

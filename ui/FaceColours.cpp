@@ -1,21 +1,14 @@
-#include "ui/Options.h"
-
-#include "core/ProgramPaths.h"
+#include "ui/FaceColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
 #include <QWidget>
 
-#include <unistd.h>
-
-namespace Options {
+namespace facecolours {
 namespace {
 
 const char* const kPictureBoxProperty = "_bm_pictureBox";
@@ -50,7 +43,7 @@ bool isPictureBox(const QWidget& widget) {
     return widget.property(kPictureBoxProperty).toBool();
 }
 
-void SetFaceBackColors(QWidget& form, PictureBoxes pictureBoxes) {
+void setFaceBackColours(QWidget& form, PictureBoxes pictureBoxes) {
     paintFace(form);
     for (QWidget* child : form.findChildren<QWidget*>()) {
         if (takesFace(*child, pictureBoxes))
@@ -58,4 +51,4 @@ void SetFaceBackColors(QWidget& form, PictureBoxes pictureBoxes) {
     }
 }
 
-} // namespace Options
+} // namespace facecolours

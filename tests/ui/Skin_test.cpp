@@ -1,0 +1,125 @@
+#include "ui/FaceColours.h"
+#include "ui/Skin.h"
+
+#include "core/ProgramPaths.h"
+#include "core/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// A main window with one control of each kind the skin colours, and two it leaves alone.
+struct SkinnedWindow {
+    QWidget form;
+    QGroupBox* frame = new QGroupBox(QStringLiteral("Frame"), &form);
+    QLabel* label = new QLabel(QStringLiteral("Label"), frame);
+    QCheckBox* check = new QCheckBox(QStringLiteral("Check"), frame);
+    QRadioButton* option = new QRadioButton(QStringLiteral("Option"), frame);
+    QLabel* picture = new QLabel(&form);
+    QPushButton* button = new QPushButton(QStringLiteral("Go"), frame);
+    QTableView* grid = new QTableView(frame);
+
+    SkinnedWindow() {
+        facecolours::markAsPictureBox(*picture);
+        for (QWidget* w : std::initializer_list<QWidget*>{&form, frame, label, check, option,
+                                                          picture, button, grid}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, Qt::white);
+            p.setColor(QPalette::Base, Qt::white);
+            w->setPalette(p);
+        }
+    }
+    QColor windowColour(QWidget* w) const { return w->palette().color(QPalette::Window); }
+};
+
+} // namespace
+
+TEST(Skin, WithoutSkinFileNothingChanges) {
+    testsupport::FreshEnvironment env;
+    SkinnedWindow w;
+    skin::apply(w.form);
+    for (QWidget* c : {&w.form, static_cast<QWidget*>(w.frame), static_cast<QWidget*>(w.label),
+                       static_cast<QWidget*>(w.check), static_cast<QWidget*>(w.option),
+                       static_cast<QWidget*>(w.picture)})
+        EXPECT_EQ(w.windowColour(c), QColor(Qt::white)) << c->metaObject()->className();
+    EXPECT_TRUE(w.form.styleSheet().isEmpty());
+}
+
+TEST(Skin, SkinFileGivesFaceColourToFramesLabelsChecksOptionsAndPictures) {
+    testsupport::FreshEnvironment env;
+    const QByteArray sheet = "QPushButton { font-weight: bold; }\n";
+    writeFile(skin::filePath(), sheet);
+    SkinnedWindow w;
+    skin::apply(w.form);
+    const QColor face = facecolours::systemFaceColour();
+    ASSERT_NE(face, QColor(Qt::white));
+    for (QWidget* c : {&w.form, static_cast<QWidget*>(w.frame), static_cast<QWidget*>(w.label),
+                       static_cast<QWidget*>(w.check), static_cast<QWidget*>(w.option),
+                       static_cast<QWidget*>(w.picture)})
+        EXPECT_EQ(w.windowColour(c), face) << c->metaObject()->className();
+    EXPECT_EQ(w.windowColour(w.button), QColor(Qt::white));
+    EXPECT_EQ(w.grid->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w.form.styleSheet(), QString::fromUtf8(sheet));
+}
+
+TEST(Skin, UnusableSkinFilesChangeNothing) {
+    testsupport::FreshEnvironment env;
+    QByteArray binary("QWidget { color: red; }");
+    binary.append('\0');
+    binary.append("\xff\xfe\x01", 3);
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("   \n\t "),
+        binary,
+        QByteArray("\xc3\x28 QWidget { color: red; }"),
+        QByteArray("QWidget { color: red; "),
+        QByteArray("}}}{{{ this is not a style sheet"),
+    };
+    for (const QByteArray& data : cases) {
+        writeFile(skin::filePath(), data);
+        SkinnedWindow w;
+        skin::apply(w.form);
+        EXPECT_EQ(w.windowColour(&w.form), QColor(Qt::white)) << data.toHex().constData();
+        EXPECT_EQ(w.windowColour(w.label), QColor(Qt::white)) << data.toHex().constData();
+        EXPECT_TRUE(w.form.styleSheet().isEmpty()) << data.toHex().constData();
+    }
+}
+
+TEST(Skin, SkinPathThatIsAFolderChangesNothing) {
+    testsupport::FreshEnvironment env;
+    ASSERT_TRUE(QDir().mkpath(skin::filePath()));
+    SkinnedWindow w;
+    skin::apply(w.form);
+    EXPECT_EQ(w.windowColour(&w.form), QColor(Qt::white));
+}
+
+TEST(FaceColours, PictureBoxesKeepTheirColour) {
+    SkinnedWindow w;
+    facecolours::setFaceBackColours(w.form);
+    const QColor face = facecolours::systemFaceColour();
+    EXPECT_EQ(w.windowColour(&w.form), face);
+    EXPECT_EQ(w.windowColour(w.frame), face);
+    EXPECT_EQ(w.windowColour(w.label), face);
+    EXPECT_EQ(w.windowColour(w.check), face);
+    EXPECT_EQ(w.windowColour(w.option), face);
+    EXPECT_EQ(w.windowColour(w.picture), QColor(Qt::white));
+    EXPECT_EQ(w.windowColour(w.button), QColor(Qt::white));
+}
