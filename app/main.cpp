@@ -1,4 +1,5 @@
 #include "core/Dialogs.h"
+#include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "report/WindowPorts.h"
 #include "ui/MainWindow.h"
@@ -8,6 +9,8 @@
 #include "workbook/render/Fonts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <memory>
 
@@ -34,7 +37,10 @@ int main(int argc, char** argv) {
         return preview.get();
     });
 
-    MainWindow form;
+    Services services = services::system();
+    services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+
+    MainWindow form(services);
     form.sessionEndWatcher().watchSignals();
     form.load();
     if (form.sessionEndWatcher().endRequested()) {

@@ -1,8 +1,8 @@
 #include "core/ProgramPaths.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "ui/HomePageVisit.h"
 #include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ public:
     explicit BenchStore(int rows) {
         settings::setStoreFolder(m_settings.path());
         paths::setProgramFolder(m_program.path());
-        homepage::setRandomDrawForTests([] { return 1; });
+        services.drawPercent = [] { return 1; };
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
             entries.append({phonelist::RowKey(1, r), QStringLiteral("Lastname%1").arg(r)});
@@ -35,12 +35,14 @@ public:
         settings::SaveSettings(entries);
     }
     ~BenchStore() {
-        homepage::setRandomDrawForTests({});
         paths::setProgramFolder(QString());
         settings::setStoreFolder(QString());
     }
 
     QString settingsFolder() const { return m_settings.path(); }
+
+    // The system's services, without the visit to the maker's page.
+    Services services = services::system();
 
 private:
     QTemporaryDir m_settings;
@@ -49,7 +51,7 @@ private:
 
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    MainWindow form;
+    MainWindow form(store.services);
     form.load();
     form.show();
     for (auto _ : state) {
@@ -87,7 +89,7 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_StampLastUpdated(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     for (auto _ : state)
-        phonelist::StampLastUpdated();
+        phonelist::StampLastUpdated(QDateTime::currentDateTime());
 }
 BENCHMARK(BM_StampLastUpdated)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 

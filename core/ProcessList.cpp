@@ -11,11 +11,6 @@ namespace {
 
 const QString kProcFolder = QStringLiteral("/proc");
 
-ProcessLister& lister() {
-    static ProcessLister current;
-    return current;
-}
-
 // The last component of a path, whether it is written with Unix or Windows separators.
 QString baseName(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
@@ -77,10 +72,6 @@ std::vector<ProcessInfo> listProcesses() {
     return processes;
 }
 
-void setProcessListerForTests(ProcessLister processLister) {
-    lister() = std::move(processLister);
-}
-
 bool isSpreadsheetProcess(const ProcessInfo& process) {
     const QStringList names = {process.executable, process.command,
                                baseName(process.firstArgument)};
@@ -92,8 +83,7 @@ bool isSpreadsheetProcess(const ProcessInfo& process) {
     return false;
 }
 
-bool spreadsheetApplicationRunning() {
-    const std::vector<ProcessInfo> processes = lister() ? lister()() : listProcesses();
+bool spreadsheetApplicationRunning(const std::vector<ProcessInfo>& processes) {
     const uid_t self = ::getuid();
     for (const ProcessInfo& process : processes) {
         if (process.uid == self && isSpreadsheetProcess(process))

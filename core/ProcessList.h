@@ -19,21 +19,19 @@ struct ProcessInfo {
     QString firstArgument; // its first command-line argument, as given
 };
 
+// A source of the process list: the system's own (listProcesses) or a test's.
 using ProcessLister = std::function<std::vector<ProcessInfo>()>;
 
 // Every process the system shows, read from /proc. Processes that vanish while they are
 // read, or whose details cannot be read, are left out or carry what could be read.
 std::vector<ProcessInfo> listProcesses();
 
-// Tests pretend processes run; an empty lister restores the real one.
-void setProcessListerForTests(ProcessLister lister);
-
 // True when the process is one of the spreadsheet applications: LibreOffice's soffice.bin,
 // Gnumeric, or EXCEL.EXE under Wine (whose Windows names ignore letter case).
 bool isSpreadsheetProcess(const ProcessInfo& process);
 
-// True when a spreadsheet application runs as the current user. Other users' processes
-// never count.
-bool spreadsheetApplicationRunning();
+// True when one of the processes is a spreadsheet application run by the current user.
+// Other users' processes never count.
+bool spreadsheetApplicationRunning(const std::vector<ProcessInfo>& processes);
 
 } // namespace processes

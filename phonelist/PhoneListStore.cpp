@@ -15,11 +15,6 @@ const QString kLastUpdatedKey = QStringLiteral("Last Updated");
 const QString kDefaultRowCount = QStringLiteral("30");
 constexpr int kDeclaredFieldSize = 1024;
 
-Clock& clockOverride() {
-    static Clock clock;
-    return clock;
-}
-
 bool isBlank(QChar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -140,13 +135,8 @@ QString LastUpdatedText(const QDateTime& moment) {
     return date + ' ' + locale.toString(time, longTimeFormatWithoutZone());
 }
 
-void StampLastUpdated() {
-    const QDateTime now = clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+void StampLastUpdated(const QDateTime& now) {
     settings::SaveSetting(kLastUpdatedKey, LastUpdatedText(now));
-}
-
-void setClockForTests(Clock clock) {
-    clockOverride() = std::move(clock);
 }
 
 } // namespace phonelist

@@ -38,11 +38,8 @@ int RowCountFromText(const QString& text);
 // long time without a time-zone name; the date alone at exactly midnight.
 QString LastUpdatedText(const QDateTime& moment);
 
-// Stores the current local date and time under "Last Updated".
-void StampLastUpdated();
-
-// The clock the stamp reads; tests set their own. An empty clock restores the real one.
-using Clock = std::function<QDateTime()>;
-void setClockForTests(Clock clock);
+// Stores the moment, the current local date and time by the caller's clock, under
+// "Last Updated".
+void StampLastUpdated(const QDateTime& now);
 
 } // namespace phonelist

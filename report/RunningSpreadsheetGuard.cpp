@@ -5,16 +5,16 @@
 
 namespace spreadsheetguard {
 
-bool isRunning() {
+bool isRunning(const processes::ProcessLister& listProcesses) {
     try {
-        return processes::spreadsheetApplicationRunning();
+        return processes::spreadsheetApplicationRunning(listProcesses());
     } catch (...) {
         return false;
     }
 }
 
-bool warnIfOpen() {
-    if (!isRunning())
+bool warnIfOpen(const processes::ProcessLister& listProcesses) {
+    if (!isRunning(listProcesses))
         return false;
     const QString text =
         QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"

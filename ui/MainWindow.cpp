@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
+
 #include "core/FileChecks.h"
+#include "core/Services.h"
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
@@ -82,7 +84,7 @@ private:
 const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-MainWindow::MainWindow() : QWidget(nullptr) {
+MainWindow::MainWindow(const Services& services) : QWidget(nullptr), m_services(services) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
@@ -171,7 +173,7 @@ void MainWindow::load() {
     skin::apply(*this);
     setWindowTitle(QStringLiteral("Brindlemark"));
     setWindowIcon(appicon::programIcon());
-    homepage::openAtRandom();
+    homepage::openAtRandom(m_services);
     if (!m_splash)
         m_splash = std::make_unique<SplashWindow>();
     m_splash->SplashShow();
@@ -404,7 +406,7 @@ void MainWindow::deleteAll() {
 void MainWindow::startCreatingTemplate() {
     errors::GuardedProcedure g(errors::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
-    if (!g.test(102, [] { return spreadsheetguard::warnIfOpen(); })) {
+    if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
         g.line(106, [] { phonelistreport::generate(); });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
@@ -416,7 +418,7 @@ void MainWindow::stampLastUpdated(int column) {
     // The edit is already in the table and is stored at closing; a stamp that cannot be
     // written (a full disk) must not end the program and lose the session's edits with it.
     try {
-        phonelist::StampLastUpdated();
+        phonelist::StampLastUpdated(m_services.clock());
     } catch (const std::exception& failure) {
         dialogs::MsgBox(QStringLiteral("The time of this change could not be stored: %1\r\n"
                                        "Your change is kept and will be stored when you close "

@@ -12,6 +12,7 @@ class QGroupBox;
 class QPushButton;
 class RecordSet;
 class SessionEndWatcher;
+struct Services;
 class SplashWindow;
 class WindowPointer;
 
@@ -26,7 +27,8 @@ class MainWindow : public QWidget, public appwindows::MainWindowPort {
 public:
     static const QString kGridToolTip;
 
-    MainWindow();
+    // The services stay the caller's and must outlive the window.
+    explicit MainWindow(const Services& services);
     ~MainWindow() override;
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
@@ -82,6 +84,7 @@ private:
     void finishClosing();
     void lockDrawing(bool locked);
 
+    const Services& m_services;
     QGroupBox* m_listFrame = nullptr;
     PhoneListGrid* m_grid = nullptr;
     PhoneListModel* m_model = nullptr;

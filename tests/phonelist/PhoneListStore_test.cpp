@@ -365,12 +365,10 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
               QStringLiteral("9 Mar 2026 14:05:07"));
 }
 
-TEST(LastUpdated, StampStoresTheClocksMoment) {
+TEST(LastUpdated, StampStoresTheGivenMoment) {
     testsupport::FreshEnvironment env;
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
-    phonelist::setClockForTests([moment] { return moment; });
-    phonelist::StampLastUpdated();
-    phonelist::setClockForTests({});
+    phonelist::StampLastUpdated(moment);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
               phonelist::LastUpdatedText(moment));
 }

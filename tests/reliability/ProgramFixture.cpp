@@ -58,9 +58,7 @@ void ProgramFixture::SetUp() {
     }
     setTemporaryFolder(temp.path());
 
-    homepage::setRandomDrawForTests([] { return 1; });
     sheet::Application::resetTestHooks();
-    processes::setProcessListerForTests([] { return std::vector<processes::ProcessInfo>{}; });
     settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
     appwindows::registerPreviewFactory([this] {
         if (!m_preview) {
@@ -76,16 +74,14 @@ void ProgramFixture::TearDown() {
     appwindows::registerPreviewFactory({});
     appwindows::resetPreviewWindow();
     m_preview.reset();
-    processes::setProcessListerForTests({});
     sheet::Application::resetTestHooks();
-    homepage::setRandomDrawForTests({});
     qunsetenv("temp");
     for (const auto& [name, value] : m_savedTempVariables)
         qputenv(name.constData(), value);
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<MainWindow>();
+    form = std::make_unique<MainWindow>(services);
     form->load();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

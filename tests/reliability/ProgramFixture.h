@@ -2,6 +2,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
 
@@ -59,6 +60,7 @@ protected:
 
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
     QTemporaryDir temp;
     std::unique_ptr<MainWindow> form;
     int programEnds = 0;

@@ -32,9 +32,9 @@ ProcessInfo process(uid_t uid, const char* executable, const char* command, cons
 class ProcessGuard : public ::testing::Test {
 protected:
     void pretend(std::vector<ProcessInfo> processes) {
-        processes::setProcessListerForTests([processes] { return processes; });
+        listProcesses = [processes] { return processes; };
     }
-    void TearDown() override { processes::setProcessListerForTests({}); }
+    processes::ProcessLister listProcesses;
 };
 
 struct RunningCase {
@@ -52,7 +52,7 @@ class RunningInstance : public ProcessGuard, public ::testing::WithParamInterfac
 TEST_P(RunningInstance, CountsOnlyTheUsersOwnSpreadsheetApplications) {
     const RunningCase& c = GetParam();
     pretend({process(::getuid(), "bash", "bash", "-bash"), c.process});
-    EXPECT_EQ(spreadsheetguard::isRunning(), c.counts) << c.label;
+    EXPECT_EQ(spreadsheetguard::isRunning(listProcesses), c.counts) << c.label;
 }
 
 const uid_t self = ::getuid();
@@ -88,14 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProcessGuard, NothingRunningMeansNotRunning) {
     pretend({});
-    EXPECT_FALSE(spreadsheetguard::isRunning());
+    EXPECT_FALSE(spreadsheetguard::isRunning(listProcesses));
 }
 
 TEST_F(ProcessGuard, AFailingLookupMeansNotRunning) {
-    processes::setProcessListerForTests([]() -> std::vector<ProcessInfo> {
+    listProcesses = []() -> std::vector<ProcessInfo> {
         throw std::runtime_error("cannot read the process table");
-    });
-    EXPECT_FALSE(spreadsheetguard::isRunning());
+    };
+    EXPECT_FALSE(spreadsheetguard::isRunning(listProcesses));
 }
 
 TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
@@ -113,7 +113,7 @@ TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
 TEST_F(ProcessGuard, NoWarningWhenNothingRuns) {
     pretend({process(other, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
-    EXPECT_FALSE(spreadsheetguard::warnIfOpen());
+    EXPECT_FALSE(spreadsheetguard::warnIfOpen(listProcesses));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_P(Warning, AsksWithYesAsDefaultAndNoStops) {
     pretend({process(self, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerNext(GetParam().answer);
-    EXPECT_EQ(spreadsheetguard::warnIfOpen(), GetParam().stop);
+    EXPECT_EQ(spreadsheetguard::warnIfOpen(listProcesses), GetParam().stop);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, kWarning);
     EXPECT_EQ(dialogs.boxes[0].style, dialogs::YesNo);

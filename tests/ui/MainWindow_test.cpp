@@ -8,6 +8,7 @@
 #include "report/SheetSnapshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "ui/HomePageVisit.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
@@ -88,22 +89,20 @@ class MainWindowTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
-        homepage::setRandomDrawForTests([] { return 1; });
-        phonelist::setClockForTests([] { return kEditMoment; });
+        services.clock = [] { return kEditMoment; };
         sheet::Application::resetTestHooks();
     }
     void TearDown() override {
         form.reset();
-        homepage::setRandomDrawForTests({});
-        phonelist::setClockForTests({});
         phonelist::setNewTableFailsForTests(false);
     }
 
     void start() {
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(services);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -239,7 +238,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
     skin.write("QPushButton { padding: 1px; }");
     skin.close();
-    homepage::setRandomDrawForTests([] { return 7; });
+    services.drawPercent = [] { return 7; };
     struct Seen {
         QString title;
         QString styleSheet;
@@ -248,7 +247,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         bool handLoaded = true;
         bool visible = true;
     } seen;
-    homepage::setUrlOpenerForTests([&](const QUrl&) {
+    services.openUrl = [&](const QUrl&) {
         seen.title = form->windowTitle();
         seen.styleSheet = form->styleSheet();
         seen.iconSet = !form->windowIcon().isNull();
@@ -256,10 +255,9 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.handLoaded = form->pointer().hasMouseIcon();
         seen.visible = form->isVisible();
         return true;
-    });
-    form = std::make_unique<MainWindow>();
+    };
+    form = std::make_unique<MainWindow>(services);
     form->load();
-    homepage::setUrlOpenerForTests({});
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
     EXPECT_EQ(seen.styleSheet, QStringLiteral("QPushButton { padding: 1px; }")) << "skin first";
@@ -754,7 +752,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>();
+    form = std::make_unique<MainWindow>(services);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
@@ -819,7 +817,6 @@ protected:
         preview.mainWindow = form.get();
     }
     void TearDown() override {
-        processes::setProcessListerForTests({});
         sheet::Application::resetTestHooks();
         appwindows::registerPreviewFactory({});
         appwindows::resetPreviewWindow();
@@ -831,17 +828,17 @@ protected:
     }
 
     void pretendSpreadsheetRuns() {
-        processes::setProcessListerForTests([] {
+        services.listProcesses = [] {
             processes::ProcessInfo office;
             office.pid = 4242;
             office.uid = ::getuid();
             office.executable = QStringLiteral("soffice.bin");
             office.command = QStringLiteral("soffice.bin");
             return std::vector<processes::ProcessInfo>{office};
-        });
+        };
     }
     void pretendNothingRuns() {
-        processes::setProcessListerForTests([] { return std::vector<processes::ProcessInfo>{}; });
+        services.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
     }
     QStringList workbooksInTemp() const {
         return QDir(temp.path()).entryList({QStringLiteral("*.xls")}, QDir::Files);

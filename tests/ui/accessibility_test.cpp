@@ -1,4 +1,5 @@
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
 
@@ -24,7 +25,8 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
-    MainWindow form;
+    const Services services = testsupport::quietServices();
+    MainWindow form(services);
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
 }

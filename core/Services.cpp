@@ -1,0 +1,27 @@
+#include "core/Services.h"
+
+#include <QTime>
+#include <QUrl>
+
+#include <random>
+
+namespace services {
+
+Services system() {
+    Services system;
+    system.clock = [] { return QDateTime::currentDateTime(); };
+    system.drawPercent = [] {
+        return drawFromSeed(std::uint32_t(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+    };
+    system.listProcesses = [] { return processes::listProcesses(); };
+    system.openUrl = [](const QUrl&) { return false; };
+    return system;
+}
+
+int drawFromSeed(std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    const double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+    return qBound(1, int(fraction * 100) + 1, 100);
+}
+
+} // namespace services
