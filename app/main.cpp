@@ -31,16 +31,15 @@ int main(int argc, char** argv) {
 
     sheet::registerFontSubstitutions();
 
-    std::unique_ptr<PreviewWindow> preview;
-    appwindows::registerPreviewFactory([&preview] {
-        preview = std::make_unique<PreviewWindow>();
-        return preview.get();
-    });
-
     Services services = services::system();
     services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
 
-    MainWindow form(services);
+    // The preview window is made when the first run needs it and lives until the end.
+    std::unique_ptr<PreviewWindow> preview;
+    MainWindow form(services, [&preview, &form] {
+        preview = std::make_unique<PreviewWindow>(&form);
+        return preview.get();
+    });
     form.sessionEndWatcher().watchSignals();
     form.load();
     if (form.sessionEndWatcher().endRequested()) {
@@ -48,7 +47,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.show();
-    const int result = app.exec();
-    appwindows::resetPreviewWindow();
-    return result;
+    return app.exec();
 }

@@ -106,15 +106,14 @@ private:
 void generate(benchmark::State& state) {
     TemporaryFolder temp;
     QuietWindows windows;
-    appwindows::registerMainWindow(&windows);
-    appwindows::registerPreviewFactory([&windows] { return &windows; });
+    appwindows::Windows ports(&windows, [&windows] { return &windows; });
     CountingDialogs dialogs;
     dialogs::install(&dialogs);
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
     fillTable(int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate();
+        phonelistreport::generate(ports);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();
@@ -124,9 +123,6 @@ void generate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 
     dialogs::install(nullptr);
-    appwindows::registerMainWindow(nullptr);
-    appwindows::registerPreviewFactory({});
-    appwindows::resetPreviewWindow();
 }
 
 } // namespace

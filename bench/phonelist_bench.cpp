@@ -51,7 +51,7 @@ private:
 
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    MainWindow form(store.services);
+    MainWindow form(store.services, {});
     form.load();
     form.show();
     for (auto _ : state) {

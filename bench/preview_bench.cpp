@@ -110,7 +110,7 @@ void showExposed(QWidget& window) {
 }
 
 struct ShownPreview {
-    PreviewWindow form;
+    PreviewWindow form{nullptr};
     explicit ShownPreview(const QPicture& picture) {
         form.setProgramEnd([] {});
         form.setPreviewPicture(picture);

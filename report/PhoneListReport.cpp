@@ -239,7 +239,7 @@ bool hasBuildApplication() {
     return buildApplicationSlot() != nullptr;
 }
 
-void generate() {
+void generate(appwindows::Windows& windows) {
     errors::GuardedProcedure run(errors::kGenerationRun);
     std::shared_ptr<sheet::Workbook> newWorkbook;
 
@@ -297,7 +297,7 @@ void generate() {
     std::shared_ptr<sheet::Workbook> captureWorkbook;
     QString picturePath;
     run.line(168, [&] { capture = snapshot::openInNewInstance(path); });
-    run.line(170, [] { appwindows::mainWindow().setMousePointer(appwindows::Hourglass); });
+    run.line(170, [&] { windows.mainWindow().setMousePointer(appwindows::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
     });
@@ -309,21 +309,21 @@ void generate() {
     run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
     run.line(178, [&] { require(captureWorkbook).Close(); });
     run.line(180, [&] { require(capture).Quit(); });
-    run.line(182, [] { appwindows::mainWindow().setMousePointer(appwindows::DefaultPointer); });
+    run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.
         QPicture picture;
         try {
             picture = loadPicture(picturePath);
         } catch (...) {
-            appwindows::previewWindow().setPreviewPicture(QPicture());
+            windows.previewWindow().setPreviewPicture(QPicture());
             throw;
         }
-        appwindows::previewWindow().setPreviewPicture(picture);
+        windows.previewWindow().setPreviewPicture(picture);
     });
-    run.line(186, [&] { appwindows::previewWindow().setExcelFile(path); });
-    run.line(188, [] { appwindows::previewWindow().showWindow(); });
-    run.line(190, [] { appwindows::mainWindow().hideWindow(); });
+    run.line(186, [&] { windows.previewWindow().setExcelFile(path); });
+    run.line(188, [&] { windows.previewWindow().showWindow(); });
+    run.line(190, [&] { windows.mainWindow().hideWindow(); });
     run.line(192, [&] { files::removeQuietly(picturePath); });
 }
 

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace appwindows {
+class Windows;
+} // namespace appwindows
 namespace sheet {
 class Application;
 } // namespace sheet
@@ -40,6 +43,6 @@ bool hasBuildApplication();
 // The generation run: build the sheet, save it as the working workbook in the temporary
 // folder, capture its picture in a second instance and hand both to the preview window.
 // Failures are reported with the run's line numbers and the run goes on to its end.
-void generate();
+void generate(appwindows::Windows& windows);
 
 } // namespace phonelistreport

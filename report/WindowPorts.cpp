@@ -3,42 +3,23 @@
 #include <stdexcept>
 
 namespace appwindows {
-namespace {
-MainWindowPort* mainPort = nullptr;
-PreviewPort* previewPort = nullptr;
-std::function<PreviewPort*()> previewFactory;
-} // namespace
 
-void registerMainWindow(MainWindowPort* window) {
-    mainPort = window;
-}
+Windows::Windows(MainWindowPort* mainWindow, PreviewFactory makePreview)
+    : m_main(mainWindow), m_makePreview(std::move(makePreview)) {}
 
-MainWindowPort& mainWindow() {
-    if (!mainPort)
+MainWindowPort& Windows::mainWindow() const {
+    if (!m_main)
         throw std::runtime_error("The main window is not loaded.");
-    return *mainPort;
+    return *m_main;
 }
 
-void registerPreviewFactory(std::function<PreviewPort*()> factory) {
-    previewFactory = std::move(factory);
-    previewPort = nullptr;
-}
-
-PreviewPort& previewWindow() {
-    if (!previewPort) {
-        if (!previewFactory)
+PreviewPort& Windows::previewWindow() {
+    if (!m_preview) {
+        if (!m_makePreview)
             throw std::runtime_error("The preview window cannot be created.");
-        previewPort = previewFactory();
+        m_preview = m_makePreview();
     }
-    return *previewPort;
-}
-
-bool previewWindowExists() {
-    return previewPort != nullptr;
-}
-
-void resetPreviewWindow() {
-    previewPort = nullptr;
+    return *m_preview;
 }
 
 } // namespace appwindows

@@ -34,14 +34,25 @@ public:
     virtual void showWindow() = 0;
 };
 
-void registerMainWindow(MainWindowPort* window);
-MainWindowPort& mainWindow();
+using PreviewFactory = std::function<PreviewPort*()>;
 
-// The preview window is made on first use, by the factory the program registers.
-void registerPreviewFactory(std::function<PreviewPort*()> factory);
-PreviewPort& previewWindow();
-bool previewWindowExists();
-// Forgets the preview window (tests, and the program's end).
-void resetPreviewWindow();
+// The windows as the generation run reaches them: the main window that starts it, and the
+// preview window, made on first use by the factory the program gives. Both stay their
+// owners'.
+class Windows {
+public:
+    Windows(MainWindowPort* mainWindow, PreviewFactory makePreview);
+
+    // Fail as an unloaded form does when there is no main window or no way to make the
+    // preview window.
+    MainWindowPort& mainWindow() const;
+    PreviewPort& previewWindow();
+    bool previewWindowExists() const { return m_preview != nullptr; }
+
+private:
+    MainWindowPort* m_main;
+    PreviewFactory m_makePreview;
+    PreviewPort* m_preview = nullptr;
+};
 
 } // namespace appwindows

@@ -84,7 +84,8 @@ private:
 const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-MainWindow::MainWindow(const Services& services) : QWidget(nullptr), m_services(services) {
+MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory makePreview)
+    : QWidget(nullptr), m_services(services), m_windows(this, std::move(makePreview)) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
@@ -94,17 +95,10 @@ MainWindow::MainWindow(const Services& services) : QWidget(nullptr), m_services(
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
-    appwindows::registerMainWindow(this);
 }
 
 MainWindow::~MainWindow() {
     m_model->setRecordSet(nullptr);
-    try {
-        if (&appwindows::mainWindow() == this)
-            appwindows::registerMainWindow(nullptr);
-    } catch (const std::exception&) {
-        // Another main window already took its place and went.
-    }
 }
 
 void MainWindow::buildControls() {
@@ -408,7 +402,7 @@ void MainWindow::startCreatingTemplate() {
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
-        g.line(106, [] { phonelistreport::generate(); });
+        g.line(106, [&] { phonelistreport::generate(m_windows); });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
     g.line(110, [&] { lockDrawing(false); });

@@ -27,8 +27,9 @@ class MainWindow : public QWidget, public appwindows::MainWindowPort {
 public:
     static const QString kGridToolTip;
 
-    // The services stay the caller's and must outlive the window.
-    explicit MainWindow(const Services& services);
+    // The services stay the caller's and must outlive the window. The preview window is
+    // made by makePreview when the first run needs it; it stays the factory's.
+    MainWindow(const Services& services, appwindows::PreviewFactory makePreview);
     ~MainWindow() override;
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
@@ -64,6 +65,8 @@ public:
     QPushButton* startButton() const { return m_startButton; }
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
+    // The windows the generation run reaches: this one and the preview window.
+    appwindows::Windows& windows() { return m_windows; }
     // Whether the drawing lock is held.
     bool drawingLocked() const { return !updatesEnabled(); }
 
@@ -85,6 +88,7 @@ private:
     void lockDrawing(bool locked);
 
     const Services& m_services;
+    appwindows::Windows m_windows;
     QGroupBox* m_listFrame = nullptr;
     PhoneListGrid* m_grid = nullptr;
     PhoneListModel* m_model = nullptr;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <stdexcept>
+
 namespace {
 
 QFont arialBold(double points) {
@@ -66,9 +68,16 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent) {
+PreviewWindow::PreviewWindow(appwindows::MainWindowPort* mainWindow, QWidget* parent)
+    : QWidget(parent), m_mainWindow(mainWindow) {
     buildControls();
     load();
+}
+
+appwindows::MainWindowPort& PreviewWindow::mainWindow() const {
+    if (!m_mainWindow)
+        throw std::runtime_error("The main window is not loaded.");
+    return *m_mainWindow;
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -243,7 +252,7 @@ void PreviewWindow::goBack() {
     errors::GuardedProcedure procedure(errors::kGoBack);
     if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
         procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
-    procedure.line(104, [&] { appwindows::mainWindow().showWindow(); });
+    procedure.line(104, [&] { mainWindow().showWindow(); });
     procedure.line(106, [&] { hide(); });
 }
 

@@ -25,7 +25,8 @@ public:
     static constexpr int kClientWidth = 656;
     static constexpr int kClientHeight = 626;
 
-    explicit PreviewWindow(QWidget* parent = nullptr);
+    // "< Back" shows mainWindow again; without one that step fails and is reported.
+    explicit PreviewWindow(appwindows::MainWindowPort* mainWindow, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     void setPreviewPicture(const QPicture& picture) override;
@@ -54,6 +55,7 @@ protected:
 
 private:
     void buildControls();
+    appwindows::MainWindowPort& mainWindow() const;
     void load();
     void onActivated();
     void onHorizontalScroll(int value);
@@ -65,6 +67,7 @@ private:
     bool m_firstActivation = true;
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;
+    appwindows::MainWindowPort* m_mainWindow;
 
     QFrame* m_viewport = nullptr;
     PreviewImageBox* m_imageBox = nullptr;

@@ -60,19 +60,10 @@ void ProgramFixture::SetUp() {
 
     sheet::Application::resetTestHooks();
     settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
-    appwindows::registerPreviewFactory([this] {
-        if (!m_preview) {
-            m_preview = std::make_unique<PreviewWindow>();
-            m_preview->setProgramEnd([this] { ++programEnds; });
-        }
-        return m_preview.get();
-    });
 }
 
 void ProgramFixture::TearDown() {
     form.reset();
-    appwindows::registerPreviewFactory({});
-    appwindows::resetPreviewWindow();
     m_preview.reset();
     sheet::Application::resetTestHooks();
     qunsetenv("temp");
@@ -81,7 +72,13 @@ void ProgramFixture::TearDown() {
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<MainWindow>(services);
+    form = std::make_unique<MainWindow>(services, [this] {
+        if (!m_preview) {
+            m_preview = std::make_unique<PreviewWindow>(form.get());
+            m_preview->setProgramEnd([this] { ++programEnds; });
+        }
+        return m_preview.get();
+    });
     form->load();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -128,17 +128,6 @@ QStringList TemporaryFolder::entries() const {
                    QDir::Name);
 }
 
-RecordingWindows::RecordingWindows() {
-    appwindows::registerMainWindow(this);
-    appwindows::registerPreviewFactory([this] { return &m_preview; });
-}
-
-RecordingWindows::~RecordingWindows() {
-    appwindows::registerMainWindow(nullptr);
-    appwindows::registerPreviewFactory({});
-    appwindows::resetPreviewWindow();
-}
-
 void RecordingWindows::setMousePointer(int pointer) {
     m_mainPointer = pointer;
     events << QStringLiteral("main pointer %1").arg(pointer);

@@ -48,8 +48,7 @@ private:
 // Stand-ins for the two windows that record what the run does to them, in order.
 class RecordingWindows : public appwindows::MainWindowPort {
 public:
-    RecordingWindows();
-    ~RecordingWindows() override;
+    RecordingWindows() = default;
 
     void setMousePointer(int pointer) override;
     int mousePointer() const override { return m_mainPointer; }
@@ -74,6 +73,8 @@ public:
     };
 
     Preview& preview() { return m_preview; }
+    // The two as the generation run reaches them.
+    appwindows::Windows& ports() { return m_ports; }
 
     QStringList events;
     bool mainHidden = false;
@@ -81,6 +82,7 @@ public:
 private:
     int m_mainPointer = 0;
     Preview m_preview{events};
+    appwindows::Windows m_ports{this, [this] { return &m_preview; }};
 };
 
 } // namespace generationfixture

@@ -76,7 +76,7 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(rows);
-    otl::generate();
+    otl::generate(m_windows.ports());
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
     generationfixture::installTable(generationfixture::emptyRows(2));
-    otl::generate();
+    otl::generate(m_windows.ports());
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -164,7 +164,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable({generationfixture::awkwardRow()});
-    otl::generate();
+    otl::generate(m_windows.ports());
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     otl::setNameDrawForTests(5, [] { return 50000.0f; });
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate();
+    otl::generate(m_windows.ports());
     const QString first = m_windows.preview().excelFile();
-    otl::generate();
+    otl::generate(m_windows.ports());
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -210,12 +210,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate();
+    otl::generate(m_windows.ports());
     ASSERT_FALSE(m_windows.preview().picture.isNull());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.CopyPicture"));
-    otl::generate();
+    otl::generate(m_windows.ports());
     EXPECT_TRUE(m_windows.preview().picture.isNull());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

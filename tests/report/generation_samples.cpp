@@ -60,7 +60,7 @@ bool writeSamples(const QString& output) {
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(rows);
-        phonelistreport::generate();
+        phonelistreport::generate(windows.ports());
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);

@@ -221,12 +221,8 @@ QPicture generatedSheet() {
     qputenv("TEMP", QFile::encodeName(temp.path()));
     testsupport::ScriptedDialogs dialogs;
     CapturingWindows windows;
-    appwindows::registerMainWindow(&windows);
-    appwindows::registerPreviewFactory([&windows] { return &windows; });
-    phonelistreport::generate();
-    appwindows::registerMainWindow(nullptr);
-    appwindows::registerPreviewFactory({});
-    appwindows::resetPreviewWindow();
+    appwindows::Windows ports(&windows, [&windows] { return &windows; });
+    phonelistreport::generate(ports);
     if (hadTemp)
         qputenv("TEMP", oldTemp);
     else

@@ -90,6 +90,7 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices();
+    appwindows::PreviewFactory makePreview;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
@@ -102,7 +103,7 @@ protected:
     }
 
     void start() {
-        form = std::make_unique<MainWindow>(services);
+        form = std::make_unique<MainWindow>(services, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    form = std::make_unique<MainWindow>(services);
+    form = std::make_unique<MainWindow>(services, makePreview);
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -307,7 +308,7 @@ TEST_F(MainWindowTest, FirstStartShowsThirtyEmptyRowsFirstCurrent) {
     for (int r = 0; r < 30; ++r)
         EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(r, 3)).toString(), QString());
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(&appwindows::mainWindow(), static_cast<appwindows::MainWindowPort*>(form.get()));
+    EXPECT_EQ(&form->windows().mainWindow(), static_cast<appwindows::MainWindowPort*>(form.get()));
 }
 
 TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
@@ -752,7 +753,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>(services);
+    form = std::make_unique<MainWindow>(services, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
@@ -811,15 +812,13 @@ protected:
         MainWindowTest::SetUp();
         savedTemp = qgetenv("temp");
         qputenv("temp", QFile::encodeName(temp.path()));
-        appwindows::registerPreviewFactory([this] { return &preview; });
+        makePreview = [this] { return &preview; };
         storeRows({"Abbott", "Baker", "Carter"});
         start();
         preview.mainWindow = form.get();
     }
     void TearDown() override {
         sheet::Application::resetTestHooks();
-        appwindows::registerPreviewFactory({});
-        appwindows::resetPreviewWindow();
         if (savedTemp.isNull())
             qunsetenv("temp");
         else
@@ -864,7 +863,7 @@ TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothin
     EXPECT_EQ(form->mousePointer(), 0);
     EXPECT_FALSE(form->drawingLocked());
     EXPECT_EQ(preview.shown, 0);
-    EXPECT_FALSE(appwindows::previewWindowExists());
+    EXPECT_FALSE(form->windows().previewWindowExists());
     EXPECT_TRUE(workbooksInTemp().isEmpty());
     EXPECT_TRUE(form->isVisible());
     click(form->rowButton(0));

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // A white picture of the given size with a black square of 20 pixels at (100, 100).
@@ -39,7 +41,12 @@ class MainWindowDouble : public appwindows::MainWindowPort {
 public:
     void setMousePointer(int pointer) override { m_pointer = pointer; }
     int mousePointer() const override { return m_pointer; }
-    void showWindow() override { ++shown; }
+    void showWindow() override {
+        if (failShow)
+            throw std::runtime_error("The main window cannot be shown.");
+        ++shown;
+    }
+    bool failShow = false;
     void hideWindow() override { ++hidden; }
     int shown = 0;
     int hidden = 0;
@@ -48,17 +55,15 @@ private:
     int m_pointer = 0;
 };
 
-class Form2Test : public ::testing::Test {
+class PreviewWindowTest : public ::testing::Test {
 protected:
-    Form2Test() {
-        appwindows::registerMainWindow(&mainWindow);
+    PreviewWindowTest() {
         form.setProgramEnd([this] { ++programEnds; });
         workbook = folder.filePath(QStringLiteral("tavrel12345678.xls"));
         QFile file(workbook);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("workbook");
     }
-    ~Form2Test() override { appwindows::registerMainWindow(nullptr); }
 
     template <typename T> T* child(const char* name) {
         T* found = form.findChild<T*>(QLatin1String(name));
@@ -86,7 +91,7 @@ protected:
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
-    PreviewWindow form;
+    PreviewWindow form{&mainWindow};
     int programEnds = 0;
 };
 
@@ -109,7 +114,7 @@ void writeCursorFile(const QString& path) {
 
 } // namespace
 
-TEST_F(Form2Test, WindowHasItsCaptionSizeControlsAndFonts) {
+TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     EXPECT_EQ(form.objectName(), QStringLiteral("Form2"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
     EXPECT_EQ(form.size(), QSize(656, 626));
@@ -156,7 +161,7 @@ TEST_F(Form2Test, WindowHasItsCaptionSizeControlsAndFonts) {
     }
 }
 
-TEST_F(Form2Test, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
+TEST_F(PreviewWindowTest, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
     const QColor face = facecolours::systemFaceColour();
     EXPECT_EQ(form.palette().color(QPalette::Window), face);
     EXPECT_EQ(child<QWidget>("Frame1")->palette().color(QPalette::Window), face);
@@ -166,7 +171,7 @@ TEST_F(Form2Test, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
     EXPECT_EQ(shot.pixelColor(300, 300), QColor(Qt::white));
 }
 
-TEST_F(Form2Test, FirstShowInitialisesTheViewerForThePicture) {
+TEST_F(PreviewWindowTest, FirstShowInitialisesTheViewerForThePicture) {
     open(markedPicture(QSize(1000, 1000)));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
     EXPECT_EQ(box(), QRect(0, 0, 1000, 1000));
@@ -180,7 +185,7 @@ TEST_F(Form2Test, FirstShowInitialisesTheViewerForThePicture) {
     EXPECT_EQ(shownAt(130, 110, 1.0), QColor(Qt::white));
 }
 
-TEST_F(Form2Test, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
+TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
@@ -203,7 +208,7 @@ TEST_F(Form2Test, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(Form2Test, ScrollBarsMoveTheImageBox) {
+TEST_F(PreviewWindowTest, ScrollBarsMoveTheImageBox) {
     open(markedPicture(QSize(1000, 700)));
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
@@ -224,7 +229,7 @@ TEST_F(Form2Test, ScrollBarsMoveTheImageBox) {
     EXPECT_EQ(box().left(), -300);
 }
 
-TEST_F(Form2Test, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesIt) {
+TEST_F(PreviewWindowTest, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesIt) {
     open(markedPicture(QSize(1000, 1000)));
     QTest::mousePress(imageBox(), Qt::LeftButton, {}, QPoint(300, 300));
     QTest::mouseMove(imageBox(), QPoint(177, 47));
@@ -242,7 +247,7 @@ TEST_F(Form2Test, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesIt) {
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 8);
 }
 
-TEST_F(Form2Test, ComingBackToTheWindowKeepsZoomAndPosition) {
+TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
     child<QScrollBar>("VScroll1")->setValue(7);
@@ -256,7 +261,7 @@ TEST_F(Form2Test, ComingBackToTheWindowKeepsZoomAndPosition) {
     EXPECT_EQ(box().topLeft(), QPoint(0, -70));
 }
 
-TEST_F(Form2Test, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
+TEST_F(PreviewWindowTest, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
     auto table = phonelist::CreatePhoneListTable();
     for (int row = 0; row < 3; ++row)
         table->AddNew();
@@ -282,8 +287,8 @@ TEST_F(Form2Test, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
     EXPECT_EQ(programEnds, 0);
 }
 
-TEST_F(Form2Test, BackReportsAFailingStepAndStillHides) {
-    appwindows::registerMainWindow(nullptr);
+TEST_F(PreviewWindowTest, BackReportsAFailingStepAndStillHides) {
+    mainWindow.failShow = true;
     open(markedPicture(QSize(800, 600)));
     click("PushButton8");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -294,7 +299,7 @@ TEST_F(Form2Test, BackReportsAFailingStepAndStillHides) {
     EXPECT_FALSE(QFile::exists(workbook));
 }
 
-TEST_F(Form2Test, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
+TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
     click("PushButton1");
@@ -314,7 +319,7 @@ TEST_F(Form2Test, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
     EXPECT_EQ(shownAt(110, 110, 1.25), QColor(Qt::black));
 }
 
-TEST_F(Form2Test, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
+TEST_F(PreviewWindowTest, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
     open(QPicture());
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(box().size(), QSize(0, 0));
@@ -330,7 +335,7 @@ TEST_F(Form2Test, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(Form2Test, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
+TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
     auto table = phonelist::CreatePhoneListTable();
     table->AddNew();
     table->Fields(0).SetValue(QStringLiteral("Okafor"));
@@ -348,14 +353,14 @@ TEST_F(Form2Test, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(Form2Test, ZoomPutsThePointerBackToTheDefault) {
+TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
     open(markedPicture(QSize(800, 600)));
     form.setMousePointer(appwindows::CustomPointer);
     click("PushButton1");
     EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
 }
 
-TEST_F(Form2Test, PointerOverButtonsFrameAndBackground) {
+TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
     open(markedPicture(QSize(800, 600)));
     auto* back = child<QPushButton>("PushButton8");
     QTest::mouseMove(back, back->rect().center());
@@ -378,7 +383,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     testsupport::FreshEnvironment environment;
     writeCursorFile(WindowPointer::handCursorPath());
     ASSERT_TRUE(WindowPointer::loadCursorFile(WindowPointer::handCursorPath()).has_value());
-    PreviewWindow form;
+    PreviewWindow form(nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -395,7 +400,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a cursor at all");
     file.close();
-    PreviewWindow form;
+    PreviewWindow form(nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -406,7 +411,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     form.hide();
 }
 
-TEST_F(Form2Test, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
+TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
     phonelist::setTable(phonelist::CreatePhoneListTable());
     phonelist::table().AddNew();
     const QString plain = folder.filePath(QStringLiteral("plain"));

@@ -78,7 +78,7 @@ protected:
     QTemporaryDir targets;
     const QByteArray contents = workbookBytes();
     QString workbook;
-    PreviewWindow form;
+    PreviewWindow form{nullptr};
 };
 
 } // namespace

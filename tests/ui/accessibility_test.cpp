@@ -26,14 +26,14 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices();
-    MainWindow form(services);
+    MainWindow form(services, {});
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
 }
 
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
-    PreviewWindow form;
+    PreviewWindow form{nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.findChildren<QAbstractButton*>())
