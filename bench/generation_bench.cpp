@@ -1,10 +1,12 @@
 #include "core/Dialogs.h"
 #include "core/FileChecks.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "report/WindowPorts.h"
+#include "report/WorkbookNameDraw.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -107,13 +109,14 @@ void generate(benchmark::State& state) {
     TemporaryFolder temp;
     QuietWindows windows;
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
+    phonelistreport::NameDraw draw(services::system());
     CountingDialogs dialogs;
     dialogs::install(&dialogs);
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
     fillTable(int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(ports);
+        phonelistreport::generate(ports, draw);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 #include "core/Services.h"
 
+#include <QRandomGenerator>
 #include <QTime>
 #include <QUrl>
 
@@ -13,6 +14,8 @@ Services system() {
     system.drawPercent = [] {
         return drawFromSeed(std::uint32_t(QTime::currentTime().msecsSinceStartOfDay() / 1000));
     };
+    system.randomSeed = [] { return QRandomGenerator::system()->generate64(); };
+    system.timeOfDay = [] { return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; };
     system.listProcesses = [] { return processes::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };
     return system;

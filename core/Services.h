@@ -17,6 +17,10 @@ struct Services {
     std::function<QDateTime()> clock;
     // A whole number from 1 to 100.
     std::function<int()> drawPercent;
+    // A fresh 64-bit random value.
+    std::function<quint64()> randomSeed;
+    // Seconds since midnight, in single precision, as the system timer gives them.
+    std::function<float()> timeOfDay;
     // Every process the system shows.
     processes::ProcessLister listProcesses;
     // Opens an address in the desktop's browser; false when it cannot.

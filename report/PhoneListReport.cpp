@@ -239,7 +239,7 @@ bool hasBuildApplication() {
     return buildApplicationSlot() != nullptr;
 }
 
-void generate(appwindows::Windows& windows) {
+void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     errors::GuardedProcedure run(errors::kGenerationRun);
     std::shared_ptr<sheet::Workbook> newWorkbook;
 
@@ -274,9 +274,9 @@ void generate(appwindows::Windows& windows) {
         QString name;
         run.line(142, [&] { name = QStringLiteral("tavrel"); });
         for (int i = 1; run.loopTest(144, [&] { return i <= 8; }); run.line(152, [&] { ++i; })) {
-            run.line(146, [] { nameDraw().reseed(); });
+            run.line(146, [&] { nameDraw.reseed(); });
             int digit = 0;
-            run.line(148, [&] { digit = NameDraw::digitFrom(nameDraw().next()); });
+            run.line(148, [&] { digit = NameDraw::digitFrom(nameDraw.next()); });
             run.line(150, [&] { name += QString::number(digit); });
         }
         run.line(154,

@@ -14,6 +14,8 @@ class Application;
 // The telephone list sheet and the generation run that builds, saves and previews it.
 namespace phonelistreport {
 
+class NameDraw;
+
 // Lays the phone list table out on the active sheet of the build application.
 void layoutSheet();
 
@@ -43,6 +45,6 @@ bool hasBuildApplication();
 // The generation run: build the sheet, save it as the working workbook in the temporary
 // folder, capture its picture in a second instance and hand both to the preview window.
 // Failures are reported with the run's line numbers and the run goes on to its end.
-void generate(appwindows::Windows& windows);
+void generate(appwindows::Windows& windows, NameDraw& nameDraw);
 
 } // namespace phonelistreport

@@ -1,11 +1,9 @@
 #include "report/WorkbookNameDraw.h"
 
-#include <QRandomGenerator>
-#include <QTime>
+#include "core/Services.h"
 
 #include <bit>
 #include <cmath>
-#include <memory>
 
 namespace phonelistreport {
 namespace {
@@ -19,18 +17,12 @@ quint64 mix(quint64 z) {
     return z ^ (z >> 31);
 }
 
-std::unique_ptr<NameDraw>& current() {
-    static std::unique_ptr<NameDraw> draw;
-    return draw;
-}
-
 } // namespace
 
-float systemTimer() {
-    return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
-}
-
 NameDraw::NameDraw(quint64 state, TimeOfDay clock) : m_state(state), m_clock(std::move(clock)) {}
+
+NameDraw::NameDraw(const Services& services)
+    : NameDraw(services.randomSeed(), services.timeOfDay) {}
 
 void NameDraw::reseed() {
     const quint64 bits = std::bit_cast<quint32>(m_clock());
@@ -44,21 +36,6 @@ double NameDraw::next() {
 
 int NameDraw::digitFrom(double u) {
     return int(std::floor(u * 9.0)) + 1;
-}
-
-NameDraw& nameDraw() {
-    if (!current())
-        current() =
-            std::make_unique<NameDraw>(QRandomGenerator::system()->generate64(), systemTimer);
-    return *current();
-}
-
-void setNameDrawForTests(quint64 state, TimeOfDay clock) {
-    current() = std::make_unique<NameDraw>(state, std::move(clock));
-}
-
-void resetNameDraw() {
-    current().reset();
 }
 
 } // namespace phonelistreport

@@ -5,11 +5,12 @@
 
 #include <functional>
 
+struct Services;
+
 namespace phonelistreport {
 
 // Seconds since midnight, in single precision, as the system timer gives them.
 using TimeOfDay = std::function<float()>;
-float systemTimer();
 
 // The random source behind the working workbook's name. Re-seeding mixes the time of day
 // into the state instead of restarting from it, so draws made within one tick of the
@@ -17,6 +18,8 @@ float systemTimer();
 class NameDraw {
 public:
     NameDraw(quint64 state, TimeOfDay clock);
+    // Seeded from the services' random source, re-seeded from their timer.
+    explicit NameDraw(const Services& services);
 
     // Mixes the current time of day into the state.
     void reseed();
@@ -29,13 +32,5 @@ private:
     quint64 m_state;
     TimeOfDay m_clock;
 };
-
-// The draw the generation run uses; made on first use with a state from the system's
-// random source and the system timer.
-NameDraw& nameDraw();
-// Tests fix the starting state and the clock.
-void setNameDrawForTests(quint64 state, TimeOfDay clock);
-// Forgets a fixed draw, so the next use makes a fresh one.
-void resetNameDraw();
 
 } // namespace phonelistreport

@@ -85,7 +85,8 @@ const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
 MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory makePreview)
-    : QWidget(nullptr), m_services(services), m_windows(this, std::move(makePreview)) {
+    : QWidget(nullptr), m_services(services), m_windows(this, std::move(makePreview)),
+      m_nameDraw(services) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
@@ -402,7 +403,7 @@ void MainWindow::startCreatingTemplate() {
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
-        g.line(106, [&] { phonelistreport::generate(m_windows); });
+        g.line(106, [&] { phonelistreport::generate(m_windows, m_nameDraw); });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
     g.line(110, [&] { lockDrawing(false); });

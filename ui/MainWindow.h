@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/WindowPorts.h"
+#include "report/WorkbookNameDraw.h"
 
 #include <QWidget>
 
@@ -89,6 +90,7 @@ private:
 
     const Services& m_services;
     appwindows::Windows m_windows;
+    phonelistreport::NameDraw m_nameDraw;
     QGroupBox* m_listFrame = nullptr;
     PhoneListGrid* m_grid = nullptr;
     PhoneListModel* m_model = nullptr;

@@ -68,7 +68,8 @@ class PlantedFileTest : public reliability::ProgramFixture,
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        phonelistreport::setNameDrawForTests(kDrawState, fixedTimeOfDay);
+        services.randomSeed = [] { return kDrawState; };
+        services.timeOfDay = fixedTimeOfDay;
         storeRows({QStringLiteral("Abbott"), QStringLiteral("Baker")});
         startProgram();
         victim = elsewhere.filePath(QStringLiteral("victim.txt"));
@@ -76,10 +77,7 @@ protected:
         pictureVictim = elsewhere.filePath(QStringLiteral("picture victim.txt"));
         writeBytes(pictureVictim, "another file of theirs");
     }
-    void TearDown() override {
-        phonelistreport::resetNameDraw();
-        ProgramFixture::TearDown();
-    }
+    void TearDown() override { ProgramFixture::TearDown(); }
 
     void plant(Plant what, const QString& path) {
         switch (what) {

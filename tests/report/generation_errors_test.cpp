@@ -1,8 +1,10 @@
 #include "core/AppConfig.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetSnapshot.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -84,6 +86,7 @@ protected:
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
     generationfixture::RecordingWindows m_windows;
+    otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
 };
 
@@ -91,7 +94,7 @@ TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
     sheet::Application::setCreationFailsForTests(true);
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
@@ -117,7 +120,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     // Title, label, stamp, eight captions and the first nine data cells succeed.
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.FormulaR1C1"),
                                                             20);
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
@@ -139,7 +142,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
     phonelist::setTable(nullptr);
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(
         m_dialogs.boxes[0].text,
@@ -164,7 +167,7 @@ class FailingOperation : public GenerationFailure,
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
     sheet::Application::failOperationInNewInstancesForTests(
         QString::fromLatin1(GetParam().operation));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Sheets.Count"));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
         snapshot::openInNewInstance(m_windows.preview().excelFile());

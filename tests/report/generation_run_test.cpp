@@ -1,3 +1,4 @@
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
@@ -44,10 +45,7 @@ QString firstDrawnName(quint64 state, float time) {
 class Generation : public ::testing::Test {
 protected:
     void SetUp() override { settings::SaveSetting(QStringLiteral("Last Updated"), kStamp); }
-    void TearDown() override {
-        otl::resetNameDraw();
-        sheet::Application::resetTestHooks();
-    }
+    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     // The working workbook read back by a new instance.
     std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
@@ -58,6 +56,7 @@ protected:
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
     generationfixture::RecordingWindows m_windows;
+    otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
     std::shared_ptr<sheet::Application> m_reader;
 };
@@ -76,7 +75,7 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(rows);
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
     generationfixture::installTable(generationfixture::emptyRows(2));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -135,7 +134,7 @@ class PlantedName : public Generation, public ::testing::WithParamInterface<Plan
 
 TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     const float frozen = 41234.5f;
-    otl::setNameDrawForTests(99, [frozen] { return frozen; });
+    m_draw = otl::NameDraw(99, [frozen] { return frozen; });
     const QString taken = m_temp.path() + '/' + firstDrawnName(99, frozen);
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.path() + QStringLiteral("/victim");
@@ -164,7 +163,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable({generationfixture::awkwardRow()});
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -195,11 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
                                            Planted::LinkToFile));
 
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
-    otl::setNameDrawForTests(5, [] { return 50000.0f; });
+    m_draw = otl::NameDraw(5, [] { return 50000.0f; });
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -210,12 +209,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     ASSERT_FALSE(m_windows.preview().picture.isNull());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.CopyPicture"));
-    otl::generate(m_windows.ports());
+    otl::generate(m_windows.ports(), m_draw);
     EXPECT_TRUE(m_windows.preview().picture.isNull());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

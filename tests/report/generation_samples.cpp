@@ -1,6 +1,8 @@
 #include "core/Dialogs.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "report/PhoneListReport.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 
 #include <QApplication>
@@ -60,7 +62,8 @@ bool writeSamples(const QString& output) {
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(rows);
-        phonelistreport::generate(windows.ports());
+        phonelistreport::NameDraw draw(services::system());
+        phonelistreport::generate(windows.ports(), draw);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);

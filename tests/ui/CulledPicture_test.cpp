@@ -1,9 +1,11 @@
 #include "ui/CulledPicture.h"
 
+#include "core/Services.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "report/WindowPorts.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -222,7 +224,8 @@ QPicture generatedSheet() {
     testsupport::ScriptedDialogs dialogs;
     CapturingWindows windows;
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
-    phonelistreport::generate(ports);
+    phonelistreport::NameDraw draw(services::system());
+    phonelistreport::generate(ports, draw);
     if (hadTemp)
         qputenv("TEMP", oldTemp);
     else
