@@ -33,7 +33,7 @@ QString report(const QString& description, int line) {
 }
 
 // What the engine says when the named operation is made to fail.
-QString injectedFailure(const QString& operation) {
+QString injectedFailure(sheet::Operation operation) {
     std::shared_ptr<sheet::Application> app = sheet::Application::create();
     app->Workbooks().Add();
     app->failOperationForTests(operation);
@@ -115,11 +115,10 @@ TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
 }
 
 TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
-    const QString description = injectedFailure(QStringLiteral("Range.FormulaR1C1"));
+    const QString description = injectedFailure(sheet::Operation::RangeFormulaR1C1);
     ASSERT_FALSE(description.isEmpty());
     // Title, label, stamp, eight captions and the first nine data cells succeed.
-    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.FormulaR1C1"),
-                                                            20);
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeFormulaR1C1, 20);
     otl::generate(m_windows.ports(), m_draw);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
@@ -152,21 +151,20 @@ TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
 }
 
 struct FailureCase {
-    const char* operation;
+    sheet::Operation operation;
     std::vector<int> lines;
     bool saved;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.operation;
+    *os << sheet::operationName(c.operation).toStdString();
 }
 
 class FailingOperation : public GenerationFailure,
                          public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
-    sheet::Application::failOperationInNewInstancesForTests(
-        QString::fromLatin1(GetParam().operation));
+    sheet::Application::failOperationInNewInstancesForTests(GetParam().operation);
     otl::generate(m_windows.ports(), m_draw);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
@@ -179,26 +177,27 @@ TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, FailingOperation,
     ::testing::Values(
-        FailureCase{"Application.EnableEvents", {108, 138}, true},
-        FailureCase{"Application.Visible", {130}, true},
-        FailureCase{"Worksheet.Delete", {120, 120}, true},
-        FailureCase{"Sheets.Count", {118, 122}, true},
-        FailureCase{"PageSetup.Orientation", {124}, true},
-        FailureCase{"Workbook.Close", {162, 178}, true},
-        FailureCase{"Application.Quit", {164, 180}, true},
-        FailureCase{"Range.CopyPicture", {174, 184}, true},
-        FailureCase{"Workbook.SaveAs", {158, 168, 172, 174, 176, 178, 180, 184}, false},
-        FailureCase{"Workbooks.Open", {168, 172, 174, 176, 178, 180, 184}, true},
-        FailureCase{"Workbooks.Add",
+        FailureCase{sheet::Operation::ApplicationEnableEvents, {108, 138}, true},
+        FailureCase{sheet::Operation::ApplicationVisible, {130}, true},
+        FailureCase{sheet::Operation::WorksheetDelete, {120, 120}, true},
+        FailureCase{sheet::Operation::SheetsCount, {118, 122}, true},
+        FailureCase{sheet::Operation::PageSetupOrientation, {124}, true},
+        FailureCase{sheet::Operation::WorkbookClose, {162, 178}, true},
+        FailureCase{sheet::Operation::ApplicationQuit, {164, 180}, true},
+        FailureCase{sheet::Operation::RangeCopyPicture, {174, 184}, true},
+        FailureCase{
+            sheet::Operation::WorkbookSaveAs, {158, 168, 172, 174, 176, 178, 180, 184}, false},
+        FailureCase{sheet::Operation::WorkbooksOpen, {168, 172, 174, 176, 178, 180, 184}, true},
+        FailureCase{sheet::Operation::WorkbooksAdd,
                     {116, 118, 122, 124, 126, 128, 158, 162, 168, 172, 174, 176, 178, 180, 184},
                     false}),
     [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.operation);
+        QString name = sheet::operationName(info.param.operation);
         return name.remove('.').toStdString();
     });
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
-    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Sheets.Count"));
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::SheetsCount);
     otl::generate(m_windows.ports(), m_draw);
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =

@@ -213,7 +213,7 @@ TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     ASSERT_FALSE(m_windows.preview().picture.isNull());
     m_windows.events.clear();
 
-    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Range.CopyPicture"));
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeCopyPicture);
     otl::generate(m_windows.ports(), m_draw);
     EXPECT_TRUE(m_windows.preview().picture.isNull());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));

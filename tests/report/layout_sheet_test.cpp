@@ -128,7 +128,7 @@ TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
 TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
     generationfixture::installTable({generationfixture::awkwardRow()});
     // Title, label, stamp and eight captions, then the first data cell succeed.
-    otl::buildApplication().failOperationForTests(QStringLiteral("Range.FormulaR1C1"), 12);
+    otl::buildApplication().failOperationForTests(sheet::Operation::RangeFormulaR1C1, 12);
     EXPECT_THROW(otl::layoutSheet(), sheet::AutomationError);
     EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{4, sheet::kEdgeBottom}, FlagCase{5, sheet::kInsideVertical}));
 
 TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
-    otl::buildApplication().failOperationForTests(QStringLiteral("Border.LineStyle"), 3);
+    otl::buildApplication().failOperationForTests(sheet::Operation::BorderLineStyle, 3);
     EXPECT_THROW(otl::setBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
                  sheet::AutomationError);
     const BorderEdge grey{sheet::kLineStyleContinuous, 15};
@@ -215,13 +215,13 @@ TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
 
 TEST_F(Layout, FontStyleThenSizeThenColour) {
     otl::buildApplication().Range(QStringLiteral("B2")).Select();
-    otl::buildApplication().failOperationForTests(QStringLiteral("Font.ColorIndex"));
+    otl::buildApplication().failOperationForTests(sheet::Operation::FontColorIndex);
     EXPECT_THROW(otl::setFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
     EXPECT_TRUE(format(1, 1).font.bold);
     EXPECT_EQ(format(1, 1).font.size, 8);
     EXPECT_EQ(format(1, 1).font.colorIndex, sheet::kColorIndexAutomatic);
 
-    otl::buildApplication().failOperationForTests(QStringLiteral("Font.Size"));
+    otl::buildApplication().failOperationForTests(sheet::Operation::FontSize);
     otl::buildApplication().Range(QStringLiteral("C2")).Select();
     EXPECT_THROW(otl::setFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
     EXPECT_FALSE(format(1, 2).font.bold);

@@ -86,7 +86,7 @@ TEST_F(Capture, ThePictureIsOfTheActiveSheet) {
 
 TEST_F(Capture, AFailingPictureGoesToTheCaller) {
     m_app->Range(QStringLiteral("B5")).SetFormulaR1C1(QStringLiteral("x"));
-    m_app->failOperationForTests(QStringLiteral("Range.CopyPicture"));
+    m_app->failOperationForTests(sheet::Operation::RangeCopyPicture);
     EXPECT_THROW(snapshot::savePicture(*m_book, m_picture), std::exception);
     EXPECT_FALSE(QFileInfo::exists(m_picture));
 }

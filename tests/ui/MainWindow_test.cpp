@@ -898,7 +898,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
     pretendNothingRuns();
-    sheet::Application::failOperationInNewInstancesForTests(QStringLiteral("Workbooks.Add"));
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbooksAdd);
     int pointerDuringRun = -1;
     dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
     click(form->startButton());

@@ -13,7 +13,7 @@ namespace {
 struct TestHooks {
     bool creationFails = false;
     int newWorkbookSheets = 3;
-    std::vector<std::pair<QString, int>> failures;
+    std::vector<std::pair<Operation, int>> failures;
 };
 
 TestHooks& hooks() {
@@ -21,10 +21,9 @@ TestHooks& hooks() {
     return instance;
 }
 
-QString failedMethod(const QString& operation) {
-    const qsizetype dot = operation.indexOf(u'.');
+QString failedMethod(Operation operation) {
     return QStringLiteral("Method '%1' of object '%2' failed")
-        .arg(operation.mid(dot + 1), operation.left(dot));
+        .arg(operationMethod(operation), operationObject(operation));
 }
 
 } // namespace
@@ -37,9 +36,8 @@ void Application::setNewWorkbookSheetCountForTests(int sheetCount) {
     hooks().newWorkbookSheets = sheetCount;
 }
 
-void Application::failOperationInNewInstancesForTests(const QString& operationName,
-                                                      int succeedingCalls) {
-    hooks().failures.emplace_back(operationName, succeedingCalls);
+void Application::failOperationInNewInstancesForTests(Operation operation, int succeedingCalls) {
+    hooks().failures.emplace_back(operation, succeedingCalls);
 }
 
 void Application::resetTestHooks() {
@@ -53,8 +51,8 @@ std::shared_ptr<Application> Application::create() {
     registerFontSubstitutions();
     std::shared_ptr<Application> app(new Application);
     app->m_newWorkbookSheets = hooks().newWorkbookSheets;
-    for (const auto& [name, calls] : hooks().failures)
-        app->failOperationForTests(name, calls);
+    for (const auto& [operation, calls] : hooks().failures)
+        app->failOperationForTests(operation, calls);
     return app;
 }
 
@@ -65,31 +63,35 @@ Application::~Application() {
         book->markClosed();
 }
 
-void Application::failOperationForTests(const QString& operationName, int succeedingCalls) {
-    m_failures[operationName] = Failure{succeedingCalls};
+void Application::failOperationForTests(Operation operation, int succeedingCalls) {
+    if (!m_faults)
+        m_faults = std::make_unique<FaultPlan>();
+    (*m_faults)[operation] = succeedingCalls;
 }
 
 void Application::clearFailuresForTests() {
-    m_failures.clear();
+    m_faults.reset();
 }
 
-void Application::enter(const QString& operation) const {
+void Application::enter(Operation operation) const {
     if (m_quit)
         throw AutomationError(
             QStringLiteral("Automation error: the object invoked has disconnected from its "
                            "clients (%1 was called after the application quit).")
-                .arg(operation));
-    auto it = m_failures.find(operation);
-    if (it == m_failures.end())
+                .arg(operationName(operation)));
+    if (!m_faults)
         return;
-    if (it->second.succeedingCalls > 0) {
-        --it->second.succeedingCalls;
+    const auto it = m_faults->find(operation);
+    if (it == m_faults->end())
+        return;
+    if (it->second > 0) {
+        --it->second;
         return;
     }
     throw AutomationError(failedMethod(operation) + u'.');
 }
 
-std::shared_ptr<Workbook> Application::activeWorkbook(const QString& operation) const {
+std::shared_ptr<Workbook> Application::activeWorkbook(Operation operation) const {
     enter(operation);
     if (!m_activeWorkbook)
         throw AutomationError(failedMethod(operation) + QStringLiteral(": no workbook is open."));
@@ -108,47 +110,47 @@ void Application::forget(const Workbook* book) {
 }
 
 QString Application::DefaultProperty() const {
-    enter(QStringLiteral("Application.DefaultProperty"));
+    enter(Operation::ApplicationDefaultProperty);
     return QStringLiteral("Microsoft Excel");
 }
 
 bool Application::ScreenUpdating() const {
-    enter(QStringLiteral("Application.ScreenUpdating"));
+    enter(Operation::ApplicationScreenUpdating);
     return m_screenUpdating;
 }
 
 void Application::SetScreenUpdating(bool on) {
-    enter(QStringLiteral("Application.ScreenUpdating"));
+    enter(Operation::ApplicationScreenUpdating);
     m_screenUpdating = on;
 }
 
 bool Application::DisplayAlerts() const {
-    enter(QStringLiteral("Application.DisplayAlerts"));
+    enter(Operation::ApplicationDisplayAlerts);
     return m_displayAlerts;
 }
 
 void Application::SetDisplayAlerts(bool on) {
-    enter(QStringLiteral("Application.DisplayAlerts"));
+    enter(Operation::ApplicationDisplayAlerts);
     m_displayAlerts = on;
 }
 
 bool Application::EnableEvents() const {
-    enter(QStringLiteral("Application.EnableEvents"));
+    enter(Operation::ApplicationEnableEvents);
     return m_enableEvents;
 }
 
 void Application::SetEnableEvents(bool on) {
-    enter(QStringLiteral("Application.EnableEvents"));
+    enter(Operation::ApplicationEnableEvents);
     m_enableEvents = on;
 }
 
 int Application::EnableCancelKey() const {
-    enter(QStringLiteral("Application.EnableCancelKey"));
+    enter(Operation::ApplicationEnableCancelKey);
     return m_enableCancelKey;
 }
 
 void Application::SetEnableCancelKey(int mode) {
-    enter(QStringLiteral("Application.EnableCancelKey"));
+    enter(Operation::ApplicationEnableCancelKey);
     if (mode != kCancelKeyDisabled && mode != kCancelKeyInterrupt && mode != kCancelKeyErrorHandler)
         throw AutomationError(
             QStringLiteral("Unable to set the EnableCancelKey property of the Application "
@@ -158,12 +160,12 @@ void Application::SetEnableCancelKey(int mode) {
 }
 
 int Application::Cursor() const {
-    enter(QStringLiteral("Application.Cursor"));
+    enter(Operation::ApplicationCursor);
     return m_cursor;
 }
 
 void Application::SetCursor(int cursor) {
-    enter(QStringLiteral("Application.Cursor"));
+    enter(Operation::ApplicationCursor);
     if (cursor != kCursorDefault && cursor != kCursorNorthwestArrow && cursor != kCursorWait &&
         cursor != kCursorIBeam)
         throw AutomationError(QStringLiteral("Unable to set the Cursor property of the "
@@ -173,73 +175,73 @@ void Application::SetCursor(int cursor) {
 }
 
 bool Application::Visible() const {
-    enter(QStringLiteral("Application.Visible"));
+    enter(Operation::ApplicationVisible);
     return m_visible;
 }
 
 void Application::SetVisible(bool on) {
-    enter(QStringLiteral("Application.Visible"));
+    enter(Operation::ApplicationVisible);
     m_visible = on;
 }
 
 WorkbookCollection Application::Workbooks() {
-    enter(QStringLiteral("Application.Workbooks"));
+    enter(Operation::ApplicationWorkbooks);
     return WorkbookCollection(shared_from_this());
 }
 
 SheetCollection Application::Sheets() {
-    return SheetCollection(activeWorkbook(QStringLiteral("Application.Sheets")));
+    return SheetCollection(activeWorkbook(Operation::ApplicationSheets));
 }
 
 sheet::Range Application::Cells() {
-    const auto book = activeWorkbook(QStringLiteral("Application.Cells"));
+    const auto book = activeWorkbook(Operation::ApplicationCells);
     return sheet::Range(book, book->activeSheetId(), wholeSheet());
 }
 
 sheet::Range Application::Range(const QString& address) {
-    const auto book = activeWorkbook(QStringLiteral("Application.Range"));
+    const auto book = activeWorkbook(Operation::ApplicationRange);
     return sheet::Range(book, book->activeSheetId(),
                         cellsAddress(address, QStringLiteral("_Application")));
 }
 
 sheet::Range Application::Rows(const QString& address) {
-    const auto book = activeWorkbook(QStringLiteral("Application.Rows"));
+    const auto book = activeWorkbook(Operation::ApplicationRows);
     return sheet::Range(book, book->activeSheetId(),
                         rowsAddress(address, QStringLiteral("_Application")),
                         sheet::Range::Walk::Rows);
 }
 
 sheet::Range Application::Columns(const QString& address) {
-    const auto book = activeWorkbook(QStringLiteral("Application.Columns"));
+    const auto book = activeWorkbook(Operation::ApplicationColumns);
     return sheet::Range(book, book->activeSheetId(),
                         columnsAddress(address, QStringLiteral("_Application")),
                         sheet::Range::Walk::Columns);
 }
 
 sheet::Range Application::Selection() {
-    const auto book = activeWorkbook(QStringLiteral("Application.Selection"));
+    const auto book = activeWorkbook(Operation::ApplicationSelection);
     const WorksheetData& sheet = book->data().sheets.at(size_t(book->data().activeSheet));
     return sheet::Range(book, book->activeSheetId(), sheet.selection);
 }
 
 sheet::Range Application::ActiveCell() {
-    const auto book = activeWorkbook(QStringLiteral("Application.ActiveCell"));
+    const auto book = activeWorkbook(Operation::ApplicationActiveCell);
     const WorksheetData& sheet = book->data().sheets.at(size_t(book->data().activeSheet));
     return sheet::Range(book, book->activeSheetId(), CellRange{sheet.activeCell, sheet.activeCell});
 }
 
 Worksheet Application::ActiveSheet() {
-    const auto book = activeWorkbook(QStringLiteral("Application.ActiveSheet"));
+    const auto book = activeWorkbook(Operation::ApplicationActiveSheet);
     return Worksheet(book, book->activeSheetId());
 }
 
 double Application::InchesToPoints(double inches) const {
-    enter(QStringLiteral("Application.InchesToPoints"));
+    enter(Operation::ApplicationInchesToPoints);
     return inches * 72.0;
 }
 
 void Application::Quit() {
-    enter(QStringLiteral("Application.Quit"));
+    enter(Operation::ApplicationQuit);
     for (const auto& book : m_workbooks)
         book->markClosed();
     m_workbooks.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/automation/Operation.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/SheetCollection.h"
 #include "workbook/automation/WorkbookCollection.h"
@@ -29,31 +30,6 @@ constexpr int kCancelKeyErrorHandler = 2;
 // sheet, as the automation interface does. After Quit() every call on the instance, its
 // workbooks, sheets and ranges throws AutomationError.
 //
-// Operation names for failOperationForTests(). Every call checks its own name once, so that
-// app->Range("B6").Select() checks Application.Range, then Range.Select; a getter and its
-// setter share one name:
-//   Application.DefaultProperty, Application.Workbooks,
-//   Application.ScreenUpdating, Application.DisplayAlerts, Application.EnableEvents,
-//   Application.EnableCancelKey, Application.Cursor, Application.Visible,
-//   Application.Cells, Application.Range, Application.Rows, Application.Columns,
-//   Application.Selection, Application.ActiveCell, Application.ActiveSheet,
-//   Application.Sheets, Application.InchesToPoints, Application.Quit,
-//   Workbooks.Add, Workbooks.Open, Workbooks.Count, Workbooks.Item,
-//   Workbook.SaveAs, Workbook.Close, Workbook.ActiveSheet, Workbook.Sheets, Workbook.FullName,
-//   Sheets.Count, Sheets.Item,
-//   Worksheet.Name, Worksheet.Delete, Worksheet.Select, Worksheet.Index, Worksheet.PageSetup,
-//   Worksheet.UsedRange, Worksheet.Cells, Worksheet.Range, Worksheet.Rows, Worksheet.Columns,
-//   Range.Select, Range.Clear, Range.Font, Range.Interior, Range.Borders, Range.RowHeight,
-//   Range.ColumnWidth, Range.FormulaR1C1, Range.WrapText, Range.FormulaHidden, Range.Locked,
-//   Range.EntireRow, Range.EntireColumn, Range.AutoFit, Range.Rows, Range.Columns, Range.Row,
-//   Range.Column, Range.Count, Range.Item, Range.CopyPicture, Range.Address, Range.Worksheet,
-//   Font.Name, Font.Size, Font.FontStyle, Font.Bold, Font.Italic, Font.ColorIndex,
-//   Interior.ColorIndex,
-//   Border.LineStyle, Border.ColorIndex,
-//   PageSetup.PrintArea, PageSetup.LeftMargin, PageSetup.RightMargin, PageSetup.TopMargin,
-//   PageSetup.BottomMargin, PageSetup.HeaderMargin, PageSetup.FooterMargin,
-//   PageSetup.PrintComments, PageSetup.Orientation, PageSetup.PaperSize, PageSetup.Zoom,
-//   PageSetup.FitToPagesWide, PageSetup.FitToPagesTall.
 class Application : public std::enable_shared_from_this<Application> {
 public:
     static std::shared_ptr<Application> create();
@@ -61,13 +37,12 @@ public:
     // Test hooks shared by all instances created afterwards; resetTestHooks() undoes them.
     static void setCreationFailsForTests(bool fails);
     static void setNewWorkbookSheetCountForTests(int sheetCount); // 3 unless set
-    static void failOperationInNewInstancesForTests(const QString& operationName,
-                                                    int succeedingCalls = 0);
+    static void failOperationInNewInstancesForTests(Operation operation, int succeedingCalls = 0);
     static void resetTestHooks();
 
     // Makes the named operation of this instance throw AutomationError, after letting the
     // given number of calls to it succeed first.
-    void failOperationForTests(const QString& operationName, int succeedingCalls = 0);
+    void failOperationForTests(Operation operation, int succeedingCalls = 0);
     void clearFailuresForTests();
 
     ~Application();
@@ -104,14 +79,14 @@ public:
 private:
     friend class Workbook;
     friend class WorkbookCollection;
-    struct Failure {
-        int succeedingCalls = 0;
-    };
+    // Calls each failing operation lets through before it fails. There is none until a
+    // test plans a failure, so the check on entry costs one pointer test.
+    using FaultPlan = std::map<Operation, int>;
 
     Application();
     // Refuses use after Quit and applies the test failures; every operation starts here.
-    void enter(const QString& operation) const;
-    std::shared_ptr<Workbook> activeWorkbook(const QString& operation) const;
+    void enter(Operation operation) const;
+    std::shared_ptr<Workbook> activeWorkbook(Operation operation) const;
     void adopt(const std::shared_ptr<Workbook>& book);
     void forget(const Workbook* book);
 
@@ -124,7 +99,7 @@ private:
     bool m_visible = false;
     int m_newWorkbookSheets = 3;
     int m_booksMade = 0;
-    mutable std::map<QString, Failure> m_failures;
+    mutable std::unique_ptr<FaultPlan> m_faults;
     std::vector<std::shared_ptr<Workbook>> m_workbooks;
     std::shared_ptr<Workbook> m_activeWorkbook;
 };

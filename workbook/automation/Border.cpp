@@ -105,7 +105,7 @@ QString edgeName(int edge) {
 
 Border::Border(Range range, int edge) : m_range(std::move(range)), m_edge(edge) {}
 
-BorderEdge Border::shown(const QString& operation) const {
+BorderEdge Border::shown(Operation operation) const {
     const WorksheetData& sheet = m_range.data(operation);
     const FormatTable& formats = m_range.workbook()->data().formats;
     const CellRange a = m_range.area();
@@ -123,11 +123,11 @@ BorderEdge Border::shown(const QString& operation) const {
 }
 
 int Border::LineStyle() const {
-    return shown(QStringLiteral("Border.LineStyle")).lineStyle;
+    return shown(Operation::BorderLineStyle).lineStyle;
 }
 
 void Border::SetLineStyle(int style) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Border.LineStyle"));
+    WorksheetData& sheet = m_range.data(Operation::BorderLineStyle);
     if (style != kLineStyleContinuous && style != kLineStyleNone)
         throw AutomationError(QStringLiteral("Unable to set the LineStyle property of the Border "
                                              "class: %1 is not a line style this sheet draws "
@@ -142,11 +142,11 @@ void Border::SetLineStyle(int style) const {
 }
 
 int Border::ColorIndex() const {
-    return shown(QStringLiteral("Border.ColorIndex")).colorIndex;
+    return shown(Operation::BorderColorIndex).colorIndex;
 }
 
 void Border::SetColorIndex(int index) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Border.ColorIndex"));
+    WorksheetData& sheet = m_range.data(Operation::BorderColorIndex);
     if (!((index >= 1 && index <= 56) || index == kColorIndexAutomatic))
         throw AutomationError(QStringLiteral("Unable to set the ColorIndex property of the "
                                              "Border class: %1 is not a colour index (1 to 56 "

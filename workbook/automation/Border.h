@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/automation/Operation.h"
 #include "workbook/automation/Range.h"
 
 #include <functional>
@@ -18,7 +19,7 @@ public:
     void SetColorIndex(int index) const; // 1 to 56 or kColorIndexAutomatic
 
 private:
-    BorderEdge shown(const QString& operation) const;
+    BorderEdge shown(Operation operation) const;
     void apply(WorksheetData& sheet, const QString& property,
                const std::function<void(BorderEdge&)>& change) const;
 

@@ -18,7 +18,7 @@ AutomationError cannotSet(const QString& property, const QString& why) {
         QStringLiteral("Unable to set the %1 property of the Font class: %2").arg(property, why));
 }
 
-const FontFormat& shownFont(const Range& range, const QString& operation) {
+const FontFormat& shownFont(const Range& range, Operation operation) {
     const WorksheetData& sheet = range.data(operation);
     const CellAddress first = range.area().first;
     return range.workbook()->data().formats.at(sheet.formatAt(first.row, first.column)).font;
@@ -35,11 +35,11 @@ void changeFont(const Range& range, WorksheetData& sheet,
 Font::Font(Range range) : m_range(std::move(range)) {}
 
 QString Font::Name() const {
-    return shownFont(m_range, QStringLiteral("Font.Name")).name;
+    return shownFont(m_range, Operation::FontName).name;
 }
 
 void Font::SetName(const QString& name) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.Name"));
+    WorksheetData& sheet = m_range.data(Operation::FontName);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kMaxFontNameLength)
         throw cannotSet(QStringLiteral("Name"),
@@ -48,11 +48,11 @@ void Font::SetName(const QString& name) const {
 }
 
 double Font::Size() const {
-    return shownFont(m_range, QStringLiteral("Font.Size")).size;
+    return shownFont(m_range, Operation::FontSize).size;
 }
 
 void Font::SetSize(double points) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.Size"));
+    WorksheetData& sheet = m_range.data(Operation::FontSize);
     if (!(points >= kMinFontSize && points <= kMaxFontSize))
         throw cannotSet(QStringLiteral("Size"),
                         QStringLiteral("a font size is 1 to 409 points, not %1.")
@@ -61,7 +61,7 @@ void Font::SetSize(double points) const {
 }
 
 QString Font::FontStyle() const {
-    const FontFormat& f = shownFont(m_range, QStringLiteral("Font.FontStyle"));
+    const FontFormat& f = shownFont(m_range, Operation::FontFontStyle);
     if (f.bold && f.italic)
         return QStringLiteral("Bold Italic");
     if (f.bold)
@@ -70,7 +70,7 @@ QString Font::FontStyle() const {
 }
 
 void Font::SetFontStyle(const QString& style) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.FontStyle"));
+    WorksheetData& sheet = m_range.data(Operation::FontFontStyle);
     const bool bold = style.contains(QStringLiteral("bold"), Qt::CaseInsensitive);
     const bool italic = style.contains(QStringLiteral("italic"), Qt::CaseInsensitive) ||
                         style.contains(QStringLiteral("oblique"), Qt::CaseInsensitive);
@@ -81,29 +81,29 @@ void Font::SetFontStyle(const QString& style) const {
 }
 
 bool Font::Bold() const {
-    return shownFont(m_range, QStringLiteral("Font.Bold")).bold;
+    return shownFont(m_range, Operation::FontBold).bold;
 }
 
 void Font::SetBold(bool on) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.Bold"));
+    WorksheetData& sheet = m_range.data(Operation::FontBold);
     changeFont(m_range, sheet, [=](FontFormat& f) { f.bold = on; });
 }
 
 bool Font::Italic() const {
-    return shownFont(m_range, QStringLiteral("Font.Italic")).italic;
+    return shownFont(m_range, Operation::FontItalic).italic;
 }
 
 void Font::SetItalic(bool on) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.Italic"));
+    WorksheetData& sheet = m_range.data(Operation::FontItalic);
     changeFont(m_range, sheet, [=](FontFormat& f) { f.italic = on; });
 }
 
 int Font::ColorIndex() const {
-    return shownFont(m_range, QStringLiteral("Font.ColorIndex")).colorIndex;
+    return shownFont(m_range, Operation::FontColorIndex).colorIndex;
 }
 
 void Font::SetColorIndex(int index) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Font.ColorIndex"));
+    WorksheetData& sheet = m_range.data(Operation::FontColorIndex);
     const bool valid =
         (index >= 1 && index <= 56) || index == kColorIndexAutomatic || index == kColorIndexNone;
     if (!valid)

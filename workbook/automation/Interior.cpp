@@ -9,7 +9,7 @@ namespace sheet {
 Interior::Interior(Range range) : m_range(std::move(range)) {}
 
 int Interior::ColorIndex() const {
-    const WorksheetData& sheet = m_range.data(QStringLiteral("Interior.ColorIndex"));
+    const WorksheetData& sheet = m_range.data(Operation::InteriorColorIndex);
     const CellAddress first = m_range.area().first;
     return m_range.workbook()
         ->data()
@@ -18,7 +18,7 @@ int Interior::ColorIndex() const {
 }
 
 void Interior::SetColorIndex(int index) const {
-    WorksheetData& sheet = m_range.data(QStringLiteral("Interior.ColorIndex"));
+    WorksheetData& sheet = m_range.data(Operation::InteriorColorIndex);
     const bool valid =
         (index >= 1 && index <= 56) || index == kColorIndexAutomatic || index == kColorIndexNone;
     if (!valid)

@@ -19,18 +19,19 @@ AutomationError cannotSet(const QString& property, const QString& why) {
             .arg(property, why));
 }
 
-void setMargin(const Worksheet& sheet, const QString& property, double PageSetupData::*member,
+void setMargin(const Worksheet& sheet, Operation operation, double PageSetupData::*member,
                double points) {
-    PageSetupData& page = sheet.data(QStringLiteral("PageSetup.") + property).page;
+    PageSetupData& page = sheet.data(operation).page;
     if (!(points >= 0 && points <= kMaxMargin))
-        throw cannotSet(property, QStringLiteral("a margin is 0 points or more, up to a page, "
-                                                 "not %1.")
-                                      .arg(QLocale::c().toString(points)));
+        throw cannotSet(operationMethod(operation),
+                        QStringLiteral("a margin is 0 points or more, up to a page, "
+                                       "not %1.")
+                            .arg(QLocale::c().toString(points)));
     page.*member = points;
 }
 
-const PageSetupData& pageOf(const Worksheet& sheet, const char* property) {
-    return sheet.data(QStringLiteral("PageSetup.") + QLatin1String(property)).page;
+const PageSetupData& pageOf(const Worksheet& sheet, Operation operation) {
+    return sheet.data(operation).page;
 }
 
 } // namespace
@@ -38,11 +39,11 @@ const PageSetupData& pageOf(const Worksheet& sheet, const char* property) {
 PageSetup::PageSetup(Worksheet sheet) : m_sheet(std::move(sheet)) {}
 
 QString PageSetup::PrintArea() const {
-    return pageOf(m_sheet, "PrintArea").printArea;
+    return pageOf(m_sheet, Operation::PageSetupPrintArea).printArea;
 }
 
 void PageSetup::SetPrintArea(const QString& address) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PrintArea")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupPrintArea).page;
     if (address.isEmpty()) {
         page.printArea.clear();
         return;
@@ -55,59 +56,59 @@ void PageSetup::SetPrintArea(const QString& address) const {
 }
 
 double PageSetup::LeftMargin() const {
-    return pageOf(m_sheet, "LeftMargin").leftMargin;
+    return pageOf(m_sheet, Operation::PageSetupLeftMargin).leftMargin;
 }
 
 void PageSetup::SetLeftMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("LeftMargin"), &PageSetupData::leftMargin, points);
+    setMargin(m_sheet, Operation::PageSetupLeftMargin, &PageSetupData::leftMargin, points);
 }
 
 double PageSetup::RightMargin() const {
-    return pageOf(m_sheet, "RightMargin").rightMargin;
+    return pageOf(m_sheet, Operation::PageSetupRightMargin).rightMargin;
 }
 
 void PageSetup::SetRightMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("RightMargin"), &PageSetupData::rightMargin, points);
+    setMargin(m_sheet, Operation::PageSetupRightMargin, &PageSetupData::rightMargin, points);
 }
 
 double PageSetup::TopMargin() const {
-    return pageOf(m_sheet, "TopMargin").topMargin;
+    return pageOf(m_sheet, Operation::PageSetupTopMargin).topMargin;
 }
 
 void PageSetup::SetTopMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("TopMargin"), &PageSetupData::topMargin, points);
+    setMargin(m_sheet, Operation::PageSetupTopMargin, &PageSetupData::topMargin, points);
 }
 
 double PageSetup::BottomMargin() const {
-    return pageOf(m_sheet, "BottomMargin").bottomMargin;
+    return pageOf(m_sheet, Operation::PageSetupBottomMargin).bottomMargin;
 }
 
 void PageSetup::SetBottomMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("BottomMargin"), &PageSetupData::bottomMargin, points);
+    setMargin(m_sheet, Operation::PageSetupBottomMargin, &PageSetupData::bottomMargin, points);
 }
 
 double PageSetup::HeaderMargin() const {
-    return pageOf(m_sheet, "HeaderMargin").headerMargin;
+    return pageOf(m_sheet, Operation::PageSetupHeaderMargin).headerMargin;
 }
 
 void PageSetup::SetHeaderMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("HeaderMargin"), &PageSetupData::headerMargin, points);
+    setMargin(m_sheet, Operation::PageSetupHeaderMargin, &PageSetupData::headerMargin, points);
 }
 
 double PageSetup::FooterMargin() const {
-    return pageOf(m_sheet, "FooterMargin").footerMargin;
+    return pageOf(m_sheet, Operation::PageSetupFooterMargin).footerMargin;
 }
 
 void PageSetup::SetFooterMargin(double points) const {
-    setMargin(m_sheet, QStringLiteral("FooterMargin"), &PageSetupData::footerMargin, points);
+    setMargin(m_sheet, Operation::PageSetupFooterMargin, &PageSetupData::footerMargin, points);
 }
 
 int PageSetup::PrintComments() const {
-    return pageOf(m_sheet, "PrintComments").printComments;
+    return pageOf(m_sheet, Operation::PageSetupPrintComments).printComments;
 }
 
 void PageSetup::SetPrintComments(int mode) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PrintComments")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupPrintComments).page;
     if (mode != kPrintNoComments && mode != kPrintSheetEnd && mode != kPrintInPlace)
         throw cannotSet(QStringLiteral("PrintComments"),
                         QStringLiteral("%1 is not a way of printing comments.").arg(mode));
@@ -115,11 +116,11 @@ void PageSetup::SetPrintComments(int mode) const {
 }
 
 int PageSetup::Orientation() const {
-    return pageOf(m_sheet, "Orientation").orientation;
+    return pageOf(m_sheet, Operation::PageSetupOrientation).orientation;
 }
 
 void PageSetup::SetOrientation(int orientation) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.Orientation")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupOrientation).page;
     if (orientation != kPortrait && orientation != kLandscape)
         throw cannotSet(
             QStringLiteral("Orientation"),
@@ -128,11 +129,11 @@ void PageSetup::SetOrientation(int orientation) const {
 }
 
 int PageSetup::PaperSize() const {
-    return pageOf(m_sheet, "PaperSize").paperSize;
+    return pageOf(m_sheet, Operation::PageSetupPaperSize).paperSize;
 }
 
 void PageSetup::SetPaperSize(int size) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.PaperSize")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupPaperSize).page;
     if (size < 1 || size > 0xFFFF)
         throw cannotSet(QStringLiteral("PaperSize"),
                         QStringLiteral("%1 is not a paper size.").arg(size));
@@ -140,12 +141,12 @@ void PageSetup::SetPaperSize(int size) const {
 }
 
 QVariant PageSetup::Zoom() const {
-    const PageSetupData& page = pageOf(m_sheet, "Zoom");
+    const PageSetupData& page = pageOf(m_sheet, Operation::PageSetupZoom);
     return page.zoomEnabled ? QVariant(page.zoom) : QVariant(false);
 }
 
 void PageSetup::SetZoom(const QVariant& zoom) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.Zoom")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupZoom).page;
     if (zoom.typeId() == QMetaType::Bool) {
         if (zoom.toBool())
             throw cannotSet(QStringLiteral("Zoom"),
@@ -164,11 +165,11 @@ void PageSetup::SetZoom(const QVariant& zoom) const {
 }
 
 int PageSetup::FitToPagesWide() const {
-    return pageOf(m_sheet, "FitToPagesWide").fitToPagesWide;
+    return pageOf(m_sheet, Operation::PageSetupFitToPagesWide).fitToPagesWide;
 }
 
 void PageSetup::SetFitToPagesWide(int pages) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.FitToPagesWide")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupFitToPagesWide).page;
     if (pages < 0 || pages > 0x7FFF)
         throw cannotSet(QStringLiteral("FitToPagesWide"),
                         QStringLiteral("%1 is not a number of pages.").arg(pages));
@@ -176,11 +177,11 @@ void PageSetup::SetFitToPagesWide(int pages) const {
 }
 
 int PageSetup::FitToPagesTall() const {
-    return pageOf(m_sheet, "FitToPagesTall").fitToPagesTall;
+    return pageOf(m_sheet, Operation::PageSetupFitToPagesTall).fitToPagesTall;
 }
 
 void PageSetup::SetFitToPagesTall(int pages) const {
-    PageSetupData& page = m_sheet.data(QStringLiteral("PageSetup.FitToPagesTall")).page;
+    PageSetupData& page = m_sheet.data(Operation::PageSetupFitToPagesTall).page;
     if (pages < 0 || pages > 0x7FFF)
         throw cannotSet(QStringLiteral("FitToPagesTall"),
                         QStringLiteral("%1 is not a number of pages.").arg(pages));

@@ -34,19 +34,18 @@ const CellFormat& shownFormat(const WorkbookData& book, const WorksheetData& she
 Range::Range(std::shared_ptr<Workbook> workbook, int sheetId, CellRange area, Walk walk)
     : m_workbook(std::move(workbook)), m_sheetId(sheetId), m_area(area), m_walk(walk) {}
 
-WorksheetData& Range::data(const QString& operation) const {
+WorksheetData& Range::data(Operation operation) const {
     return m_workbook->sheetData(m_sheetId, operation);
 }
 
 sheet::Worksheet Range::Worksheet() const {
-    data(QStringLiteral("Range.Worksheet"));
+    data(Operation::RangeWorksheet);
     return sheet::Worksheet(m_workbook, m_sheetId);
 }
 
 void Range::Select() const {
-    WorksheetData& sheet = data(QStringLiteral("Range.Select"));
-    if (m_workbook->sheetIndex(m_sheetId, QStringLiteral("Range.Select")) !=
-        m_workbook->data().activeSheet)
+    WorksheetData& sheet = data(Operation::RangeSelect);
+    if (m_workbook->sheetIndex(m_sheetId, Operation::RangeSelect) != m_workbook->data().activeSheet)
         throw AutomationError(QStringLiteral("Select method of Range class failed: the range is "
                                              "on the sheet \"%1\", which is not the active one.")
                                   .arg(sheet.name));
@@ -55,21 +54,21 @@ void Range::Select() const {
 }
 
 void Range::Clear() const {
-    clearArea(data(QStringLiteral("Range.Clear")), m_area);
+    clearArea(data(Operation::RangeClear), m_area);
 }
 
 sheet::Font Range::Font() const {
-    data(QStringLiteral("Range.Font"));
+    data(Operation::RangeFont);
     return sheet::Font(*this);
 }
 
 sheet::Interior Range::Interior() const {
-    data(QStringLiteral("Range.Interior"));
+    data(Operation::RangeInterior);
     return sheet::Interior(*this);
 }
 
 sheet::Border Range::Borders(int edge) const {
-    data(QStringLiteral("Range.Borders"));
+    data(Operation::RangeBorders);
     if (edge < kEdgeLeft || edge > kInsideHorizontal)
         throw AutomationError(
             QStringLiteral("Unable to get the Item property of the Borders class: %1 is not a "
@@ -79,14 +78,14 @@ sheet::Border Range::Borders(int edge) const {
 }
 
 double Range::RowHeight() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.RowHeight"));
+    const WorksheetData& sheet = data(Operation::RangeRowHeight);
     const auto row = sheet.rows.find(m_area.first.row);
     return row != sheet.rows.end() && row->second.height >= 0 ? row->second.height
                                                               : sheet.defaultRowHeight;
 }
 
 void Range::SetRowHeight(double points) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.RowHeight"));
+    WorksheetData& sheet = data(Operation::RangeRowHeight);
     if (!(points >= 0 && points <= kMaxRowHeight))
         throw cannotSet(QStringLiteral("RowHeight"),
                         QStringLiteral("a row height is 0 to 409 points, not %1.")
@@ -107,14 +106,14 @@ void Range::SetRowHeight(double points) const {
 }
 
 double Range::ColumnWidth() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.ColumnWidth"));
+    const WorksheetData& sheet = data(Operation::RangeColumnWidth);
     const auto column = sheet.columns.find(m_area.first.column);
     return column != sheet.columns.end() && column->second.width >= 0 ? column->second.width
                                                                       : sheet.defaultColumnWidth;
 }
 
 void Range::SetColumnWidth(double width) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.ColumnWidth"));
+    WorksheetData& sheet = data(Operation::RangeColumnWidth);
     if (!(width >= 0 && width <= kMaxColumnWidth))
         throw cannotSet(QStringLiteral("ColumnWidth"),
                         QStringLiteral("a column width is 0 to 255 characters, not %1.")
@@ -130,7 +129,7 @@ void Range::SetColumnWidth(double width) const {
 }
 
 QString Range::FormulaR1C1() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.FormulaR1C1"));
+    const WorksheetData& sheet = data(Operation::RangeFormulaR1C1);
     const auto row = sheet.cells.find(m_area.first.row);
     if (row == sheet.cells.end())
         return {};
@@ -139,7 +138,7 @@ QString Range::FormulaR1C1() const {
 }
 
 void Range::SetFormulaR1C1(const QString& text) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.FormulaR1C1"));
+    WorksheetData& sheet = data(Operation::RangeFormulaR1C1);
     if (text.size() > kMaxCellTextLength)
         throw cannotSet(QStringLiteral("FormulaR1C1"),
                         QStringLiteral("the text has %1 characters; a cell holds at most 32,767.")
@@ -158,49 +157,49 @@ void Range::SetFormulaR1C1(const QString& text) const {
 }
 
 bool Range::WrapText() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.WrapText"));
+    const WorksheetData& sheet = data(Operation::RangeWrapText);
     return shownFormat(m_workbook->data(), sheet, m_area.first).wrapText;
 }
 
 void Range::SetWrapText(bool on) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.WrapText"));
+    WorksheetData& sheet = data(Operation::RangeWrapText);
     changeFormat(m_workbook->data(), sheet, m_area, [on](CellFormat& f) { f.wrapText = on; });
 }
 
 bool Range::FormulaHidden() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.FormulaHidden"));
+    const WorksheetData& sheet = data(Operation::RangeFormulaHidden);
     return shownFormat(m_workbook->data(), sheet, m_area.first).formulaHidden;
 }
 
 void Range::SetFormulaHidden(bool on) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.FormulaHidden"));
+    WorksheetData& sheet = data(Operation::RangeFormulaHidden);
     changeFormat(m_workbook->data(), sheet, m_area, [on](CellFormat& f) { f.formulaHidden = on; });
 }
 
 bool Range::Locked() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.Locked"));
+    const WorksheetData& sheet = data(Operation::RangeLocked);
     return shownFormat(m_workbook->data(), sheet, m_area.first).locked;
 }
 
 void Range::SetLocked(bool on) const {
-    WorksheetData& sheet = data(QStringLiteral("Range.Locked"));
+    WorksheetData& sheet = data(Operation::RangeLocked);
     changeFormat(m_workbook->data(), sheet, m_area, [on](CellFormat& f) { f.locked = on; });
 }
 
 Range Range::EntireRow() const {
-    data(QStringLiteral("Range.EntireRow"));
+    data(Operation::RangeEntireRow);
     return Range(m_workbook, m_sheetId, {{m_area.first.row, 0}, {m_area.last.row, kMaxColumns - 1}},
                  Walk::Rows);
 }
 
 Range Range::EntireColumn() const {
-    data(QStringLiteral("Range.EntireColumn"));
+    data(Operation::RangeEntireColumn);
     return Range(m_workbook, m_sheetId,
                  {{0, m_area.first.column}, {kMaxRows - 1, m_area.last.column}}, Walk::Columns);
 }
 
 void Range::AutoFit() const {
-    WorksheetData& sheet = data(QStringLiteral("Range.AutoFit"));
+    WorksheetData& sheet = data(Operation::RangeAutoFit);
     const WorkbookData& book = m_workbook->data();
     if (spansAllColumns(m_area)) {
         if (spansAllRows(m_area))
@@ -221,17 +220,17 @@ void Range::AutoFit() const {
 }
 
 Range Range::Rows() const {
-    data(QStringLiteral("Range.Rows"));
+    data(Operation::RangeRows);
     return Range(m_workbook, m_sheetId, m_area, Walk::Rows);
 }
 
 Range Range::Columns() const {
-    data(QStringLiteral("Range.Columns"));
+    data(Operation::RangeColumns);
     return Range(m_workbook, m_sheetId, m_area, Walk::Columns);
 }
 
 Range Range::Item(int index) const {
-    data(QStringLiteral("Range.Item"));
+    data(Operation::RangeItem);
     const qint64 count = walkCount();
     if (index < 1 || index > count)
         throw AutomationError(
@@ -254,17 +253,17 @@ Range Range::Item(int index) const {
 }
 
 int Range::Row() const {
-    data(QStringLiteral("Range.Row"));
+    data(Operation::RangeRow);
     return m_area.first.row + 1;
 }
 
 int Range::Column() const {
-    data(QStringLiteral("Range.Column"));
+    data(Operation::RangeColumn);
     return m_area.first.column + 1;
 }
 
 qint64 Range::Count() const {
-    data(QStringLiteral("Range.Count"));
+    data(Operation::RangeCount);
     return walkCount();
 }
 
@@ -283,12 +282,12 @@ qint64 Range::walkCount() const {
 }
 
 QPicture Range::CopyPicture() const {
-    const WorksheetData& sheet = data(QStringLiteral("Range.CopyPicture"));
+    const WorksheetData& sheet = data(Operation::RangeCopyPicture);
     return recordRange(m_workbook->data(), sheet, m_area);
 }
 
 QString Range::Address() const {
-    data(QStringLiteral("Range.Address"));
+    data(Operation::RangeAddress);
     return formatAddress(m_area);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/automation/Operation.h"
 #include "workbook/model/SheetModel.h"
 
 #include <QPicture>
@@ -91,7 +92,7 @@ public:
     std::shared_ptr<Workbook> workbook() const { return m_workbook; }
     sheet::Worksheet Worksheet() const;
     // The sheet's data, checked for use by operation.
-    WorksheetData& data(const QString& operation) const;
+    WorksheetData& data(Operation operation) const;
 
 private:
     qint64 walkCount() const;

@@ -17,35 +17,35 @@ Workbook::Workbook(std::weak_ptr<Application> application, WorkbookData data)
         m_sheetIds.push_back(m_nextSheetId++);
 }
 
-void Workbook::enter(const QString& operation) const {
+void Workbook::enter(Operation operation) const {
     const auto app = m_application.lock();
     if (!app)
         throw AutomationError(
             QStringLiteral("Automation error: the object invoked has disconnected from its "
                            "clients (%1 was called after the application ended).")
-                .arg(operation));
+                .arg(operationName(operation)));
     app->enter(operation);
     if (m_closed)
         throw AutomationError(
             QStringLiteral("Method '%1' failed: the workbook \"%2\" has been closed.")
-                .arg(operation, m_fullName));
+                .arg(operationName(operation), m_fullName));
 }
 
-int Workbook::sheetIndex(int sheetId, const QString& operation) const {
+int Workbook::sheetIndex(int sheetId, Operation operation) const {
     const auto it = std::find(m_sheetIds.begin(), m_sheetIds.end(), sheetId);
     if (it == m_sheetIds.end())
         throw AutomationError(
             QStringLiteral("Method '%1' failed: the sheet it refers to has been deleted.")
-                .arg(operation));
+                .arg(operationName(operation)));
     return int(it - m_sheetIds.begin());
 }
 
-WorksheetData& Workbook::sheetData(int sheetId, const QString& operation) {
+WorksheetData& Workbook::sheetData(int sheetId, Operation operation) {
     enter(operation);
     return m_data.sheets[size_t(sheetIndex(sheetId, operation))];
 }
 
-void Workbook::removeSheet(int sheetId, const QString& operation) {
+void Workbook::removeSheet(int sheetId, Operation operation) {
     enter(operation);
     const int index = sheetIndex(sheetId, operation);
     if (sheetCount() == 1)
@@ -57,13 +57,13 @@ void Workbook::removeSheet(int sheetId, const QString& operation) {
         --m_data.activeSheet;
 }
 
-void Workbook::activateSheet(int sheetId, const QString& operation) {
+void Workbook::activateSheet(int sheetId, Operation operation) {
     enter(operation);
     m_data.activeSheet = sheetIndex(sheetId, operation);
 }
 
 void Workbook::SaveAs(const QString& path) {
-    enter(QStringLiteral("Workbook.SaveAs"));
+    enter(Operation::WorkbookSaveAs);
     if (path.trimmed().isEmpty())
         throw AutomationError(
             QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: no file name given."));
@@ -81,24 +81,24 @@ void Workbook::SaveAs(const QString& path) {
 }
 
 void Workbook::Close() {
-    enter(QStringLiteral("Workbook.Close"));
+    enter(Operation::WorkbookClose);
     m_closed = true;
     if (const auto app = m_application.lock())
         app->forget(this);
 }
 
 Worksheet Workbook::ActiveSheet() {
-    enter(QStringLiteral("Workbook.ActiveSheet"));
+    enter(Operation::WorkbookActiveSheet);
     return Worksheet(shared_from_this(), m_sheetIds.at(size_t(m_data.activeSheet)));
 }
 
 SheetCollection Workbook::Sheets() {
-    enter(QStringLiteral("Workbook.Sheets"));
+    enter(Operation::WorkbookSheets);
     return SheetCollection(shared_from_this());
 }
 
 QString Workbook::FullName() const {
-    enter(QStringLiteral("Workbook.FullName"));
+    enter(Operation::WorkbookFullName);
     return m_fullName;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/automation/Operation.h"
 #include "workbook/automation/SheetCollection.h"
 #include "workbook/automation/Worksheet.h"
 #include "workbook/model/SheetModel.h"
@@ -36,15 +37,15 @@ public:
     // Engine side. enter() checks that the workbook may be used for operation (once per
     // operation: it counts the calls test failures wait for); sheetData() enters and returns
     // the data of the sheet with that identity. Both throw AutomationError.
-    void enter(const QString& operation) const;
-    WorksheetData& sheetData(int sheetId, const QString& operation);
+    void enter(Operation operation) const;
+    WorksheetData& sheetData(int sheetId, Operation operation);
     // 0-based position of a sheet, without entering; throws when it has been deleted.
-    int sheetIndex(int sheetId, const QString& operation) const;
+    int sheetIndex(int sheetId, Operation operation) const;
     int activeSheetId() const { return m_sheetIds.at(size_t(m_data.activeSheet)); }
     int sheetIdAt(int index) const { return m_sheetIds.at(size_t(index)); }
     int sheetCount() const { return int(m_data.sheets.size()); }
-    void removeSheet(int sheetId, const QString& operation);
-    void activateSheet(int sheetId, const QString& operation);
+    void removeSheet(int sheetId, Operation operation);
+    void activateSheet(int sheetId, Operation operation);
     void setFullName(const QString& name) { m_fullName = name; }
     // The fonts text is measured with, kept while the workbook lives.
     FontCache& fonts() { return m_fonts; }

@@ -18,7 +18,7 @@ std::shared_ptr<Workbook> WorkbookCollection::Add() {
 }
 
 std::shared_ptr<Workbook> WorkbookCollection::Add(int sheetCount) {
-    m_application->enter(QStringLiteral("Workbooks.Add"));
+    m_application->enter(Operation::WorkbooksAdd);
     if (sheetCount < 1 || sheetCount > 255)
         throw AutomationError(QStringLiteral("Method 'Add' of object 'Workbooks' failed: a "
                                              "workbook has 1 to 255 sheets, not %1.")
@@ -36,7 +36,7 @@ std::shared_ptr<Workbook> WorkbookCollection::Add(int sheetCount) {
 }
 
 std::shared_ptr<Workbook> WorkbookCollection::Open(const QString& path) {
-    m_application->enter(QStringLiteral("Workbooks.Open"));
+    m_application->enter(Operation::WorkbooksOpen);
     WorkbookData data;
     try {
         data = xls::readWorkbook(safefile::readAll(path));
@@ -59,12 +59,12 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const QString& path) {
 }
 
 int WorkbookCollection::Count() const {
-    m_application->enter(QStringLiteral("Workbooks.Count"));
+    m_application->enter(Operation::WorkbooksCount);
     return int(m_application->m_workbooks.size());
 }
 
 std::shared_ptr<Workbook> WorkbookCollection::Item(int index) const {
-    m_application->enter(QStringLiteral("Workbooks.Item"));
+    m_application->enter(Operation::WorkbooksItem);
     const int count = int(m_application->m_workbooks.size());
     if (index < 1 || index > count)
         throw AutomationError(

@@ -18,16 +18,16 @@ constexpr int kMaxSheetNameLength = 31;
 Worksheet::Worksheet(std::shared_ptr<Workbook> workbook, int sheetId)
     : m_workbook(std::move(workbook)), m_sheetId(sheetId) {}
 
-WorksheetData& Worksheet::data(const QString& operation) const {
+WorksheetData& Worksheet::data(Operation operation) const {
     return m_workbook->sheetData(m_sheetId, operation);
 }
 
 QString Worksheet::Name() const {
-    return data(QStringLiteral("Worksheet.Name")).name;
+    return data(Operation::WorksheetName).name;
 }
 
 void Worksheet::SetName(const QString& name) const {
-    WorksheetData& sheet = data(QStringLiteral("Worksheet.Name"));
+    WorksheetData& sheet = data(Operation::WorksheetName);
     const bool badCharacter = std::any_of(
         name.begin(), name.end(), [](QChar c) { return QStringLiteral(":\\/?*[]").contains(c); });
     if (name.isEmpty() || name.size() > kMaxSheetNameLength || badCharacter ||
@@ -49,25 +49,25 @@ void Worksheet::SetName(const QString& name) const {
 }
 
 void Worksheet::Delete() const {
-    m_workbook->removeSheet(m_sheetId, QStringLiteral("Worksheet.Delete"));
+    m_workbook->removeSheet(m_sheetId, Operation::WorksheetDelete);
 }
 
 void Worksheet::Select() const {
-    m_workbook->activateSheet(m_sheetId, QStringLiteral("Worksheet.Select"));
+    m_workbook->activateSheet(m_sheetId, Operation::WorksheetSelect);
 }
 
 int Worksheet::Index() const {
-    m_workbook->enter(QStringLiteral("Worksheet.Index"));
-    return m_workbook->sheetIndex(m_sheetId, QStringLiteral("Worksheet.Index")) + 1;
+    m_workbook->enter(Operation::WorksheetIndex);
+    return m_workbook->sheetIndex(m_sheetId, Operation::WorksheetIndex) + 1;
 }
 
 sheet::PageSetup Worksheet::PageSetup() const {
-    data(QStringLiteral("Worksheet.PageSetup"));
+    data(Operation::WorksheetPageSetup);
     return sheet::PageSetup(*this);
 }
 
 sheet::Range Worksheet::UsedRange() const {
-    const WorksheetData& sheet = data(QStringLiteral("Worksheet.UsedRange"));
+    const WorksheetData& sheet = data(Operation::WorksheetUsedRange);
     int firstRow = kMaxRows, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
     const auto takeRow = [&](int row) {
         firstRow = std::min(firstRow, row);
@@ -101,23 +101,23 @@ sheet::Range Worksheet::UsedRange() const {
 }
 
 sheet::Range Worksheet::Cells() const {
-    data(QStringLiteral("Worksheet.Cells"));
+    data(Operation::WorksheetCells);
     return sheet::Range(m_workbook, m_sheetId, wholeSheet());
 }
 
 sheet::Range Worksheet::Range(const QString& address) const {
-    data(QStringLiteral("Worksheet.Range"));
+    data(Operation::WorksheetRange);
     return sheet::Range(m_workbook, m_sheetId, cellsAddress(address, QStringLiteral("_Worksheet")));
 }
 
 sheet::Range Worksheet::Rows(const QString& address) const {
-    data(QStringLiteral("Worksheet.Rows"));
+    data(Operation::WorksheetRows);
     return sheet::Range(m_workbook, m_sheetId, rowsAddress(address, QStringLiteral("_Worksheet")),
                         sheet::Range::Walk::Rows);
 }
 
 sheet::Range Worksheet::Columns(const QString& address) const {
-    data(QStringLiteral("Worksheet.Columns"));
+    data(Operation::WorksheetColumns);
     return sheet::Range(m_workbook, m_sheetId,
                         columnsAddress(address, QStringLiteral("_Worksheet")),
                         sheet::Range::Walk::Columns);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workbook/automation/Operation.h"
 #include <QString>
 
 #include <memory>
@@ -38,7 +39,7 @@ public:
     std::shared_ptr<Workbook> workbook() const { return m_workbook; }
     int sheetId() const { return m_sheetId; }
     // The sheet's data, checked for use by operation.
-    WorksheetData& data(const QString& operation) const;
+    WorksheetData& data(Operation operation) const;
 
 private:
     std::shared_ptr<Workbook> m_workbook;

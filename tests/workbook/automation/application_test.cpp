@@ -169,7 +169,7 @@ TEST_F(ApplicationTest, ClosingAWorkbookForgetsItAndActivatesTheLastOneLeft) {
 TEST_F(ApplicationTest, AChosenOperationFailsWithItsOwnDescription) {
     const auto app = Application::create();
     app->Workbooks().Add();
-    app->failOperationForTests("Range.Select");
+    app->failOperationForTests(sheet::Operation::RangeSelect);
     EXPECT_EQ(errorOf([&] { app->Range("B6").Select(); }),
               "Method 'Select' of object 'Range' failed.");
     app->Range("B6").SetFormulaR1C1("still works");
@@ -182,7 +182,7 @@ TEST_F(ApplicationTest, AChosenOperationFailsWithItsOwnDescription) {
 TEST_F(ApplicationTest, AFailureCanLetTheFirstCallsThrough) {
     const auto app = Application::create();
     const auto book = app->Workbooks().Add();
-    app->failOperationForTests("Sheets.Count", 2);
+    app->failOperationForTests(sheet::Operation::SheetsCount, 2);
     EXPECT_EQ(book->Sheets().Count(), 3);
     EXPECT_EQ(book->Sheets().Count(), 3);
     EXPECT_TRUE(errorOf([&] { book->Sheets().Count(); }).contains("'Count' of object 'Sheets'"));
@@ -191,7 +191,7 @@ TEST_F(ApplicationTest, AFailureCanLetTheFirstCallsThrough) {
 
 TEST_F(ApplicationTest, FailuresForNewInstancesReachOnlyInstancesCreatedLater) {
     const auto before = Application::create();
-    Application::failOperationInNewInstancesForTests("Workbooks.Add");
+    Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbooksAdd);
     const auto after = Application::create();
     EXPECT_NO_THROW(before->Workbooks().Add());
     EXPECT_EQ(errorOf([&] { after->Workbooks().Add(); }),
@@ -204,19 +204,20 @@ TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
     // A call that checked its name twice would use up a let-through early.
     const auto app = Application::create();
     app->Workbooks().Add();
-    const std::vector<std::pair<QString, std::function<void()>>> calls = {
-        {"Application.Cells", [&] { app->Cells(); }},
-        {"Application.Range", [&] { app->Range("B2"); }},
-        {"Range.Select", [&] { app->Range("B2").Select(); }},
-        {"Range.FormulaR1C1", [&] { app->Range("B2").SetFormulaR1C1("x"); }},
-        {"Font.Size", [&] { app->Range("B2").Font().SetSize(11); }},
-        {"Border.LineStyle", [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
-        {"Worksheet.Delete", [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
+    const std::vector<std::pair<sheet::Operation, std::function<void()>>> calls = {
+        {sheet::Operation::ApplicationCells, [&] { app->Cells(); }},
+        {sheet::Operation::ApplicationRange, [&] { app->Range("B2"); }},
+        {sheet::Operation::RangeSelect, [&] { app->Range("B2").Select(); }},
+        {sheet::Operation::RangeFormulaR1C1, [&] { app->Range("B2").SetFormulaR1C1("x"); }},
+        {sheet::Operation::FontSize, [&] { app->Range("B2").Font().SetSize(11); }},
+        {sheet::Operation::BorderLineStyle, [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
+        {sheet::Operation::WorksheetDelete,
+         [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
     };
     for (const auto& [name, call] : calls) {
         app->failOperationForTests(name, 1);
-        EXPECT_NO_THROW(call()) << name.toStdString();
-        EXPECT_THROW(call(), AutomationError) << name.toStdString();
+        EXPECT_NO_THROW(call()) << sheet::operationName(name).toStdString();
+        EXPECT_THROW(call(), AutomationError) << sheet::operationName(name).toStdString();
         app->clearFailuresForTests();
     }
 }

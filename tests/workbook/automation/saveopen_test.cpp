@@ -110,7 +110,7 @@ TEST_F(SaveOpenTest, SavingWhereNoFileCanBeWrittenSaysWhereAndWhy) {
 TEST_F(SaveOpenTest, TheSaveCanBeMadeToFailAndWritesNothingThen) {
     const auto app = sheet::Application::create();
     const auto book = app->Workbooks().Add();
-    app->failOperationForTests("Workbook.SaveAs");
+    app->failOperationForTests(sheet::Operation::WorkbookSaveAs);
     EXPECT_THROW(book->SaveAs(path("book.xls")), AutomationError);
     EXPECT_FALSE(QFileInfo::exists(path("book.xls")));
 }
