@@ -7,6 +7,7 @@
 #include "report/PhoneListReport.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -82,31 +83,9 @@ void fillTable(int rows) {
 }
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys()) {
-            if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
-                m_saved.emplace_back(name.toLocal8Bit(), env.value(name).toLocal8Bit());
-                qunsetenv(name.toLocal8Bit().constData());
-            }
-        }
-        qputenv("TEMP", QFile::encodeName(m_dir.path()));
-    }
-    ~TemporaryFolder() {
-        qunsetenv("TEMP");
-        for (const auto& [name, value] : m_saved)
-            qputenv(name.constData(), value);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
-};
 
 void generate(benchmark::State& state) {
-    TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     QuietWindows windows;
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
     phonelistreport::NameDraw draw(services::system());

@@ -25,7 +25,7 @@ function(bm_test name)
     string(REPLACE "/" "." test_folder ${folder})
     set(target test_${target_folder}_${name})
     add_executable(${target} ${name}_test.cpp ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE bm_test_support ${ARG_LINKS})
+    target_link_libraries(${target} PRIVATE bm_test_main ${ARG_LINKS})
     bm_warnings(${target})
     add_test(NAME ${test_folder}.${name} COMMAND ${target})
     set_tests_properties(${test_folder}.${name} PROPERTIES

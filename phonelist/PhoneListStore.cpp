@@ -13,7 +13,6 @@ namespace {
 const QString kRowCountKey = QStringLiteral("RowCount");
 const QString kLastUpdatedKey = QStringLiteral("Last Updated");
 const QString kDefaultRowCount = QStringLiteral("30");
-constexpr int kDeclaredFieldSize = 1024;
 
 bool isBlank(QChar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -38,9 +37,8 @@ QString longTimeFormatWithoutZone() {
 
 std::unique_ptr<RecordSet> CreatePhoneListTable() {
     auto table = std::make_unique<RecordSet>();
-    for (const QString& name : columnNames())
-        table->AppendField(name, RecordSet::adVarChar, kDeclaredFieldSize,
-                           RecordSet::adFldIsNullable);
+    for (int column = 0; column < kColumnCount; ++column)
+        appendColumn(*table, column);
     table->SetCursorType(RecordSet::adOpenDynamic);
     table->Open();
     return table;

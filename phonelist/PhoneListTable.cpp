@@ -49,4 +49,11 @@ std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table) {
     return table;
 }
 
+void appendColumn(RecordSet& table, int column) {
+    // Variable-length text declared 1024 wide, as the stored list has always been.
+    constexpr int kDeclaredFieldSize = 1024;
+    table.AppendField(columnNames().at(column), RecordSet::adVarChar, kDeclaredFieldSize,
+                      RecordSet::adFldIsNullable);
+}
+
 } // namespace phonelist

@@ -17,6 +17,10 @@ constexpr int kMaxRows = 65532;
 // "Last Name", "First Name", ... "E-mail", in column order.
 const QStringList& columnNames();
 
+// Appends column `column` (0-based) to a table being built, with its declared type and
+// size: the one place the table's schema is written down.
+void appendColumn(RecordSet& table, int column);
+
 // The table in use. LoadPhoneList and "Delete All" replace it.
 RecordSet& table();
 bool hasTable();

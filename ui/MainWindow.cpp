@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/ClassicLook.h"
+
 #include "core/FileChecks.h"
 #include "core/Services.h"
 
@@ -32,39 +34,11 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-int px(int twips) {
-    return qRound(double(twips) / kTwipsPerPixel);
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-QFont arialBold(double points) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-void paintWhite(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Button, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
+// The main window's buttons are white like its face.
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent,
                         const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setFont(arialBold(11.25));
-    paintWhite(button);
+    QPushButton* button = classic::button(name, caption, parent, geometry);
+    classic::paintWhite(*button, {QPalette::Window, QPalette::Base, QPalette::Button});
     return button;
 }
 
@@ -103,42 +77,42 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildControls() {
-    setFont(arialBold(9));
-    paintWhite(this);
-    setFixedSize(px(8040), px(5220));
+    setFont(classic::arialBold(9));
+    classic::paintWhite(*this, {QPalette::Window, QPalette::Base, QPalette::Button});
+    setFixedSize(classic::pixels(8040), classic::pixels(5220));
 
     m_startButton =
         makeButton(QStringLiteral("PushButton22"), QStringLiteral("Start Creating Template"), this,
-                   twipsRect(120, 120, 7800, 400));
+                   classic::twipsRect(120, 120, 7800, 400));
 
     m_listFrame = new QGroupBox(QStringLiteral("Telephone List data:"), this);
     m_listFrame->setObjectName(QStringLiteral("Frame2"));
-    m_listFrame->setGeometry(twipsRect(120, 600, 7800, 4500));
-    paintWhite(m_listFrame);
+    m_listFrame->setGeometry(classic::twipsRect(120, 600, 7800, 4500));
+    classic::paintWhite(*m_listFrame, {QPalette::Window, QPalette::Base, QPalette::Button});
 
     m_grid = new PhoneListGrid(m_listFrame);
     m_grid->setObjectName(QStringLiteral("DataGrid1"));
-    m_grid->setGeometry(twipsRect(255, 300, 7290, 3540));
-    m_grid->setFont(arialBold(9));
-    m_grid->horizontalHeader()->setFont(arialBold(9));
-    m_grid->verticalHeader()->setFont(arialBold(9));
+    m_grid->setGeometry(classic::twipsRect(255, 300, 7290, 3540));
+    m_grid->setFont(classic::arialBold(9));
+    m_grid->horizontalHeader()->setFont(classic::arialBold(9));
+    m_grid->verticalHeader()->setFont(classic::arialBold(9));
     m_grid->setAccessibleName(QStringLiteral("Telephone list"));
     m_grid->setAccessibleDescription(kGridToolTip);
     m_grid->setToolTip(kGridToolTip);
     m_grid->viewport()->setToolTip(kGridToolTip);
-    paintWhite(m_grid);
-    paintWhite(m_grid->viewport());
+    classic::paintWhite(*m_grid, {QPalette::Window, QPalette::Base, QPalette::Button});
+    classic::paintWhite(*m_grid->viewport(), {QPalette::Window, QPalette::Base, QPalette::Button});
     m_model = new PhoneListModel(this);
     m_grid->setModel(m_model);
 
     m_rowButtons[0] =
         makeButton(QStringLiteral("PushButton2_0"), QStringLiteral("Insert Below Selected Row"),
-                   m_listFrame, twipsRect(240, 3945, 3135, 405));
+                   m_listFrame, classic::twipsRect(240, 3945, 3135, 405));
     m_deleteAllButton = makeButton(QStringLiteral("PushButton3"), QStringLiteral("Delete All"),
-                                   m_listFrame, twipsRect(3480, 3945, 1455, 405));
+                                   m_listFrame, classic::twipsRect(3480, 3945, 1455, 405));
     m_rowButtons[1] =
         makeButton(QStringLiteral("PushButton2_1"), QStringLiteral("Delete Selected Row"),
-                   m_listFrame, twipsRect(5040, 3945, 2505, 405));
+                   m_listFrame, classic::twipsRect(5040, 3945, 2505, 405));
 
     // Tab order: the grid, then the buttons as laid out; the frame takes no focus.
     setTabOrder(m_grid, m_startButton);
@@ -378,12 +352,8 @@ void MainWindow::deleteAll() {
     // one, and its own failures are reported line by line.
     std::unique_ptr<RecordSet> previous;
     g.line(102, [&] { previous = phonelist::setTable(phonelist::newTable()); });
-    const QStringList& names = phonelist::columnNames();
     for (int c = 0; c < phonelist::kColumnCount; ++c)
-        g.line(104 + 2 * c, [&] {
-            phonelist::table().AppendField(names[c], RecordSet::adVarChar, 1024,
-                                           RecordSet::adFldIsNullable);
-        });
+        g.line(104 + 2 * c, [&] { phonelist::appendColumn(phonelist::table(), c); });
     g.line(120, [&] { phonelist::table().SetCursorType(RecordSet::adOpenDynamic); });
     g.line(122, [&] { phonelist::table().Open(); });
     int n = 0;

@@ -1,5 +1,7 @@
 #include "ui/PreviewWindow.h"
+
 #include "core/FileChecks.h"
+#include "ui/ClassicLook.h"
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
@@ -24,20 +26,6 @@
 
 namespace {
 
-QFont arialBold(double points) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-void paintWhite(QWidget& widget) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
 QScrollBar* newScrollBar(Qt::Orientation orientation, QWidget* parent, const char* name) {
     auto* bar = new QScrollBar(orientation, parent);
     bar->setObjectName(QLatin1String(name));
@@ -51,10 +39,7 @@ QScrollBar* newScrollBar(Qt::Orientation orientation, QWidget* parent, const cha
 
 QPushButton* newButton(const QString& caption, QWidget* parent, const char* name,
                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setFont(arialBold(11.25));
+    QPushButton* button = classic::button(QLatin1String(name), caption, parent, geometry);
     button->setAutoDefault(false);
     return button;
 }
@@ -86,7 +71,7 @@ void PreviewWindow::buildControls() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Preview"));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(arialBold(9));
+    setFont(classic::arialBold(9));
 
     m_viewport = new QFrame(this);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
@@ -94,14 +79,14 @@ void PreviewWindow::buildControls() {
     m_viewport->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_viewport->setLineWidth(PreviewViewer::kFrame);
     m_viewport->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
-    paintWhite(*m_viewport);
+    classic::paintWhite(*m_viewport);
     facecolours::markAsPictureBox(*m_viewport);
     // The inner area clips the image box so that it never covers the viewport's frame.
     auto* viewportArea = new QWidget(m_viewport);
     viewportArea->setGeometry(PreviewViewer::kFrame, PreviewViewer::kFrame,
                               PreviewViewer::kViewportInnerWidth,
                               PreviewViewer::kViewportInnerHeight);
-    paintWhite(*viewportArea);
+    classic::paintWhite(*viewportArea);
 
     m_imageBox = new PreviewImageBox(viewportArea);
     m_imageBox->setObjectName(QStringLiteral("Picture1"));

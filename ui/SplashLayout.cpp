@@ -31,5 +31,5 @@ SplashLayout SplashLayout::forPicture(double pictureWidth, double pictureHeight)
 }
 
 int SplashLayout::toPixels(double twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
+    return classic::pixels(twips);
 }

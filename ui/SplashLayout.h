@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ClassicLook.h"
+
 #include <array>
 
 // The start-up picture window's geometry in twips (15 to a pixel), worked out from the size
@@ -22,6 +24,6 @@ struct SplashLayout {
 
     static SplashLayout forPicture(double pictureWidth, double pictureHeight);
 
-    static constexpr double kTwipsPerPixel = 15;
+    static constexpr double kTwipsPerPixel = classic::kTwipsPerPixel;
     static int toPixels(double twips);
 };

@@ -105,29 +105,6 @@ QString expectedText(const FieldValue& value) {
     return value.value_or(QString());
 }
 
-TemporaryFolder::TemporaryFolder() {
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys()) {
-        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
-            m_saved.emplace_back(name.toLocal8Bit(), env.value(name).toLocal8Bit());
-            qunsetenv(name.toLocal8Bit().constData());
-        }
-    }
-    qputenv("TEMP", QFile::encodeName(m_dir.path()));
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    qunsetenv("TEMP");
-    for (const auto& [name, value] : m_saved)
-        qputenv(name.constData(), value);
-}
-
-QStringList TemporaryFolder::entries() const {
-    return QDir(m_dir.path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                   QDir::Name);
-}
-
 void RecordingWindows::setMousePointer(int pointer) {
     m_mainPointer = pointer;
     events << QStringLiteral("main pointer %1").arg(pointer);

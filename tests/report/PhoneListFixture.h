@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryFolder.h"
+
 #include "phonelist/RecordSet.h"
 #include "report/WindowPorts.h"
 
@@ -32,18 +34,7 @@ QString referenceLastUpdated();
 QString expectedText(const FieldValue& value);
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    QString path() const { return m_dir.path(); }
-    // The names in the folder, sorted, hidden ones included.
-    QStringList entries() const;
-
-private:
-    QTemporaryDir m_dir;
-    std::vector<std::pair<QByteArray, QByteArray>> m_saved;
-};
+using testsupport::TemporaryFolder;
 
 // Stand-ins for the two windows that record what the run does to them, in order.
 class RecordingWindows : public appwindows::MainWindowPort {

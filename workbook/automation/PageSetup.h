@@ -7,13 +7,6 @@
 
 namespace sheet {
 
-constexpr int kPrintNoComments = -4142;
-constexpr int kPrintSheetEnd = 1;
-constexpr int kPrintInPlace = 16;
-constexpr int kPortrait = 1;
-constexpr int kLandscape = 2;
-constexpr int kPaperA4 = 9;
-
 // The page setup of a sheet. Margins are in points.
 class PageSetup {
 public:

@@ -92,6 +92,14 @@ struct CellRange {
 };
 
 // Margins in points.
+// Page setup values as the automation interface numbers them.
+constexpr int kPrintNoComments = -4142;
+constexpr int kPrintSheetEnd = 1;
+constexpr int kPrintInPlace = 16;
+constexpr int kPortrait = 1;
+constexpr int kLandscape = 2;
+constexpr int kPaperA4 = 9;
+
 struct PageSetupData {
     QString printArea;
     double leftMargin = 0.7 * 72;
@@ -100,10 +108,10 @@ struct PageSetupData {
     double bottomMargin = 0.75 * 72;
     double headerMargin = 0.3 * 72;
     double footerMargin = 0.3 * 72;
-    int printComments = -4142; // xlPrintNoComments
-    int orientation = 1;       // 1 portrait, 2 landscape
-    int paperSize = 9;         // 9 A4
-    bool zoomEnabled = true;   // false: fit to FitToPagesWide by FitToPagesTall pages
+    int printComments = kPrintNoComments;
+    int orientation = kPortrait; // or kLandscape
+    int paperSize = kPaperA4;
+    bool zoomEnabled = true; // false: fit to FitToPagesWide by FitToPagesTall pages
     int zoom = 100;
     int fitToPagesWide = 1;
     int fitToPagesTall = 1;

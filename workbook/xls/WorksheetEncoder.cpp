@@ -17,11 +17,6 @@ namespace sheet::xls {
 
 namespace {
 constexpr int kRowsPerBlock = 32;
-constexpr int kPrintNoComments = -4142;
-constexpr int kPrintInPlace = 16;
-constexpr int kPrintSheetEnd = 1;
-constexpr int kPortrait = 1;
-constexpr int kLandscape = 2;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());

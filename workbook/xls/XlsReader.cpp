@@ -21,9 +21,6 @@ namespace sheet::xls {
 
 namespace {
 constexpr int kSkippedFontIndex = 4;
-constexpr int kPrintNoComments = -4142;
-constexpr int kPrintInPlace = 16;
-constexpr int kPrintSheetEnd = 1;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -282,7 +279,7 @@ private:
         if (setup.printerDataValid) {
             page.zoom = setup.scale;
             page.paperSize = setup.paperSize;
-            page.orientation = setup.portrait ? 1 : 2;
+            page.orientation = setup.portrait ? kPortrait : kLandscape;
         }
         page.printComments = !setup.printNotes  ? kPrintNoComments
                              : setup.notesAtEnd ? kPrintSheetEnd
