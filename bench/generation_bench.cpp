@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 // The whole generation run: build the sheet, save it, reopen it in a second instance, record
 // its picture and hand both to the preview window.
@@ -119,6 +120,9 @@ void GenerateReport0(benchmark::State& state) {
         Options::DeleteFileQuietly(windows.excelFile());
         state.ResumeTiming();
     }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
     if (dialogs.shown > 0 || !windows.hasPicture())
         state.SkipWithError("the run reported a failure");
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -132,3 +136,5 @@ void GenerateReport0(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(GenerateReport0)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The sheet's ceiling, once: run it on its own (--benchmark_filter) for a meaningful peak.
+BENCHMARK(GenerateReport0)->Arg(65532)->Iterations(1)->Unit(benchmark::kMillisecond);
