@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 // The whole generation run: build the sheet, save it, reopen it in a second instance, record
 // its picture and hand both to the preview window.
@@ -84,7 +85,7 @@ void fillTable(int rows) {
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
 
-void generate(benchmark::State& state) {
+void BM_GenerationRun(benchmark::State& state) {
     testsupport::TemporaryFolder temp;
     QuietWindows windows;
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
@@ -100,6 +101,9 @@ void generate(benchmark::State& state) {
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();
     }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
     if (dialogs.shown > 0 || !windows.hasPicture())
         state.SkipWithError("the run reported a failure");
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -109,4 +113,6 @@ void generate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(generate)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerationRun)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The sheet's ceiling, once: run it on its own (--benchmark_filter) for a meaningful peak.
+BENCHMARK(BM_GenerationRun)->Arg(65532)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -196,9 +196,28 @@ void BM_PreviewMemoryAt375(benchmark::State& state) {
         QStringLiteral("image box %1 x %2").arg(box.width).arg(box.height).toStdString());
 }
 
+// What the arrival of a picture costs the preview window: taking it in and the first repaint.
+void BM_PreviewPictureArrival(benchmark::State& state) {
+    const QPicture picture = sheetPicture(int(state.range(0)));
+    PreviewWindow form{nullptr};
+    form.setProgramEnd([] {});
+    showExposed(form);
+    for (auto _ : state) {
+        form.setPreviewPicture(picture);
+        form.repaint();
+        state.PauseTiming();
+        form.setPreviewPicture(QPicture());
+        state.ResumeTiming();
+    }
+    state.SetLabel(QStringLiteral("%1 rows").arg(state.range(0)).toStdString());
+}
+
 void zoomLevels(benchmark::internal::Benchmark* benchmark) {
     for (int rows : {kRowsShownAtEveryLevel, 500})
         for (int level = 1; level <= 15; ++level)
+            benchmark->Args({rows, level});
+    for (int rows : {5000, 65532})
+        for (int level : {1, 2, 4, 5})
             benchmark->Args({rows, level});
 }
 
@@ -206,4 +225,10 @@ void zoomLevels(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_PreviewZoomStepWithRepaint)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPaintAtLevel)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPictureArrival)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(65532)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewMemoryAt375)->Iterations(3)->Unit(benchmark::kMillisecond);

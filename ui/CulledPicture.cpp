@@ -109,21 +109,17 @@ public:
         add(target.normalized(), false, Image{target, image, source, flags});
     }
     void drawTextItem(const QPointF& baseline, const QTextItem& item) override {
-        // Laid out once here, so that a repaint only places the glyphs. The painter draws
-        // underlines and the like as steps of their own.
+        // Kept as text and laid out at the first repaint that reaches it, then kept laid out,
+        // so that a repaint only places glyphs. The painter draws underlines and the like as
+        // steps of their own.
         QFont font = item.font();
         font.setUnderline(false);
         font.setOverline(false);
         font.setStrikeOut(false);
-        QTextLayout layout(item.text(), font);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        const QPointF origin = baseline - QPointF(0, line.ascent());
         const qreal height = item.ascent() + item.descent();
         const QRectF bounds(baseline.x() - height, baseline.y() - item.ascent() - height / 2,
                             item.width() + 2 * height, 2 * height);
-        add(bounds, false, Text{origin, layout.glyphRuns()});
+        add(bounds, false, Text{baseline, item.text(), font});
     }
 
 private:
@@ -232,6 +228,17 @@ CulledPicture::CulledPicture(const QPicture& picture) {
     painter.end();
 }
 
+const CulledPicture::Text::Laid& CulledPicture::layOut(const Text& text) {
+    if (!*text.laid) {
+        QTextLayout layout(text.text, text.font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        *text.laid = Text::Laid{text.baseline - QPointF(0, line.ascent()), layout.glyphRuns()};
+    }
+    return **text.laid;
+}
+
 int CulledPicture::stepsReaching(const QRectF& visible) const {
     return int(std::count_if(m_steps.begin(), m_steps.end(),
                              [&](const Step& step) { return step.bounds.intersects(visible); }));
@@ -306,8 +313,9 @@ void CulledPicture::paint(QPainter& painter, const QRectF& visible) const {
                 },
                 [&](const Image& d) { painter.drawImage(d.target, d.image, d.source, d.flags); },
                 [&](const Text& d) {
-                    for (const QGlyphRun& run : d.runs)
-                        painter.drawGlyphRun(d.origin, run);
+                    const Text::Laid& laid = layOut(d);
+                    for (const QGlyphRun& run : laid.runs)
+                        painter.drawGlyphRun(laid.origin, run);
                 },
             },
             step.drawing);

@@ -15,6 +15,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <memory>
+#include <optional>
 #include <variant>
 
 // A recording kept as its drawing steps, each with the area it can touch, so that a part of
@@ -92,9 +94,17 @@ private:
         QRectF source;
         Qt::ImageConversionFlags flags;
     };
+    // A line of text, laid out only when a repaint first reaches it: a large sheet holds far
+    // more lines than any one view shows.
     struct Text {
-        QPointF origin; // the top left corner of the laid-out line
-        QList<QGlyphRun> runs;
+        QPointF baseline;
+        QString text;
+        QFont font;
+        struct Laid {
+            QPointF origin; // the top left corner of the laid-out line
+            QList<QGlyphRun> runs;
+        };
+        std::shared_ptr<std::optional<Laid>> laid = std::make_shared<std::optional<Laid>>();
     };
     using Drawing = std::variant<Rects, Lines, Points, Polygon, Ellipse, Path, Pixmap, TiledPixmap,
                                  Image, Text>;
@@ -103,6 +113,8 @@ private:
         int state;
         Drawing drawing;
     };
+
+    static const Text::Laid& layOut(const Text& text);
 
     QVector<Clip> m_clips{Clip()};
     QVector<State> m_states;

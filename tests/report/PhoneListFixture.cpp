@@ -56,6 +56,26 @@ Row awkwardRow() {
                   QStringLiteral("TRUE")});
 }
 
+std::vector<std::pair<Row, double>> lineCountRows() {
+    return {
+        {texts({QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("Sales")}), 12.75},
+        {texts({QStringLiteral("Bo"), QStringLiteral("Ng"), QString(),
+                QStringLiteral("1 Main St\nLeeds")}),
+         25.5},
+        {texts({QStringLiteral("Cy"), QStringLiteral("Oh"), QString(),
+                QStringLiteral("Flat 2\n3 High St\nYork\nYO1 7HH")}),
+         51.0},
+    };
+}
+
+Row longTextRow(int length) {
+    QString address;
+    for (int i = 0; address.size() < length; ++i)
+        address += QStringLiteral("Street %1, ").arg(i);
+    return texts(
+        {QStringLiteral("Long"), QStringLiteral("Address"), QString(), address.left(length)});
+}
+
 std::vector<Row> realisticRows() {
     std::vector<Row> rows;
     for (const QJsonValue& value : reference().value(QStringLiteral("rows")).toArray()) {

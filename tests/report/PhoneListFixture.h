@@ -28,6 +28,11 @@ std::vector<Row> emptyRows(int count);
 std::vector<Row> realisticRows();
 // A single row of texts that typed entry would turn into numbers, dates or formulas.
 Row awkwardRow();
+// Rows of one, two and four lines, the lines given by line breaks, and the least height in
+// points a spreadsheet program fits each to.
+std::vector<std::pair<Row, double>> lineCountRows();
+// A row whose address is a text of that many characters, taller than a row may be.
+Row longTextRow(int length);
 // The "last_updated" text of the reference list.
 QString referenceLastUpdated();
 // The text a field is laid out as: a null is an empty text.

@@ -195,7 +195,7 @@ void expectPhoneListSheet(const sheet::WorksheetData& sheet, const sheet::Format
         }
         if (single) {
             oneLine.insert(height(r));
-            EXPECT_GE(height(r), 11.0) << "row " << r + 1;
+            EXPECT_GE(height(r), 12.75) << "row " << r + 1;
             EXPECT_LE(height(r), 16.0) << "row " << r + 1;
         }
         if (wraps)

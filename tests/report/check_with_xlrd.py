@@ -224,8 +224,15 @@ def check_sample(path, entry):
             check(h >= 24, f"{name}: wrapped row {4 + i} only {h} points high")
         if short:
             one_line.append(h)
-            check(11 <= h <= 16, f"{name}: one-line row {4 + i} is {h} points high")
+            check(12.75 <= h <= 16, f"{name}: one-line row {4 + i} is {h} points high")
     check(len(set(one_line)) <= 1, f"{name}: one-line rows differ in height {sorted(set(one_line))}")
+    # Rows of k lines of the 10-point font are at least k x 12.75 points, and no row is taller
+    # than 409.5 points.
+    for i, least in enumerate(entry.get("least_heights", []), start=1):
+        h = height(3 + i)
+        check(h is not None and least <= h < least + 12.75, f"{name}: row {4 + i} is {h}, not {least}")
+    for r, info in sheet.rowinfo_map.items():
+        check(info.height <= 409.5 * 20, f"{name}: row {r + 1} is {info.height / 20} points high")
 
     # Selection, margins and page setup from the sheet's records.
     recs = sheet_records(path, 0)
@@ -260,7 +267,7 @@ def main():
         subprocess.run([samples, folder], check=True)
         with open(os.path.join(folder, "manifest.json"), encoding="utf-8") as f:
             manifest = json.load(f)
-        if len(manifest) != 4:
+        if len(manifest) != 6:
             failures.append(f"{len(manifest)} samples")
         for entry in manifest:
             check_sample(os.path.join(folder, entry["file"]), entry)

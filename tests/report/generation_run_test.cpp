@@ -118,6 +118,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"fortyRealistic", generationfixture::realisticRows}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
+    const auto cases = generationfixture::lineCountRows();
+    std::vector<Row> rows;
+    for (const auto& [row, points] : cases)
+        rows.push_back(row);
+    generationfixture::installTable(rows);
+    otl::generate(m_windows.ports(), m_draw);
+    ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
+    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const double height = sheet.rows.at(int(i) + 4).height;
+        EXPECT_GE(height, cases[i].second) << "row " << i + 5;
+        EXPECT_LT(height, cases[i].second + 12.75) << "row " << i + 5;
+    }
+    // The fixed rows at the top keep their heights.
+    EXPECT_EQ(sheet.rows.at(0).height, 11.25);
+    EXPECT_EQ(sheet.rows.at(1).height, 34.5);
+    EXPECT_EQ(sheet.rows.at(2).height, 5.25);
+    EXPECT_EQ(sheet.rows.at(3).height, 13.5);
+}
+
+TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
+    generationfixture::installTable(
+        {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)});
+    otl::generate(m_windows.ports(), m_draw);
+    EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+    EXPECT_EQ(m_windows.events, kHandOver);
+    const QPicture& picture = m_windows.preview().picture;
+    ASSERT_FALSE(picture.isNull());
+    // Two fitted rows under the fixed ones: 409.5 pt is 546 px.
+    EXPECT_GE(picture.boundingRect().height(), 15 + 46 + 7 + 18 + 17 + 546);
+    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
+    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    EXPECT_EQ(sheet.rows.at(5).height, 409.5);
+    EXPECT_EQ(sheet.cells.at(5).at(4).text.size(), 10000);
+}
+
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
     generationfixture::installTable(generationfixture::emptyRows(2));

@@ -53,12 +53,23 @@ bool writeSamples(const QString& output) {
         {QStringLiteral("one"), {generationfixture::awkwardRow()}},
         {QStringLiteral("thirty-empty"), generationfixture::emptyRows(30)},
         {QStringLiteral("forty"), generationfixture::realisticRows()},
+        {QStringLiteral("lines"), {}},
+        {QStringLiteral("long"),
+         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)}},
     };
+    // The least fitted height of each row of the "lines" sample, in points.
+    QJsonArray lineHeights;
+    std::vector<Row> lineRows;
+    for (const auto& [row, points] : generationfixture::lineCountRows()) {
+        lineRows.push_back(row);
+        lineHeights.append(points);
+    }
     const QString lastUpdated = generationfixture::referenceLastUpdated();
     settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
 
     QJsonArray manifest;
-    for (const auto& [name, rows] : samples) {
+    for (const auto& [name, listed] : samples) {
+        const std::vector<Row>& rows = name == QStringLiteral("lines") ? lineRows : listed;
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(rows);
@@ -75,6 +86,10 @@ bool writeSamples(const QString& output) {
         entry[QStringLiteral("file")] = QFileInfo(target).fileName();
         entry[QStringLiteral("last_updated")] = lastUpdated;
         entry[QStringLiteral("rows")] = rowsJson(rows);
+        if (name == QStringLiteral("lines"))
+            entry[QStringLiteral("least_heights")] = lineHeights;
+        if (name == QStringLiteral("long"))
+            entry[QStringLiteral("least_heights")] = QJsonArray{12.75, 409.5};
         manifest.append(entry);
     }
     QFile file(output + QStringLiteral("/manifest.json"));

@@ -283,7 +283,7 @@ qint64 Range::walkCount() const {
 
 QPicture Range::CopyPicture() const {
     const WorksheetData& sheet = data(Operation::RangeCopyPicture);
-    return recordRange(m_workbook->data(), sheet, m_area);
+    return recordRange(m_workbook->data(), sheet, runOnArea(m_workbook->data(), sheet, m_area));
 }
 
 QString Range::Address() const {

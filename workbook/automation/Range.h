@@ -83,7 +83,9 @@ public:
     qint64 Count() const;        // cells, rows or columns, by the walk
 
     // A recording of the area as it shows on screen at 100 %, in place of the clipboard
-    // picture a spreadsheet would make. Its bounding rectangle is the area's pixel size.
+    // picture a spreadsheet would make. It takes in the empty columns that unwrapped texts run
+    // on into past the area's last column, as a print does; its bounding rectangle is the
+    // pixel size of the area so widened.
     QPicture CopyPicture() const;
 
     QString Address() const; // "$B$4:$I$34", "$A:$A", "$5:$5"

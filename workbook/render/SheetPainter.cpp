@@ -104,8 +104,10 @@ private:
         const int bottom = rect.bottom(); // the gridline's pixel row
         // The lines sit on the cell's bottom, half the padding above the gridline.
         const double textBottom = bottom - kLinePadding / 2.0;
-        const double top = textBottom - double(lines.size()) * lineHeight;
-        bool overflows = top < rect.top();
+        // Lines taller than the cell start at its top, so that the cell shows the text's start.
+        const double top =
+            std::max(double(rect.top()), textBottom - double(lines.size()) * lineHeight);
+        bool overflows = top + double(lines.size()) * lineHeight > textBottom + 0.5;
         for (const QString& line : lines)
             overflows = overflows || left + metrics.width(line) > right;
         if (overflows) {
@@ -122,6 +124,8 @@ private:
             m_pen = color;
         }
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (top + double(i) * lineHeight > bottom)
+                break;
             const double baseline = top + double(i + 1) * lineHeight - metrics.descent();
             m_painter.drawText(QPointF(left, baseline), lines[i]);
         }
@@ -216,6 +220,35 @@ private:
 };
 
 } // namespace
+
+CellRange runOnArea(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area) {
+    CellRange widened = area;
+    FontCache fonts;
+    const auto hasText = [&](const std::map<int, Cell>& cells, int column) {
+        const auto cell = cells.find(column);
+        return cell != cells.end() && !cell->second.text.isEmpty();
+    };
+    for (auto row = sheet.cells.lower_bound(area.first.row);
+         row != sheet.cells.end() && row->first <= area.last.row; ++row) {
+        for (auto cell = row->second.lower_bound(area.first.column);
+             cell != row->second.end() && cell->first <= area.last.column; ++cell) {
+            const CellFormat& format = book.formats.at(cell->second.format);
+            if (format.wrapText || cell->second.text.isEmpty())
+                continue;
+            const TextMetrics& metrics = fonts.of(format.font);
+            const QStringList lines = layoutLines(cell->second.text, metrics, false, 0);
+            double needed = kCellTextPadding + metrics.width(lines.front());
+            int column = cell->first;
+            needed -= columnPixels(sheet, column);
+            while (needed > 0 && column + 1 < kMaxColumns && !hasText(row->second, column + 1)) {
+                ++column;
+                needed -= columnPixels(sheet, column);
+            }
+            widened.last.column = std::max(widened.last.column, column);
+        }
+    }
+    return widened;
+}
 
 void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData& sheet,
                 const CellRange& area) {

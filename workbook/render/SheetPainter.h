@@ -14,6 +14,11 @@ namespace sheet {
 void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData& sheet,
                 const CellRange& area);
 
+// The area widened to the right by the empty columns that unwrapped texts of its cells run on
+// into past its last column, so that a picture of it shows those texts whole, as a print of the
+// sheet does.
+CellRange runOnArea(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
+
 // The same painting recorded as a picture whose bounding rectangle is the area's size.
 QPicture recordRange(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
 

@@ -117,7 +117,7 @@ double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int
             tallest = std::max(tallest, metrics.linesHeight(lines));
         }
     }
-    return tallest * 72.0 / 96.0;
+    return std::min(kMaxFittedRowHeight, tallest * 72.0 / 96.0);
 }
 
 double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row) {

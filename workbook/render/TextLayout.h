@@ -20,9 +20,12 @@ int wrapWidth(int columnPixels);
 QStringList layoutLines(const QString& text, const TextMetrics& metrics, bool wrap,
                         int availableWidth);
 
+// The tallest a row may be, in points: fitting stops there.
+constexpr double kMaxFittedRowHeight = 409.5;
+
 // The height in points that shows every cell of the row in full: the tallest of its cells,
 // one line of its font per laid-out line, and never less than one line of the fonts the row
-// shows.
+// shows; at most kMaxFittedRowHeight, where a taller cell shows what fits.
 double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row,
                        FontCache& fonts);
 double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row);

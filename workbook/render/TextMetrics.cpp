@@ -4,6 +4,7 @@
 
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sheet {
@@ -29,7 +30,8 @@ std::pair<double, double> headerMetrics(const QFont& font) {
 
 TextMetrics::TextMetrics(const FontFormat& format)
     : m_font(fontFor(format)), m_metrics(m_font), m_ascent(m_metrics.ascent()),
-      m_descent(m_metrics.descent()), m_advances(kSimpleCharacters, -1.0) {
+      m_descent(m_metrics.descent()), m_fittedLine(format.size * kFittedLinePixelsPerPoint),
+      m_advances(kSimpleCharacters, -1.0) {
     const auto [ascent, descent] = headerMetrics(m_font);
     if (ascent > 0 && descent >= 0) {
         m_ascent = ascent;
@@ -38,7 +40,9 @@ TextMetrics::TextMetrics(const FontFormat& format)
 }
 
 int TextMetrics::linesHeight(qsizetype lines) const {
-    return int(std::ceil(double(lines) * lineHeight() - 1e-6)) + kLinePadding;
+    const int drawn = int(std::ceil(double(lines) * lineHeight() - 1e-6)) + kLinePadding;
+    const int fitted = int(std::ceil(double(lines) * m_fittedLine - 1e-6));
+    return std::max(drawn, fitted);
 }
 
 double TextMetrics::width(QStringView text) const {

@@ -13,6 +13,9 @@ namespace sheet {
 
 // Vertical room a cell keeps beside its lines of text, in pixels.
 constexpr int kLinePadding = 2;
+// Spreadsheet programs fit a row to 17 px (12.75 pt) a line of a 10-point font, whatever face
+// they draw it with, and to proportionally more or less for other sizes.
+constexpr double kFittedLinePixelsPerPoint = 1.7;
 
 // A cell font with the measures laying text out needs. Advances of the common characters are
 // looked up once; other texts are measured whole.
@@ -25,7 +28,8 @@ public:
     // One line: the ascender and descender the font file gives for laying lines out.
     double lineHeight() const { return m_ascent + m_descent; }
     double descent() const { return m_descent; }
-    // Pixels a cell needs for that many lines.
+    // Pixels a fitted row gives a cell of that many lines: room for the lines of the font
+    // drawn, and never less than a spreadsheet program gives that many lines of the font's size.
     int linesHeight(qsizetype lines) const;
 
 private:
@@ -33,6 +37,7 @@ private:
     QFontMetricsF m_metrics;
     double m_ascent;
     double m_descent;
+    double m_fittedLine;
     mutable std::vector<double> m_advances; // by character code; negative: not looked up
 };
 

@@ -156,6 +156,20 @@ TEST_F(RangeTest, AutoFitFollowsTheLargestFontOfTheRow) {
     EXPECT_EQ(sheet::rowPixels(data(), 1), large.linesHeight(1));
 }
 
+TEST_F(RangeTest, AutoFitStopsAtTheTallestARowMayBe) {
+    app->Columns("E:E").SetColumnWidth(24.71);
+    QString text;
+    for (int i = 0; text.size() < 10000; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    app->Range("E5").SetFormulaR1C1(text.left(10000));
+    app->Range("E5").SetWrapText(true);
+    app->Range("E6").SetFormulaR1C1("one\ntwo\nthree\nfour");
+    app->Range("E6").SetWrapText(true);
+    app->Rows("5:6").EntireRow().AutoFit();
+    EXPECT_EQ(app->Rows("5:5").RowHeight(), 409.5);
+    EXPECT_EQ(app->Rows("6:6").RowHeight(), 51.0);
+}
+
 TEST_F(RangeTest, AutoFitNeedsWholeRowsOrColumns) {
     EXPECT_THROW(app->Range("B5:C5").AutoFit(), AutomationError);
     EXPECT_THROW(app->Cells().AutoFit(), AutomationError);
@@ -170,6 +184,18 @@ TEST_F(RangeTest, CopyPictureIsAsLargeAsTheRangeShows) {
     const QPicture picture = app->Range("B2:C3").CopyPicture();
     EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 78 + 64, 46 + 17));
     EXPECT_GT(picture.size(), 0u);
+}
+
+TEST_F(RangeTest, CopyPictureTakesInTextRunningOnPastItsLastColumn) {
+    app->Columns("B:B").SetColumnWidth(10.43);
+    app->Range("C2").SetFormulaR1C1("a text far wider than its column and the next");
+    app->Range("B3").SetFormulaR1C1("short");
+    const QPicture picture = app->Range("B2:C3").CopyPicture();
+    EXPECT_GT(picture.boundingRect().width(), 78 + 2 * 64);
+    EXPECT_EQ(picture.boundingRect().height(), 34);
+    // Wrapped text stays in its cell.
+    app->Range("C2").SetWrapText(true);
+    EXPECT_EQ(app->Range("B2:C3").CopyPicture().boundingRect().width(), 78 + 64);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class RenderLayout : public ::testing::Test {
@@ -72,10 +75,38 @@ TEST_F(RenderLayout, NonLatinTextIsMeasuredAndWrappedToo) {
 }
 
 TEST_F(RenderLayout, LinesNeedTheirHeightPlusPadding) {
-    EXPECT_EQ(metrics.linesHeight(1), int(std::ceil(metrics.lineHeight())) + 2);
-    EXPECT_GT(metrics.linesHeight(3), 3 * int(metrics.lineHeight()));
+    EXPECT_GE(metrics.linesHeight(1), int(std::ceil(metrics.lineHeight())) + 2);
+    EXPECT_GE(metrics.linesHeight(3), int(std::ceil(3 * metrics.lineHeight())) + 2);
     const sheet::TextMetrics arial{sheet::FontFormat{}};
     EXPECT_EQ(arial.linesHeight(1), 17); // a default row, 12.75 points
 }
+
+// A fitted row gives k lines of a 10-point font k x 17 px (12.75 pt), as spreadsheet programs
+// do, whichever face stands in; other sizes scale.
+struct FittedLines {
+    const char* face;
+    double size;
+    int lines;
+    int atLeast; // pixels
+};
+
+class RenderFittedLines : public ::testing::TestWithParam<FittedLines> {};
+
+TEST_P(RenderFittedLines, AreAsTallAsSpreadsheetsFitThem) {
+    const FittedLines c = GetParam();
+    const sheet::TextMetrics metrics{sheet::FontFormat{c.face, c.size}};
+    EXPECT_GE(metrics.linesHeight(c.lines), c.atLeast);
+    EXPECT_GE(metrics.linesHeight(c.lines), int(std::ceil(c.lines * metrics.lineHeight())) + 2);
+    EXPECT_LE(metrics.linesHeight(c.lines),
+              std::max(c.atLeast + 1, int(std::ceil(c.lines * metrics.lineHeight())) + 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderFittedLines,
+                         ::testing::Values(FittedLines{"Century Gothic", 10, 1, 17},
+                                           FittedLines{"Century Gothic", 10, 2, 34},
+                                           FittedLines{"Century Gothic", 10, 4, 68},
+                                           FittedLines{"Century Gothic", 20, 1, 34},
+                                           FittedLines{"Century Gothic", 8, 3, 41},
+                                           FittedLines{"Arial", 10, 3, 51}));
 
 } // namespace

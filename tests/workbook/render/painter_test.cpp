@@ -145,6 +145,35 @@ TEST_F(RenderPainter, TheRecordedPictureDrawsTheSame) {
     EXPECT_EQ(count(played, cell(3, 1), isRed), count(direct, cell(3, 1), isRed));
 }
 
+TEST_F(RenderPainter, APictureShowsAStampWiderThanTheLastColumnWhole) {
+    const QString stamp = QStringLiteral("11/22/2014 6:31:33 PM and then some");
+    app->Range("E1").SetFormulaR1C1(stamp);
+    app->Range("E1").Font().SetColorIndex(5);
+    const QRect e1 = cell(0, 4);
+    const sheet::TextMetrics metrics{book->data().formats.at(data().cells.at(0).at(4).format).font};
+    const int textRight = e1.left() + sheet::kCellTextPadding + int(metrics.width(stamp));
+    ASSERT_GT(textRight, e1.right() + 20);
+
+    QPicture picture = app->Range("A1:E7").CopyPicture();
+    EXPECT_GT(picture.boundingRect().right(), textRight);
+    QImage played(picture.boundingRect().size(), QImage::Format_RGB32);
+    played.fill(Qt::black);
+    QPainter painter(&played);
+    picture.play(&painter);
+    painter.end();
+    int inkRight = -1;
+    for (int y = e1.top(); y <= e1.bottom(); ++y) {
+        for (int x = 0; x < played.width(); ++x) {
+            if (isBlue(played.pixel(x, y)))
+                inkRight = std::max(inkRight, x);
+        }
+    }
+    EXPECT_GE(inkRight, textRight - 4);
+    EXPECT_LE(inkRight, textRight + 1);
+    // The columns taken in are the sheet's own: white, with no lines of their own.
+    EXPECT_EQ(played.pixel(played.width() - 1, cell(3, 1).center().y()), qRgb(255, 255, 255));
+}
+
 TEST_F(RenderPainter, AnAreaStartingInsideTheSheetIsDrawnFromItsOwnCorner) {
     const sheet::CellRange inner{{1, 1}, {2, 2}};
     QImage image(sheet::rangePixelSize(data(), inner), QImage::Format_RGB32);
