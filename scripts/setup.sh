@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils desktop-file-utils openbox wmctrl imagemagick
     python3 python3-xlrd libreoffice-calc-nogui
     clang libclang-rt-14-dev
+    dpkg-dev file lintian appstream man-db fontconfig debootstrap
 )
 
 missing=()
