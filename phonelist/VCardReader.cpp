@@ -145,11 +145,6 @@ std::optional<ContentLine> parseContentLine(const QByteArray& text, int line) {
     return content;
 }
 
-bool isQuotedPrintable(const QByteArray& logicalLine) {
-    const std::optional<ContentLine> content = parseContentLine(logicalLine, 0);
-    return content && content->parameters.encoding == "QUOTED-PRINTABLE";
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -182,6 +177,25 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
 struct LogicalLine {
     int line;
     QByteArray text;
+    // Whether the value is quoted-printable, known once the colon that ends the name and
+    // parameters has been read; the scan goes on where it stopped, so that long folded lines
+    // are looked at once.
+    int quotedPrintable = -1;
+    qsizetype scanned = 0;
+    bool inQuotes = false;
+
+    bool isQuotedPrintable() {
+        for (; quotedPrintable < 0 && scanned < text.size(); ++scanned) {
+            if (text[scanned] == '"') {
+                inQuotes = !inQuotes;
+            } else if (text[scanned] == ':' && !inQuotes) {
+                const std::optional<ContentLine> content =
+                    parseContentLine(text.left(scanned + 1), line);
+                quotedPrintable = content && content->parameters.encoding == "QUOTED-PRINTABLE";
+            }
+        }
+        return quotedPrintable == 1;
+    }
 };
 
 QList<LogicalLine> logicalLines(const QByteArray& bytes) {
@@ -206,8 +220,8 @@ QList<LogicalLine> logicalLines(const QByteArray& bytes) {
         } else {
             lines.append({number, physical});
         }
-        QByteArray& current = lines.last().text;
-        softBreak = current.endsWith('=') && isQuotedPrintable(current);
+        LogicalLine& current = lines.last();
+        softBreak = current.text.endsWith('=') && current.isQuotedPrintable();
     }
     return lines;
 }
