@@ -44,7 +44,17 @@ TEST(ContactExport, CsvRoundTripGivesTheSameRows) {
 
 TEST(ContactExport, VCardRoundTripGivesTheSameRows) {
     const ContactRows rows = awkwardRows();
-    EXPECT_EQ(readAddressBook(contactsAsVCard(rows)), rows);
+    const QByteArray card = contactsAsVCard(rows);
+    EXPECT_EQ(readAddressBook(card), rows);
+    // Other readers end a line at any CR and stumble on control characters: the file holds
+    // CR only before LF, and no control character but tab.
+    for (qsizetype i = 0; i < card.size(); ++i) {
+        const uchar c = uchar(card[i]);
+        if (c == '\r')
+            EXPECT_EQ(card.at(i + 1), '\n') << "bare CR at " << i;
+        else if (c < 0x20 || c == 0x7F)
+            EXPECT_TRUE(c == '\n' || c == '\t') << "control character " << int(c) << " at " << i;
+    }
 }
 
 TEST(ContactExport, TableRowsRoundTripThroughFiles) {
