@@ -13,7 +13,9 @@ namespace phonelist::listsort {
 QVector<int> sortedOrder(const RecordSet& set, int column, Qt::SortOrder direction,
                          const QLocale& locale) {
     const int count = set.RecordCount();
-    QCollator collator(locale);
+    // The C locale collates by code points, without numbers or accents; English collation is
+    // the language-neutral default order.
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
     collator.setNumericMode(true);
     // A key per row turns each of the n log n comparisons into a byte comparison.
     std::vector<std::optional<QCollatorSortKey>> keys(count);
