@@ -86,7 +86,8 @@ CellBlock fromTabSeparated(const QString& text) {
         QString cell;
         const qsizetype close = at < body.size() && body[at] == u'"' ? closingQuote(body, at) : -1;
         if (close >= 0) {
-            cell = body.mid(at + 1, close - at - 1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            cell = body.mid(at + 1, close - at - 1)
+                       .replace(QStringLiteral("\"\""), QStringLiteral("\""));
             at = close + 1;
         } else {
             qsizetype end = at;

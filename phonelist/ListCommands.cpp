@@ -256,8 +256,7 @@ void ClearCellsCommand::revert() {
 
 // ---- SortCommand
 
-SortCommand::SortCommand(RecordSet& set, int column, Qt::SortOrder direction,
-                         const QLocale& locale)
+SortCommand::SortCommand(RecordSet& set, int column, Qt::SortOrder direction, const QLocale& locale)
     : ListCommand(set, QStringLiteral("Sort"), false), m_column(column), m_direction(direction),
       m_locale(locale) {
     m_changed = {0, 0, set.RecordCount(), set.FieldCount()};
@@ -269,8 +268,8 @@ void SortCommand::apply() {
     const int current = m_set.CurrentPosition();
     reorder(m_order);
     if (current >= 0)
-        listrows::setCurrent(m_set, int(std::find(m_order.begin(), m_order.end(), current) -
-                                        m_order.begin()));
+        listrows::setCurrent(
+            m_set, int(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()));
 }
 
 void SortCommand::revert() {

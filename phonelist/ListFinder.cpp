@@ -65,7 +65,12 @@ FindResult ListFinder::find(const QString& text, CellPosition from, bool forward
 
 bool ListFinder::matches(int row, int column, const QString& folded) const {
     const FieldValue value = m_set.ValueAt(row, column);
-    return value && !value->isEmpty() && fold(*value).contains(folded);
+    if (!value || value->isEmpty())
+        return false;
+    // An ASCII cell needs no decomposing, and comparing without case spares a copy.
+    if (isAscii(*value))
+        return value->contains(folded, Qt::CaseInsensitive);
+    return fold(*value).contains(folded);
 }
 
 } // namespace phonelist

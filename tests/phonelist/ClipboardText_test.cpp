@@ -35,7 +35,8 @@ TEST(ClipboardText, AwkwardTextsComeBackExactly) {
     };
     for (const CellBlock& block : cases) {
         const QString text = clip::toTabSeparated(block);
-        EXPECT_EQ(clip::fromTabSeparated(text), block) << show(block) << " via " << text.toStdString();
+        EXPECT_EQ(clip::fromTabSeparated(text), block)
+            << show(block) << " via " << text.toStdString();
     }
 }
 
@@ -57,10 +58,9 @@ TEST(ClipboardText, EncodesAsSpreadsheetsDo) {
 TEST(ClipboardText, ReadsSpreadsheetClipboardSamples) {
     // As a spreadsheet on one desktop puts three rows of four cells, the second row with a
     // cell of two lines and one with quotes: CR LF between rows and after the last.
-    const QString crlf = QStringLiteral(
-        "Adams\tJane\t\"12 High St\r\nFlat 2\"\t0123 456\r\n"
-        "O'Brien\t\"Pat \"\"PJ\"\"\"\t\t+44 20 7946 0000\r\n"
-        "Øvergaard\tSøren\tKøbenhavn\t\r\n");
+    const QString crlf = QStringLiteral("Adams\tJane\t\"12 High St\r\nFlat 2\"\t0123 456\r\n"
+                                        "O'Brien\t\"Pat \"\"PJ\"\"\"\t\t+44 20 7946 0000\r\n"
+                                        "Øvergaard\tSøren\tKøbenhavn\t\r\n");
     const CellBlock expected = {
         {"Adams", "Jane", "12 High St\r\nFlat 2", "0123 456"},
         {"O'Brien", "Pat \"PJ\"", "", "+44 20 7946 0000"},
@@ -84,8 +84,8 @@ TEST(ClipboardText, ReadsLooseTextLeniently) {
         {"\r\n", {{""}}},
         {"one", {{"one"}}},
         {"a\tb\nc", {{"a", "b"}, {"c", ""}}},     // a short row is padded
-        {"a\n\nb\n", {{"a"}, {""}, {"b"}}},      // an empty row inside stays
-        {"a\rb\r", {{"a"}, {"b"}}},              // CR alone between rows
+        {"a\n\nb\n", {{"a"}, {""}, {"b"}}},       // an empty row inside stays
+        {"a\rb\r", {{"a"}, {"b"}}},               // CR alone between rows
         {"\"unclosed\tx", {{"\"unclosed", "x"}}}, // a quote opening no closed cell is a character
         {"\"a\"b\tc", {{"\"a\"b", "c"}}},         // text after the closing quote: all literal
         {"5\" screen\t2", {{"5\" screen", "2"}}}, // a quote inside an unquoted cell

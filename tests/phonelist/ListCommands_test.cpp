@@ -66,8 +66,7 @@ const Case kCases[] = {
          x.current = 2;
      },
      true},
-    {"edit a null cell to empty", 1,
-     [](RecordSet& s) { return new CellEditCommand(s, 3, 7, E); },
+    {"edit a null cell to empty", 1, [](RecordSet& s) { return new CellEditCommand(s, 3, 7, E); },
      [](ListState& x) {
          x.rows[3][7] = E;
          x.current = 3;
@@ -139,7 +138,9 @@ const Case kCases[] = {
      },
      true},
     {"paste below the last row", 2,
-     [](RecordSet& s) { return new PasteCommand(s, 5, 0, {{"new", "row"}}); },
+     [](RecordSet& s) {
+         return new PasteCommand(s, 5, 0, {{"new", "row"}});
+     },
      [](ListState& x) {
          RowValues row = emptyRow();
          row[0] = QStringLiteral("new");
@@ -149,7 +150,9 @@ const Case kCases[] = {
      },
      true},
     {"clear a block", 4,
-     [](RecordSet& s) { return new ClearCellsCommand(s, {1, 5, 3, 3}); },
+     [](RecordSet& s) {
+         return new ClearCellsCommand(s, {1, 5, 3, 3});
+     },
      [](ListState& x) {
          for (int r = 1; r <= 3; ++r)
              for (int c = 5; c <= 7; ++c)
@@ -157,7 +160,9 @@ const Case kCases[] = {
      },
      true},
     {"cut a cell", 0,
-     [](RecordSet& s) { return new ClearCellsCommand(s, {0, 0, 1, 1}, ClearCellsCommand::Cut); },
+     [](RecordSet& s) {
+         return new ClearCellsCommand(s, {0, 0, 1, 1}, ClearCellsCommand::Cut);
+     },
      [](ListState& x) { x.rows[0][0] = E; }, true},
     {"sort ascending", 1,
      [](RecordSet& s) {
@@ -286,10 +291,10 @@ TEST(ListCommands, StampingFollowsTheStepUndoOrRedoWouldTake) {
 
 TEST(ListCommands, PasteOfASpreadsheetBlockGrowsTheList) {
     auto set = sampleList();
-    const CellBlock block = clipboardtext::fromTabSeparated(
-        QStringLiteral("Nguyen\tAnh\t\t\"1 Long Rd\r\nApt 4\"\r\n"
-                       "Ødegård\t\"Kari \"\"K\"\"\"\t\t\r\n"
-                       "Lee\t\t\t3 Short St\r\n"));
+    const CellBlock block =
+        clipboardtext::fromTabSeparated(QStringLiteral("Nguyen\tAnh\t\t\"1 Long Rd\r\nApt 4\"\r\n"
+                                                       "Ødegård\t\"Kari \"\"K\"\"\"\t\t\r\n"
+                                                       "Lee\t\t\t3 Short St\r\n"));
     ASSERT_TRUE(PasteCommand::problem(*set, 4, 0, block).isEmpty());
     QUndoStack stack;
     stack.push(new PasteCommand(*set, 4, 0, block));
@@ -322,7 +327,10 @@ TEST(ListCommands, PasteThatCannotFitIsRefusedWithItsReason) {
     } cases[] = {
         {"nothing", 0, 0, {}, QStringLiteral("There are no cells to paste.")},
         {"below the list", 6, 0, {{"a"}}, QStringLiteral("Choose a cell of the list to paste at.")},
-        {"too wide", 0, 6, {{"a", "b", "c"}},
+        {"too wide",
+         0,
+         6,
+         {{"a", "b", "c"}},
          QStringLiteral("The cells to paste are 3 columns wide, but from the column \"Cell "
                         "Number\" on the list has only 2. Nothing was changed.")},
         {"too long", 0, 0, tooLong,
@@ -354,8 +362,7 @@ TEST(ListCommands, PasteUpToTheRowLimitAndBack) {
 TEST(ListCommands, ImportRefusesMoreRowsThanASheetHolds) {
     auto set = sampleList();
     const CellBlock rows(kMaxRows - 2, QStringList{QStringLiteral("r")});
-    EXPECT_TRUE(
-        ReplaceRowsCommand::problem(*set, rows, ReplaceRowsCommand::Replace).isEmpty());
+    EXPECT_TRUE(ReplaceRowsCommand::problem(*set, rows, ReplaceRowsCommand::Replace).isEmpty());
     EXPECT_EQ(ReplaceRowsCommand::problem(*set, rows, ReplaceRowsCommand::Append),
               QStringLiteral("The list would have 65535 rows, more than the 65532 a sheet can "
                              "hold. Nothing was changed."));

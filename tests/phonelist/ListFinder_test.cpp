@@ -31,7 +31,7 @@ TEST(ListFinder, FoldsCaseAndAccents) {
         const char* text;
         const char* folded;
     } cases[] = {
-        {"Müller", "muller"}, {"ÉCOLE", "ecole"}, {"Zoë", "zoe"},     {"Ångström", "angstrom"},
+        {"Müller", "muller"}, {"ÉCOLE", "ecole"},     {"Zoë", "zoe"},     {"Ångström", "angstrom"},
         {"ﬁle", "file"},      {"ΣΊΣΥΦΟΣ", "σισυφοσ"}, {"plain", "plain"},
     };
     for (const auto& c : cases)
@@ -48,17 +48,13 @@ TEST(ListFinder, NextAndPreviousWrapRoundTheList) {
         CellPosition expected;
         bool wrapped;
     } cases[] = {
-        {"muller", {-1, -1}, true, {0, 0}, false},
-        {"muller", {0, 0}, true, {1, 0}, false},
+        {"muller", {-1, -1}, true, {0, 0}, false},  {"muller", {0, 0}, true, {1, 0}, false},
         {"MÜLLER", {1, 0}, true, {0, 0}, true}, // past the end, round to the top
-        {"muller", {-1, -1}, false, {1, 0}, false},
-        {"muller", {1, 0}, false, {0, 0}, false},
+        {"muller", {-1, -1}, false, {1, 0}, false}, {"muller", {1, 0}, false, {0, 0}, false},
         {"muller", {0, 0}, false, {1, 0}, true}, // before the start, round to the bottom
         {"zoe", {2, 1}, true, {2, 1}, true},     // the only match is found again
-        {"cafe", {0, 3}, true, {1, 2}, false},
-        {"CRÈME", {0, 0}, true, {2, 2}, false},
-        {"brulee", {2, 7}, true, {2, 2}, true},
-        {"jurg", {2, 2}, false, {0, 1}, false},
+        {"cafe", {0, 3}, true, {1, 2}, false},      {"CRÈME", {0, 0}, true, {2, 2}, false},
+        {"brulee", {2, 7}, true, {2, 2}, true},     {"jurg", {2, 2}, false, {0, 1}, false},
         {"2", {0, 0}, true, {0, 2}, false},
     };
     for (const auto& c : cases) {
@@ -66,7 +62,8 @@ TEST(ListFinder, NextAndPreviousWrapRoundTheList) {
         const phonelist::FindResult result =
             c.forward ? finder.findNext(text, c.from) : finder.findPrevious(text, c.from);
         ASSERT_TRUE(result.found) << c.text;
-        EXPECT_EQ(result.cell, c.expected) << c.text << " from " << c.from.row << "," << c.from.column;
+        EXPECT_EQ(result.cell, c.expected)
+            << c.text << " from " << c.from.row << "," << c.from.column;
         EXPECT_EQ(result.wrapped, c.wrapped) << c.text;
     }
 }

@@ -10,8 +10,8 @@ namespace {
 // Texts of the column under test, with the row's number kept in another column to tell rows
 // apart; std::nullopt is a null cell.
 const std::optional<const char*> kTexts[] = {
-    "Flat 10", "Ödön", "", "Adams", "Émile", std::nullopt, "Flat 2", "Eve", "Adams", "Zoe",
-    "flat 1",
+    "Flat 10", "Ödön", "",      "Adams", "Émile",  std::nullopt,
+    "Flat 2",  "Eve",  "Adams", "Zoe",   "flat 1",
 };
 // Row numbers in sorted order: equal texts (rows 3 and 8, "Adams") keep their order both ways,
 // and the empty cells (rows 2 and 5) come last both ways, in their order.
@@ -44,15 +44,15 @@ TEST(ListSort, EveryColumnBothWays) {
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     for (int column = 0; column < 8; ++column) {
         auto set = listWithTextsIn(column);
-        EXPECT_EQ(idsInOrder(*set, column,
-                             phonelist::listsort::sortedOrder(*set, column, Qt::AscendingOrder,
-                                                              locale)),
-                  kAscending)
+        EXPECT_EQ(
+            idsInOrder(*set, column,
+                       phonelist::listsort::sortedOrder(*set, column, Qt::AscendingOrder, locale)),
+            kAscending)
             << column;
-        EXPECT_EQ(idsInOrder(*set, column,
-                             phonelist::listsort::sortedOrder(*set, column, Qt::DescendingOrder,
-                                                              locale)),
-                  kDescending)
+        EXPECT_EQ(
+            idsInOrder(*set, column,
+                       phonelist::listsort::sortedOrder(*set, column, Qt::DescendingOrder, locale)),
+            kDescending)
             << column;
     }
 }
@@ -73,8 +73,8 @@ TEST(ListSort, FollowsTheLocale) {
 
 TEST(ListSort, TheCLocaleStillComparesNumbersAndAccents) {
     auto set = listWithTextsIn(3);
-    EXPECT_EQ(idsInOrder(*set, 3,
-                         phonelist::listsort::sortedOrder(*set, 3, Qt::AscendingOrder,
-                                                          QLocale::c())),
-              kAscending);
+    EXPECT_EQ(
+        idsInOrder(*set, 3,
+                   phonelist::listsort::sortedOrder(*set, 3, Qt::AscendingOrder, QLocale::c())),
+        kAscending);
 }
