@@ -12,6 +12,7 @@
 #include "shell/SettingsStore.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -54,10 +55,6 @@ Format formatOf(const QString& file) {
     if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         return Format::Pdf;
     return Format::Unknown;
-}
-
-QString oneLine(const QString& text) {
-    return text.simplified();
 }
 
 } // namespace
@@ -108,10 +105,15 @@ BuiltSheet buildSheet(const SheetContent& content) {
 }
 
 QString exportSheet(const SheetContent& content, const QString& file) {
+    const auto failure = [&file](const QString& reason) {
+        return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
+    };
     const Format format = formatOf(file);
     if (format == Format::Unknown)
-        return QStringLiteral("Cannot export to \"%1\": the file name must end in .xls or .pdf.")
-            .arg(file);
+        return failure(QStringLiteral("the file name must end in .xls or .pdf."));
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return failure(QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     try {
         const BuiltSheet built = buildSheet(content);
         if (format == Format::Workbook)
@@ -119,7 +121,7 @@ QString exportSheet(const SheetContent& content, const QString& file) {
         else
             exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet()));
     } catch (const std::exception& e) {
-        return oneLine(QString::fromStdString(e.what()));
+        return failure(QString::fromStdString(e.what()));
     }
     return QString();
 }
