@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phonelist/RecordSet.h"
+#include "sheet/engine/Worksheet.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 namespace sheet {
 class Application;
 class Workbook;
-class Worksheet;
 } // namespace sheet
 
 // The telephone list sheet built without a window: for printing from the main window and for
