@@ -11,12 +11,13 @@
 namespace {
 
 sheetexport::SheetContent content(int rowCount) {
-    sheetexport::SheetContent sample{{}, phonelist::defaultSheetTitle(),
-                                     QStringLiteral("11/22/2014 6:31:33 PM")};
+    sheetexport::SheetContent sample{
+        {}, phonelist::defaultSheetTitle(), QStringLiteral("11/22/2014 6:31:33 PM")};
     for (int i = 0; i < rowCount; ++i) {
         sheetexport::SheetRow row;
         for (int field = 0; field < 8; ++field)
-            row[size_t(field)] = QString::fromUtf8(bench::kSampleRows[i % bench::kSampleRowCount][field]);
+            row[size_t(field)] =
+                QString::fromUtf8(bench::kSampleRows[i % bench::kSampleRowCount][field]);
         sample.rows.push_back(row);
     }
     return sample;

@@ -232,10 +232,12 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
 } // namespace
 
 void LayoutPhoneListSheet() {
-    layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle, [] {
-        return settings::GetSetting(QStringLiteral("Last Updated"),
-                                    phonelist::LastUpdatedText(QDateTime::currentDateTime()));
-    });
+    layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
+           [] {
+               return settings::GetSetting(
+                   QStringLiteral("Last Updated"),
+                   phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+           });
 }
 
 void LayoutPhoneListSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {

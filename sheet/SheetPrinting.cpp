@@ -16,6 +16,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace sheetprinting {
@@ -64,12 +65,11 @@ void setResolution(QPagedPaintDevice& device, int dpi) {
 } // namespace
 
 QPageLayout pageLayoutOf(const sheet::PageSetupData& page) {
-    return QPageLayout(QPageSize(paperOf(page.paperSize)),
-                       page.orientation == kLandscape ? QPageLayout::Landscape
-                                                      : QPageLayout::Portrait,
-                       QMarginsF(page.leftMargin, page.topMargin, page.rightMargin,
-                                 page.bottomMargin),
-                       QPageLayout::Point);
+    return QPageLayout(
+        QPageSize(paperOf(page.paperSize)),
+        page.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin),
+        QPageLayout::Point);
 }
 
 double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSizeF& printable) {
@@ -84,11 +84,18 @@ double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSi
 
 sheet::CellRange printedArea(const sheet::Worksheet& sheet) {
     const sheet::WorksheetData& data = sheet.data(QStringLiteral("Worksheet.PageSetup"));
-    if (!data.page.printArea.isEmpty()) {
-        if (const std::optional<sheet::CellRange> area = sheet::parseAddress(data.page.printArea))
-            return *area;
-    }
-    return sheet.UsedRange().area();
+    const sheet::CellRange used = sheet.UsedRange().area();
+    const std::optional<sheet::CellRange> named =
+        data.page.printArea.isEmpty() ? std::nullopt : sheet::parseAddress(data.page.printArea);
+    if (!named)
+        return used;
+    // Whole rows or columns print as far as the sheet is used, not to its last row or column.
+    sheet::CellRange area = *named;
+    if (sheet::spansAllRows(area))
+        area.first.row = used.first.row, area.last.row = used.last.row;
+    if (sheet::spansAllColumns(area))
+        area.first.column = used.first.column, area.last.column = used.last.column;
+    return area;
 }
 
 void paintSheetPage(QPagedPaintDevice& device, const sheet::Worksheet& sheet) {
@@ -98,12 +105,13 @@ void paintSheetPage(QPagedPaintDevice& device, const sheet::Worksheet& sheet) {
     if (!device.setPageLayout(layout))
         throw std::runtime_error("The printer does not take the sheet's page layout.");
     setResolution(device, renderResolution());
+    if (device.logicalDpiX() != renderResolution() || device.logicalDpiY() != renderResolution())
+        throw std::runtime_error("The page cannot be drawn at this printer's resolution.");
 
     const QSize pixels = sheet::rangePixelSize(data, area);
     const double pointsPerPixel = 72.0 / kSheetPixelsPerInch;
     const QRectF printable = device.pageLayout().paintRect(QPageLayout::Point);
-    const double scale =
-        pageScale(data.page, QSizeF(pixels) * pointsPerPixel, printable.size());
+    const double scale = pageScale(data.page, QSizeF(pixels) * pointsPerPixel, printable.size());
 
     QPainter painter;
     if (!painter.begin(&device))

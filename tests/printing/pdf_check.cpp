@@ -73,9 +73,9 @@ struct PageInfo {
 PageInfo pageInfo(const QString& pdf) {
     const QString text = runChecked(QStringLiteral("pdfinfo"), {pdf}).out;
     PageInfo info;
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-            .match(text);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(text);
     if (pages.hasMatch())
         info.pages = pages.captured(1).toInt();
     const QRegularExpressionMatch size =
@@ -113,8 +113,9 @@ std::vector<FontRow> fonts(const QString& pdf) {
 }
 
 int imageCount(const QString& pdf) {
-    const QStringList lines = runChecked(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                  .out.split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        runChecked(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .out.split('\n', Qt::SkipEmptyParts);
     return int(lines.size()) - 2; // a header line and a rule
 }
 
@@ -123,9 +124,9 @@ QString pageText(const QString& pdf) {
 }
 
 QImage rasterised(const QString& pdf, const QString& prefix) {
-    runChecked(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi),
-                                            QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                            pdf, prefix});
+    runChecked(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -137,8 +138,8 @@ QImage pictureOnPage(const QPicture& picture, const QSize& page, double scaleFac
     const QRectF printable(0.7 * kDpi, 0.5 * kDpi, page.width() - 1.4 * kDpi,
                            page.height() - 1.0 * kDpi);
     const QRect bounds = picture.boundingRect();
-    const double fit = std::min({1.0, printable.width() / bounds.width(),
-                                 printable.height() / bounds.height()});
+    const double fit =
+        std::min({1.0, printable.width() / bounds.width(), printable.height() / bounds.height()});
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -257,7 +258,8 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
               QString());
     const QImage page = rasterised(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page.size(), QSize(qRound(kA4LongPoints / 72 * kDpi), qRound(kA4ShortPoints / 72 * kDpi)));
+    ASSERT_EQ(page.size(),
+              QSize(qRound(kA4LongPoints / 72 * kDpi), qRound(kA4ShortPoints / 72 * kDpi)));
 
     const double share = differingShare(page, pictureOnPage(picture, page.size()));
     EXPECT_LT(share, 0.01) << "share of differing pixels " << share;

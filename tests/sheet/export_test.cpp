@@ -32,9 +32,8 @@ using generationfixture::Row;
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 
 QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
@@ -136,12 +135,12 @@ TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
 TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
     const QString file = path(QStringLiteral("list.xls"));
     safefile::writeReplacing(file, "old", 0640);
-    EXPECT_EQ(sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp},
-                                       file),
-              QString());
+    EXPECT_EQ(
+        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("T"));
-    EXPECT_EQ(QFileInfo(file).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                          QFileDevice::ReadGroup);
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.xls")));
 }
 
@@ -150,9 +149,9 @@ TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
     safefile::writeReplacing(victim, "keep me");
     const QString file = path(QStringLiteral("list.pdf"));
     ASSERT_TRUE(QFile::link(victim, file));
-    EXPECT_EQ(sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp},
-                                       file),
-              QString());
+    EXPECT_EQ(
+        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
     EXPECT_EQ(safefile::readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
@@ -199,10 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"noExtension", "list", nullptr, "must end in .xls or .pdf"},
         ErrorCase{"newerWorkbook", "list.xlsx", nullptr, "must end in .xls or .pdf"},
         ErrorCase{"pdfNotLast", "list.pdf.bak", nullptr, "must end in .xls or .pdf"},
-        ErrorCase{"missingFolderXls", "no/such/folder/list.xls", nullptr,
-                  "does not exist"},
-        ErrorCase{"missingFolderPdf", "no/such/folder/list.pdf", nullptr,
-                  "does not exist"},
+        ErrorCase{"missingFolderXls", "no/such/folder/list.xls", nullptr, "does not exist"},
+        ErrorCase{"missingFolderPdf", "no/such/folder/list.pdf", nullptr, "does not exist"},
         ErrorCase{"readOnlyXls", "old.xls", "old workbook", "read-only"},
         ErrorCase{"readOnlyPdf", "old.pdf", "old pdf", "read-only"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -280,16 +277,16 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredTitle,
-    ::testing::Values(
-        TitleCase{"absent", std::nullopt, phonelist::defaultSheetTitle()},
-        TitleCase{"empty", QString(), phonelist::defaultSheetTitle()},
-        TitleCase{"custom", QStringLiteral("Harbour Rowing Club"),
-                  QStringLiteral("Harbour Rowing Club")},
-        TitleCase{"nonAscii", QStringLiteral("Société Ödön – 東京支部 ☎ 😀"),
-                  QStringLiteral("Société Ödön – 東京支部 ☎ 😀")},
-        TitleCase{"asTyped", QStringLiteral("  =1+1, \"quoted\"; a\\b @x  "),
-                  QStringLiteral("  =1+1, \"quoted\"; a\\b @x  ")},
-        TitleCase{"longest", QString(32767, QChar(u'é')), QString(32767, QChar(u'é'))}),
+    ::testing::Values(TitleCase{"absent", std::nullopt, phonelist::defaultSheetTitle()},
+                      TitleCase{"empty", QString(), phonelist::defaultSheetTitle()},
+                      TitleCase{"custom", QStringLiteral("Harbour Rowing Club"),
+                                QStringLiteral("Harbour Rowing Club")},
+                      TitleCase{"nonAscii", QStringLiteral("Société Ödön – 東京支部 ☎ 😀"),
+                                QStringLiteral("Société Ödön – 東京支部 ☎ 😀")},
+                      TitleCase{"asTyped", QStringLiteral("  =1+1, \"quoted\"; a\\b @x  "),
+                                QStringLiteral("  =1+1, \"quoted\"; a\\b @x  ")},
+                      TitleCase{"longest", QString(32767, QChar(u'é')),
+                                QString(32767, QChar(u'é'))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -61,6 +61,22 @@ TEST(PageLayout, FollowsOtherSetups) {
     EXPECT_DOUBLE_EQ(layout.margins().left(), 10);
 }
 
+TEST(PrintedArea, IsTheUsedRangeUnlessAPrintAreaIsSet) {
+    const sheetexport::BuiltSheet built = referenceSheet();
+    const sheet::Worksheet sheet = built.sheet();
+    // Columns A to I, rows 1 to 34: the title block, the header and thirty rows.
+    EXPECT_EQ(sheetprinting::printedArea(sheet), (sheet::CellRange{{0, 0}, {33, 8}}));
+    const std::pair<const char*, sheet::CellRange> cases[] = {
+        {"B2:C3", {{1, 1}, {2, 2}}},
+        {"B:C", {{0, 1}, {33, 2}}},
+        {"2:3", {{1, 0}, {2, 8}}},
+    };
+    for (const auto& [address, area] : cases) {
+        sheet.PageSetup().SetPrintArea(QString::fromLatin1(address));
+        EXPECT_EQ(sheetprinting::printedArea(sheet), area) << address;
+    }
+}
+
 struct ScaleCase {
     const char* name;
     bool zoomEnabled;
@@ -132,7 +148,8 @@ TEST_F(SheetPdf, SavingReplacesTheOldFileAsAWhole) {
     safefile::writeReplacing(file, "old", 0600);
     sheetprinting::saveSheetPdf(referenceSheet().sheet(), file);
     EXPECT_TRUE(safefile::readAll(file).startsWith("%PDF-"));
-    EXPECT_EQ(QFileInfo(file).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
 }
 
