@@ -2,6 +2,7 @@
 
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "phonelist/SheetTitle.h"
 #include "sheet/Excel1.h"
 #include "sheet/WorkbookNameDraw.h"
 #include "sheet/engine/Application.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <functional>
 #include <stdexcept>
 
 namespace OrganizationalTelephoneList {
@@ -154,7 +156,12 @@ void SetupPage() {
     page.SetFitToPagesTall(1);
 }
 
-void LayoutPhoneListSheet() {
+namespace {
+
+// The sources are read where the layout first needs them, so a missing table fails at the
+// step that reads it, with the title block already laid out.
+void layOut(const std::function<RecordSet&()>& listRows, const std::function<QString()>& title,
+            const std::function<QString()>& lastUpdated) {
     xl().Cells().Select();
     xl().Cells().Clear();
     const sheet::Font sheetFont = xl().Selection().Font();
@@ -172,15 +179,13 @@ void LayoutPhoneListSheet() {
     for (const auto& [rows, height] : heights)
         SetRowHeight(QLatin1String(rows), height);
 
-    SetCellText(QStringLiteral("B2:B2"), QStringLiteral("Our Organization's Telephone List"));
+    SetCellText(QStringLiteral("B2:B2"), title());
     SetFontStyle(QStringLiteral("General"), 20, kBlueGreen);
     SetCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
     SetFontStyle(QStringLiteral("General"), 10, kBlueGreen);
     SetBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
                sheet::kColorIndexAutomatic);
-    SetCellText(QStringLiteral("I2:I2"),
-                settings::GetSetting(QStringLiteral("Last Updated"),
-                                     phonelist::LastUpdatedText(QDateTime::currentDateTime())));
+    SetCellText(QStringLiteral("I2:I2"), lastUpdated());
 
     const QStringList& captions = phonelist::columnNames();
     for (int field = 0; field < phonelist::kColumnCount; ++field)
@@ -191,7 +196,7 @@ void LayoutPhoneListSheet() {
 
     // A table without a current row (empty, or past its end) has no bookmark to come back
     // to; its rows, if any, are still laid out and it is left past its end.
-    RecordSet& table = phonelist::table();
+    RecordSet& table = listRows();
     const bool hadCurrentRow = table.CurrentPosition() >= 0;
     const RecordSet::Bookmark bookmark = hadCurrentRow ? table.GetBookmark() : 0;
     if (table.RecordCount() > 0)
@@ -222,6 +227,22 @@ void LayoutPhoneListSheet() {
     SetBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
                sheet::kColorIndexAutomatic);
     SetupPage();
+}
+
+} // namespace
+
+void LayoutPhoneListSheet() {
+    layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
+           [] {
+               return settings::GetSetting(
+                   QStringLiteral("Last Updated"),
+                   phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+           });
+}
+
+void LayoutPhoneListSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
+    layOut([&]() -> RecordSet& { return rows; }, [&] { return title; },
+           [&] { return lastUpdated; });
 }
 
 void CreateExcel() {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class RecordSet;
+
 namespace sheet {
 class Application;
 } // namespace sheet
@@ -11,8 +13,12 @@ class Application;
 // The telephone list sheet and the generation run that builds, saves and previews it.
 namespace OrganizationalTelephoneList {
 
-// Lays the phone list table out on the active sheet of the build application.
+// Lays the phone list table out on the active sheet of the build application, under the
+// stored title and "Last Updated" text.
 void LayoutPhoneListSheet();
+// The same layout of the given rows under the given texts; nothing is read from the store.
+// The rows' current position is kept, as the table's is.
+void LayoutPhoneListSheet(RecordSet& rows, const QString& title, const QString& lastUpdated);
 
 // The layout's steps. Each acts on the active sheet of the build application, through
 // its selection.
