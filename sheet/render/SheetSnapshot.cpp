@@ -105,8 +105,8 @@ private:
                 continue;
             const QColor shade = paletteColor(runColor);
             if (shade.isValid())
-                box(SheetSnapshot::Fills,
-                    cellRect(row, runStart).united(cellRect(row, column - 1)), shade);
+                box(SheetSnapshot::Fills, cellRect(row, runStart).united(cellRect(row, column - 1)),
+                    shade);
             runStart = column;
             runColor = color;
         }

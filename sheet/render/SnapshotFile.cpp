@@ -28,8 +28,8 @@ void writeRect(QDataStream& out, const QRect& r) {
 
 // The row of each step of a layer, as the file keeps it.
 template <typename Write>
-void writeLayer(QDataStream& out, const SheetSnapshot& s, SheetSnapshot::Layer layer,
-                quint32 count, Write write) {
+void writeLayer(QDataStream& out, const SheetSnapshot& s, SheetSnapshot::Layer layer, quint32 count,
+                Write write) {
     out << count;
     for (int row = 0; row < s.rowCount(); ++row) {
         const auto [first, end] = s.stepsOfRows(layer, row, row);
@@ -62,8 +62,8 @@ QByteArray writeSnapshot(const SheetSnapshot& s) {
     QByteArray utf16(characters.size() * 2, Qt::Uninitialized);
     qToLittleEndian<quint16>(characters.utf16(), characters.size(), utf16.data());
     out.writeRawData(utf16.constData(), int(utf16.size()));
-    for (SheetSnapshot::Layer layer : {SheetSnapshot::Fills, SheetSnapshot::HorizontalBorders,
-                                       SheetSnapshot::VerticalBorders}) {
+    for (SheetSnapshot::Layer layer :
+         {SheetSnapshot::Fills, SheetSnapshot::HorizontalBorders, SheetSnapshot::VerticalBorders}) {
         const auto& boxes = s.boxes(layer);
         writeLayer(out, s, layer, quint32(boxes.size()), [&](quint32 i) {
             writeRect(out, boxes[i].rect);
@@ -120,10 +120,9 @@ public:
 private:
     void check(bool condition, const char* what) const {
         if (!condition || m_in.status() != QDataStream::Ok)
-            throw std::runtime_error(std::string("The picture of the sheet cannot be read: ") +
-                                     (m_in.status() != QDataStream::Ok ? "it ends too early"
-                                                                       : what) +
-                                     ".");
+            throw std::runtime_error(
+                std::string("The picture of the sheet cannot be read: ") +
+                (m_in.status() != QDataStream::Ok ? "it ends too early" : what) + ".");
     }
 
     void intact() const { check(true, "it ends too early"); }
@@ -210,8 +209,7 @@ private:
     void nextRow(std::vector<quint32>& starts, quint32 stepsSoFar) {
         quint32 row = 0;
         m_in >> row;
-        check(row < quint32(m_s.rowCount()) && row + 1 >= starts.size(),
-              "a row is out of order");
+        check(row < quint32(m_s.rowCount()) && row + 1 >= starts.size(), "a row is out of order");
         while (starts.size() <= row)
             starts.push_back(stepsSoFar);
     }

@@ -195,8 +195,8 @@ protected:
 
 TEST_P(SnapshotOfSheet, DrawsThePixelsTheRendererDraws) {
     const Sheet s = GetParam().make();
-    const auto snapshot = std::make_shared<SheetSnapshot>(
-        SheetSnapshot::capture(s.book->data(), s.data(), s.area));
+    const auto snapshot =
+        std::make_shared<SheetSnapshot>(SheetSnapshot::capture(s.book->data(), s.data(), s.area));
     ASSERT_EQ(snapshot->size(), sheet::rangePixelSize(s.data(), s.area));
     QImage expected = canvas(snapshot->size());
     {
@@ -214,15 +214,14 @@ TEST_P(SnapshotOfSheet, DrawsThePixelsTheRendererDraws) {
 
 TEST_P(SnapshotOfSheet, ShowsWhatTheRendererPaintsAtEveryView) {
     const Sheet s = GetParam().make();
-    const SnapshotPainter painter(std::make_shared<SheetSnapshot>(
-        SheetSnapshot::capture(s.book->data(), s.data(), s.area)));
-    for (const View& view : {View{1, {0, 0}, QRect(0, 0, 620, 493)},
-                             View{1, {-37, -61}, QRect(20, 20, 300, 200)},
-                             View{0.25, {1, 1}, QRect(0, 0, 620, 493)},
-                             View{0.5, {0, -40}, QRect(0, 0, 620, 493)},
-                             View{1.75, {-500, -90}, QRect(0, 0, 620, 493)},
-                             View{2.5, {-1100, -300}, QRect(0, 0, 620, 493)},
-                             View{3.75, {-2300, 0}, QRect(10, 10, 400, 300)}}) {
+    const SnapshotPainter painter(
+        std::make_shared<SheetSnapshot>(SheetSnapshot::capture(s.book->data(), s.data(), s.area)));
+    for (const View& view :
+         {View{1, {0, 0}, QRect(0, 0, 620, 493)}, View{1, {-37, -61}, QRect(20, 20, 300, 200)},
+          View{0.25, {1, 1}, QRect(0, 0, 620, 493)}, View{0.5, {0, -40}, QRect(0, 0, 620, 493)},
+          View{1.75, {-500, -90}, QRect(0, 0, 620, 493)},
+          View{2.5, {-1100, -300}, QRect(0, 0, 620, 493)},
+          View{3.75, {-2300, 0}, QRect(10, 10, 400, 300)}}) {
         SCOPED_TRACE(QStringLiteral("zoom %1 at %2, %3")
                          .arg(view.zoom)
                          .arg(view.offset.x())
@@ -300,8 +299,8 @@ TEST_F(Snapshot, FindsTheRowsAViewShows) {
 
 TEST_F(Snapshot, LaysOutOnlyTheLinesAViewShowsAndOnlyOnce) {
     const Sheet s = phoneListSheet(manyRows(3000));
-    const SnapshotPainter painter(std::make_shared<SheetSnapshot>(
-        SheetSnapshot::capture(s.book->data(), s.data(), s.area)));
+    const SnapshotPainter painter(
+        std::make_shared<SheetSnapshot>(SheetSnapshot::capture(s.book->data(), s.data(), s.area)));
     const int lines = int(painter.snapshot().lines().size());
     ASSERT_GT(lines, 20000);
     const View middle{1, {0, -20000}, QRect(0, 0, 620, 493)};
@@ -364,12 +363,12 @@ TEST_F(DamagedSnapshotFile, HostileHeadersAreRefused) {
         return file;
     };
     const QByteArray huge("\xFF\xFF\xFF\xF0", 4);
-    EXPECT_FALSE(readsOrRefuses(patched(0, "BMSX")));                          // not ours
-    EXPECT_FALSE(readsOrRefuses(patched(4, QByteArray("\x00\x02", 2))));       // newer version
-    EXPECT_FALSE(readsOrRefuses(patched(6, huge)));                            // columns
+    EXPECT_FALSE(readsOrRefuses(patched(0, "BMSX")));                            // not ours
+    EXPECT_FALSE(readsOrRefuses(patched(4, QByteArray("\x00\x02", 2))));         // newer version
+    EXPECT_FALSE(readsOrRefuses(patched(6, huge)));                              // columns
     EXPECT_FALSE(readsOrRefuses(patched(6, QByteArray("\x00\x00\x01\x01", 4)))); // 257 columns
-    EXPECT_FALSE(readsOrRefuses(m_file + QByteArray(1, '\0')));                // trailing bytes
-    EXPECT_FALSE(readsOrRefuses(QByteArray("BMSS\x00\x01", 6) + huge));        // a huge count
+    EXPECT_FALSE(readsOrRefuses(m_file + QByteArray(1, '\0')));                  // trailing bytes
+    EXPECT_FALSE(readsOrRefuses(QByteArray("BMSS\x00\x01", 6) + huge));          // a huge count
 }
 
 TEST_F(Snapshot, AnEmptyAreaWritesAndReadsBack) {
