@@ -15,7 +15,8 @@
 #include <unistd.h>
 
 // The preview window's costs: a zoom step with the repaint it causes, at every zoom level, and
-// what the process holds in memory at 375 % against 100 %.
+// what the process holds in memory at 375 % against 100 %; in the window as laid out, and in
+// viewports of the laid-out and the maximized size.
 namespace {
 
 constexpr int kColumnWidths[] = {77, 75, 95, 178, 97, 91, 92, 131};
@@ -152,12 +153,12 @@ void BM_PreviewZoomStepWithRepaint(benchmark::State& state) {
 
 // The viewport painted with the image box at a level's size, whether or not the window
 // would accept that size: the drawing cost of a zoom step for a long list.
-void BM_PreviewPaintAtLevel(benchmark::State& state) {
+void paintAtLevel(benchmark::State& state, QSize viewportInner) {
     const int rows = int(state.range(0));
     const int level = int(state.range(1));
     const QPicture picture = sheetPicture(rows);
     QWidget viewport;
-    viewport.setFixedSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight);
+    viewport.setFixedSize(viewportInner);
     PreviewImageBox box(&viewport);
     box.setPicture(picture);
     const QSize size = picture.boundingRect().size() * (0.25 * level);
@@ -167,12 +168,19 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
         box.update();
         viewport.repaint();
     }
-    state.SetLabel(QStringLiteral("%1 rows, %2 %, %3 x %4")
+    state.SetLabel(QStringLiteral("%1 rows, %2 %, %3 x %4 in %5 x %6")
                        .arg(rows)
                        .arg(25 * level)
                        .arg(size.width())
                        .arg(size.height())
+                       .arg(viewportInner.width())
+                       .arg(viewportInner.height())
                        .toStdString());
+}
+
+void BM_PreviewPaintAtLevel(benchmark::State& state) {
+    paintAtLevel(state,
+                 QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight));
 }
 
 // Resident memory with the picture shown at 100 % and at 375 %.
@@ -221,6 +229,114 @@ void zoomLevels(benchmark::internal::Benchmark* benchmark) {
             benchmark->Args({rows, level});
 }
 
+// The viewport of the window laid out, and of a window whose client area is a whole 1920 by
+// 1080 screen: the viewport takes all the growth, the 34 by 131 pixels round it stay.
+const QSize kViewports[] = {{PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight},
+                            {1886, 949}};
+
+// The viewer and the image box in a viewport of a given size, zoomed as the window's zoom
+// buttons do it: the step, the box placed where the viewer puts it, the viewport repainted.
+struct SizedViewer {
+    QWidget viewport;
+    PreviewImageBox* box;
+    PreviewViewer viewer;
+    SizedViewer(const QPicture& picture, QSize outer) {
+        const QSize inner = outer - QSize(2, 2) * PreviewViewer::kFrame;
+        viewport.setFixedSize(outer);
+        auto* area = new QWidget(&viewport);
+        area->setGeometry(QRect(QPoint(1, 1) * PreviewViewer::kFrame, inner));
+        box = new PreviewImageBox(area);
+        box->setPicture(picture);
+        viewer.setViewportSize(outer, inner);
+        viewer.setPicture(picture.boundingRect().size());
+        viewer.Initialise();
+        place();
+        showExposed(viewport);
+    }
+    void place() {
+        const PreviewViewer::ImageBox& b = viewer.imageBox();
+        box->place(QRect(b.left, b.top, b.width, b.height), b.shown);
+    }
+    void step(int direction) {
+        viewer.ZoomStep(direction);
+        place();
+        viewport.repaint();
+    }
+    bool goToLevel(int level) {
+        const float target = 0.25f * level;
+        for (int steps = 0; steps < 16 && viewer.zoomFactor() != target; ++steps)
+            step(viewer.zoomFactor() < target ? 0 : 1);
+        return viewer.zoomFactor() == target;
+    }
+};
+
+QString viewportLabel(QSize size) {
+    return QStringLiteral("viewport %1 x %2").arg(size.width()).arg(size.height());
+}
+
+// A zoom step with its repaint in a viewport of the laid-out or the maximized size.
+void BM_PreviewZoomStepInViewport(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const int level = int(state.range(1));
+    const QSize outer = kViewports[state.range(2)];
+    SizedViewer sized(sheetPicture(rows), outer);
+    const int from = level == 1 ? 2 : level - 1;
+    const int direction = level == 1 ? 1 : 0;
+    sized.goToLevel(from);
+    bool reached = true;
+    for (auto _ : state) {
+        sized.step(direction);
+        state.PauseTiming();
+        reached = reached && sized.viewer.zoomFactor() == 0.25f * level;
+        sized.goToLevel(from);
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = reached ? 1 : 0;
+    state.SetLabel(QStringLiteral("%1 rows, %2 %, %3")
+                       .arg(rows)
+                       .arg(25 * level)
+                       .arg(viewportLabel(outer))
+                       .toStdString());
+}
+
+// Resident memory with the picture shown at 100 % and at 375 % in a viewport of the
+// laid-out or the maximized size.
+void BM_PreviewMemoryAt375InViewport(benchmark::State& state) {
+    const QSize outer = kViewports[state.range(0)];
+    SizedViewer sized(sheetPicture(kRowsShownAtEveryLevel), outer);
+    double at100 = 0;
+    double at375 = 0;
+    for (auto _ : state) {
+        sized.goToLevel(4);
+        at100 = residentMegabytes();
+        sized.goToLevel(15);
+        at375 = residentMegabytes();
+    }
+    if (sized.viewer.zoomFactor() != 3.75f)
+        state.SkipWithError("375 % was refused");
+    state.counters["rss_100_MB"] = at100;
+    state.counters["rss_375_MB"] = at375;
+    state.counters["growth_MB"] = at375 - at100;
+    const PreviewViewer::ImageBox& box = sized.viewer.imageBox();
+    state.SetLabel(QStringLiteral("image box %1 x %2, %3")
+                       .arg(box.width)
+                       .arg(box.height)
+                       .arg(viewportLabel(outer))
+                       .toStdString());
+}
+
+// The same in the inner area of the maximized viewport.
+void BM_PreviewPaintAtLevelMaximized(benchmark::State& state) {
+    paintAtLevel(state, kViewports[1] - QSize(2, 2) * PreviewViewer::kFrame);
+}
+
+void zoomLevelsInViewports(benchmark::internal::Benchmark* benchmark) {
+    for (int viewport = 0; viewport < 2; ++viewport)
+        for (int rows : {kRowsShownAtEveryLevel, 500})
+            for (int level = 1; level <= 15; ++level)
+                benchmark->Args({rows, level, viewport});
+}
+
 } // namespace
 
 BENCHMARK(BM_PreviewZoomStepWithRepaint)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
@@ -232,3 +348,12 @@ BENCHMARK(BM_PreviewPictureArrival)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewMemoryAt375)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewZoomStepInViewport)
+    ->Apply(zoomLevelsInViewports)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPaintAtLevelMaximized)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewMemoryAt375InViewport)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

@@ -16,11 +16,13 @@
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
 #include "workbook/automation/Workbook.h"
+#include "phonelist/SheetTitle.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <functional>
 #include <stdexcept>
 
 namespace phonelistreport {
@@ -153,7 +155,12 @@ void setUpPage() {
     page.SetFitToPagesTall(1);
 }
 
-void layoutSheet() {
+namespace {
+
+// The sources are read where the layout first needs them, so a missing table fails at the
+// step that reads it, with the title block already laid out.
+void layOut(const std::function<RecordSet&()>& listRows, const std::function<QString()>& title,
+            const std::function<QString()>& lastUpdated) {
     xl().Cells().Select();
     xl().Cells().Clear();
     const sheet::Font sheetFont = xl().Selection().Font();
@@ -171,15 +178,13 @@ void layoutSheet() {
     for (const auto& [rows, height] : heights)
         setRowHeight(QLatin1String(rows), height);
 
-    setCellText(QStringLiteral("B2:B2"), QStringLiteral("Our Organization's Telephone List"));
+    setCellText(QStringLiteral("B2:B2"), title());
     setFontStyle(QStringLiteral("General"), 20, kBlueGreen);
     setCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
     setFontStyle(QStringLiteral("General"), 10, kBlueGreen);
     setBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
                sheet::kColorIndexAutomatic);
-    setCellText(QStringLiteral("I2:I2"),
-                settings::GetSetting(QStringLiteral("Last Updated"),
-                                     phonelist::LastUpdatedText(QDateTime::currentDateTime())));
+    setCellText(QStringLiteral("I2:I2"), lastUpdated());
 
     const QStringList& captions = phonelist::columnNames();
     for (int field = 0; field < phonelist::kColumnCount; ++field)
@@ -190,7 +195,7 @@ void layoutSheet() {
 
     // A table without a current row (empty, or past its end) has no bookmark to come back
     // to; its rows, if any, are still laid out and it is left past its end.
-    RecordSet& table = phonelist::table();
+    RecordSet& table = listRows();
     const bool hadCurrentRow = table.CurrentPosition() >= 0;
     const RecordSet::Bookmark bookmark = hadCurrentRow ? table.GetBookmark() : 0;
     if (table.RecordCount() > 0)
@@ -221,6 +226,22 @@ void layoutSheet() {
     setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
                sheet::kColorIndexAutomatic);
     setUpPage();
+}
+
+} // namespace
+
+void layoutSheet() {
+    layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
+           [] {
+               return settings::GetSetting(
+                   QStringLiteral("Last Updated"),
+                   phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+           });
+}
+
+void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
+    layOut([&]() -> RecordSet& { return rows; }, [&] { return title; },
+           [&] { return lastUpdated; });
 }
 
 void createBuildApplication() {

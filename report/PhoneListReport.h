@@ -7,6 +7,8 @@
 namespace appwindows {
 class Windows;
 } // namespace appwindows
+
+class RecordSet;
 namespace sheet {
 class Application;
 } // namespace sheet
@@ -16,8 +18,12 @@ namespace phonelistreport {
 
 class NameDraw;
 
-// Lays the phone list table out on the active sheet of the build application.
+// Lays the phone list table out on the active sheet of the build application, under the
+// stored title and "Last Updated" text.
 void layoutSheet();
+// The same layout of the given rows under the given texts; nothing is read from the store.
+// The rows' current position is kept, as the table's is.
+void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated);
 
 // The layout's steps. Each acts on the active sheet of the build application, through
 // its selection.

@@ -8,8 +8,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-urw-base35
     xvfb xauth xdotool x11-utils desktop-file-utils openbox wmctrl imagemagick
-    python3 python3-xlrd libreoffice-calc-nogui
+    python3 python3-xlrd libreoffice-calc-nogui poppler-utils
     clang libclang-rt-14-dev
+    dpkg-dev file lintian appstream man-db fontconfig debootstrap
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "ui/PreviewViewer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,32 @@ qint16 toInt16(double x) {
     constexpr double largest = std::numeric_limits<qint16>::max();
     constexpr double smallest = std::numeric_limits<qint16>::min();
     return qint16(x > largest ? largest : x < smallest ? smallest : x);
+}
+
+// How a scroll bar fits an image box against the viewport's outer size in one direction.
+struct ScrollFit {
+    bool scrolls = false;
+    qint16 step = 0;
+    qint16 maximum = 0;
+};
+
+ScrollFit scrollFit(int boxSize, int viewportSize) {
+    if (boxSize <= viewportSize)
+        return {};
+    const int d = boxSize - viewportSize;
+    // A scroll bar holds 16 bits; a taller picture scrolls as far as that reaches and the
+    // rest by dragging.
+    if (d <= 100)
+        return {true, 1, toInt16(d)};
+    return {true, 10, toInt16(roundHalfEven(d / 10.0))};
+}
+
+// A dragged box stops at the near edge and at its far edge against the viewport's inner edge.
+void clampDrag(float& position, int boxSize, int viewportInnerSize) {
+    if (position > 0)
+        position = 0;
+    else if (float(viewportInnerSize - boxSize) > position)
+        position = float(viewportInnerSize - boxSize);
 }
 
 } // namespace
@@ -70,34 +97,66 @@ bool PreviewViewer::RenderZoom() {
 void PreviewViewer::SetupScrollbars() {
     m_box.left = 0;
     m_box.top = 0;
-    setupScrollbar(m_hScroll, m_box.width, kViewportWidth, m_hScrollStep);
-    setupScrollbar(m_vScroll, m_box.height, kViewportHeight, m_vScrollStep);
+    setupScrollbar(m_hScroll, m_box.width, m_viewport.width(), m_hScrollStep);
+    setupScrollbar(m_vScroll, m_box.height, m_viewport.height(), m_vScrollStep);
 }
 
 void PreviewViewer::setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportSize,
                                    qint16& step) {
-    if (boxSize <= viewportSize) {
+    const ScrollFit fit = scrollFit(boxSize, viewportSize);
+    if (!fit.scrolls) {
         bar.setEnabled(false);
         step = 0;
         return;
     }
-    const int d = boxSize - viewportSize;
     bar.setEnabled(true);
-    if (d <= 100) {
-        setMaximum(bar, d);
-        step = 1;
-    } else {
-        setMaximum(bar, d / 10.0);
-        step = 10;
-    }
+    if (bar.setMaximum(fit.maximum))
+        follow(bar);
+    step = fit.step;
     setScrollValue(bar, 0);
 }
 
-void PreviewViewer::setMaximum(ScrollBarModel& bar, double maximum) {
-    // A scroll bar holds 16 bits; a taller picture scrolls as far as that reaches and the
-    // rest by dragging.
-    if (bar.setMaximum(toInt16(roundHalfEven(maximum))))
-        follow(bar);
+bool PreviewViewer::setViewportSize(QSize outer, QSize inner) {
+    outer = outer.expandedTo(QSize(0, 0));
+    inner = inner.expandedTo(QSize(0, 0)).boundedTo(outer);
+    if (outer == m_viewport && inner == m_viewportInner)
+        return false;
+    m_viewport = outer;
+    m_viewportInner = inner;
+    const bool h = keepPlaceAfterResize(m_hScroll, m_hScrollStep, m_box.left, m_box.width,
+                                        outer.width(), inner.width());
+    const bool v = keepPlaceAfterResize(m_vScroll, m_vScrollStep, m_box.top, m_box.height,
+                                        outer.height(), inner.height());
+    return h || v;
+}
+
+bool PreviewViewer::keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int& position,
+                                         int boxSize, int viewportSize, int viewportInnerSize) {
+    const ScrollBarModel barBefore = bar;
+    const qint16 stepBefore = step;
+    const int positionBefore = position;
+
+    // The places a drag can leave the box: from its far edge against the inner edge of the
+    // viewport to the near edge, or, for a box narrower than that, between the two edges.
+    const int farEdge = viewportInnerSize - boxSize;
+    position = std::clamp(position, std::min(0, farEdge), std::max(0, farEdge));
+
+    const ScrollFit fit = scrollFit(boxSize, viewportSize);
+    if (!fit.scrolls) {
+        // As after a zoom: a box that fits sits at the start of a disabled bar.
+        bar.setEnabled(false);
+        bar.setValue(0);
+        step = 0;
+    } else {
+        bar.setEnabled(true);
+        bar.setMaximum(fit.maximum);
+        step = fit.step;
+        const qint16 nearest = toInt16(roundHalfEven(-double(position) / step));
+        bar.setValue(std::min(nearest, bar.maximum()));
+    }
+    return position != positionBefore || step != stepBefore ||
+           bar.enabled() != barBefore.enabled() || bar.maximum() != barBefore.maximum() ||
+           bar.value() != barBefore.value();
 }
 
 void PreviewViewer::ZoomStep(int direction) {
@@ -152,24 +211,20 @@ void PreviewViewer::MouseMove(QPointF position, bool anyButtonDown) {
     if (!anyButtonDown)
         return;
     float left = float(m_box.left) - m_dragStartX + float(position.x());
-    if (left > 0)
-        left = 0;
-    else if (float(kViewportInnerWidth - m_box.width) > left)
-        left = float(kViewportInnerWidth - m_box.width);
+    clampDrag(left, m_box.width, m_viewportInner.width());
     float top = float(m_box.top) - m_dragStartY + float(position.y());
-    if (top > 0)
-        top = 0;
-    else if (float(kViewportInnerHeight - m_box.height) > top)
-        top = float(kViewportInnerHeight - m_box.height);
+    clampDrag(top, m_box.height, m_viewportInner.height());
     m_box.left = int(std::lround(left));
     m_box.top = int(std::lround(top));
 }
 
 void PreviewViewer::MouseUp() {
-    if (m_box.width > kViewportWidth)
-        SetHScrollbarByPercent(m_hScroll, percentOf(m_box.left, m_box.width, kViewportWidth));
-    if (m_box.height > kViewportHeight)
-        SetVScrollbarByPercent(m_vScroll, percentOf(m_box.top, m_box.height, kViewportHeight));
+    const int width = m_viewport.width();
+    const int height = m_viewport.height();
+    if (m_box.width > width)
+        SetHScrollbarByPercent(m_hScroll, percentOf(m_box.left, m_box.width, width));
+    if (m_box.height > height)
+        SetVScrollbarByPercent(m_vScroll, percentOf(m_box.top, m_box.height, height));
 }
 
 qint16 PreviewViewer::percentOf(int position, int boxSize, int viewportSize) const {

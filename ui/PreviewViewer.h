@@ -12,9 +12,12 @@
 // All sizes are in pixels. The viewport and the image box each have a one-pixel frame, so an
 // image box sized to its picture is the picture's size plus 2 in each direction, and the base
 // size taken from it is exactly the picture's size.
+// The viewport has its laid-out size until the window tells it otherwise; every rule reads the
+// viewport's current size, so a larger window scrolls, drags and rounds by its own size.
 class PreviewViewer {
 public:
     static constexpr int kFrame = 1;
+    // The laid-out viewport.
     static constexpr int kViewportWidth = 622; // outer size, frame included
     static constexpr int kViewportHeight = 495;
     static constexpr int kViewportInnerWidth = kViewportWidth - 2 * kFrame;
@@ -43,6 +46,19 @@ public:
     // The viewer's initialisation for the picture the image box holds: zoom 1.0 from the
     // top-left corner.
     void Initialise();
+
+    // The viewport's outer size (frame included) and inner size (inside its frame), as the
+    // window lays them out; negative sizes count as 0, the inner size is at most the outer.
+    // The image box keeps its place, so the part of the picture at the top-left of the view
+    // stays there, unless no drag could leave it there at the new size: then it goes to the
+    // nearest place a drag could. The scroll bars are fitted to the new size as a zoom fits
+    // them, but each value becomes the one nearest the box's place, within the new maximum,
+    // and the box does not move to it. A bar whose box now fits is disabled at value 0, its
+    // maximum left as it was. Returns whether the box or a bar changed; the current size
+    // changes nothing. The window then shows imageBox() and the bars as after any operation.
+    bool setViewportSize(QSize outer, QSize inner);
+    QSize viewportSize() const { return m_viewport; }
+    QSize viewportInnerSize() const { return m_viewportInner; }
 
     // Scales the image box to the zoom factor, unless the scaled size reaches the limits; then
     // the box keeps what it shows and the factor goes back to 1.0. Returns whether it drew.
@@ -87,12 +103,15 @@ public:
 private:
     void takeBaseFromSource();
     void setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportSize, qint16& step);
-    void setMaximum(ScrollBarModel& bar, double maximum);
+    bool keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int& position, int boxSize,
+                              int viewportSize, int viewportInnerSize);
     void setByPercent(ScrollBarModel& bar, qint16 percent);
     void follow(const ScrollBarModel& bar);
     qint16 percentOf(int position, int boxSize, int viewportSize) const;
 
     ImageBox m_box;
+    QSize m_viewport{kViewportWidth, kViewportHeight};
+    QSize m_viewportInner{kViewportInnerWidth, kViewportInnerHeight};
     // The unscaled copy every zoom level is drawn from: its size is the image box's outer
     // size when the picture was given.
     QSize m_sourceSize{2 * kFrame, 2 * kFrame};

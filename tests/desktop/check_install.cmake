@@ -1,5 +1,5 @@
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVALIDATOR=... -DPROGRAM_NAME=... -P check_install.cmake
-foreach(required BUILD_DIR WORK_DIR VALIDATOR PROGRAM_NAME)
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DVALIDATOR=... -DPROGRAM_NAME=... -DAPP_ID=... -P check_install.cmake
+foreach(required BUILD_DIR WORK_DIR VALIDATOR PROGRAM_NAME APP_ID)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "${required} is not given")
     endif()
@@ -17,9 +17,9 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
 endif()
 
-set(entry ${root}/usr/share/applications/brindlemark.desktop)
+set(entry ${root}/usr/share/applications/${APP_ID}.desktop)
 if(NOT EXISTS ${entry})
-    message(FATAL_ERROR "no menu entry at usr/share/applications/brindlemark.desktop")
+    message(FATAL_ERROR "no menu entry at usr/share/applications/${APP_ID}.desktop")
 endif()
 
 execute_process(COMMAND ${VALIDATOR} ${entry}

@@ -1,6 +1,8 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "workbook/render/SnapshotFile.h"
+#include "workbook/render/SnapshotPainter.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/xls/CompoundDocument.h"
 #include "workbook/xls/XlsReader.h"
@@ -9,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,25 @@ TEST(FuzzReplay, WorkbookInputsReadOrAreRefused) {
         }
     }
     EXPECT_GE(readable, 2); // the two seeds are sound workbooks
+}
+
+TEST(FuzzReplay, SheetPictureInputsPaintOrAreRefused) {
+    const QStringList inputs = inputsOf("snapshot_reader");
+    ASSERT_FALSE(inputs.isEmpty());
+    int readable = 0;
+    for (const QString& path : inputs) {
+        try {
+            const auto snapshot =
+                std::make_shared<sheet::SheetSnapshot>(sheet::readSnapshot(read(path)));
+            QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            sheet::SnapshotPainter(snapshot).paint(painter, QRectF(0, 0, 64, 48));
+            ++readable;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STRNE(e.what(), "") << path.toStdString();
+        }
+    }
+    EXPECT_GE(readable, 1); // the seed is a sound picture, written by hand from the format
 }
 
 TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {

@@ -6,9 +6,23 @@
 
 namespace {
 
-// A viewer initialised for a picture of the given natural size.
-PreviewViewer viewerFor(QSize picture) {
+constexpr QSize kLaidOut(622, 495);
+// The viewport of the window at 1.5 and 2 times its laid-out client area of 656 by 626, and
+// of a window whose client area is a whole 1920 by 1080 screen: the viewport takes all the
+// growth, the 34 by 131 pixels round it stay.
+constexpr QSize kOneAndAHalf(950, 808);
+constexpr QSize kDouble(1278, 1121);
+constexpr QSize kMaximized(1886, 949);
+
+QSize innerOf(QSize outer) {
+    return outer - QSize(2, 2);
+}
+
+// A viewer initialised for a picture of the given natural size, in a viewport of the given
+// outer size.
+PreviewViewer viewerFor(QSize picture, QSize viewport = kLaidOut) {
     PreviewViewer viewer;
+    viewer.setViewportSize(viewport, innerOf(viewport));
     viewer.setPicture(picture);
     viewer.Initialise();
     return viewer;
@@ -48,14 +62,15 @@ struct ScrollCase {
     bool enabled;
     int maximum;
     int step;
+    QSize viewport = kLaidOut;
 };
 
 class ScrollbarSetup : public ::testing::TestWithParam<ScrollCase> {};
 
-TEST_P(ScrollbarSetup, HorizontalAgainst622) {
+TEST_P(ScrollbarSetup, HorizontalAgainstTheViewportWidth) {
     const ScrollCase c = GetParam();
-    const PreviewViewer viewer = viewerFor(QSize(622 + c.d, 300));
-    ASSERT_EQ(viewer.imageBox().width, 622 + c.d);
+    const PreviewViewer viewer = viewerFor(QSize(c.viewport.width() + c.d, 300), c.viewport);
+    ASSERT_EQ(viewer.imageBox().width, c.viewport.width() + c.d);
     EXPECT_EQ(viewer.hScroll().enabled(), c.enabled);
     EXPECT_EQ(viewer.hScroll().maximum(), c.maximum);
     EXPECT_EQ(viewer.hScrollStep(), c.step);
@@ -64,10 +79,10 @@ TEST_P(ScrollbarSetup, HorizontalAgainst622) {
     EXPECT_EQ(viewer.vScrollStep(), 0);
 }
 
-TEST_P(ScrollbarSetup, VerticalAgainst495) {
+TEST_P(ScrollbarSetup, VerticalAgainstTheViewportHeight) {
     const ScrollCase c = GetParam();
-    const PreviewViewer viewer = viewerFor(QSize(300, 495 + c.d));
-    ASSERT_EQ(viewer.imageBox().height, 495 + c.d);
+    const PreviewViewer viewer = viewerFor(QSize(300, c.viewport.height() + c.d), c.viewport);
+    ASSERT_EQ(viewer.imageBox().height, c.viewport.height() + c.d);
     EXPECT_EQ(viewer.vScroll().enabled(), c.enabled);
     EXPECT_EQ(viewer.vScroll().maximum(), c.maximum);
     EXPECT_EQ(viewer.vScrollStep(), c.step);
@@ -83,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{105, true, 10, 10}, ScrollCase{115, true, 12, 10},
                       ScrollCase{125, true, 12, 10}, ScrollCase{126, true, 13, 10},
                       ScrollCase{3000, true, 300, 10}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LargerViewports, ScrollbarSetup,
+    ::testing::Values(
+        ScrollCase{0, false, 32767, 0, kOneAndAHalf}, ScrollCase{1, true, 1, 1, kOneAndAHalf},
+        ScrollCase{100, true, 100, 1, kOneAndAHalf}, ScrollCase{101, true, 10, 10, kOneAndAHalf},
+        ScrollCase{115, true, 12, 10, kOneAndAHalf}, ScrollCase{0, false, 32767, 0, kDouble},
+        ScrollCase{100, true, 100, 1, kDouble}, ScrollCase{105, true, 10, 10, kDouble},
+        ScrollCase{126, true, 13, 10, kDouble}, ScrollCase{-200, false, 32767, 0, kMaximized},
+        ScrollCase{0, false, 32767, 0, kMaximized}, ScrollCase{1, true, 1, 1, kMaximized},
+        ScrollCase{101, true, 10, 10, kMaximized}, ScrollCase{125, true, 12, 10, kMaximized},
+        ScrollCase{2000, true, 200, 10, kMaximized}));
+
+TEST(PreviewViewer, TheSheetScrollsByTheViewportItIsShownIn) {
+    // The telephone list sheet of thirty rows: 863 by 1128 pixels.
+    const PreviewViewer laidOut = viewerFor(QSize(863, 1128));
+    EXPECT_EQ(laidOut.hScroll().maximum(), 24); // 241 / 10
+    EXPECT_EQ(laidOut.vScroll().maximum(), 63); // 633 / 10
+    const PreviewViewer maximized = viewerFor(QSize(863, 1128), kMaximized);
+    EXPECT_FALSE(maximized.hScroll().enabled());
+    EXPECT_EQ(maximized.hScrollStep(), 0);
+    EXPECT_EQ(maximized.vScroll().maximum(), 18); // 179 / 10 = 17.9
+    EXPECT_EQ(maximized.vScrollStep(), 10);
+}
 
 TEST(PreviewViewer, ABoxThatFitsDisablesScrollingButKeepsTheOldMaximum) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
@@ -280,6 +319,177 @@ TEST(PreviewViewer, DragRecordsItsStartAndFollowsOnlyWithAButtonDown) {
     viewer.MouseMove(QPointF(-5000, -5000), true);
     EXPECT_EQ(viewer.imageBox().left, 620 - 2000);
     EXPECT_EQ(viewer.imageBox().top, 493 - 2000);
+}
+
+TEST(PreviewViewer, DragBoundsUseTheInnerSizeOfALargerViewport) {
+    PreviewViewer wide = viewerFor(QSize(2000, 2000), kMaximized);
+    drag(wide, -5000, -5000);
+    EXPECT_EQ(wide.imageBox().left, 1884 - 2000);
+    EXPECT_EQ(wide.imageBox().top, 947 - 2000);
+    PreviewViewer narrow = viewerFor(QSize(1000, 600), kMaximized);
+    drag(narrow, -10, -10);
+    EXPECT_EQ(narrow.imageBox().left, 1884 - 1000);
+    EXPECT_EQ(narrow.imageBox().top, 947 - 600);
+}
+
+TEST(PreviewViewer, ReleaseInALargerViewportTakesItsOuterSizeForThePercentages) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 1000), kOneAndAHalf);
+    ASSERT_EQ(viewer.hScrollStep(), 1);        // 1000 - 950 = 50
+    ASSERT_EQ(viewer.vScroll().maximum(), 19); // 1000 - 808 = 192
+    drag(viewer, -23, -93);
+    viewer.MouseUp();
+    // 23 / 50 is 46 %, 46 % of 50 is 23; 93 / 192 is 48 %, and 48 % of 19 is 9.12.
+    EXPECT_EQ(viewer.hScroll().value(), 23);
+    EXPECT_EQ(viewer.imageBox().left, -23);
+    EXPECT_EQ(viewer.vScroll().value(), 9);
+    EXPECT_EQ(viewer.imageBox().top, -90);
+}
+
+TEST(PreviewViewer, ReleaseAgainstTheFarEdgeOfAMaximizedViewport) {
+    PreviewViewer viewer = viewerFor(QSize(2000, 2000), kMaximized);
+    viewer.setScrollValue(viewer.hScroll(), 3);
+    viewer.setScrollValue(viewer.vScroll(), 4);
+    drag(viewer, -5000, -5000);
+    ASSERT_EQ(viewer.imageBox().left, -116);
+    ASSERT_EQ(viewer.imageBox().top, -1053);
+    viewer.MouseUp();
+    // 116 / (2000 - 1886) is 102 %: the bar keeps its value. 1053 / 1051 rounds to 100 %.
+    EXPECT_EQ(viewer.hScroll().value(), 3);
+    EXPECT_EQ(viewer.imageBox().left, -116);
+    EXPECT_EQ(viewer.vScroll().value(), 105);
+    EXPECT_EQ(viewer.imageBox().top, -1050);
+}
+
+// A viewer in a viewport of width `from` (height 495), with a picture 300 high, scrolled to a
+// value or dragged sideways without letting go, then given a viewport of width `to`.
+struct ResizeCase {
+    int pictureWidth;
+    int from;
+    int scrollValue;
+    int dragBy;
+    int to;
+    // afterwards
+    int left;
+    bool enabled;
+    int maximum;
+    int step;
+    int value;
+};
+
+class ViewportResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ViewportResize, KeepsThePlaceAndFitsTheBar) {
+    const ResizeCase c = GetParam();
+    PreviewViewer viewer = viewerFor(QSize(c.pictureWidth, 300), QSize(c.from, 495));
+    if (c.scrollValue != 0)
+        viewer.setScrollValue(viewer.hScroll(), qint16(c.scrollValue));
+    if (c.dragBy != 0)
+        drag(viewer, c.dragBy, 0);
+    viewer.setViewportSize(QSize(c.to, 495), QSize(c.to - 2, 493));
+    EXPECT_EQ(viewer.viewportSize(), QSize(c.to, 495));
+    EXPECT_EQ(viewer.viewportInnerSize(), QSize(c.to - 2, 493));
+    EXPECT_EQ(viewer.imageBox().left, c.left);
+    EXPECT_EQ(viewer.imageBox().width, c.pictureWidth);
+    EXPECT_EQ(viewer.hScroll().enabled(), c.enabled);
+    EXPECT_EQ(viewer.hScroll().maximum(), c.maximum);
+    EXPECT_EQ(viewer.hScrollStep(), c.step);
+    EXPECT_EQ(viewer.hScroll().value(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ViewportResize,
+    ::testing::Values(
+        // Growing: the place is kept while the far edge of the picture stays outside the view.
+        ResizeCase{1500, 622, 30, 0, 950, -300, true, 55, 10, 30},
+        // ... and the box is pulled in when the far edge would come inside.
+        ResizeCase{1500, 622, 80, 0, 1278, -224, true, 22, 10, 22},
+        // A picture that now fits goes to the left edge; its bar keeps the old maximum.
+        ResizeCase{1500, 622, 80, 0, 1886, 0, false, 88, 0, 0},
+        // The step becomes 1: the value counts pixels now, the picture stays.
+        ResizeCase{1000, 622, 5, 0, 950, -50, true, 50, 1, 50},
+        // Shrinking, the step becomes 10: the nearest value, the picture stays off its step.
+        ResizeCase{1000, 950, 37, 0, 622, -37, true, 38, 10, 4},
+        // A picture dragged to a place between two steps stays there.
+        ResizeCase{2000, 622, 0, -123, 950, -123, true, 105, 10, 12},
+        // Dragged against the far edge of the maximized view, then restored.
+        ResizeCase{2000, 1886, 0, -2000, 622, -116, true, 138, 10, 12},
+        // Fitting at the larger size, scrolling at the laid-out one, from the left edge.
+        ResizeCase{1000, 1886, 0, 0, 622, 0, true, 38, 10, 0},
+        // A narrow picture dragged against the right edge keeps its place in a wider view
+        // and is pulled back against the right edge of a narrower one.
+        ResizeCase{300, 622, 0, -10, 950, 320, false, 32767, 0, 0},
+        ResizeCase{300, 950, 0, -10, 622, 320, false, 32767, 0, 0}));
+
+TEST(PreviewViewer, MaximizingAndRestoringKeepsThePictureWhereTheViewsAllowIt) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 1000));
+    viewer.setScrollValue(viewer.hScroll(), 20);
+    viewer.setScrollValue(viewer.vScroll(), 30);
+    ASSERT_EQ(viewer.imageBox().left, -200);
+    ASSERT_EQ(viewer.imageBox().top, -300);
+
+    EXPECT_TRUE(viewer.setViewportSize(kMaximized, innerOf(kMaximized)));
+    EXPECT_EQ(viewer.imageBox().left, 0);
+    EXPECT_FALSE(viewer.hScroll().enabled());
+    EXPECT_EQ(viewer.hScroll().value(), 0);
+    // The bottom of the picture against the bottom of the view: 947 - 1000.
+    EXPECT_EQ(viewer.imageBox().top, -53);
+    EXPECT_EQ(viewer.vScrollStep(), 1);
+    EXPECT_EQ(viewer.vScroll().maximum(), 51);
+    EXPECT_EQ(viewer.vScroll().value(), 51);
+
+    EXPECT_TRUE(viewer.setViewportSize(kLaidOut, innerOf(kLaidOut)));
+    EXPECT_EQ(viewer.imageBox().left, 0);
+    EXPECT_TRUE(viewer.hScroll().enabled());
+    EXPECT_EQ(viewer.hScroll().maximum(), 38);
+    EXPECT_EQ(viewer.hScrollStep(), 10);
+    EXPECT_EQ(viewer.imageBox().top, -53);
+    EXPECT_EQ(viewer.vScroll().maximum(), 50); // 50.5 to the even 50
+    EXPECT_EQ(viewer.vScrollStep(), 10);
+    EXPECT_EQ(viewer.vScroll().value(), 5);
+    // The next arrow click goes on from the value the bar shows.
+    viewer.setScrollValue(viewer.vScroll(), 6);
+    EXPECT_EQ(viewer.imageBox().top, -60);
+}
+
+TEST(PreviewViewer, GivingTheCurrentViewportSizeChangesNothing) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 1000));
+    viewer.setScrollValue(viewer.hScroll(), 3);
+    drag(viewer, -2000, 0);
+    viewer.MouseUp(); // 101 %: the bar keeps 3 and the picture stays at -380
+    ASSERT_EQ(viewer.imageBox().left, -380);
+    EXPECT_FALSE(viewer.setViewportSize(kLaidOut, innerOf(kLaidOut)));
+    EXPECT_EQ(viewer.hScroll().value(), 3);
+    EXPECT_EQ(viewer.imageBox().left, -380);
+    EXPECT_TRUE(viewer.setViewportSize(kOneAndAHalf, innerOf(kOneAndAHalf)));
+
+    // A larger view that leaves the box and both bars as they were reports no change.
+    PreviewViewer small = viewerFor(QSize(300, 200));
+    EXPECT_FALSE(small.setViewportSize(kDouble, innerOf(kDouble)));
+    EXPECT_EQ(small.viewportSize(), kDouble);
+}
+
+TEST(PreviewViewer, ZoomingInAResizedViewportFitsTheBarsToIt) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 1000));
+    viewer.setViewportSize(kMaximized, innerOf(kMaximized));
+    viewer.ZoomStep(0); // 1250 by 1250
+    EXPECT_FALSE(viewer.hScroll().enabled());
+    EXPECT_EQ(viewer.hScrollStep(), 0);
+    EXPECT_TRUE(viewer.vScroll().enabled());
+    EXPECT_EQ(viewer.vScroll().maximum(), 30); // 1250 - 949 = 301
+    EXPECT_EQ(viewer.vScrollStep(), 10);
+    EXPECT_EQ(viewer.imageBox().left, 0);
+    EXPECT_EQ(viewer.imageBox().top, 0);
+}
+
+TEST(PreviewViewer, ANegativeViewportSizeCountsAsNoneAndTheInnerSizeStaysInside) {
+    PreviewViewer viewer = viewerFor(QSize(100, 100));
+    viewer.setViewportSize(QSize(-5, 300), QSize(700, 10));
+    EXPECT_EQ(viewer.viewportSize(), QSize(0, 300));
+    EXPECT_EQ(viewer.viewportInnerSize(), QSize(0, 10));
+    EXPECT_TRUE(viewer.hScroll().enabled());
+    EXPECT_EQ(viewer.hScroll().maximum(), 100);
+    EXPECT_EQ(viewer.hScrollStep(), 1);
+    EXPECT_EQ(viewer.imageBox().left, 0);
 }
 
 TEST(PreviewViewer, ReleaseAgainstTheFarEdgePassesAHundredPercentAndLeavesTheBar) {

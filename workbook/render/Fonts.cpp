@@ -36,6 +36,9 @@ QFont fontFor(const FontFormat& format) {
     // no longer fit its cells.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Nor may it join letters into ligatures, which are measured as neither of their letters
+    // and which a PDF then gives as one odd character ("ﬀ") when its text is searched or copied.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -1,0 +1,55 @@
+#include "bench/SampleRows.h"
+#include "phonelist/SheetTitle.h"
+#include "report/SheetExport.h"
+#include "report/SheetPrinting.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// The sheet as a PDF: drawing the page alone, and the whole export (build, draw, atomic write).
+namespace {
+
+sheetexport::SheetContent content(int rowCount) {
+    sheetexport::SheetContent sample{
+        {}, phonelist::defaultSheetTitle(), QStringLiteral("11/22/2014 6:31:33 PM")};
+    for (int i = 0; i < rowCount; ++i) {
+        sheetexport::SheetRow row;
+        for (int field = 0; field < 8; ++field)
+            row[size_t(field)] =
+                QString::fromUtf8(bench::kSampleRows[i % bench::kSampleRowCount][field]);
+        sample.rows.push_back(row);
+    }
+    return sample;
+}
+
+void BM_SheetPdfPage(benchmark::State& state) {
+    const sheetexport::BuiltSheet built = sheetexport::buildSheet(content(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheetprinting::sheetPdf(built.sheet()));
+}
+BENCHMARK(BM_SheetPdfPage)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_ExportPdf(benchmark::State& state) {
+    const sheetexport::SheetContent sample = content(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
+    for (auto _ : state) {
+        if (!sheetexport::exportSheet(sample, file).isEmpty())
+            state.SkipWithError("the export failed");
+    }
+}
+BENCHMARK(BM_ExportPdf)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_ExportXls(benchmark::State& state) {
+    const sheetexport::SheetContent sample = content(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.xls"));
+    for (auto _ : state) {
+        if (!sheetexport::exportSheet(sample, file).isEmpty())
+            state.SkipWithError("the export failed");
+    }
+}
+BENCHMARK(BM_ExportXls)->Arg(30)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "phonelist/PhoneListTable.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// One contact as the list holds it: the eight texts in the grid's column order.
+namespace phonelist {
+
+enum ContactColumn {
+    kLastName,
+    kFirstName,
+    kSpouseKids,
+    kAddress,
+    kHomeNumber,
+    kWorkNumber,
+    kCellNumber,
+    kEmail,
+};
+
+using ContactRow = std::array<QString, kColumnCount>;
+using ContactRows = QList<ContactRow>;
+
+// True when all eight texts are empty: such a record is never imported.
+bool isEmptyContact(const ContactRow& row);
+
+// The table's rows as texts; a field without a value gives an empty text.
+ContactRows contactRowsOf(const RecordSet& table);
+
+} // namespace phonelist

@@ -1,0 +1,44 @@
+#include "phonelist/SheetTitle.h"
+
+#include "phonelist/RecordSet.h"
+#include "core/SettingsStore.h"
+
+#include <stdexcept>
+
+namespace phonelist {
+namespace {
+
+const QString kTitleKey = QStringLiteral("Title");
+
+// The first characters of text that fit a cell, never half of a surrogate pair.
+QString cellSized(const QString& text) {
+    if (text.size() <= RecordSet::kMaxTextLength)
+        return text;
+    qsizetype kept = RecordSet::kMaxTextLength;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept);
+}
+
+} // namespace
+
+QString defaultSheetTitle() {
+    return QStringLiteral("Our Organization's Telephone List");
+}
+
+QString ReadSheetTitle() {
+    const QString stored = settings::GetSetting(kTitleKey);
+    return stored.isEmpty() ? defaultSheetTitle() : cellSized(stored);
+}
+
+void SaveSheetTitle(const QString& title) {
+    if (title.size() > RecordSet::kMaxTextLength)
+        throw std::invalid_argument(
+            QStringLiteral("A title holds at most %1 characters; this one has %2.")
+                .arg(RecordSet::kMaxTextLength)
+                .arg(title.size())
+                .toStdString());
+    settings::SaveSetting(kTitleKey, title);
+}
+
+} // namespace phonelist

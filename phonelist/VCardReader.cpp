@@ -1,0 +1,501 @@
+#include "phonelist/VCardReader.h"
+
+#include "phonelist/AddressBookError.h"
+#include "phonelist/TextDecoding.h"
+
+#include <QList>
+
+#include <cctype>
+#include <optional>
+
+namespace phonelist {
+namespace {
+
+enum class Version { V21, V30, V40 };
+
+constexpr int kNoPreference = 101;
+
+struct Parameters {
+    QList<QByteArray> types; // lower case, one entry per listed type
+    QByteArray encoding;     // upper case
+    QByteArray charset;
+    QByteArray valueType; // lower case
+    int preference = kNoPreference;
+
+    bool hasType(const char* type) const { return types.contains(QByteArray(type)); }
+};
+
+struct ContentLine {
+    int line = 0;
+    QByteArray name; // upper case, group prefix removed
+    Parameters parameters;
+    QByteArray value; // as in the file, unfolded
+};
+
+bool isBlank(const QByteArray& bytes) {
+    for (const char c : bytes)
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+
+// Splits at the separator wherever it stands outside double quotes.
+QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator) {
+    QList<QByteArray> parts;
+    QByteArray part;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == separator && !quoted) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    parts.append(part);
+    return parts;
+}
+
+QByteArray unquoted(QByteArray text) {
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+        return text.mid(1, text.size() - 2);
+    return text.replace('"', QByteArray());
+}
+
+// Parameter values: a comma list, quoted as a whole or item by item.
+QList<QByteArray> parameterValues(const QByteArray& text) {
+    QList<QByteArray> values;
+    for (const QByteArray& item : splitOutsideQuotes(text, ','))
+        for (const QByteArray& inner : unquoted(item).split(','))
+            if (!inner.trimmed().isEmpty())
+                values.append(inner.trimmed());
+    return values;
+}
+
+bool isEncodingWord(const QByteArray& word) {
+    return word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "B" || word == "8BIT" ||
+           word == "7BIT";
+}
+
+void addParameter(Parameters& parameters, const QByteArray& text) {
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0) {
+        // A 2.1 bare word: an encoding, or else a type ("HOME", "PREF").
+        const QByteArray word = unquoted(text).toUpper();
+        if (isEncodingWord(word))
+            parameters.encoding = word;
+        else if (word == "PREF")
+            parameters.preference = qMin(parameters.preference, 1);
+        else if (!word.isEmpty())
+            parameters.types.append(word.toLower());
+        return;
+    }
+    const QByteArray name = text.left(equals).trimmed().toUpper();
+    const QList<QByteArray> values = parameterValues(text.mid(equals + 1));
+    if (name == "TYPE") {
+        for (const QByteArray& value : values) {
+            const QByteArray type = value.toLower();
+            if (type == "pref")
+                parameters.preference = qMin(parameters.preference, 1);
+            else
+                parameters.types.append(type);
+        }
+    } else if (name == "ENCODING" && !values.isEmpty()) {
+        parameters.encoding = values.first().toUpper();
+    } else if (name == "CHARSET" && !values.isEmpty()) {
+        parameters.charset = values.first();
+    } else if (name == "VALUE" && !values.isEmpty()) {
+        parameters.valueType = values.first().toLower();
+    } else if (name == "PREF" && !values.isEmpty()) {
+        bool ok = false;
+        const int rank = values.first().toInt(&ok);
+        if (ok && rank >= 1 && rank <= 100)
+            parameters.preference = qMin(parameters.preference, rank);
+    }
+}
+
+// "[group.]NAME[;param...]:value"; no value when the line has no colon outside quotes.
+std::optional<ContentLine> parseContentLine(const QByteArray& text, int line) {
+    bool quoted = false;
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon < 0)
+        return std::nullopt;
+    ContentLine content;
+    content.line = line;
+    content.value = text.mid(colon + 1);
+    const QList<QByteArray> head = splitOutsideQuotes(text.left(colon), ';');
+    QByteArray name = head.first().trimmed();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot >= 0)
+        name = name.mid(dot + 1);
+    content.name = name.toUpper();
+    for (qsizetype i = 1; i < head.size(); ++i)
+        addParameter(content.parameters, head[i]);
+    return content;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// "=XX" gives the byte; an "=" that starts no such pair stays as written.
+QByteArray decodeQuotedPrintable(const QByteArray& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '=' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+            hexDigit(text[i + 2]) >= 0) {
+            bytes.append(char(hexDigit(text[i + 1]) << 4 | hexDigit(text[i + 2])));
+            i += 2;
+        } else {
+            bytes.append(text[i]);
+        }
+    }
+    return bytes;
+}
+
+// The physical lines joined into logical ones: a line that starts with a blank or a tab
+// continues the one before, and a quoted-printable value ending in "=" goes on on the next
+// line (a soft line break).
+struct LogicalLine {
+    int line;
+    QByteArray text;
+    // Whether the value is quoted-printable, known once the colon that ends the name and
+    // parameters has been read; the scan goes on where it stopped, so that long folded lines
+    // are looked at once.
+    int quotedPrintable = -1;
+    qsizetype scanned = 0;
+    bool inQuotes = false;
+
+    bool isQuotedPrintable() {
+        for (; quotedPrintable < 0 && scanned < text.size(); ++scanned) {
+            if (text[scanned] == '"') {
+                inQuotes = !inQuotes;
+            } else if (text[scanned] == ':' && !inQuotes) {
+                const std::optional<ContentLine> content =
+                    parseContentLine(text.left(scanned + 1), line);
+                quotedPrintable = content && content->parameters.encoding == "QUOTED-PRINTABLE";
+            }
+        }
+        return quotedPrintable == 1;
+    }
+};
+
+QList<LogicalLine> logicalLines(const QByteArray& bytes) {
+    QList<LogicalLine> lines;
+    bool softBreak = false;
+    int number = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray physical = bytes.mid(start, end - start);
+        start = end + 1;
+        ++number;
+        if (physical.endsWith('\r'))
+            physical.chop(1);
+        if (softBreak) {
+            lines.last().text.chop(1);
+            lines.last().text.append(physical);
+        } else if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+            lines.last().text.append(physical.mid(1));
+        } else {
+            lines.append({number, physical});
+        }
+        LogicalLine& current = lines.last();
+        softBreak = current.text.endsWith('=') && current.isQuotedPrintable();
+    }
+    return lines;
+}
+
+class CardMapper {
+public:
+    CardMapper(QList<ContentLine> properties, bool fromUtf16)
+        : m_properties(std::move(properties)), m_fromUtf16(fromUtf16) {
+        for (const ContentLine& property : m_properties) {
+            if (property.name == "VERSION") {
+                const QByteArray version = property.value.trimmed();
+                m_version = version == "2.1"   ? Version::V21
+                            : version == "4.0" ? Version::V40
+                                               : Version::V30;
+            }
+        }
+    }
+
+    ContactRow row() const {
+        ContactRow row;
+        mapName(row);
+        row[kSpouseKids] = relatedNames();
+        row[kAddress] = address();
+        mapNumbers(row);
+        if (const ContentLine* email = preferred(
+                "EMAIL", [this](const ContentLine& line) { return !text(line).isEmpty(); }))
+            row[kEmail] = text(*email);
+        return row;
+    }
+
+private:
+    QString decoded(const ContentLine& line) const {
+        QByteArray bytes = line.value;
+        const QByteArray& encoding = line.parameters.encoding;
+        if (encoding == "QUOTED-PRINTABLE")
+            bytes = decodeQuotedPrintable(bytes);
+        else if (encoding == "BASE64" || encoding == "B")
+            bytes = QByteArray::fromBase64(bytes);
+        const std::optional<QString> text = textdecoding::decodeCharset(
+            bytes, m_fromUtf16 ? QByteArray("UTF-8") : line.parameters.charset);
+        if (!text)
+            throw AddressBookError(line.line,
+                                   QStringLiteral("the value is not text in its character set"));
+        return *text;
+    }
+
+    // The value's parts at each ";" that its format does not escape, each unescaped.
+    QStringList components(const ContentLine& line) const {
+        const QString value = decoded(line);
+        QStringList parts;
+        QString part;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (c == u'\\' && i + 1 < value.size() &&
+                (m_version != Version::V21 || value[i + 1] == u';')) {
+                part.append(c);
+                part.append(value[++i]);
+            } else if (c == u';') {
+                parts.append(unescaped(part));
+                part.clear();
+            } else {
+                part.append(c);
+            }
+        }
+        parts.append(unescaped(part));
+        return parts;
+    }
+
+    QString text(const ContentLine& line) const { return unescaped(decoded(line)); }
+
+    QString unescaped(const QString& value) const {
+        QString text;
+        text.reserve(value.size());
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (c != u'\\' || i + 1 >= value.size()) {
+                text.append(c);
+                continue;
+            }
+            const QChar next = value[i + 1];
+            if (m_version == Version::V21) {
+                if (next == u';') {
+                    text.append(next);
+                    ++i;
+                } else {
+                    text.append(c);
+                }
+            } else if (next == u'\\' || next == u',' || next == u';') {
+                text.append(next);
+                ++i;
+            } else if (next == u'n' || next == u'N') {
+                text.append(u'\n');
+                ++i;
+            } else {
+                text.append(c);
+            }
+        }
+        return text;
+    }
+
+    template <typename Usable> const ContentLine* preferred(const char* name, Usable usable) const {
+        const ContentLine* best = nullptr;
+        for (const ContentLine& property : m_properties) {
+            if (property.name != name || !usable(property))
+                continue;
+            if (!best || property.parameters.preference < best->parameters.preference)
+                best = &property;
+        }
+        return best;
+    }
+
+    const ContentLine* first(const char* name) const {
+        for (const ContentLine& property : m_properties)
+            if (property.name == name)
+                return &property;
+        return nullptr;
+    }
+
+    void mapName(ContactRow& row) const {
+        if (const ContentLine* n = first("N")) {
+            const QStringList parts = components(*n);
+            row[kLastName] = parts.value(0);
+            row[kFirstName] = parts.value(1);
+        }
+        // Prefixes and suffixes are left out, so an N without family and given name says
+        // nothing; the formatted name then stands whole as the last name.
+        if (row[kLastName].isEmpty() && row[kFirstName].isEmpty()) {
+            if (const ContentLine* fn = first("FN"))
+                row[kLastName] = text(*fn);
+        }
+    }
+
+    // A RELATED value is a URI unless it says it is text; a value without VALUE=text that
+    // does not start with a scheme is taken as text, as older writers leave the type out.
+    bool isTextRelation(const ContentLine& line) const {
+        const QByteArray& type = line.parameters.valueType;
+        if (type == "text")
+            return true;
+        if (!type.isEmpty())
+            return false;
+        const QByteArray value = line.value.trimmed();
+        qsizetype i = 0;
+        while (i < value.size() && (std::isalnum(uchar(value[i])) || value[i] == '+' ||
+                                    value[i] == '-' || value[i] == '.'))
+            ++i;
+        return !(i > 0 && i < value.size() && value[i] == ':' && std::isalpha(uchar(value[0])));
+    }
+
+    QString relatedNames() const {
+        QStringList names;
+        for (const char* kind : {"spouse", "child"}) {
+            for (const ContentLine& property : m_properties) {
+                if (property.name != "RELATED" || !property.parameters.hasType(kind) ||
+                    !isTextRelation(property))
+                    continue;
+                const QString name = text(property);
+                if (!name.isEmpty())
+                    names.append(name);
+            }
+        }
+        return names.join(QStringLiteral(", "));
+    }
+
+    QString address() const {
+        auto parts = [this](const ContentLine& line) {
+            QStringList kept;
+            const QStringList all = components(line);
+            for (qsizetype i = 0; i < all.size() && i < 7; ++i)
+                if (!all[i].isEmpty())
+                    kept.append(all[i]);
+            return kept;
+        };
+        const ContentLine* adr =
+            preferred("ADR", [&](const ContentLine& line) { return !parts(line).isEmpty(); });
+        return adr ? parts(*adr).join(QStringLiteral(", ")) : QString();
+    }
+
+    QString number(const ContentLine& line) const {
+        QString value = text(line);
+        const QByteArray& type = line.parameters.valueType;
+        if ((type == "uri" || (m_version == Version::V40 && type != "text")) &&
+            value.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+            value.remove(0, 4);
+        return value;
+    }
+
+    void mapNumbers(ContactRow& row) const {
+        struct Kind {
+            int column;
+            const char* types[2];
+        };
+        const Kind kinds[] = {{kHomeNumber, {"home", "home"}},
+                              {kWorkNumber, {"work", "work"}},
+                              {kCellNumber, {"cell", "mobile"}}};
+        auto isKind = [](const ContentLine& line, const Kind& kind) {
+            return line.parameters.hasType(kind.types[0]) || line.parameters.hasType(kind.types[1]);
+        };
+        auto isNumber = [this](const ContentLine& line) {
+            return !line.parameters.hasType("fax") && !line.parameters.hasType("pager") &&
+                   !number(line).isEmpty();
+        };
+        for (const Kind& kind : kinds) {
+            const ContentLine* tel = preferred("TEL", [&](const ContentLine& line) {
+                return isKind(line, kind) && isNumber(line);
+            });
+            if (tel)
+                row[kind.column] = number(*tel);
+        }
+        for (const ContentLine& property : m_properties) {
+            if (property.name != "TEL" || !isNumber(property))
+                continue;
+            bool typed = false;
+            for (const Kind& kind : kinds)
+                typed = typed || isKind(property, kind);
+            if (typed)
+                continue;
+            for (const Kind& kind : kinds) {
+                if (row[kind.column].isEmpty()) {
+                    row[kind.column] = number(property);
+                    break;
+                }
+            }
+        }
+    }
+
+    QList<ContentLine> m_properties;
+    bool m_fromUtf16;
+    Version m_version = Version::V30;
+};
+
+bool isCardMarker(const ContentLine& line, const char* name) {
+    return line.name == name && line.value.trimmed().toUpper() == "VCARD";
+}
+
+} // namespace
+
+ContactRows readVCards(const QByteArray& data) {
+    const textdecoding::FileBytes file = textdecoding::withoutByteOrderMark(data);
+    textdecoding::requireNoNulBytes(file.bytes);
+    ContactRows rows;
+    QList<ContentLine> properties;
+    int depth = 0;
+    int cardLine = 0;
+    bool afterEmptyAgent = false;
+    for (const LogicalLine& logical : logicalLines(file.bytes)) {
+        if (isBlank(logical.text))
+            continue;
+        const std::optional<ContentLine> content = parseContentLine(logical.text, logical.line);
+        if (!content)
+            continue;
+        if (isCardMarker(*content, "BEGIN")) {
+            if (depth == 0) {
+                cardLine = content->line;
+                properties.clear();
+            } else if (!afterEmptyAgent) {
+                break; // the open card never ended; reported below
+            }
+            ++depth;
+        } else if (isCardMarker(*content, "END")) {
+            if (depth > 0 && --depth == 0) {
+                const ContactRow row = CardMapper(properties, file.fromUtf16).row();
+                if (!isEmptyContact(row))
+                    rows.append(row);
+            }
+        } else if (depth == 1) {
+            properties.append(*content);
+        }
+        // A 2.1 agent is a whole card nested in this one, starting on the next line.
+        afterEmptyAgent = content->name == "AGENT" && isBlank(content->value);
+    }
+    if (depth > 0)
+        throw AddressBookError(
+            cardLine, QStringLiteral("the card that begins on this line has no END:VCARD"));
+    return rows;
+}
+
+} // namespace phonelist

@@ -1,0 +1,129 @@
+#include "report/SheetExport.h"
+
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "phonelist/SheetTitle.h"
+#include "report/ExportFile.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetPrinting.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/xls/XlsWriter.h"
+#include "core/SettingsStore.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace sheetexport {
+namespace report = phonelistreport;
+
+namespace {
+
+std::unique_ptr<RecordSet> tableOf(const std::vector<SheetRow>& rows) {
+    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    for (const SheetRow& row : rows) {
+        table->AddNew();
+        for (int field = 0; field < phonelist::kColumnCount; ++field)
+            table->Fields(field).SetValue(row[size_t(field)]);
+        table->Update();
+    }
+    if (!rows.empty())
+        table->MoveFirst();
+    return table;
+}
+
+// Drops the build instance however the build ends; the built sheet keeps its own reference.
+class BuildScope {
+public:
+    BuildScope() {
+        if (report::hasBuildApplication())
+            throw std::runtime_error("Another sheet is being built.");
+        report::createBuildApplication();
+    }
+    ~BuildScope() { report::releaseBuildApplication(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+enum class Format { Workbook, Pdf, Unknown };
+
+Format formatOf(const QString& file) {
+    if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return Format::Workbook;
+    if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return Format::Pdf;
+    return Format::Unknown;
+}
+
+} // namespace
+
+sheet::Worksheet BuiltSheet::sheet() const {
+    return workbook->ActiveSheet();
+}
+
+std::vector<SheetRow> rowsOf(const RecordSet& table) {
+    std::vector<SheetRow> rows(size_t(table.RecordCount()));
+    for (int position = 0; position < table.RecordCount(); ++position) {
+        for (int field = 0; field < phonelist::kColumnCount; ++field)
+            rows[size_t(position)][size_t(field)] = table.ValueAt(position, field);
+    }
+    return rows;
+}
+
+SheetContent storedContent() {
+    return {rowsOf(phonelist::table()), phonelist::ReadSheetTitle(),
+            settings::GetSetting(QStringLiteral("Last Updated"),
+                                 phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
+}
+
+BuiltSheet buildSheet(const SheetContent& content) {
+    const std::unique_ptr<RecordSet> table = tableOf(content.rows);
+    BuildScope scope;
+    sheet::Application& xl = report::buildApplication();
+    BuiltSheet built{xl.shared_from_this(), nullptr};
+    xl.SetScreenUpdating(false);
+    xl.SetDisplayAlerts(false);
+    xl.SetEnableEvents(false);
+    xl.SetEnableCancelKey(sheet::kCancelKeyDisabled);
+    xl.SetCursor(sheet::kCursorWait);
+    built.workbook = xl.Workbooks().Add();
+    for (int extra = xl.Sheets().Count() - 1; extra > 0; --extra)
+        xl.Sheets().Item(2).Delete();
+    xl.Sheets().Item(xl.Sheets().Count()).SetName(QStringLiteral("Phone List"));
+    report::layoutSheet(*table, content.title, content.lastUpdated);
+    xl.Sheets().Item(1).Select();
+    xl.Range(QStringLiteral("B6")).Select();
+    xl.SetVisible(false);
+    xl.SetCursor(sheet::kCursorDefault);
+    xl.SetScreenUpdating(true);
+    xl.SetDisplayAlerts(true);
+    xl.SetEnableEvents(true);
+    xl.SetEnableCancelKey(sheet::kCancelKeyInterrupt);
+    return built;
+}
+
+QString exportSheet(const SheetContent& content, const QString& file) {
+    const auto failure = [&file](const QString& reason) {
+        return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
+    };
+    const Format format = formatOf(file);
+    if (format == Format::Unknown)
+        return failure(QStringLiteral("the file name must end in .xls or .pdf."));
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return failure(QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
+    try {
+        const BuiltSheet built = buildSheet(content);
+        if (format == Format::Workbook)
+            exportfile::writeTarget(file, sheet::xls::writeWorkbook(built.workbook->data()));
+        else
+            exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet()));
+    } catch (const std::exception& e) {
+        return failure(QString::fromStdString(e.what()));
+    }
+    return QString();
+}
+
+} // namespace sheetexport

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "phonelist/RecordSet.h"
+#include "workbook/automation/Worksheet.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace sheet {
+class Application;
+class Workbook;
+} // namespace sheet
+
+// The telephone list sheet built without a window: for printing from the main window and for
+// exporting from the command line.
+namespace sheetexport {
+
+using SheetRow = std::array<FieldValue, 8>;
+
+// What a sheet is built from.
+struct SheetContent {
+    std::vector<SheetRow> rows;
+    QString title;
+    QString lastUpdated;
+};
+
+// The rows of a table, in its order; its current position is left alone.
+std::vector<SheetRow> rowsOf(const RecordSet& table);
+
+// The program-wide table's rows under the stored title and the stored "Last Updated" text,
+// or the current date and time when none is stored. Reads the store, never writes it.
+SheetContent storedContent();
+
+// A sheet built in an instance of its own, alive as long as this is.
+struct BuiltSheet {
+    std::shared_ptr<sheet::Application> application;
+    std::shared_ptr<sheet::Workbook> workbook;
+    sheet::Worksheet sheet() const;
+};
+
+// Builds the sheet as the generation run does, with the same steps on a new, invisible
+// instance, and shows nothing. Throws std::runtime_error (the engine's error) on a failure,
+// and when another build is under way.
+BuiltSheet buildSheet(const SheetContent& content);
+
+// Builds the sheet and writes it to file: as a workbook when the name ends in ".xls", as a
+// PDF when it ends in ".pdf" (in any letter case); another name is refused. The file is
+// replaced as a whole or not at all, and nothing is left in the temporary folder. Returns an
+// empty text on success, else one line saying what went wrong.
+QString exportSheet(const SheetContent& content, const QString& file);
+
+} // namespace sheetexport

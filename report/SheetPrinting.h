@@ -1,0 +1,50 @@
+#pragma once
+
+#include "workbook/model/SheetModel.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QSizeF>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace sheet {
+class Worksheet;
+} // namespace sheet
+
+// A sheet on paper: its printed area drawn on one page laid out as the sheet's page setup
+// says, by the renderer that draws the preview, in vectors.
+namespace sheetprinting {
+
+// The page of a page setup: paper, orientation and margins. Paper sizes the setup may name
+// beyond the common ones print on A4.
+QPageLayout pageLayoutOf(const sheet::PageSetupData& page);
+
+// The scale an area of the given size (points) is drawn at on a page whose printable part
+// has the given size (points): the setup's zoom, or, when it fits to pages, as large as fits
+// them but never above 1.
+double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSizeF& printable);
+
+// The area that prints: the print area when the setup names one, else the used range.
+sheet::CellRange printedArea(const sheet::Worksheet& sheet);
+
+// Lays the device's page out from the sheet's page setup and draws the printed area on it,
+// from the printable part's top left corner. The device's resolution is set to the one the
+// renderer measures text at, so that texts keep their cells. Throws std::runtime_error when
+// the device takes no page layout or cannot be painted on.
+void paintSheetPage(QPagedPaintDevice& device, const sheet::Worksheet& sheet);
+
+// The page as a PDF document with its fonts embedded.
+QByteArray sheetPdf(const sheet::Worksheet& sheet);
+
+// Writes the page as a PDF file at path, replacing an existing file only with a complete new
+// one (see exportfile::writeTarget). Throws std::runtime_error with a description.
+void saveSheetPdf(const sheet::Worksheet& sheet, const QString& path);
+
+// Prints the page on a printer the caller has set up (a print dialog's, or one writing a
+// file). The page layout is the sheet's, whatever the printer was set to.
+void printSheet(QPrinter& printer, const sheet::Worksheet& sheet);
+
+} // namespace sheetprinting

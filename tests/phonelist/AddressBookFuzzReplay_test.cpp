@@ -1,0 +1,73 @@
+#include "phonelist/AddressBookError.h"
+#include "phonelist/ContactExport.h"
+#include "phonelist/DelimitedTextReader.h"
+#include "phonelist/VCardReader.h"
+#include "tests/support/ContactTestRows.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace phonelist;
+
+namespace {
+
+// The address-book fuzzers' seeds and every input that once broke a reader (kept under
+// tests/data/fuzz), checked the way the fuzz targets check them.
+QStringList inputsOf(const QString& target) {
+    QStringList files;
+    for (const QString& folder : {QString("fuzz/seeds/"), QString("tests/data/fuzz/")}) {
+        QDirIterator it(testsupport::sourcePath(folder + target), QDir::Files);
+        while (it.hasNext())
+            files << it.next();
+    }
+    return files;
+}
+
+// Returns how many inputs gave rows.
+int replay(const QString& target, const std::function<ContactRows(const QByteArray&)>& read,
+           const std::function<QByteArray(const ContactRows&)>& write) {
+    int withRows = 0;
+    for (const QString& path : inputsOf(target)) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        try {
+            const ContactRows rows = read(file.readAll());
+            for (const ContactRow& row : rows)
+                EXPECT_FALSE(isEmptyContact(row)) << path.toStdString();
+            EXPECT_EQ(read(write(rows)), rows) << path.toStdString();
+            withRows += rows.isEmpty() ? 0 : 1;
+        } catch (const AddressBookError& e) {
+            EXPECT_GE(e.line(), 1) << path.toStdString();
+        }
+    }
+    return withRows;
+}
+
+TEST(AddressBookFuzzReplay, VCardInputsReadOrAreRefused) {
+    EXPECT_GE(replay("vcard_reader", readVCards, contactsAsVCard), 3); // the three seeds
+}
+
+TEST(AddressBookFuzzReplay, DelimitedTextInputsReadOrAreRefused) {
+    EXPECT_GE(replay("csv_reader", readDelimitedText, contactsAsCsv), 4); // the four seeds
+}
+
+TEST(AddressBookFuzzReplay, SeedsMapAsTheirFormatsSay) {
+    QFile google(testsupport::sourcePath("fuzz/seeds/csv_reader/google.csv"));
+    ASSERT_TRUE(google.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readDelimitedText(google.readAll()),
+              ContactRows{testsupport::contact(
+                  {"Smith", "Anna", "", "1 Main St\nTown", "", "0207", "+1 555", "a@x"})});
+    QFile v40(testsupport::sourcePath("fuzz/seeds/vcard_reader/v40.vcf"));
+    ASSERT_TRUE(v40.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readVCards(v40.readAll()),
+              ContactRows{testsupport::contact({"Smith", "John", "Tom", "", "+1-555-0101", "",
+                                                "+1-555-0100", "b@example.org"})});
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "phonelist/SheetTitle.h"
+
+#include "core/SafeFile.h"
+#include "core/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kDefault = QStringLiteral("Our Organization's Telephone List");
+
+TEST(SheetTitle, AbsentOrEmptyReadsAsTheDefault) {
+    testsupport::FreshEnvironment env;
+    EXPECT_EQ(phonelist::defaultSheetTitle(), kDefault);
+    EXPECT_EQ(phonelist::ReadSheetTitle(), kDefault);
+    phonelist::SaveSheetTitle(QString());
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("Title"), QStringLiteral("<absent>")), QString());
+    EXPECT_EQ(phonelist::ReadSheetTitle(), kDefault);
+}
+
+class StoredTitle : public ::testing::TestWithParam<QString> {};
+
+TEST_P(StoredTitle, ReadsBackExactlyAsSavedAfterARestart) {
+    testsupport::FreshEnvironment env;
+    phonelist::SaveSheetTitle(GetParam());
+    EXPECT_EQ(phonelist::ReadSheetTitle(), GetParam());
+    // A fresh store object reads the file itself.
+    QSettings file(settings::storeFilePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Brindlemark/Title")).toString(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StoredTitle,
+    ::testing::Values(QStringLiteral("Harbour Rowing Club"),
+                      QStringLiteral("Société Ödön – 東京支部 ☎ 😀 Ελληνικά"),
+                      QStringLiteral("  leading and trailing blanks  "), QStringLiteral(" "),
+                      QStringLiteral("a, b; c = d \"quoted\" 'single' \\back\\slash"),
+                      QStringLiteral("@Variant(x) @@ #hash [section]"),
+                      QStringLiteral("=SUM(A1:A2)"), QStringLiteral("0042"),
+                      QStringLiteral("two\nlines\tand a tab"), QStringLiteral("true"),
+                      QString(32767, QChar(u'é'))));
+
+TEST(SheetTitle, ALongerTitleIsRefusedAndTheStoredOneKept) {
+    testsupport::FreshEnvironment env;
+    phonelist::SaveSheetTitle(QStringLiteral("Kept"));
+    EXPECT_THROW(phonelist::SaveSheetTitle(QString(32768, QChar('x'))), std::invalid_argument);
+    EXPECT_EQ(phonelist::ReadSheetTitle(), QStringLiteral("Kept"));
+}
+
+TEST(SheetTitle, AHandEditedOverlongTitleIsCutToACellWithoutSplittingACharacter) {
+    testsupport::FreshEnvironment env;
+    // 32,766 letters and then an emoji, whose two halves straddle the limit.
+    const QString stored = QString(32766, QChar('x')) + QStringLiteral("😀 and more");
+    settings::SaveSetting(QStringLiteral("Title"), stored);
+    EXPECT_EQ(phonelist::ReadSheetTitle(), QString(32766, QChar('x')));
+    settings::SaveSetting(QStringLiteral("Title"), QString(40000, QChar('y')));
+    EXPECT_EQ(phonelist::ReadSheetTitle(), QString(32767, QChar('y')));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "core/Services.h"
+#include "report/WorkbookNameDraw.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "phonelist/SheetTitle.h"
+#include "report/SheetSnapshot.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetExport.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+#include "core/SafeFile.h"
+#include "core/SettingsStore.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace otl = phonelistreport;
+using generationfixture::Row;
+
+const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
+    const auto cells = sheet.cells.find(row);
+    if (cells == sheet.cells.end())
+        return {};
+    const auto cell = cells->second.find(column);
+    return cell == cells->second.end() ? QString() : cell->second.text;
+}
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
+    void TearDown() override { sheet::Application::resetTestHooks(); }
+
+    QString path(const QString& name) const { return m_out.filePath(name); }
+
+    // The working workbook a generation run saves for the rows installed now.
+    QByteArray generatedWorkbook() {
+        otl::generate(m_windows.ports(), m_draw);
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+        const QString file = m_windows.preview().excelFile();
+        const QByteArray bytes = safefile::readAll(file);
+        QFile::remove(file);
+        return bytes;
+    }
+
+    sheet::WorksheetData reread(const QString& file) {
+        const std::shared_ptr<sheet::Application> reader = snapshot::openInNewInstance(file);
+        return reader->Workbooks().Item(1)->data().sheets.at(0);
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    generationfixture::RecordingWindows m_windows;
+    otl::NameDraw m_draw{services::system()};
+    testsupport::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_out;
+};
+
+TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
+    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    const std::vector<Row> rows = generationfixture::realisticRows();
+    generationfixture::installTable(rows);
+    const QByteArray generated = generatedWorkbook();
+
+    const QString file = path(QStringLiteral("list.xls"));
+    EXPECT_EQ(sheetexport::exportSheet(sheetexport::storedContent(), file), QString());
+    EXPECT_EQ(safefile::readAll(file), generated);
+    EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
+}
+
+TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
+    generationfixture::installTable(generationfixture::emptyRows(3));
+    const QByteArray generated = generatedWorkbook();
+    const QString generatedFile = path(QStringLiteral("generated.xls"));
+    safefile::writeReplacing(generatedFile, generated);
+    const QString generatedStamp = cellText(reread(generatedFile), 1, 8);
+    ASSERT_FALSE(generatedStamp.isEmpty());
+
+    sheetexport::SheetContent content = sheetexport::storedContent();
+    EXPECT_FALSE(content.lastUpdated.isEmpty());
+    content.lastUpdated = generatedStamp;
+    const QString file = path(QStringLiteral("list.xls"));
+    EXPECT_EQ(sheetexport::exportSheet(content, file), QString());
+    EXPECT_EQ(safefile::readAll(file), generated);
+}
+
+TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
+    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    generationfixture::installTable({generationfixture::awkwardRow()});
+    const QByteArray store = safefile::readAll(settings::storeFilePath());
+
+    const sheetexport::SheetContent content = sheetexport::storedContent();
+    EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
+    EXPECT_EQ(content.lastUpdated, kStamp);
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.rows[0], generationfixture::awkwardRow());
+    EXPECT_EQ(sheetexport::exportSheet(content, path(QStringLiteral("a.xls"))), QString());
+    EXPECT_EQ(sheetexport::exportSheet(content, path(QStringLiteral("a.pdf"))), QString());
+    EXPECT_EQ(safefile::readAll(settings::storeFilePath()), store);
+}
+
+TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
+    generationfixture::installTable(generationfixture::realisticRows());
+    phonelist::table().Move(3);
+    const sheetexport::SheetContent content = sheetexport::storedContent();
+    for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
+        EXPECT_EQ(sheetexport::exportSheet(content, path(name)), QString()) << name.toStdString();
+        EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
+    }
+    EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(entriesOf(m_out.path()),
+              QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.xls")}));
+    EXPECT_EQ(phonelist::table().CurrentPosition(), 3);
+    EXPECT_FALSE(otl::hasBuildApplication());
+}
+
+TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
+    const QString file = path(QStringLiteral("list.xls"));
+    safefile::writeReplacing(file, "old", 0640);
+    EXPECT_EQ(
+        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
+    EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("T"));
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.xls")));
+}
+
+TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
+    const QString victim = path(QStringLiteral("victim.txt"));
+    safefile::writeReplacing(victim, "keep me");
+    const QString file = path(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(QFile::link(victim, file));
+    EXPECT_EQ(
+        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
+    EXPECT_EQ(safefile::readAll(victim), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* file;     // in the output folder
+    const char* existing; // what is there before, or null
+    const char* message;  // a part of the one-line error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportError : public Export, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
+    const ErrorCase& c = GetParam();
+    const QString file = path(QString::fromUtf8(c.file));
+    if (c.existing) {
+        safefile::writeReplacing(file, c.existing);
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    const QStringList before = entriesOf(m_out.path());
+    generationfixture::installTable(generationfixture::emptyRows(2));
+
+    const QString error = sheetexport::exportSheet(sheetexport::storedContent(), file);
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_FALSE(error.contains('\n'));
+    EXPECT_EQ(entriesOf(m_out.path()), before);
+    if (c.existing)
+        EXPECT_EQ(safefile::readAll(file), QByteArray(c.existing));
+    EXPECT_TRUE(m_temp.entries().isEmpty());
+    EXPECT_FALSE(otl::hasBuildApplication());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportError,
+    ::testing::Values(
+        ErrorCase{"text", "list.txt", nullptr, "must end in .xls or .pdf"},
+        ErrorCase{"noExtension", "list", nullptr, "must end in .xls or .pdf"},
+        ErrorCase{"newerWorkbook", "list.xlsx", nullptr, "must end in .xls or .pdf"},
+        ErrorCase{"pdfNotLast", "list.pdf.bak", nullptr, "must end in .xls or .pdf"},
+        ErrorCase{"missingFolderXls", "no/such/folder/list.xls", nullptr, "does not exist"},
+        ErrorCase{"missingFolderPdf", "no/such/folder/list.pdf", nullptr, "does not exist"},
+        ErrorCase{"readOnlyXls", "old.xls", "old workbook", "read-only"},
+        ErrorCase{"readOnlyPdf", "old.pdf", "old pdf", "read-only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Export, AFolderOfThatNameIsRefused) {
+    const QString file = path(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(file));
+    const QString error = sheetexport::exportSheet(sheetexport::SheetContent{}, file);
+    EXPECT_TRUE(error.contains(QStringLiteral("Is a directory"))) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("folder.pdf")));
+}
+
+TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeWrapText);
+    generationfixture::installTable(generationfixture::emptyRows(2));
+    const QString error =
+        sheetexport::exportSheet(sheetexport::storedContent(), path(QStringLiteral("list.xls")));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
+    EXPECT_FALSE(error.contains('\n'));
+    EXPECT_TRUE(entriesOf(m_out.path()).isEmpty());
+    EXPECT_FALSE(otl::hasBuildApplication());
+}
+
+TEST_F(Export, ABuildUnderWayIsLeftAlone) {
+    otl::createBuildApplication();
+    sheet::Application& running = otl::buildApplication();
+    EXPECT_THROW(sheetexport::buildSheet(sheetexport::SheetContent{}), std::runtime_error);
+    ASSERT_TRUE(otl::hasBuildApplication());
+    EXPECT_EQ(&otl::buildApplication(), &running);
+    otl::releaseBuildApplication();
+}
+
+TEST_F(Export, BuiltSheetOutlivesTheBuildAndHoldsTheContent) {
+    const std::vector<Row> rows = generationfixture::realisticRows();
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet({rows, phonelist::defaultSheetTitle(), kStamp});
+    EXPECT_FALSE(otl::hasBuildApplication());
+    const sheet::WorksheetData& sheet = built.workbook->data().sheets.at(0);
+    EXPECT_EQ(built.sheet().Name(), QStringLiteral("Phone List"));
+    EXPECT_EQ(cellText(sheet, 1, 8), kStamp);
+    EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
+    generationfixture::expectPhoneListSheet(sheet, built.workbook->data().formats, rows, kStamp);
+}
+
+// The stored title as the sheet's B2 shows it, in the generation run's workbook and its
+// preview, and in an export.
+struct TitleCase {
+    const char* name;
+    std::optional<QString> stored; // none: the key is absent
+    QString shown;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredTitle : public Export, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
+    const TitleCase& c = GetParam();
+    if (c.stored)
+        phonelist::SaveSheetTitle(*c.stored);
+    generationfixture::installTable(generationfixture::emptyRows(1));
+    otl::generate(m_windows.ports(), m_draw);
+    ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+    EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
+    EXPECT_FALSE(m_windows.preview().picture.isNull());
+
+    const QString file = path(QStringLiteral("list.xls"));
+    ASSERT_EQ(sheetexport::exportSheet(sheetexport::storedContent(), file), QString());
+    EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredTitle,
+    ::testing::Values(TitleCase{"absent", std::nullopt, phonelist::defaultSheetTitle()},
+                      TitleCase{"empty", QString(), phonelist::defaultSheetTitle()},
+                      TitleCase{"custom", QStringLiteral("Harbour Rowing Club"),
+                                QStringLiteral("Harbour Rowing Club")},
+                      TitleCase{"nonAscii", QStringLiteral("Société Ödön – 東京支部 ☎ 😀"),
+                                QStringLiteral("Société Ödön – 東京支部 ☎ 😀")},
+                      TitleCase{"asTyped", QStringLiteral("  =1+1, \"quoted\"; a\\b @x  "),
+                                QStringLiteral("  =1+1, \"quoted\"; a\\b @x  ")},
+                      TitleCase{"longest", QString(32767, QChar(u'é')),
+                                QString(32767, QChar(u'é'))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,303 @@
+#include "core/Services.h"
+#include "report/WorkbookNameDraw.h"
+#include "phonelist/SheetTitle.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetExport.h"
+#include "report/SheetPrinting.h"
+#include "workbook/automation/Workbook.h"
+#include "core/SettingsStore.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The PDF of the telephone list, read by poppler-utils.
+namespace {
+
+using generationfixture::Row;
+
+constexpr double kA4LongPoints = 841.89;
+constexpr double kA4ShortPoints = 595.276;
+constexpr int kDpi = 96;
+
+struct Output {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Output run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    Output output;
+    if (!process.waitForFinished(120000)) {
+        output.err = program + QStringLiteral(" did not finish: ") + process.errorString();
+        return output;
+    }
+    output.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    output.out = QString::fromUtf8(process.readAllStandardOutput());
+    output.err = QString::fromUtf8(process.readAllStandardError());
+    return output;
+}
+
+Output runChecked(const QString& program, const QStringList& arguments) {
+    Output output = run(program, arguments);
+    EXPECT_EQ(output.exitCode, 0) << program.toStdString() << ": " << output.err.toStdString();
+    return output;
+}
+
+// The thirty rows of the reference list.
+std::vector<Row> referenceRows() {
+    std::vector<Row> rows = generationfixture::realisticRows();
+    rows.resize(30);
+    return rows;
+}
+
+sheetexport::SheetContent referenceContent(const QString& title) {
+    return {referenceRows(), title, generationfixture::referenceLastUpdated()};
+}
+
+struct PageInfo {
+    int pages = 0;
+    double width = 0;
+    double height = 0;
+};
+
+PageInfo pageInfo(const QString& pdf) {
+    const QString text = runChecked(QStringLiteral("pdfinfo"), {pdf}).out;
+    PageInfo info;
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(text);
+    if (pages.hasMatch())
+        info.pages = pages.captured(1).toInt();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                           QRegularExpression::MultilineOption)
+            .match(text);
+    if (size.hasMatch()) {
+        info.width = size.captured(1).toDouble();
+        info.height = size.captured(2).toDouble();
+    }
+    return info;
+}
+
+struct FontRow {
+    QString name;
+    bool embedded = false;
+};
+
+// pdffonts prints a header, a rule and one line per font ending in "emb sub uni object ID".
+std::vector<FontRow> fonts(const QString& pdf) {
+    const QStringList lines = runChecked(QStringLiteral("pdffonts"), {pdf}).out.split('\n');
+    std::vector<FontRow> rows;
+    bool pastRule = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("----"))) {
+            pastRule = true;
+            continue;
+        }
+        const QStringList tokens = line.simplified().split(' ', Qt::SkipEmptyParts);
+        if (!pastRule || tokens.size() < 6)
+            continue;
+        rows.push_back({tokens.front(), tokens.at(tokens.size() - 5) == QStringLiteral("yes")});
+    }
+    return rows;
+}
+
+int imageCount(const QString& pdf) {
+    const QStringList lines =
+        runChecked(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .out.split('\n', Qt::SkipEmptyParts);
+    return int(lines.size()) - 2; // a header line and a rule
+}
+
+QString pageText(const QString& pdf) {
+    return runChecked(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
+}
+
+QImage rasterised(const QString& pdf, const QString& prefix) {
+    runChecked(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The preview's picture drawn where the sheet's page setup puts it on a landscape A4 page:
+// inside margins of 0.7 in left and right and 0.5 in top and bottom, scaled down to fit.
+QImage pictureOnPage(const QPicture& picture, const QSize& page, double scaleFactor = 1.0) {
+    QImage image(page, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRectF printable(0.7 * kDpi, 0.5 * kDpi, page.width() - 1.4 * kDpi,
+                           page.height() - 1.0 * kDpi);
+    const QRect bounds = picture.boundingRect();
+    const double fit =
+        std::min({1.0, printable.width() / bounds.width(), printable.height() / bounds.height()});
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(printable.topLeft());
+    painter.scale(fit * scaleFactor, fit * scaleFactor);
+    painter.drawPicture(0, 0, picture);
+    return image;
+}
+
+// The share of pixels whose colour differs clearly between two pictures of one size, after
+// each is blurred over 3 x 3 pixels so that anti-aliasing and sub-pixel placement of the
+// two rasterisers do not count.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 1.0;
+    const auto blurred = [](const QImage& image, int x, int y, int channel) {
+        int sum = 0, count = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+                    continue;
+                const QRgb rgb = image.pixel(px, py);
+                sum += channel == 0 ? qRed(rgb) : channel == 1 ? qGreen(rgb) : qBlue(rgb);
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(blurred(a, x, y, channel) - blurred(b, x, y, channel)) > 48) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
+class ReferencePdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_out.isValid());
+        settings::SaveSetting(QStringLiteral("Last Updated"),
+                              generationfixture::referenceLastUpdated());
+    }
+
+    QString path(const QString& name) const { return m_out.filePath(name); }
+
+    // The preview's picture of the reference list from a generation run.
+    QPicture previewPicture() {
+        generationfixture::TemporaryFolder temp;
+        generationfixture::RecordingWindows windows;
+        generationfixture::installTable(referenceRows());
+        phonelistreport::NameDraw draw{services::system()};
+        phonelistreport::generate(windows.ports(), draw);
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+        return windows.preview().picture;
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    testsupport::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_out;
+};
+
+TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
+    const QString pdf = path(QStringLiteral("list.pdf"));
+    ASSERT_EQ(sheetexport::exportSheet(referenceContent(phonelist::defaultSheetTitle()), pdf),
+              QString());
+
+    const PageInfo info = pageInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, kA4LongPoints, 0.5);
+    EXPECT_NEAR(info.height, kA4ShortPoints, 0.5);
+
+    const std::vector<FontRow> used = fonts(pdf);
+    EXPECT_FALSE(used.empty());
+    for (const FontRow& font : used)
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    EXPECT_EQ(imageCount(pdf), 0) << "the page is drawn in vectors";
+
+    // Wrapped cells may break a text over lines, so texts are looked for without blanks.
+    const QString text = pageText(pdf).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QStringList fixed = {phonelist::defaultSheetTitle(), QStringLiteral("Last Updated"),
+                               generationfixture::referenceLastUpdated(),
+                               QStringLiteral("Last Name"), QStringLiteral("E-mail")};
+    for (const QString& expected : fixed)
+        EXPECT_TRUE(text.contains(QString(expected).remove(' '))) << expected.toStdString();
+    for (const Row& row : referenceRows()) {
+        for (int field : {0, 1}) {
+            const QString name = row[size_t(field)].value_or(QString());
+            EXPECT_TRUE(text.contains(QString(name).remove(' '))) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(ReferencePdf, CustomTitleReachesThePdfAsText) {
+    const QString title = QStringLiteral("Société Ödön & Søn – Telefonliste “Nord”");
+    const QString pdf = path(QStringLiteral("titled.pdf"));
+    ASSERT_EQ(sheetexport::exportSheet(referenceContent(title), pdf), QString());
+    const QString text = pageText(pdf);
+    EXPECT_TRUE(text.contains(title)) << text.left(300).toStdString();
+    EXPECT_FALSE(text.contains(phonelist::defaultSheetTitle()));
+    for (const FontRow& font : fonts(pdf))
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+}
+
+TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
+    const QPicture picture = previewPicture();
+    ASSERT_FALSE(picture.isNull());
+    const QString pdf = path(QStringLiteral("list.pdf"));
+    ASSERT_EQ(sheetexport::exportSheet(referenceContent(phonelist::defaultSheetTitle()), pdf),
+              QString());
+    const QImage page = rasterised(pdf, path(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(),
+              QSize(qRound(kA4LongPoints / 72 * kDpi), qRound(kA4ShortPoints / 72 * kDpi)));
+
+    const double share = differingShare(page, pictureOnPage(picture, page.size()));
+    EXPECT_LT(share, 0.01) << "share of differing pixels " << share;
+    // The comparison sees a drawing a few per cent too large.
+    const double tooLarge = differingShare(page, pictureOnPage(picture, page.size(), 1.03));
+    EXPECT_GT(tooLarge, 5 * std::max(share, 0.001)) << "share of differing pixels " << tooLarge;
+    std::printf("differing %.5f, too large %.5f\n", share, tooLarge);
+}
+
+TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet(referenceContent(phonelist::defaultSheetTitle()));
+    const QString exported = path(QStringLiteral("exported.pdf"));
+    sheetprinting::saveSheetPdf(built.sheet(), exported);
+
+    // A printer as a print dialog may leave it: portrait Letter, its own margins.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    sheetprinting::printSheet(printer, built.sheet());
+
+    const PageInfo info = pageInfo(printer.outputFileName());
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, kA4LongPoints, 0.5);
+    EXPECT_NEAR(info.height, kA4ShortPoints, 0.5);
+    for (const FontRow& font : fonts(printer.outputFileName()))
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    EXPECT_EQ(imageCount(printer.outputFileName()), 0);
+
+    const QImage printed = rasterised(printer.outputFileName(), path(QStringLiteral("printed")));
+    const QImage saved = rasterised(exported, path(QStringLiteral("exported")));
+    EXPECT_LT(differingShare(printed, saved), 0.0005);
+}
+
+} // namespace

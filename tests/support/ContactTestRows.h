@@ -1,0 +1,22 @@
+#pragma once
+
+#include "phonelist/ContactRow.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// gtest shows texts as they read, not as bytes.
+void PrintTo(const QString& text, std::ostream* out);
+
+namespace testsupport {
+
+// A row from up to eight texts in column order; missing ones are empty.
+phonelist::ContactRow contact(const QStringList& texts);
+
+// Texts that upset careless writers and readers: delimiters, quotes, escapes, blanks,
+// line breaks, control characters, non-ASCII, emoji and the longest cell.
+QStringList awkwardTexts();
+
+} // namespace testsupport
