@@ -16,6 +16,7 @@
 #include "report/RunningSpreadsheetGuard.h"
 #include "ui/AppIcon.h"
 #include "ui/HomePageVisit.h"
+#include "ui/MenuBarFrame.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
 #include "ui/Skin.h"
@@ -28,6 +29,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMenu>
+#include <QLayout>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <utility>
@@ -65,6 +69,7 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
     buildControls();
     m_pointer = new WindowPointer(this);
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
     m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::DefaultPointer);
     m_pointer->setPointerOnMouseMove(m_grid, appwindows::DefaultPointer);
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
@@ -79,13 +84,16 @@ MainWindow::~MainWindow() {
 void MainWindow::buildControls() {
     setFont(classic::arialBold(9));
     classic::paintWhite(*this, {QPalette::Window, QPalette::Base, QPalette::Button});
-    setFixedSize(classic::pixels(8040), classic::pixels(5220));
+    const MenuBarFrame frame =
+        addMenuBarFrame(*this, QSize(classic::pixels(8040), classic::pixels(5220)));
+    m_menuBar = frame.menuBar;
+    m_clientArea = frame.clientArea;
 
     m_startButton =
-        makeButton(QStringLiteral("PushButton22"), QStringLiteral("Start Creating Template"), this,
-                   classic::twipsRect(120, 120, 7800, 400));
+        makeButton(QStringLiteral("PushButton22"), QStringLiteral("Start Creating Template"),
+                   m_clientArea, classic::twipsRect(120, 120, 7800, 400));
 
-    m_listFrame = new QGroupBox(QStringLiteral("Telephone List data:"), this);
+    m_listFrame = new QGroupBox(QStringLiteral("Telephone List data:"), m_clientArea);
     m_listFrame->setObjectName(QStringLiteral("Frame2"));
     m_listFrame->setGeometry(classic::twipsRect(120, 600, 7800, 4500));
     classic::paintWhite(*m_listFrame, {QPalette::Window, QPalette::Base, QPalette::Button});
@@ -132,6 +140,22 @@ void MainWindow::buildControls() {
             [this](int position) { m_lastDeletedPosition = position; });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followGridSelection(current.row()); });
+    buildMenus();
+    layout()->activate();
+}
+
+// Items that repeat a button run exactly what the button runs.
+void MainWindow::buildMenus() {
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+                          [this] { close(); });
+
+    m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->addAction(QStringLiteral("Insert Below Selected Row"), this,
+                          [this] { insertBelowSelectedRow(); });
+    m_editMenu->addAction(QStringLiteral("Delete Selected Row"), this,
+                          [this] { deleteSelectedRow(); });
+    m_editMenu->addAction(QStringLiteral("Delete All"), this, [this] { deleteAll(); });
 }
 
 QPushButton* MainWindow::rowButton(int index) const {

@@ -10,6 +10,8 @@
 class PhoneListGrid;
 class PhoneListModel;
 class QGroupBox;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class RecordSet;
 class SessionEndWatcher;
@@ -59,6 +61,13 @@ public:
     void showWindow() override;
     void hideWindow() override;
 
+    // The menu bar above the laid-out client area, and its "File" and "Edit" menus; the
+    // controls of the laid-out area are children of clientArea().
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+    QWidget* clientArea() const { return m_clientArea; }
+
     PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
     QPushButton* rowButton(int index) const;
@@ -77,6 +86,7 @@ protected:
 
 private:
     void buildControls();
+    void buildMenus();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -91,6 +101,10 @@ private:
     const Services& m_services;
     appwindows::Windows m_windows;
     phonelistreport::NameDraw m_nameDraw;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QWidget* m_clientArea = nullptr;
     QGroupBox* m_listFrame = nullptr;
     PhoneListGrid* m_grid = nullptr;
     PhoneListModel* m_model = nullptr;

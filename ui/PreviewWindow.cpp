@@ -9,6 +9,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "ui/AppIcon.h"
 #include "ui/FaceColours.h"
+#include "ui/MenuBarFrame.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/SaveResults.h"
 #include "ui/WindowPlacement.h"
@@ -18,6 +19,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QMenu>
+#include <QLayout>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
@@ -70,10 +74,12 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::buildControls() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Preview"));
-    setFixedSize(kClientWidth, kClientHeight);
+    const MenuBarFrame frame = addMenuBarFrame(*this, QSize(kClientWidth, kClientHeight));
+    m_menuBar = frame.menuBar;
+    m_clientArea = frame.clientArea;
     setFont(classic::arialBold(9));
 
-    m_viewport = new QFrame(this);
+    m_viewport = new QFrame(m_clientArea);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
     m_viewport->setAccessibleName(QStringLiteral("Preview of the telephone list sheet"));
     m_viewport->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -92,24 +98,26 @@ void PreviewWindow::buildControls() {
     m_imageBox->setObjectName(QStringLiteral("Picture1"));
     facecolours::markAsPictureBox(*m_imageBox);
 
-    m_verticalScroll = newScrollBar(Qt::Vertical, this, "VScroll1");
+    m_verticalScroll = newScrollBar(Qt::Vertical, m_clientArea, "VScroll1");
     m_verticalScroll->setGeometry(630, 8, 17, 495);
     m_verticalScroll->setAccessibleName(QStringLiteral("Move the preview up and down"));
-    m_horizontalScroll = newScrollBar(Qt::Horizontal, this, "HScroll1");
+    m_horizontalScroll = newScrollBar(Qt::Horizontal, m_clientArea, "HScroll1");
     m_horizontalScroll->setGeometry(8, 503, 622, 17);
     m_horizontalScroll->setAccessibleName(QStringLiteral("Move the preview left and right"));
 
-    m_zoomFrame = new QGroupBox(QStringLiteral("Zoom:"), this);
+    m_zoomFrame = new QGroupBox(QStringLiteral("Zoom:"), m_clientArea);
     m_zoomFrame->setObjectName(QStringLiteral("Frame1"));
     m_zoomFrame->setGeometry(8, 524, 640, 57);
     m_zoomInButton =
         newButton(QStringLiteral("Zoom In"), m_zoomFrame, "PushButton1", QRect(16, 20, 296, 27));
     m_zoomOutButton =
         newButton(QStringLiteral("Zoom Out"), m_zoomFrame, "PushButton2", QRect(320, 20, 304, 27));
-    m_backButton = newButton(QStringLiteral("< Back"), this, "PushButton8", QRect(8, 590, 312, 27));
-    m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), this, "PushButton6",
+    m_backButton = newButton(QStringLiteral("< Back"), m_clientArea, "PushButton8", QRect(8, 590, 312, 27));
+    m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), m_clientArea, "PushButton6",
                              QRect(328, 590, 320, 27));
 
+    buildMenus();
+    layout()->activate();
     connect(m_zoomInButton, &QPushButton::clicked, this, &PreviewWindow::zoomIn);
     connect(m_zoomOutButton, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
     connect(m_saveButton, &QPushButton::clicked, this, &PreviewWindow::saveResults);
@@ -134,6 +142,23 @@ void PreviewWindow::buildControls() {
     syncView();
 }
 
+// Items that repeat a button run exactly what the button runs.
+void PreviewWindow::buildMenus() {
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
+                          [this] { close(); });
+
+    QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
+    // Ctrl+= too, for keyboards where "+" needs Shift.
+    QAction* zoomIn = view->addAction(QStringLiteral("Zoom In"), this, &PreviewWindow::zoomIn);
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    view->addAction(QStringLiteral("Zoom Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
+                    &PreviewWindow::zoomOut);
+}
+
 void PreviewWindow::load() {
     m_firstActivation = true;
     facecolours::setFaceBackColours(*this);
@@ -142,6 +167,7 @@ void PreviewWindow::load() {
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
     m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::DefaultPointer);
     for (QPushButton* button : {m_zoomInButton, m_zoomOutButton, m_backButton, m_saveButton})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);

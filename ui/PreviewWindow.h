@@ -12,6 +12,8 @@
 class PreviewImageBox;
 class QFrame;
 class QGroupBox;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QScrollBar;
 class WindowPointer;
@@ -36,6 +38,10 @@ public:
     void showWindow() override;
 
     int mousePointer() const;
+    // The menu bar above the laid-out client area, which holds the window's controls.
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QWidget* clientArea() const { return m_clientArea; }
     const PreviewViewer& viewer() const { return m_viewer; }
 
     // What ends the program once the window has closed; the program's own end unless a test
@@ -55,6 +61,7 @@ protected:
 
 private:
     void buildControls();
+    void buildMenus();
     appwindows::MainWindowPort& mainWindow() const;
     void load();
     void onActivated();
@@ -69,6 +76,9 @@ private:
     std::function<void()> m_programEnd;
     appwindows::MainWindowPort* m_mainWindow;
 
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QWidget* m_clientArea = nullptr;
     QFrame* m_viewport = nullptr;
     PreviewImageBox* m_imageBox = nullptr;
     QScrollBar* m_verticalScroll = nullptr;

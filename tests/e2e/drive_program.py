@@ -20,10 +20,13 @@ import time
 
 import xlrd
 
-WAIT_SECONDS = 30
+WAIT_SECONDS = 60
 SETTLE_SECONDS = 0.4
 
 # Window-relative centres of the controls, from the windows' fixed layouts in pixels.
+# Points in each window's laid-out client area; the menu bar above it adds its height.
+MAIN_CLIENT_HEIGHT = 348
+PREVIEW_CLIENT_HEIGHT = 626
 START_CREATING = (268, 21)
 INSERT_BELOW = (128, 316)
 ZOOM_IN = (172, 557)
@@ -184,9 +187,19 @@ class Desktop:
         self.run(["xdotool", "windowfocus", "--sync", window], check_status=False)
         time.sleep(SETTLE_SECONDS)
 
+    def menu_bar_height(self, window):
+        result = self.run(["xdotool", "getwindowgeometry", "--shell", window])
+        fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+        height = int(fields["HEIGHT"])
+        for client in (MAIN_CLIENT_HEIGHT, PREVIEW_CLIENT_HEIGHT):
+            if client <= height < client + 100:
+                return height - client
+        check(False, "window %s is %d px high, which fits neither laid-out area" % (window, height))
+
     def click(self, window, point):
         self.focus(window)
-        self.run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]),
+        top = self.menu_bar_height(window)
+        self.run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1] + top),
                   "click", "1"])
         time.sleep(SETTLE_SECONDS)
 

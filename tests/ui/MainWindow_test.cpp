@@ -26,6 +26,8 @@
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -173,14 +175,18 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
     EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Brindlemark"));
     EXPECT_FALSE(form->windowIcon().isNull());
-    EXPECT_EQ(form->size(), QSize(536, 348));
+    // The laid-out area keeps its size below the menu bar, and the window grows by the bar.
+    EXPECT_EQ(form->clientArea()->size(), QSize(536, 348));
+    EXPECT_EQ(form->clientArea()->pos(), QPoint(0, form->menuBar()->height()));
+    EXPECT_GT(form->menuBar()->height(), 0);
+    EXPECT_EQ(form->size(), QSize(536, 348 + form->menuBar()->height()));
     const struct {
         const char* name;
         const char* caption;
         QRect geometry;
         const char* parent;
     } buttons[] = {
-        {"PushButton22", "Start Creating Template", QRect(8, 8, 520, 27), "Form1"},
+        {"PushButton22", "Start Creating Template", QRect(8, 8, 520, 27), "ClientArea"},
         {"PushButton2_0", "Insert Below Selected Row", QRect(16, 263, 209, 27), "Frame2"},
         {"PushButton3", "Delete All", QRect(232, 263, 97, 27), "Frame2"},
         {"PushButton2_1", "Delete Selected Row", QRect(336, 263, 167, 27), "Frame2"},
@@ -911,4 +917,52 @@ TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDra
         EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
     EXPECT_EQ(form->mousePointer(), 0);
     EXPECT_FALSE(form->drawingLocked());
+}
+
+namespace {
+
+QAction* menuItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EditMenuItemsRunWhatTheButtonsRun) {
+    storeRows({"A", "B", "C"});
+    start();
+    clickCell(1, 0);
+    QAction* insert = menuItem(form->editMenu(), QStringLiteral("Insert Below Selected Row"));
+    ASSERT_NE(insert, nullptr);
+    insert->trigger();
+    EXPECT_EQ(lastNames(), (QStringList{"A", "B", "", "C"}));
+
+    QAction* remove = menuItem(form->editMenu(), QStringLiteral("Delete Selected Row"));
+    ASSERT_NE(remove, nullptr);
+    dialogs.answerNext(dialogs::Yes);
+    remove->trigger();
+    EXPECT_EQ(lastNames(), (QStringList{"A", "B", "C"}));
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << "the same question and \"Row deleted.\"";
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
+
+    QAction* deleteAll = menuItem(form->editMenu(), QStringLiteral("Delete All"));
+    ASSERT_NE(deleteAll, nullptr);
+    dialogs.answerNext(dialogs::No);
+    deleteAll->trigger();
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].caption, QStringLiteral("Question"));
+    EXPECT_EQ(lastNames(), (QStringList{"A", "B", "C"}));
+}
+
+TEST_F(MainWindowTest, CtrlQClosesAsTheWindowsCloseDoes) {
+    storeRows({"A"});
+    start();
+    QAction* quit = menuItem(form->fileMenu(), QStringLiteral("&Quit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(settings::GetSetting(RowKey(1, 1), QString()), QStringLiteral("A"));
 }

@@ -10,6 +10,7 @@
 #include "ui/PreviewImageBox.h"
 #include "ui/WindowPointer.h"
 
+#include <QMenuBar>
 #include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
@@ -117,7 +118,10 @@ void writeCursorFile(const QString& path) {
 TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     EXPECT_EQ(form.objectName(), QStringLiteral("Form2"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
-    EXPECT_EQ(form.size(), QSize(656, 626));
+    EXPECT_EQ(form.clientArea()->size(), QSize(656, 626));
+    EXPECT_EQ(form.clientArea()->pos(), QPoint(0, form.menuBar()->height()));
+    EXPECT_GT(form.menuBar()->height(), 0);
+    EXPECT_EQ(form.size(), QSize(656, 626 + form.menuBar()->height()));
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_EQ(form.font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(form.font().pointSizeF(), 9.0);
@@ -140,8 +144,8 @@ TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     const Button buttons[] = {
         {"PushButton1", QStringLiteral("Zoom In"), frame, QRect(16, 20, 296, 27)},
         {"PushButton2", QStringLiteral("Zoom Out"), frame, QRect(320, 20, 304, 27)},
-        {"PushButton8", QStringLiteral("< Back"), &form, QRect(8, 590, 312, 27)},
-        {"PushButton6", QStringLiteral("Save Results To Excel File"), &form,
+        {"PushButton8", QStringLiteral("< Back"), form.clientArea(), QRect(8, 590, 312, 27)},
+        {"PushButton6", QStringLiteral("Save Results To Excel File"), form.clientArea(),
          QRect(328, 590, 320, 27)},
     };
     for (const Button& b : buttons) {
@@ -371,7 +375,7 @@ TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
     EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
     QTest::mouseMove(child<QPushButton>("PushButton1"), QPoint(10, 10));
     EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
-    QTest::mouseMove(&form, QPoint(650, 620));
+    QTest::mouseMove(form.clientArea(), QPoint(650, 620));
     EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
 
     form.setMousePointer(appwindows::Hourglass);
@@ -430,4 +434,21 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(QFile::exists(workbook));
+}
+
+TEST_F(PreviewWindowTest, ShortcutsRunWhatTheButtonsRun) {
+    open(markedPicture(QSize(1000, 1000)));
+    QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
+    QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+
+    // Ctrl+S opens the same save dialog as the button; Cancel ends with "Done.".
+    dialogs.saveNext(QString());
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));
 }

@@ -36,7 +36,7 @@ TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     PreviewWindow form{nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
-    for (auto* button : form.findChildren<QAbstractButton*>())
+    for (auto* button : form.clientArea()->findChildren<QAbstractButton*>())
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
 }
 
