@@ -28,9 +28,14 @@ const QString kFrom = QStringLiteral("from");
 // platform included). They are read before Qt sees them, and must not count as mistakes;
 // without the windows they mean nothing and are left alone.
 const char* const kQtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowtitle", "title", "qwindowicon", "icon", "display", "name", "session", "style",
-    "stylesheet", "qmljsdebugger",
+    "platform",        "platformpluginpath",
+    "platformtheme",   "plugin",
+    "qwindowgeometry", "geometry",
+    "qwindowtitle",    "title",
+    "qwindowicon",     "icon",
+    "display",         "name",
+    "session",         "style",
+    "stylesheet",      "qmljsdebugger",
 };
 const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 

@@ -17,8 +17,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    const commandline::Request request =
-        commandline::parse(commandline::argumentsOf(argc, argv));
+    const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
     if (request.action != commandline::Action::Windows)
         return commandline::runWithoutWindows(argc, argv, request);
 
