@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "brindlemark/Version.h"
 #include "core/Dialogs.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
@@ -15,10 +17,13 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
+    if (request.action != commandline::Action::Windows)
+        return commandline::runWithoutWindows(argc, argv, request);
+
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Brindlemark"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarrowin"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("brindlemark"));
+    commandline::nameTheProgram();
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEMARK_APP_ID));
 
     dialogs::QtDialogs windowedDialogs;
     dialogs::install(&windowedDialogs);

@@ -109,6 +109,7 @@ echo "   installing took $(( $(date +%s) - start )) s"
 
 failures=0
 # check NAME COMMAND...: runs the command in the root; it passes when it exits 0.
+# Its output, standard error included, is shown below the verdict.
 check() {
     local name=$1 output status=0
     shift
@@ -126,8 +127,21 @@ check "dpkg knows brindlemark $version" sh -c "dpkg-query -W -f='\${Status} \${V
 check "the font packages were pulled in" dpkg-query -W fonts-liberation2 fonts-urw-base35 fontconfig
 check "brindlemark --version prints \"Brindlemark $version\"" sh -c \
     "out=\$(brindlemark --version) && echo \"\$out\" && test \"\$out\" = 'Brindlemark $version'"
-check "headless brindlemark --export list.pdf writes a PDF" sh -c \
-    'mkdir -p /tmp/export && cd /tmp/export && brindlemark --export list.pdf && head -c 5 list.pdf | grep -q "%PDF-" && ls -l list.pdf'
+check "brindlemark --help prints the usage" sh -c \
+    'brindlemark --help | grep -q -- "--export <FILE>"'
+# No display, no runtime folder: what a server or a cron job gives. Standard error stays empty.
+check "headless brindlemark --export list.pdf writes a PDF, silently" sh -c \
+    'mkdir -p /tmp/export && cd /tmp/export && out=$(brindlemark --export list.pdf 2>&1) &&
+     test -z "$out" && head -c 5 list.pdf | grep -q "%PDF-" && ls -l list.pdf'
+check "headless brindlemark --from a.vcf --export from.xls writes a workbook" sh -c \
+    'cd /tmp/export && printf "BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ada\nEND:VCARD\n" > a.vcf &&
+     brindlemark --from a.vcf --export from.xls && test -s from.xls && ls -l from.xls'
+check "a refused export exits 1 with one line on stderr and no file" sh -c \
+    'cd /tmp/export && status=0 && err=$(brindlemark --export list.txt 2>&1) || status=$?
+     echo "$err"; test "$status" -eq 1 && test "$(printf "%s\n" "$err" | wc -l)" -eq 1 &&
+     test ! -e list.txt'
+check "the exports left the settings store alone (none was made)" \
+    test ! -e /root/.config/Tarrowin/Brindlemark.ini
 check "man -w brindlemark finds the manual page" sh -c \
     'man -w brindlemark && man brindlemark 2>/dev/null | grep -q -- "--export"'
 check "fc-match \"Century Gothic\" names URW Gothic" sh -c \

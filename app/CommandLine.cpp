@@ -1,0 +1,244 @@
+#include "app/CommandLine.h"
+
+#include "brindlemark/Version.h"
+#include "phonelist/AddressBookImport.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/SheetTitle.h"
+#include "report/SheetExport.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace commandline {
+namespace {
+
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+const QString kExport = QStringLiteral("export");
+const QString kFrom = QStringLiteral("from");
+
+// The options QGuiApplication and QApplication take out of the arguments (those of the X11
+// platform included). They are read before Qt sees them, and must not count as mistakes;
+// without the windows they mean nothing and are left alone.
+const char* const kQtOptionsWithValue[] = {
+    "platform",        "platformpluginpath",
+    "platformtheme",   "plugin",
+    "qwindowgeometry", "geometry",
+    "qwindowtitle",    "title",
+    "qwindowicon",     "icon",
+    "display",         "name",
+    "session",         "style",
+    "stylesheet",      "qmljsdebugger",
+};
+const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+void defineQtOptions(QCommandLineParser& parser) {
+    for (const char* name : kQtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void defineOptions(QCommandLineParser& parser) {
+    defineQtOptions(parser);
+    parser.setApplicationDescription(
+        QStringLiteral("Keeps an organisation's telephone list and turns it into a printable "
+                       "one-sheet workbook.\nWithout options it opens its window; the options "
+                       "below open none and need no display."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Print this usage and exit.")});
+    parser.addOption({kVersion, QStringLiteral("Print the program's name and version and exit.")});
+    parser.addOption({kExport,
+                      QStringLiteral("Write the stored list's sheet to FILE and exit: a workbook "
+                                     "when FILE ends in .xls, a PDF page when it ends in .pdf."),
+                      QStringLiteral("FILE")});
+    parser.addOption({kFrom,
+                      QStringLiteral("With --export: build the sheet from the contacts in the "
+                                     "address-book FILE (vCard or delimited text, told by its "
+                                     "content) instead of the stored list, which stays as it is."),
+                      QStringLiteral("FILE")});
+}
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+Request usageError(const QString& what) {
+    Request request;
+    request.action = Action::UsageError;
+    request.error = what;
+    return request;
+}
+
+// The contacts of an address-book file under the stored title, stamped with the time the
+// file was last changed: the list is as new as the file, whenever it is exported.
+sheetexport::SheetContent contentOfAddressBook(const QString& file) {
+    const phonelist::ContactRows contacts = phonelist::importAddressBook(file);
+    sheetexport::SheetContent content;
+    content.rows.reserve(size_t(contacts.size()));
+    for (const phonelist::ContactRow& contact : contacts) {
+        sheetexport::SheetRow row;
+        for (size_t field = 0; field < row.size(); ++field)
+            row[field] = contact[qsizetype(field)];
+        content.rows.push_back(row);
+    }
+    content.title = phonelist::ReadSheetTitle();
+    content.lastUpdated = phonelist::LastUpdatedText(QFileInfo(file).lastModified());
+    return content;
+}
+
+QtMessageHandler& qtHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void passOnlyCriticalMessages(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtHandler()(type, context, message);
+}
+
+// Qt's warnings about the environment (no XDG_RUNTIME_DIR in a cron job or a chroot, ...)
+// would surround the one line a failed export prints, or break the silence of a good one.
+// Someone who sets QT_LOGGING_RULES wants to see them.
+void keepQtDiagnosticsOffTheTerminal() {
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
+        return;
+    qtHandler() = qInstallMessageHandler(passOnlyCriticalMessages);
+}
+
+} // namespace
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+Request parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    defineOptions(parser);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    for (const QString& name : {kExport, kFrom}) {
+        if (parser.values(name).size() > 1)
+            return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
+    }
+    Request request;
+    if (parser.isSet(kHelp)) {
+        request.action = Action::Help;
+    } else if (parser.isSet(kVersion)) {
+        request.action = Action::Version;
+    } else if (parser.isSet(kExport)) {
+        request.action = Action::Export;
+        request.exportFile = parser.value(kExport);
+        request.fromFile = parser.value(kFrom);
+        if (request.exportFile.isEmpty())
+            return usageError(QStringLiteral("--export needs a file name."));
+        if (parser.isSet(kFrom) && request.fromFile.isEmpty())
+            return usageError(QStringLiteral("--from needs a file name."));
+    } else if (parser.isSet(kFrom)) {
+        // Adding contacts to the stored list is the window's "Import...", where the user
+        // chooses between adding and replacing; the command line never writes the store.
+        return usageError(QStringLiteral("--from needs --export: on the command line the "
+                                         "contacts only become a sheet, and \"Import...\" in "
+                                         "the window's \"File\" menu adds them to the list."));
+    }
+    return request;
+}
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Brindlemark"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarrowin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLEMARK_VERSION));
+}
+
+QString versionLine() {
+    return QStringLiteral("Brindlemark %1").arg(QStringLiteral(BRINDLEMARK_VERSION));
+}
+
+QString usage() {
+    QCommandLineParser parser;
+    defineOptions(parser);
+    return parser.helpText() +
+           QStringLiteral("\nExit status: 0 on success, 1 when an export or an import fails, 2 "
+                          "when the options are wrong.\n");
+}
+
+void chooseOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString exportSheet(const Request& request) {
+    sheetexport::SheetContent content;
+    if (request.fromFile.isEmpty()) {
+        phonelist::LoadPhoneList();
+        content = sheetexport::storedContent();
+    } else {
+        try {
+            content = contentOfAddressBook(request.fromFile);
+        } catch (const std::exception& e) {
+            return QString::fromStdString(e.what()).simplified();
+        }
+    }
+    return sheetexport::exportSheet(content, request.exportFile);
+}
+
+int run(const Request& request) {
+    switch (request.action) {
+    case Action::Help:
+        print(stdout, usage());
+        return kSuccess;
+    case Action::Version:
+        print(stdout, versionLine() + '\n');
+        return kSuccess;
+    case Action::Export:
+        if (const QString failure = exportSheet(request); !failure.isEmpty()) {
+            print(stderr, QStringLiteral("brindlemark: %1\n").arg(failure));
+            return kFailed;
+        }
+        return kSuccess;
+    case Action::UsageError:
+    case Action::Windows:
+        break;
+    }
+    print(stderr,
+          QStringLiteral("brindlemark: %1 See \"brindlemark --help\".\n").arg(request.error));
+    return kUsageError;
+}
+
+int runWithoutWindows(int& argc, char** argv, const Request& request) {
+    std::unique_ptr<QCoreApplication> application;
+    if (request.action == Action::Export) {
+        chooseOffscreenPlatform();
+        keepQtDiagnosticsOffTheTerminal();
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        // The usage, the version and the complaints need no graphics at all.
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    nameTheProgram();
+    return run(request);
+}
+
+} // namespace commandline

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's options. --help, --version and --export (with or without --from) do their
+// work and end, opening no window and needing no display; without options the windows open.
+namespace commandline {
+
+enum ExitStatus {
+    kSuccess = 0,
+    kFailed = 1,     // an export or an import failed
+    kUsageError = 2, // the options themselves are wrong
+};
+
+enum class Action { Windows, Help, Version, Export, UsageError };
+
+struct Request {
+    Action action = Action::Windows;
+    QString exportFile;
+    QString fromFile; // empty: the stored list
+    QString error;    // what is wrong with the options, for a usage error
+};
+
+// The arguments as the program got them, its own name first.
+QStringList argumentsOf(int argc, char** argv);
+
+// Reads the options. Qt's own options (-platform, -style, ...) are known and left to Qt; any
+// other option or argument it does not know is a usage error.
+Request parse(const QStringList& arguments);
+
+// The program's name, its organisation (which the settings store is filed under) and its
+// version, on the application object.
+void nameTheProgram();
+
+// "Brindlemark X.Y.Z".
+QString versionLine();
+// The usage, as --help prints it. Needs the application object.
+QString usage();
+
+// Picks Qt's offscreen platform for work that shows nothing, unless the user has chosen a
+// platform: so an export runs on a server, over ssh, or with a display that has gone away.
+void chooseOffscreenPlatform();
+
+// Writes the request's sheet, built from the stored list or from the address-book file, to
+// its export file. Reads the store, never writes it, and takes no lock, so it runs beside an
+// open window. Needs a QGuiApplication. Empty on success, else one line saying what failed.
+QString exportSheet(const Request& request);
+
+// Does what a request other than the windows asks for, printing to the standard output and
+// error, and gives the exit status. A usage error prints its one line.
+int run(const Request& request);
+
+// For main() when the request is not for the windows: makes the application object the
+// request needs, one that needs no display, and runs the request.
+int runWithoutWindows(int& argc, char** argv, const Request& request);
+
+} // namespace commandline

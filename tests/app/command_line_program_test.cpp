@@ -1,0 +1,426 @@
+// The built program's command line, run as a user would run it on a server: no display, no
+// platform chosen, no runtime folder.
+#include "brindlemark/Version.h"
+#include "core/SafeFile.h"
+#include "core/Services.h"
+#include "core/SettingsStore.h"
+#include "core/SingleInstance.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/SheetTitle.h"
+#include "report/PhoneListReport.h"
+#include "report/WorkbookNameDraw.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/model/SheetModel.h"
+#include "workbook/xls/XlsReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+namespace otl = phonelistreport;
+using generationfixture::Row;
+
+const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
+
+QString programPath() {
+    return qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") + QStringLiteral("/app/brindlemark");
+}
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+sheet::WorksheetData sheetOf(const QString& file) {
+    return sheet::xls::readWorkbook(safefile::readAll(file)).sheets.at(0);
+}
+
+QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
+    const auto cells = sheet.cells.find(row);
+    if (cells == sheet.cells.end())
+        return {};
+    const auto cell = cells->second.find(column);
+    return cell == cells->second.end() ? QString() : cell->second.text;
+}
+
+// The contact rows of the sheet, B5:I5 downwards, until the first row with no cell.
+QList<QStringList> contactRows(const sheet::WorksheetData& sheet) {
+    QList<QStringList> rows;
+    for (int row = 4; sheet.cells.count(row) != 0; ++row) {
+        QStringList texts;
+        for (int column = 1; column <= 8; ++column)
+            texts.append(cellText(sheet, row, column));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+class CommandLineProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+        ASSERT_TRUE(m_out.isValid() && m_childTemp.isValid() && m_home.isValid());
+    }
+
+    QString path(const QString& name) const { return m_out.filePath(name); }
+    QString store() const { return settings::storeFilePath(); }
+
+    // Runs the program with the store of this test and nothing to draw on.
+    Finished run(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys()) {
+            if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+                env.remove(name);
+        }
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
+                                 "QT_LOGGING_RULES"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        // The program finds the store at XDG_CONFIG_HOME/Tarrowin/Brindlemark.ini, where the
+        // test's own store is.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_environment.settingsFolder());
+        env.insert(QStringLiteral("TMPDIR"), m_childTemp.path());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_out.path());
+        program.start(programPath(), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        // Without XDG_RUNTIME_DIR, Qt makes its own runtime folder "runtime-<user>" there.
+        const QStringList left = entriesOf(m_childTemp.path())
+                                     .filter(QRegularExpression(QStringLiteral("^(?!runtime-)")));
+        EXPECT_TRUE(left.isEmpty())
+            << "left in the temporary folder: " << left.join(' ').toStdString();
+        return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
+                QString::fromLocal8Bit(program.readAllStandardError())};
+    }
+
+    // A store holding these rows, as the windows would have left it.
+    void storeList(const std::vector<Row>& rows) {
+        generationfixture::installTable(rows);
+        phonelist::SavePhoneList();
+    }
+
+    // The working workbook a generation run saves for the stored list, loaded as the main
+    // window loads it.
+    QByteArray generatedWorkbook() {
+        phonelist::LoadPhoneList();
+        otl::generate(m_windows.ports(), m_draw);
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
+        const QString file = m_windows.preview().excelFile();
+        const QByteArray bytes = safefile::readAll(file);
+        QFile::remove(file);
+        return bytes;
+    }
+
+    // A failed run: its status, its one line naming the file, no output.
+    void expectOneLineFailure(const Finished& finished, int status, const QString& named) {
+        EXPECT_EQ(finished.exitCode, status);
+        EXPECT_TRUE(finished.out.isEmpty()) << finished.out.toStdString();
+        EXPECT_TRUE(finished.err.startsWith(QStringLiteral("brindlemark: ")))
+            << finished.err.toStdString();
+        EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
+        EXPECT_TRUE(finished.err.endsWith('\n'));
+        EXPECT_TRUE(finished.err.contains(named)) << finished.err.toStdString();
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    generationfixture::RecordingWindows m_windows;
+    otl::NameDraw m_draw{services::system()};
+    testsupport::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_out;
+    QTemporaryDir m_childTemp;
+    QTemporaryDir m_home;
+};
+
+TEST_F(CommandLineProgram, HelpPrintsTheUsage) {
+    const Finished finished = run({QStringLiteral("--help")});
+    EXPECT_EQ(finished.exitCode, 0);
+    EXPECT_TRUE(finished.out.startsWith(QStringLiteral("Usage: ") + programPath()))
+        << finished.out.toStdString();
+    for (const char* option : {"--help", "--version", "--export <FILE>", "--from <FILE>"})
+        EXPECT_TRUE(finished.out.contains(QLatin1String(option))) << option;
+    EXPECT_EQ(finished.err, QString());
+    EXPECT_FALSE(QFile::exists(store())) << "the store is not created";
+}
+
+TEST_F(CommandLineProgram, VersionPrintsTheNameAndTheProjectsVersion) {
+    const Finished finished = run({QStringLiteral("--version")});
+    EXPECT_EQ(finished.exitCode, 0);
+    EXPECT_EQ(finished.out, QStringLiteral("Brindlemark " BRINDLEMARK_VERSION "\n"));
+    EXPECT_EQ(finished.err, QString());
+}
+
+TEST_F(CommandLineProgram, WorkbookEqualsTheGenerationRunsAndTheStoreIsOnlyRead) {
+    storeList(generationfixture::realisticRows());
+    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    const QByteArray stored = safefile::readAll(store());
+    const QDateTime storedTime = QFileInfo(store()).lastModified();
+
+    const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    EXPECT_EQ(finished.out, QString());
+    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(QFileInfo(store()).lastModified(), storedTime);
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.xls")));
+
+    EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.xls"))), generatedWorkbook());
+}
+
+TEST_F(CommandLineProgram, WithoutAStoredStampOnlyTheStampDiffers) {
+    storeList(generationfixture::realisticRows());
+    const QByteArray stored = safefile::readAll(store());
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const Finished finished = run({QStringLiteral("--export"), path(QStringLiteral("list.xls"))});
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(safefile::readAll(store()), stored) << "no stamp is stored";
+
+    // The stamp is the time of the export, as the generation run shows it.
+    const QByteArray exported = safefile::readAll(path(QStringLiteral("list.xls")));
+    const QString stamp = cellText(sheet::xls::readWorkbook(exported).sheets.at(0), 1, 8);
+    bool isTheRunsTime = false;
+    for (QDateTime moment = before; moment <= after && !isTheRunsTime; moment = moment.addSecs(1))
+        isTheRunsTime = phonelist::LastUpdatedText(moment) == stamp;
+    EXPECT_TRUE(isTheRunsTime) << stamp.toStdString();
+
+    // With that stamp, the generation run saves the same bytes.
+    settings::SaveSetting(QStringLiteral("Last Updated"), stamp);
+    EXPECT_EQ(exported, generatedWorkbook());
+}
+
+TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
+    storeList(generationfixture::realisticRows());
+    const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.pdf")});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    const QString file = path(QStringLiteral("list.pdf"));
+    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is missing; scripts/setup.sh installs poppler-utils";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_EQ(info.exitCode(), 0);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^Pages:\\s+1$"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("(?m)^Page size:\\s+84[12]\\.?\\d* x 595"))))
+        << text.toStdString();
+}
+
+TEST_F(CommandLineProgram, ReplacesAnExistingFileAsAWhole) {
+    storeList(generationfixture::emptyRows(2));
+    const QString file = path(QStringLiteral("list.pdf"));
+    safefile::writeReplacing(file, "an older export", 0644);
+    const Finished finished = run({QStringLiteral("--export"), file});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.pdf")));
+}
+
+TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
+    storeList(generationfixture::realisticRows());
+    SingleInstance window; // the lock an open window holds
+    ASSERT_TRUE(window.acquire());
+    const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
+    const QByteArray held = safefile::readAll(lock);
+
+    const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
+    EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("list.xls"))));
+    EXPECT_EQ(safefile::readAll(lock), held) << "the window's lock is left alone";
+    EXPECT_FALSE(SingleInstance().acquire()) << "the window still holds its lock";
+}
+
+struct FailureCase {
+    const char* name;
+    QStringList arguments; // "@" stands for the output folder
+    const char* existing;  // the file named last, made read-only beforehand, or null
+    int status;
+    const char* message; // a part of the one line
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLineFailure : public CommandLineProgram,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CommandLineFailure, ExitsNonZeroWithOneLineAndLeavesNoFile) {
+    const FailureCase& c = GetParam();
+    storeList(generationfixture::emptyRows(2));
+    QStringList arguments;
+    for (const QString& argument : c.arguments)
+        arguments.append(QString(argument).replace(QLatin1Char('@'), m_out.path()));
+    if (c.existing) {
+        safefile::writeReplacing(arguments.last(), c.existing);
+        ASSERT_TRUE(QFile::setPermissions(arguments.last(),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    const QStringList before = entriesOf(m_out.path());
+    const QByteArray stored = safefile::readAll(store());
+
+    const Finished finished = run(arguments);
+    expectOneLineFailure(finished, c.status, QString::fromUtf8(c.message));
+    EXPECT_EQ(entriesOf(m_out.path()), before);
+    if (c.existing) {
+        EXPECT_EQ(safefile::readAll(arguments.last()), QByteArray(c.existing));
+    }
+    EXPECT_EQ(safefile::readAll(store()), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailure,
+    ::testing::Values(
+        FailureCase{
+            "unknownExtension", {"--export", "@/list.txt"}, nullptr, 1, "must end in .xls or .pdf"},
+        FailureCase{
+            "newerWorkbook", {"--export", "@/list.xlsx"}, nullptr, 1, "must end in .xls or .pdf"},
+        FailureCase{
+            "missingFolder", {"--export", "@/no/such/list.xls"}, nullptr, 1, "does not exist"},
+        FailureCase{"readOnlyWorkbook", {"--export", "@/old.xls"}, "old workbook", 1, "read-only"},
+        FailureCase{"readOnlyPdf", {"--export", "@/old.pdf"}, "old pdf", 1, "read-only"},
+        FailureCase{"missingAddressBook",
+                    {"--from", "@/none.vcf", "--export", "@/list.xls"},
+                    nullptr,
+                    1,
+                    "none.vcf"},
+        FailureCase{
+            "fromWithoutExport", {"--from", "@/none.vcf"}, nullptr, 2, "--from needs --export"},
+        FailureCase{"unknownOption",
+                    {"--frobnicate", "--export", "@/list.xls"},
+                    nullptr,
+                    2,
+                    "Unknown option 'frobnicate'"},
+        FailureCase{"strayArgument", {"@/list.xls"}, nullptr, 2, "Unexpected argument"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineProgram, AReadOnlyTargetIsRefusedEvenForTheSuperuser) {
+    // The permission bits decide, not whether the writer could override them.
+    storeList(generationfixture::emptyRows(1));
+    const QString file = path(QStringLiteral("kept.xls"));
+    safefile::writeReplacing(file, "kept");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    const Finished finished = run({QStringLiteral("--export"), file});
+    expectOneLineFailure(finished, 1, QStringLiteral("read-only"));
+    EXPECT_EQ(safefile::readAll(file), QByteArray("kept"));
+    const QFileDevice::Permissions modeBits(0x7077);
+    EXPECT_EQ(QFileInfo(file).permissions() & modeBits, QFileDevice::ReadOwner)
+        << "the file keeps its mode";
+}
+
+struct AddressBookCase {
+    const char* name;
+    const char* file;
+    QByteArray content;
+    QList<QStringList> rows; // as the sheet shows them
+};
+
+void PrintTo(const AddressBookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FromAddressBook : public CommandLineProgram,
+                        public ::testing::WithParamInterface<AddressBookCase> {};
+
+TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
+    const AddressBookCase& c = GetParam();
+    storeList({generationfixture::awkwardRow()});
+    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    const QByteArray stored = safefile::readAll(store());
+    const QDateTime storedTime = QFileInfo(store()).lastModified();
+
+    // Named without an extension that gives the format away: the content tells it.
+    const QString input = path(QString::fromUtf8(c.file));
+    safefile::writeReplacing(input, c.content);
+    const QDateTime changed(QDate(2024, 3, 9), QTime(14, 5, 30));
+    QFile inputFile(input);
+    ASSERT_TRUE(inputFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(inputFile.setFileTime(changed, QFileDevice::FileModificationTime));
+    inputFile.close();
+
+    const Finished finished = run(
+        {QStringLiteral("--from"), input, QStringLiteral("--export"), QStringLiteral("out.xls")});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString());
+    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(QFileInfo(store()).lastModified(), storedTime);
+
+    const sheet::WorksheetData sheet = sheetOf(path(QStringLiteral("out.xls")));
+    EXPECT_EQ(contactRows(sheet), c.rows);
+    EXPECT_EQ(cellText(sheet, 1, 1), QStringLiteral("Harbour Rowing Club")) << "the stored title";
+    EXPECT_EQ(cellText(sheet, 1, 8), phonelist::LastUpdatedText(changed))
+        << "stamped with the file's last change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FromAddressBook,
+    ::testing::Values(
+        AddressBookCase{"vCard",
+                        "contacts.dat",
+                        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ada;;;\r\nFN:Ada Okafor\r\n"
+                        "RELATED;TYPE=spouse;VALUE=text:Ben\r\n"
+                        "ADR;TYPE=home:;;12 Quay Street;Portsmouth;;PO1 2AB;\r\n"
+                        "TEL;TYPE=home:0123 456\r\nTEL;TYPE=cell:+44 7700 900123\r\n"
+                        "EMAIL:ada@example.org\r\nEND:VCARD\r\n"
+                        "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                        "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen\r\n"
+                        "TEL;WORK;VOICE:=1+1\r\nEND:VCARD\r\n",
+                        {{"Okafor", "Ada", "Ben", "12 Quay Street, Portsmouth, PO1 2AB", "0123 456",
+                          "", "+44 7700 900123", "ada@example.org"},
+                         {"Müller", "Jürgen", "", "", "", "=1+1", "", ""}}},
+        AddressBookCase{
+            "csv",
+            "contacts.txt",
+            "First Name,Last Name,Mobile Phone,E-mail Address,Home Address\r\n"
+            "Ada,Okafor,+44 7700 900123,ada@example.org,\"12 Quay Street, Portsmouth\"\r\n"
+            "Jürgen,Müller,,,\"Line one\nline two\"\r\n"
+            ",,,,\r\n"
+            "Chloé,\"O\"\"Neill\",0044 12/05,,\r\n",
+            {{"Okafor", "Ada", "", "12 Quay Street, Portsmouth", "", "", "+44 7700 900123",
+              "ada@example.org"},
+             {"Müller", "Jürgen", "", "Line one\nline two", "", "", "", ""},
+             {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
+    storeList(generationfixture::emptyRows(1));
+    const QString input = path(QStringLiteral("broken.vcf"));
+    safefile::writeReplacing(input, "BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ada\n");
+    const QByteArray stored = safefile::readAll(store());
+    const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                   path(QStringLiteral("out.pdf"))});
+    expectOneLineFailure(finished, 1, input);
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("line "))) << finished.err.toStdString();
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("broken.vcf")));
+    EXPECT_EQ(safefile::readAll(store()), stored);
+}
+
+} // namespace

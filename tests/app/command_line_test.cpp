@@ -1,0 +1,159 @@
+#include "app/CommandLine.h"
+
+#include "brindlemark/Version.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using commandline::Action;
+
+struct ParseCase {
+    const char* name;
+    QStringList arguments; // after the program's name
+    Action action;
+    QString exportFile;
+    QString fromFile;
+    const char* error; // a part of the usage error, or null
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, GivesTheActionAndItsFiles) {
+    const ParseCase& c = GetParam();
+    const commandline::Request request =
+        commandline::parse(QStringList{QStringLiteral("brindlemark")} + c.arguments);
+    EXPECT_EQ(request.action, c.action) << request.error.toStdString();
+    EXPECT_EQ(request.exportFile, c.exportFile);
+    EXPECT_EQ(request.fromFile, c.fromFile);
+    if (c.error) {
+        EXPECT_TRUE(request.error.contains(QString::fromUtf8(c.error)))
+            << request.error.toStdString();
+        EXPECT_FALSE(request.error.contains('\n'));
+    } else {
+        EXPECT_EQ(request.error, QString());
+    }
+}
+
+const QString kXls = QStringLiteral("list.xls");
+const QString kVcf = QStringLiteral("people.vcf");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Parse,
+    ::testing::Values(
+        ParseCase{"bare", {}, Action::Windows, {}, {}, nullptr},
+        ParseCase{"help", {"--help"}, Action::Help, {}, {}, nullptr},
+        ParseCase{"helpShort", {"-h"}, Action::Help, {}, {}, nullptr},
+        ParseCase{"helpBeforeExport", {"--export", kXls, "--help"}, Action::Help, {}, {}, nullptr},
+        ParseCase{"version", {"--version"}, Action::Version, {}, {}, nullptr},
+        ParseCase{"exportSpaced", {"--export", kXls}, Action::Export, kXls, {}, nullptr},
+        ParseCase{"exportJoined", {"--export=" + kXls}, Action::Export, kXls, {}, nullptr},
+        ParseCase{"exportFolder",
+                  {"--export", "/tmp/out/list.PDF"},
+                  Action::Export,
+                  "/tmp/out/list.PDF",
+                  {},
+                  nullptr},
+        ParseCase{"fromThenExport",
+                  {"--from", kVcf, "--export", kXls},
+                  Action::Export,
+                  kXls,
+                  kVcf,
+                  nullptr},
+        ParseCase{"exportThenFrom",
+                  {"--export", kXls, "--from=" + kVcf},
+                  Action::Export,
+                  kXls,
+                  kVcf,
+                  nullptr},
+        ParseCase{
+            "fileNamedLikeAnOption", {"--export", "--from"}, Action::Export, "--from", {}, nullptr},
+        ParseCase{
+            "fromAlone", {"--from", kVcf}, Action::UsageError, {}, {}, "--from needs --export"},
+        ParseCase{"exportWithoutFile", {"--export"}, Action::UsageError, {}, {}, "Missing value"},
+        ParseCase{"exportEmpty", {"--export="}, Action::UsageError, {}, {}, "needs a file name"},
+        ParseCase{"fromEmpty",
+                  {"--from=", "--export", kXls},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "needs a file name"},
+        ParseCase{"exportTwice",
+                  {"--export", kXls, "--export", "b.pdf"},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "more than once"},
+        ParseCase{"fromTwice",
+                  {"--from", kVcf, "--from", kVcf, "--export", kXls},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "more than once"},
+        ParseCase{"unknownLong", {"--frobnicate"}, Action::UsageError, {}, {}, "frobnicate"},
+        ParseCase{"unknownShort", {"-x"}, Action::UsageError, {}, {}, "'x'"},
+        ParseCase{"unknownBesideHelp",
+                  {"--help", "--frobnicate"},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "frobnicate"},
+        ParseCase{"strayArgument",
+                  {"contacts.vcf"},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "Unexpected argument 'contacts.vcf'"},
+        ParseCase{"strayAfterExport",
+                  {"--export", kXls, "more.xls"},
+                  Action::UsageError,
+                  {},
+                  {},
+                  "more.xls"},
+        // Qt's own options are left to Qt, with the windows and without them.
+        ParseCase{"qtPlatform", {"-platform", "offscreen"}, Action::Windows, {}, {}, nullptr},
+        ParseCase{"qtStyleAndReverse",
+                  {"-style", "fusion", "-reverse"},
+                  Action::Windows,
+                  {},
+                  {},
+                  nullptr},
+        ParseCase{"qtDisplayWithVersion",
+                  {"-display", ":7", "--version"},
+                  Action::Version,
+                  {},
+                  {},
+                  nullptr},
+        ParseCase{"qtPlatformWithExport",
+                  {"--platform=minimal", "--export", kXls},
+                  Action::Export,
+                  kXls,
+                  {},
+                  nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, VersionLineIsTheProjectsVersion) {
+    EXPECT_EQ(commandline::versionLine(),
+              QStringLiteral("Brindlemark ") + QStringLiteral(BRINDLEMARK_VERSION));
+    EXPECT_TRUE(QString::fromLatin1(BRINDLEMARK_VERSION)
+                    .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
+    const QString usage = commandline::usage();
+    for (const char* option :
+         {"--help", "--version", "--export <FILE>", "--from <FILE>", "Exit status"})
+        EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+    for (const char* option : {"platform", "style", "qwindow", "reverse"})
+        EXPECT_FALSE(usage.contains(QLatin1String(option))) << option;
+}
+
+} // namespace
