@@ -112,9 +112,12 @@ void showExposed(QWidget& window) {
 
 struct ShownPreview {
     PreviewWindow form{nullptr};
-    explicit ShownPreview(const QPicture& picture) {
+    // An empty size leaves the window at its laid-out size.
+    explicit ShownPreview(const QPicture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
         form.setPreviewPicture(picture);
+        if (!windowSize.isEmpty())
+            form.resize(windowSize);
         showExposed(form);
     }
     void click(const char* name) {
@@ -330,6 +333,50 @@ void BM_PreviewPaintAtLevelMaximized(benchmark::State& state) {
     paintAtLevel(state, kViewports[1] - QSize(2, 2) * PreviewViewer::kFrame);
 }
 
+// The window itself grown to a whole 1920 by 1080 screen, as maximized there: a zoom step
+// with the window's repaint, and the memory at 100 % and 375 %.
+const QSize kMaximizedWindow(1920, 1080);
+
+void BM_PreviewZoomStepMaximizedWindow(benchmark::State& state) {
+    const int level = int(state.range(0));
+    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel), kMaximizedWindow);
+    const int from = level == 1 ? 2 : level - 1;
+    const char* into = level == 1 ? "PushButton2" : "PushButton1";
+    window.goToLevel(from);
+    bool reached = true;
+    for (auto _ : state) {
+        window.click(into);
+        state.PauseTiming();
+        reached = reached && window.form.viewer().zoomFactor() == 0.25f * level;
+        window.goToLevel(from);
+        state.ResumeTiming();
+    }
+    state.counters["drawn"] = reached ? 1 : 0;
+    state.SetLabel(QStringLiteral("%1 rows, %2 %, %3")
+                       .arg(kRowsShownAtEveryLevel)
+                       .arg(25 * level)
+                       .arg(viewportLabel(window.form.viewer().viewportSize()))
+                       .toStdString());
+}
+
+void BM_PreviewMemoryAt375MaximizedWindow(benchmark::State& state) {
+    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel), kMaximizedWindow);
+    double at100 = 0;
+    double at375 = 0;
+    for (auto _ : state) {
+        window.goToLevel(4);
+        at100 = residentMegabytes();
+        window.goToLevel(15);
+        at375 = residentMegabytes();
+    }
+    if (window.form.viewer().zoomFactor() != 3.75f)
+        state.SkipWithError("375 % was refused");
+    state.counters["rss_100_MB"] = at100;
+    state.counters["rss_375_MB"] = at375;
+    state.counters["growth_MB"] = at375 - at100;
+    state.SetLabel(viewportLabel(window.form.viewer().viewportSize()).toStdString());
+}
+
 void zoomLevelsInViewports(benchmark::internal::Benchmark* benchmark) {
     for (int viewport = 0; viewport < 2; ++viewport)
         for (int rows : {kRowsShownAtEveryLevel, 500})
@@ -352,6 +399,8 @@ BENCHMARK(BM_PreviewZoomStepInViewport)
     ->Apply(zoomLevelsInViewports)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPaintAtLevelMaximized)->Apply(zoomLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewZoomStepMaximizedWindow)->DenseRange(1, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewMemoryAt375MaximizedWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewMemoryAt375InViewport)
     ->Arg(0)
     ->Arg(1)

@@ -15,9 +15,11 @@
 #include "report/PhoneListReport.h"
 #include "report/RunningSpreadsheetGuard.h"
 #include "ui/AppIcon.h"
+#include "ui/GrowingLayout.h"
 #include "ui/HomePageVisit.h"
 #include "ui/MenuBarFrame.h"
 #include "ui/PhoneListGrid.h"
+#include "ui/RememberedSizes.h"
 #include "ui/SessionEndWatcher.h"
 #include "ui/Skin.h"
 #include "ui/SplashWindow.h"
@@ -26,6 +28,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLocale>
@@ -141,7 +144,46 @@ void MainWindow::buildControls() {
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followGridSelection(current.row()); });
     buildMenus();
+    buildViewMenu();
     layout()->activate();
+    buildGrowth();
+}
+
+// At the laid-out size everything is where it was laid out; a larger window gives the growth
+// to the frame and the grid, widens the start button, and keeps the row buttons at the
+// frame's bottom, left, middle and right as they are spread.
+void MainWindow::buildGrowth() {
+    m_growth = new GrowingLayout(*m_clientArea, m_clientArea->minimumSize());
+    m_growth->add(*m_startButton, GrowingLayout::kWidensAtTop);
+    m_growth->add(*m_listFrame, GrowingLayout::kGrows);
+    m_growth->add(*m_grid, GrowingLayout::kGrows);
+    m_growth->add(*m_rowButtons[0], {0, 1, 0, 1});
+    m_growth->add(*m_deleteAllButton, {0.5, 1, 0.5, 1});
+    m_growth->add(*m_rowButtons[1], {1, 1, 1, 1});
+    m_columnWidths = new ColumnWidthMemory(*m_grid);
+}
+
+// "View" goes before "Help" where there is one.
+void MainWindow::buildViewMenu() {
+    m_viewMenu = new QMenu(QStringLiteral("&View"), m_menuBar);
+    QAction* before = nullptr;
+    for (QAction* action : m_menuBar->actions())
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String("Help"))
+            before = action;
+    if (before)
+        m_menuBar->insertMenu(before, m_viewMenu);
+    else
+        m_menuBar->addMenu(m_viewMenu);
+    m_viewMenu->addAction(QStringLiteral("Fit columns"), this, [this] { fitColumns(); });
+}
+
+void MainWindow::fitColumns() {
+    m_columnWidths->fitToContents();
+}
+
+void MainWindow::rememberSizes() {
+    rememberedsizes::store(*this, WindowSizes::Window::Main);
+    m_columnWidths->store();
 }
 
 // Items that repeat a button run exactly what the button runs.
@@ -175,6 +217,7 @@ void MainWindow::load() {
     phonelist::LoadPhoneList();
     bindGrid();
     enginecheck::checkEngineAvailable();
+    rememberedsizes::restore(*this, WindowSizes::Window::Main);
 }
 
 void MainWindow::bindGrid() {
@@ -450,12 +493,19 @@ void MainWindow::showEvent(QShowEvent* event) {
     placement::centre(*this);
 }
 
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        rememberSizes();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!mayClose()) {
         event->ignore();
         return;
     }
     event->accept();
+    rememberSizes();
     finishClosing();
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class ColumnWidthMemory;
+class GrowingLayout;
 class PhoneListGrid;
 class PhoneListModel;
 class QGroupBox;
@@ -66,6 +68,7 @@ public:
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* fileMenu() const { return m_fileMenu; }
     QMenu* editMenu() const { return m_editMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
     QWidget* clientArea() const { return m_clientArea; }
 
     PhoneListGrid* grid() const { return m_grid; }
@@ -73,6 +76,9 @@ public:
     QPushButton* rowButton(int index) const;
     QPushButton* deleteAllButton() const { return m_deleteAllButton; }
     QPushButton* startButton() const { return m_startButton; }
+    // "Fit columns": every grid column as wide as its contents, within a bound.
+    void fitColumns();
+    ColumnWidthMemory& columnWidths() const { return *m_columnWidths; }
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
     // The windows the generation run reaches: this one and the preview window.
@@ -83,10 +89,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
+    void buildViewMenu();
+    void buildGrowth();
+    void rememberSizes();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -104,6 +114,9 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    GrowingLayout* m_growth = nullptr;
+    ColumnWidthMemory* m_columnWidths = nullptr;
     QWidget* m_clientArea = nullptr;
     QGroupBox* m_listFrame = nullptr;
     PhoneListGrid* m_grid = nullptr;

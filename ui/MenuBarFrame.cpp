@@ -14,8 +14,9 @@ MenuBarFrame addMenuBarFrame(QWidget& window, QSize laidOut) {
     layout->setMenuBar(frame.menuBar);
     frame.clientArea = new QWidget(&window);
     frame.clientArea->setObjectName(QStringLiteral("ClientArea"));
-    frame.clientArea->setFixedSize(laidOut);
+    frame.clientArea->setMinimumSize(laidOut);
+    frame.clientArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(frame.clientArea);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     return frame;
 }

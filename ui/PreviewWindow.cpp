@@ -9,8 +9,10 @@
 #include "phonelist/PhoneListTable.h"
 #include "ui/AppIcon.h"
 #include "ui/FaceColours.h"
+#include "ui/GrowingLayout.h"
 #include "ui/MenuBarFrame.h"
 #include "ui/PreviewImageBox.h"
+#include "ui/RememberedSizes.h"
 #include "ui/SaveResults.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowPointer.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QMenu>
 #include <QLayout>
 #include <QMenuBar>
@@ -118,6 +121,7 @@ void PreviewWindow::buildControls() {
 
     buildMenus();
     layout()->activate();
+    buildGrowth(*viewportArea);
     connect(m_zoomInButton, &QPushButton::clicked, this, &PreviewWindow::zoomIn);
     connect(m_zoomOutButton, &QPushButton::clicked, this, &PreviewWindow::zoomOut);
     connect(m_saveButton, &QPushButton::clicked, this, &PreviewWindow::saveResults);
@@ -159,10 +163,36 @@ void PreviewWindow::buildMenus() {
                     &PreviewWindow::zoomOut);
 }
 
+// At the laid-out size everything is where it was laid out; a larger window gives the growth
+// to the viewport and its scroll bars, and the zoom frame and the buttons below keep to the
+// bottom, each pair sharing the width as it does now.
+void PreviewWindow::buildGrowth(QWidget& viewportArea) {
+    m_growth = new GrowingLayout(*m_clientArea, QSize(kClientWidth, kClientHeight));
+    m_growth->add(*m_viewport, GrowingLayout::kGrows);
+    m_growth->add(viewportArea, GrowingLayout::kGrows);
+    m_growth->add(*m_verticalScroll, {1, 0, 1, 1});
+    m_growth->add(*m_horizontalScroll, GrowingLayout::kWidensAtBottom);
+    m_growth->add(*m_zoomFrame, GrowingLayout::kWidensAtBottom);
+    m_growth->add(*m_zoomInButton, {0, 0, 0.5, 0});
+    m_growth->add(*m_zoomOutButton, {0.5, 0, 1, 0});
+    m_growth->add(*m_backButton, {0, 1, 0.5, 1});
+    m_growth->add(*m_saveButton, {0.5, 1, 1, 1});
+    m_growth->setOnGrowth([this](QSize growth) { followGrowth(growth); });
+}
+
+void PreviewWindow::followGrowth(QSize growth) {
+    const QSize outer = QSize(PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight) + growth;
+    const QSize inner =
+        QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight) + growth;
+    if (m_viewer.setViewportSize(outer, inner))
+        syncView();
+}
+
 void PreviewWindow::load() {
     m_firstActivation = true;
     facecolours::setFaceBackColours(*this);
     setWindowIcon(appicon::programIcon());
+    rememberedsizes::restore(*this, WindowSizes::Window::Preview);
     placement::centre(*this);
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
@@ -267,7 +297,14 @@ void PreviewWindow::goBack() {
     procedure.line(106, [&] { hide(); });
 }
 
+void PreviewWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        rememberedsizes::store(*this, WindowSizes::Window::Preview);
+}
+
 void PreviewWindow::closeEvent(QCloseEvent* event) {
+    rememberedsizes::store(*this, WindowSizes::Window::Preview);
     if (files::exists(m_excelFile))
         files::removeQuietly(m_excelFile);
     QCoreApplication::processEvents();

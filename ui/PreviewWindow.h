@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class GrowingLayout;
 class PreviewImageBox;
 class QFrame;
 class QGroupBox;
@@ -58,10 +59,13 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
+    void buildGrowth(QWidget& viewportArea);
+    void followGrowth(QSize growth);
     appwindows::MainWindowPort& mainWindow() const;
     void load();
     void onActivated();
@@ -89,4 +93,5 @@ private:
     QPushButton* m_backButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     WindowPointer* m_pointer = nullptr;
+    GrowingLayout* m_growth = nullptr;
 };

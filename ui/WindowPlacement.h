@@ -6,7 +6,10 @@ class QWidget;
 namespace placement {
 
 // Centres a window, frame included, on its screen; a window larger than the screen gets a
-// negative position.
+// negative position. Where the frame is not known yet (before the first show, or on an X11
+// desktop until the window manager has framed the mapped window), the window is centred
+// again, once, as soon as its frame becomes known, unless it is maximized by then or has
+// been showing for a few seconds.
 void centre(QWidget& window);
 
 } // namespace placement

@@ -181,3 +181,79 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndHangUp, RunningProgram, ::testing::Values(SIGTERM, SIGHUP));
+
+namespace {
+
+// Where the window manager has put a window's frame, from the client's absolute place and
+// the frame extents it announces; nothing while either is not known.
+std::optional<QRect> frameOnScreen(const QString& id, const QProcessEnvironment& env) {
+    const std::optional<QByteArray> info =
+        runTool({QStringLiteral("xwininfo"), QStringLiteral("-id"), id}, env);
+    const std::optional<QByteArray> extents = runTool(
+        {QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")},
+        env);
+    if (!info || !extents || !extents->contains('='))
+        return std::nullopt;
+    const auto field = [&](const char* name) {
+        for (const QByteArray& line : info->split('\n'))
+            if (line.trimmed().startsWith(name))
+                return line.mid(line.indexOf(':') + 1).trimmed().toInt();
+        return -1;
+    };
+    const QList<QByteArray> margins = extents->mid(extents->indexOf('=') + 1).split(',');
+    if (margins.size() != 4)
+        return std::nullopt;
+    const int left = margins[0].trimmed().toInt();
+    const int right = margins[1].trimmed().toInt();
+    const int top = margins[2].trimmed().toInt();
+    const int bottom = margins[3].trimmed().toInt();
+    return QRect(field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+                 field("Width") + left + right, field("Height") + top + bottom);
+}
+
+class ProgramOnDesktop : public RunningProgram {};
+
+} // namespace
+
+// Under a window manager the frame is drawn only after the window is mapped; the window is
+// still centred with it.
+TEST_F(ProgramOnDesktop, MainWindowIsCentredWithTheFrameTheWindowManagerDraws) {
+    ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
+    for (const char* tool : {"xwininfo", "xprop"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
+    startDesktop();
+    QProcess program;
+    QProcessEnvironment env = desktop;
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("TMPDIR"), home.path());
+    program.setProcessEnvironment(env);
+    program.start(programPath(), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const std::optional<QByteArray> window =
+        runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Brindlemark$")},
+                desktop);
+    ASSERT_TRUE(window && !window->trimmed().isEmpty()) << "the main window never showed";
+    const QString id = QString::fromLatin1(window->trimmed().split('\n').first());
+
+    // The screen is 1280 x 1024.
+    std::optional<QRect> frame;
+    const auto centred = [&] {
+        frame = frameOnScreen(id, desktop);
+        return frame && frame->width() > 536 &&
+               qAbs(frame->left() - (1280 - frame->width()) / 2) <= 1 &&
+               qAbs(frame->top() - (1024 - frame->height()) / 2) <= 1;
+    };
+    const bool wasCentred = QTest::qWaitFor(centred, 10000);
+    ASSERT_TRUE(frame) << "no frame extents";
+    EXPECT_TRUE(wasCentred) << "frame at " << frame->left() << "," << frame->top() << " size "
+                            << frame->width() << "x" << frame->height();
+    // And it stays there.
+    QTest::qWait(500);
+    EXPECT_TRUE(centred()) << "frame moved to " << frame->left() << "," << frame->top();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+}

@@ -1,0 +1,323 @@
+#include "core/SettingsStore.h"
+#include "core/WindowSizes.h"
+#include "phonelist/PhoneListModel.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
+#include "ui/GrowingLayout.h"
+#include "ui/MainWindow.h"
+#include "ui/PhoneListGrid.h"
+#include "ui/PreviewWindow.h"
+#include "ui/RememberedSizes.h"
+#include "workbook/automation/Application.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using phonelist::RowKey;
+
+namespace {
+
+const QSize kMainClient(536, 348);
+const QSize kPreviewClient(656, 626);
+
+QSize scaled(QSize size, double factor) {
+    return QSize(int(size.width() * factor), int(size.height() * factor));
+}
+
+// The distance from a control's bottom edge to its parent's.
+int gapBelow(const QWidget& control) {
+    return control.parentWidget()->height() - control.geometry().bottom() - 1;
+}
+int gapRight(const QWidget& control) {
+    return control.parentWidget()->width() - control.geometry().right() - 1;
+}
+
+struct Case {
+    QRect laidOut;
+    GrowingLayout::Edges edges;
+    QSize growth;
+    QRect placed;
+};
+
+TEST(GrowingLayout, EdgesFollowTheirShareOfTheGrowth) {
+    const Case cases[] = {
+        {QRect(8, 8, 520, 27), GrowingLayout::kWidensAtTop, QSize(0, 0), QRect(8, 8, 520, 27)},
+        {QRect(8, 8, 520, 27), GrowingLayout::kWidensAtTop, QSize(268, 174), QRect(8, 8, 788, 27)},
+        {QRect(8, 40, 520, 300), GrowingLayout::kGrows, QSize(268, 174), QRect(8, 40, 788, 474)},
+        {QRect(16, 263, 209, 27), {0, 1, 0, 1}, QSize(268, 174), QRect(16, 437, 209, 27)},
+        // Half of an odd growth: edges that share a half stay together.
+        {QRect(16, 20, 296, 27), {0, 0, 0.5, 0}, QSize(101, 0), QRect(16, 20, 346, 27)},
+        {QRect(320, 20, 304, 27), {0.5, 0, 1, 0}, QSize(101, 0), QRect(370, 20, 355, 27)},
+        {QRect(630, 8, 17, 495), {1, 0, 1, 1}, QSize(10, 20), QRect(640, 8, 17, 515)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GrowingLayout::placed(c.laidOut, c.edges, c.growth), c.placed)
+            << c.growth.width() << "x" << c.growth.height();
+}
+
+class MainWindowGrowth : public ::testing::TestWithParam<double> {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
+    std::unique_ptr<MainWindow> form;
+
+    void SetUp() override { sheet::Application::resetTestHooks(); }
+    void TearDown() override { form.reset(); }
+
+    void start() {
+        form = std::make_unique<MainWindow>(services, appwindows::PreviewFactory());
+        form->load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // Resizes the window so that its client area gets the given size.
+    void giveClientArea(QSize client) {
+        form->resize(client + QSize(0, form->menuBar()->height()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->clientArea()->size(), client);
+    }
+    template <typename T> T* child(const char* name) {
+        return form->findChild<T*>(QLatin1String(name));
+    }
+};
+
+TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
+    start();
+    const QSize laidOutWindow = form->size();
+    EXPECT_EQ(form->clientArea()->size(), kMainClient) << "opens at the laid-out size";
+    EXPECT_EQ(form->minimumSize(), laidOutWindow);
+
+    giveClientArea(scaled(kMainClient, GetParam()));
+    const QSize growth = scaled(kMainClient, GetParam()) - kMainClient;
+    auto* frame = child<QGroupBox>("Frame2");
+    EXPECT_EQ(child<QWidget>("PushButton22")->geometry(), QRect(8, 8, 520 + growth.width(), 27));
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(8, 40), QSize(520, 300) + growth));
+    EXPECT_EQ(form->grid()->geometry(), QRect(QPoint(17, 20), QSize(486, 236) + growth));
+    // The row buttons keep their gaps to the frame's bottom, and left, middle and right.
+    const int laidOutGap = 300 - 263 - 27;
+    for (const char* name : {"PushButton2_0", "PushButton3", "PushButton2_1"}) {
+        const QWidget* button = child<QWidget>(name);
+        EXPECT_EQ(gapBelow(*button), laidOutGap) << name;
+        EXPECT_EQ(button->height(), 27) << name;
+    }
+    EXPECT_EQ(child<QWidget>("PushButton2_0")->geometry().left(), 16);
+    EXPECT_EQ(child<QWidget>("PushButton2_1")->width(), 167);
+    EXPECT_EQ(gapRight(*child<QWidget>("PushButton2_1")), 520 - 336 - 167);
+    EXPECT_EQ(child<QWidget>("PushButton3")->geometry().left(), 232 + growth.width() / 2);
+
+    // Never smaller than laid out; back at that size everything is where it was.
+    form->resize(200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), laidOutWindow);
+    EXPECT_EQ(frame->geometry(), QRect(8, 40, 520, 300));
+    EXPECT_EQ(form->grid()->geometry(), QRect(17, 20, 486, 236));
+    EXPECT_EQ(child<QWidget>("PushButton3")->geometry(), QRect(232, 263, 97, 27));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MainWindowGrowth, ::testing::Values(1.0, 1.5, 2.0));
+
+TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
+    start();
+    form->resize(700, 500);
+    form->grid()->horizontalHeader()->resizeSection(3, 251);
+    form->hide();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
+
+    form.reset();
+    start();
+    EXPECT_EQ(form->size(), QSize(700, 500));
+    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(3), 251);
+    // A model reset (Delete All binds a new table) keeps the user's widths.
+    dialogs.answerNext(6);
+    form->deleteAll();
+    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(3), 251);
+
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    form->close();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
+        << "the size to come back to";
+    form.reset();
+    form = std::make_unique<MainWindow>(services, appwindows::PreviewFactory());
+    form->load();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
+    const char* garbage[][2] = {{"abc", "1 2 3"},
+                                {"99999x99999", "0,0,0,0,0,0,0,0"},
+                                {"-5x300", "90 90 90 90 90 90 90 99999"},
+                                {"600x", "90 90 90"}};
+    for (const auto& stored : garbage) {
+        settings::SaveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
+                                {QStringLiteral("ColumnWidths"), QLatin1String(stored[1])}});
+        start();
+        EXPECT_EQ(form->clientArea()->size(), kMainClient) << stored[0];
+        EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
+                  form->grid()->horizontalHeader()->defaultSectionSize())
+            << stored[1];
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
+    settings::SaveSettings(
+        {{QStringLiteral("RowCount"), QStringLiteral("2")},
+         {RowKey(1, 1), QString(32767, QLatin1Char('W'))},
+         {RowKey(2, 1), QStringLiteral("Al")},
+         {RowKey(8, 2), QStringLiteral("someone.with.a.long.address@example.org")}});
+    start();
+    QMenu* view = form->viewMenu();
+    ASSERT_NE(view, nullptr);
+    const QList<QAction*> menus = form->menuBar()->actions();
+    const int viewAt = menus.indexOf(view->menuAction());
+    ASSERT_GE(viewAt, 0);
+    EXPECT_EQ(menus.indexOf(form->editMenu()->menuAction()), viewAt - 1) << "after Edit";
+    QAction* fit = nullptr;
+    for (QAction* action : view->actions())
+        if (action->text() == QLatin1String("Fit columns"))
+            fit = action;
+    ASSERT_NE(fit, nullptr);
+    fit->trigger();
+
+    QHeaderView* header = form->grid()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), ColumnWidthMemory::kWidestFittedColumn);
+    const int shortColumn = header->sectionSize(1);
+    EXPECT_LT(shortColumn, header->defaultSectionSize()) << "\"First Name\" and \"Al\"";
+    EXPECT_GE(shortColumn, header->sectionSizeHint(1));
+    EXPECT_GT(header->sectionSize(7),
+              QFontMetrics(form->grid()->font())
+                  .horizontalAdvance(QStringLiteral("someone.with.a.long")));
+    form->hide();
+    form.reset();
+    start();
+    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
+              ColumnWidthMemory::kWidestFittedColumn);
+    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(1), shortColumn);
+}
+
+// A white picture of the given size.
+QPicture plainPicture(QSize size) {
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
+}
+
+class PreviewGrowth : public ::testing::TestWithParam<double> {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<PreviewWindow> form;
+
+    void open() {
+        if (!form)
+            form = std::make_unique<PreviewWindow>(nullptr);
+        form->setProgramEnd([] {});
+        form->setPreviewPicture(plainPicture(QSize(1000, 1200)));
+        form->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void giveClientArea(QSize client) {
+        form->resize(client + QSize(0, form->menuBar()->height()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->clientArea()->size(), client);
+    }
+    template <typename T> T* child(const char* name) {
+        return form->findChild<T*>(QLatin1String(name));
+    }
+};
+
+TEST_P(PreviewGrowth, ViewportAndScrollBarsGrowAndTheButtonsKeepToTheBottom) {
+    open();
+    EXPECT_EQ(form->clientArea()->size(), kPreviewClient);
+    const QSize client = scaled(kPreviewClient, GetParam());
+    giveClientArea(client);
+    const QSize growth = client - kPreviewClient;
+    EXPECT_EQ(child<QWidget>("Picture2")->geometry(),
+              QRect(QPoint(8, 8), QSize(622, 495) + growth));
+    EXPECT_EQ(form->viewer().viewportSize(), QSize(622, 495) + growth);
+    EXPECT_EQ(form->viewer().viewportInnerSize(), QSize(620, 493) + growth);
+    EXPECT_EQ(child<QWidget>("VScroll1")->geometry(),
+              QRect(630 + growth.width(), 8, 17, 495 + growth.height()));
+    EXPECT_EQ(child<QWidget>("HScroll1")->geometry(),
+              QRect(8, 503 + growth.height(), 622 + growth.width(), 17));
+    EXPECT_EQ(child<QWidget>("Frame1")->geometry(),
+              QRect(8, 524 + growth.height(), 640 + growth.width(), 57));
+    for (const char* name : {"PushButton8", "PushButton6"}) {
+        EXPECT_EQ(gapBelow(*child<QWidget>(name)), 626 - 590 - 27) << name;
+        EXPECT_EQ(child<QWidget>(name)->height(), 27) << name;
+    }
+    EXPECT_EQ(gapRight(*child<QWidget>("PushButton6")), 656 - 328 - 320);
+    EXPECT_EQ(gapRight(*child<QWidget>("PushButton2")), 640 - 320 - 304);
+    EXPECT_EQ(child<QWidget>("PushButton2")->geometry().left() -
+                  child<QWidget>("PushButton1")->geometry().right(),
+              9)
+        << "the zoom buttons share the frame's width and keep their gap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PreviewGrowth, ::testing::Values(1.0, 1.5, 2.0));
+
+TEST_F(PreviewGrowth, AResizeRefitsTheScrollMaxima) {
+    open();
+    // The 1000 x 1200 image box in the laid-out 622 x 495 viewport: 378 and 705 beyond it,
+    // so steps of 10 (70.5 rounds to the even 70).
+    auto* horizontal = child<QScrollBar>("HScroll1");
+    auto* vertical = child<QScrollBar>("VScroll1");
+    EXPECT_TRUE(horizontal->isEnabled());
+    EXPECT_EQ(horizontal->maximum(), 38);
+    EXPECT_EQ(vertical->maximum(), 70);
+
+    // 290 wider and 630 taller: 88 and 75 beyond, so steps of 1.
+    giveClientArea(kPreviewClient + QSize(290, 630));
+    EXPECT_EQ(horizontal->maximum(), 88);
+    EXPECT_EQ(vertical->maximum(), 75);
+    EXPECT_EQ(form->viewer().hScroll().maximum(), 88);
+
+    giveClientArea(kPreviewClient + QSize(400, 720));
+    EXPECT_FALSE(horizontal->isEnabled()) << "the box fits";
+    EXPECT_FALSE(vertical->isEnabled());
+}
+
+TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
+    open();
+    form->resize(760, 700);
+    form->hide();
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("PreviewWindowSize")), QStringLiteral("760x700"));
+    form.reset();
+    open();
+    EXPECT_EQ(form->size(), QSize(760, 700));
+    EXPECT_EQ(form->viewer().viewportSize(),
+              QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
+
+    settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
+                            {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
+    form.reset();
+    form = std::make_unique<PreviewWindow>(nullptr);
+    EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    open();
+    // Opened maximized, the viewer takes the viewport's size before its first activation.
+    EXPECT_GT(form->viewer().viewportSize().width(), 622);
+    EXPECT_EQ(form->viewer().viewportSize(),
+              QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
+}
+
+} // namespace

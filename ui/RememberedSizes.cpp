@@ -1,0 +1,91 @@
+#include "ui/RememberedSizes.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <QWidget>
+
+#include <exception>
+
+namespace rememberedsizes {
+
+void restore(QWidget& window, WindowSizes::Window which) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableSize() : QSize();
+    const WindowSizes::Placement placement =
+        WindowSizes::read(which, window.minimumSize(), available);
+    window.resize(placement.size);
+    if (placement.maximized)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void store(const QWidget& window, WindowSizes::Window which) {
+    const bool maximized = window.isMaximized();
+    // While maximized, the size to come back to is the one before.
+    QSize size = maximized ? window.normalGeometry().size() : window.size();
+    if (size.isEmpty())
+        size = window.minimumSize();
+    try {
+        WindowSizes::write(which, {size, maximized});
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace rememberedsizes
+
+ColumnWidthMemory::ColumnWidthMemory(QTableView& view) : QObject(&view), m_view(view) {
+    QHeaderView* header = view.horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { follow(column, newWidth); });
+    if (view.model())
+        connect(view.model(), &QAbstractItemModel::modelReset, this, &ColumnWidthMemory::apply);
+    apply();
+}
+
+void ColumnWidthMemory::apply() {
+    QHeaderView* header = m_view.horizontalHeader();
+    const int columns = header->count();
+    if (columns == 0)
+        return;
+    if (!m_read || m_widths.size() != columns) {
+        QList<int> defaults;
+        for (int c = 0; c < columns; ++c)
+            defaults.append(header->sectionSize(c));
+        m_widths = WindowSizes::readColumnWidths(defaults);
+        m_read = true;
+    }
+    m_applying = true;
+    for (int c = 0; c < columns; ++c)
+        header->resizeSection(c, m_widths[c]);
+    m_applying = false;
+}
+
+void ColumnWidthMemory::follow(int column, int newWidth) {
+    if (m_applying || column < 0 || column >= m_widths.size() || newWidth <= 0)
+        return;
+    if (m_widths[column] == newWidth)
+        return;
+    m_widths[column] = newWidth;
+    m_changed = true;
+}
+
+void ColumnWidthMemory::fitToContents() {
+    QHeaderView* header = m_view.horizontalHeader();
+    // The table view's own hint (public on the item view) measures the rows it would show.
+    const QAbstractItemView& view = m_view;
+    for (int c = 0; c < header->count(); ++c) {
+        const int wanted = qMax(view.sizeHintForColumn(c), header->sectionSizeHint(c));
+        header->resizeSection(c, qBound(header->minimumSectionSize(), wanted, kWidestFittedColumn));
+    }
+}
+
+void ColumnWidthMemory::store() {
+    if (!m_changed)
+        return;
+    try {
+        WindowSizes::writeColumnWidths(m_widths);
+        m_changed = false;
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/WindowSizes.h"
+
+#include <QList>
+#include <QObject>
+
+class QTableView;
+class QWidget;
+
+// The window sizes and grid column widths the user chose, taken from the store when a window
+// opens and put back when it closes or hides.
+namespace rememberedsizes {
+
+// Gives a window not yet shown its stored size and maximized state. The smallest size is the
+// window's minimum size, so set that first; the largest is the screen's available area.
+void restore(QWidget& window, WindowSizes::Window which);
+// Stores the window's size as it is when not maximized, and whether it is maximized. A store
+// that cannot be written keeps its old sizes: they are not worth a message.
+void store(const QWidget& window, WindowSizes::Window which);
+
+} // namespace rememberedsizes
+
+// The grid's column widths: the stored ones are given to the columns whenever the model
+// brings its columns (a model reset gives a header its default widths), and a width the user
+// drags, or fitting, replaces them.
+class ColumnWidthMemory : public QObject {
+    Q_OBJECT
+public:
+    // A fitted column is at most this wide, so a cell of thousands of characters does not make
+    // a column far wider than any screen.
+    static constexpr int kWidestFittedColumn = 400;
+
+    explicit ColumnWidthMemory(QTableView& view);
+
+    // Sizes every column to its contents, within kWidestFittedColumn.
+    void fitToContents();
+    // Writes the widths when they changed since they were read; failures are kept quiet.
+    void store();
+    const QList<int>& widths() const { return m_widths; }
+
+private:
+    void apply();
+    void follow(int column, int newWidth);
+
+    QTableView& m_view;
+    QList<int> m_widths;
+    bool m_read = false;
+    bool m_applying = false;
+    bool m_changed = false;
+};
