@@ -7,12 +7,15 @@
 
 #include <memory>
 
+class EditingController;
+class FindBar;
 class PhoneListGrid;
 class PhoneListModel;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QUndoStack;
 class RecordSet;
 class SessionEndWatcher;
 struct Services;
@@ -68,6 +71,11 @@ public:
     QMenu* editMenu() const { return m_editMenu; }
     QWidget* clientArea() const { return m_clientArea; }
 
+    // The editing commands of the "Edit" menu, their undo history and the find bar.
+    EditingController& editing() const { return *m_editing; }
+    QUndoStack& undoStack() const { return *m_undoStack; }
+    FindBar* findBar() const { return m_findBar; }
+
     PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
     QPushButton* rowButton(int index) const;
@@ -80,6 +88,10 @@ public:
     // Whether the drawing lock is held.
     bool drawingLocked() const { return !updatesEnabled(); }
 
+signals:
+    // The rows changed: an edit, a command, or its undo or redo.
+    void listChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -87,6 +99,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void addEditingCommands();
+    void runDeleteAll();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -111,6 +125,9 @@ private:
     QPushButton* m_startButton = nullptr;
     QPushButton* m_rowButtons[2] = {nullptr, nullptr};
     QPushButton* m_deleteAllButton = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    FindBar* m_findBar = nullptr;
+    EditingController* m_editing = nullptr;
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
