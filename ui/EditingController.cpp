@@ -173,7 +173,6 @@ void EditingController::cut() {
         return;
     copy();
     pushBulk(new phonelist::ClearCellsCommand(*set, range, phonelist::ClearCellsCommand::Cut));
-    select(range);
     m_stamp();
 }
 
@@ -184,7 +183,6 @@ void EditingController::clear() {
     if (!set || range.isEmpty())
         return;
     pushBulk(new phonelist::ClearCellsCommand(*set, range));
-    select(range);
     m_stamp();
 }
 
