@@ -37,9 +37,8 @@ private:
 
 } // namespace
 
-EditingController::EditingController(PhoneListGrid& grid, PhoneListModel& model,
-                                     QUndoStack& stack, FindBar& findBar,
-                                     std::function<void()> stamp, QObject* parent)
+EditingController::EditingController(PhoneListGrid& grid, PhoneListModel& model, QUndoStack& stack,
+                                     FindBar& findBar, std::function<void()> stamp, QObject* parent)
     : QObject(parent), m_grid(grid), m_model(model), m_stack(stack), m_findBar(findBar),
       m_stamp(std::move(stamp)), m_boundTable(model.recordSet()) {
     m_model.setUndoStack(&m_stack);

@@ -80,8 +80,7 @@ std::optional<SortChoice> QtDialogs::sortChoice(const QStringList& columns,
     auto* ascending = new QRadioButton(QStringLiteral("&Ascending"), &dialog);
     auto* descending = new QRadioButton(QStringLiteral("&Descending"), &dialog);
     (initial.order == Qt::DescendingOrder ? descending : ascending)->setChecked(true);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* form = new QFormLayout;

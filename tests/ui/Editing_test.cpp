@@ -115,10 +115,10 @@ TEST_F(EditingTest, EditMenuHoldsTheNewItemsBeforeTheRowCommands) {
     QStringList items;
     for (QAction* action : form->editMenu()->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items, (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Clear", "-",
-                                  "Find...", "Find Next", "Find Previous", "Sort...", "-",
-                                  "Insert Below Selected Row", "Delete Selected Row",
-                                  "Delete All"}));
+    EXPECT_EQ(items,
+              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Clear", "-", "Find...",
+                           "Find Next", "Find Previous", "Sort...", "-",
+                           "Insert Below Selected Row", "Delete Selected Row", "Delete All"}));
     EXPECT_EQ(editItem("Redo")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     EXPECT_EQ(editItem("Clear")->shortcut(), QKeySequence(Qt::Key_Delete));
@@ -154,8 +154,8 @@ TEST_F(EditingTest, PastingASpreadsheetsTextGrowsTheListAndIsOneStep) {
 }
 
 TEST_F(EditingTest, CopyAndPasteWithinTheGridIsExact) {
-    const QStringList tricky{"tab\there", "\"quoted\"", "two\r\nlines", "<b>&amp;</b>", "",
-                             " padded "};
+    const QStringList tricky{"tab\there",    "\"quoted\"", "two\r\nlines",
+                             "<b>&amp;</b>", "",           " padded "};
     storeTable({tricky, {"x", "y"}, {"z"}});
     start();
     selectCells(0, 0, 1, 5);
@@ -254,8 +254,8 @@ TEST_F(EditingTest, SortsByEveryColumnBothWaysThroughTheDialog) {
             for (int r = 0; r < n; ++r)
                 EXPECT_EQ(phonelist::listrows::rowAt(table(), r), original.rows[order_[r]])
                     << "row " << r;
-            EXPECT_EQ(table().ValueAt(table().CurrentPosition(), 0),
-                      before.rows[3][0]) << "the current row moves with its row";
+            EXPECT_EQ(table().ValueAt(table().CurrentPosition(), 0), before.rows[3][0])
+                << "the current row moves with its row";
             EXPECT_EQ(current().row(), table().CurrentPosition());
 
             key(QKeySequence("Ctrl+Z"));
