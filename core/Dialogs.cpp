@@ -24,12 +24,20 @@ DialogSeam* installed = nullptr;
 
 } // namespace
 
+std::optional<SortChoice> DialogSeam::sortChoice(const QStringList&, const SortChoice&) {
+    return std::nullopt;
+}
+
 DialogSeam& current() {
     return installed ? *installed : unattended();
 }
 
 void install(DialogSeam* seam) {
     installed = seam;
+}
+
+std::optional<SortChoice> askSort(const QStringList& columns, const SortChoice& initial) {
+    return current().sortChoice(columns, initial);
 }
 
 QString applicationTitle() {

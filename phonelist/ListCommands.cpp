@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace phonelist {
 namespace {
@@ -327,6 +328,23 @@ void ReplaceRowsCommand::revert() {
         listrows::resize(m_set, m_rowsBefore);
         return;
     }
+    listrows::restore(m_set, m_before);
+}
+
+// ---- RecordedChangeCommand
+
+RecordedChangeCommand::RecordedChangeCommand(RecordSet& set, const QString& text,
+                                             listrows::ListState before,
+                                             listrows::ListState after)
+    : QUndoCommand(text), m_set(set), m_before(std::move(before)), m_after(std::move(after)) {}
+
+void RecordedChangeCommand::redo() {
+    if (std::exchange(m_made, false))
+        return;
+    listrows::restore(m_set, m_after);
+}
+
+void RecordedChangeCommand::undo() {
     listrows::restore(m_set, m_before);
 }
 

@@ -181,4 +181,23 @@ private:
     listrows::ListState m_before;
 };
 
+// A change that other code has already made, kept as the rows and current row before and
+// after it: the guarded row procedures run their own steps, and this makes them one undo step.
+// The first redo finds the change made and leaves the rows alone. It does not count as
+// changing cell texts, as those procedures do not stamp.
+class RecordedChangeCommand : public QUndoCommand {
+public:
+    RecordedChangeCommand(RecordSet& set, const QString& text, listrows::ListState before,
+                          listrows::ListState after);
+
+    void redo() override;
+    void undo() override;
+
+private:
+    RecordSet& m_set;
+    listrows::ListState m_before;
+    listrows::ListState m_after;
+    bool m_made = true;
+};
+
 } // namespace phonelist

@@ -1,7 +1,12 @@
 #include "phonelist/PhoneListModel.h"
 
 #include "core/Dialogs.h"
+#include "phonelist/ListCommands.h"
 #include "phonelist/RecordSet.h"
+
+#include <QUndoStack>
+
+#include <utility>
 
 PhoneListModel::PhoneListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -60,6 +65,14 @@ bool PhoneListModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString text = value.toString();
     if (m_set->ValueAt(index.row(), index.column()).value_or(QString()) == text)
         return true;
+    // The step reads the old value, so it is made before the new one reaches the set. A value
+    // the set cannot take goes the direct way, where the set refuses it with its own message.
+    if (m_undoStack && phonelist::CellEditCommand::problem(text).isEmpty()) {
+        m_undoStack->push(
+            new phonelist::CellEditCommand(*m_set, index.row(), index.column(), text));
+        emit cellEdited(index.row(), index.column());
+        return true;
+    }
     try {
         m_set->SetValueAt(index.row(), index.column(), text);
     } catch (const std::exception& failure) {
@@ -94,7 +107,23 @@ void PhoneListModel::onRemoved(int position) {
     emit rowDeleted(position);
 }
 
+void PhoneListModel::beginBulkChange() {
+    ++m_bulkDepth;
+}
+
+void PhoneListModel::endBulkChange() {
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0 || !std::exchange(m_bulkChanged, false))
+        return;
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1),
+                         {Qt::DisplayRole, Qt::EditRole});
+}
+
 void PhoneListModel::onValueChanged(int position, int field) {
+    if (m_bulkDepth > 0) {
+        m_bulkChanged = true;
+        return;
+    }
     const QModelIndex cell = index(position, field);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }

@@ -5,9 +5,11 @@
 
 #include "phonelist/RecordSet.h"
 
+class QUndoStack;
+
 // The grid's view of a record set: one line per row in table order, one column per field
-// headed by its name. Edits write into the record set; every change a user makes that
-// reaches it is announced by cellEdited.
+// headed by its name. Edits write into the record set, as an undo step on the undo stack when
+// one is given; every change a user makes that reaches it is announced by cellEdited.
 class PhoneListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -16,6 +18,13 @@ public:
     // Binds the model to another record set (or none); the caller keeps it alive.
     void setRecordSet(RecordSet* set);
     RecordSet* recordSet() const { return m_set; }
+    // Edits made in the grid become steps on this stack (nullptr writes them directly).
+    void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
+    // Between these, changed cells are not announced one by one: the end announces every
+    // cell as changed once, so a change of thousands of cells costs the view one update.
+    // Rows added or removed are still announced as they happen. Calls may nest.
+    void beginBulkChange();
+    void endBulkChange();
     // True between the "about to" and the done signal of a row being added or removed.
     bool rowsChanging() const { return m_rowsChanging; }
 
@@ -44,4 +53,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     bool m_rowsChanging = false;
+    QUndoStack* m_undoStack = nullptr;
+    int m_bulkDepth = 0;
+    bool m_bulkChanged = false;
 };

@@ -16,6 +16,8 @@
 #include "report/RunningSpreadsheetGuard.h"
 #include "ui/AppIcon.h"
 #include "ui/GrowingLayout.h"
+#include "ui/EditingController.h"
+#include "ui/FindBar.h"
 #include "ui/HomePageVisit.h"
 #include "ui/MenuBarFrame.h"
 #include "ui/PhoneListGrid.h"
@@ -36,6 +38,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <utility>
 
@@ -193,11 +196,24 @@ void MainWindow::buildMenus() {
                           [this] { close(); });
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    addEditingCommands();
     m_editMenu->addAction(QStringLiteral("Insert Below Selected Row"), this,
                           [this] { insertBelowSelectedRow(); });
     m_editMenu->addAction(QStringLiteral("Delete Selected Row"), this,
                           [this] { deleteSelectedRow(); });
     m_editMenu->addAction(QStringLiteral("Delete All"), this, [this] { deleteAll(); });
+}
+
+// The find bar goes below the laid-out area, which keeps its size: the window grows by the
+// bar's height while it shows.
+void MainWindow::addEditingCommands() {
+    m_undoStack = new QUndoStack(this);
+    m_findBar = new FindBar(this);
+    layout()->addWidget(m_findBar);
+    m_editing = new EditingController(*m_grid, *m_model, *m_undoStack, *m_findBar,
+                                      [this] { stampLastUpdated(-1); }, this);
+    m_editing->addMenuItems(*m_editMenu);
+    connect(m_editing, &EditingController::listChanged, this, &MainWindow::listChanged);
 }
 
 QPushButton* MainWindow::rowButton(int index) const {
@@ -287,11 +303,11 @@ void MainWindow::appendEmptyRow() {
 }
 
 void MainWindow::insertBelowSelectedRow() {
-    runRowCommand(0);
+    m_editing->recordChange(QStringLiteral("Insert Row"), [this] { runRowCommand(0); });
 }
 
 void MainWindow::deleteSelectedRow() {
-    runRowCommand(1);
+    m_editing->recordChange(QStringLiteral("Delete Row"), [this] { runRowCommand(1); });
 }
 
 // Both row buttons share one procedure, which tells them apart by the button's index.
@@ -407,6 +423,10 @@ void MainWindow::deleteSelected(errors::GuardedProcedure& g) {
 }
 
 void MainWindow::deleteAll() {
+    m_editing->recordChange(QStringLiteral("Delete All"), [this] { runDeleteAll(); });
+}
+
+void MainWindow::runDeleteAll() {
     errors::GuardedProcedure g(errors::kDeleteAll);
     if (g.test(100, [] {
             return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),

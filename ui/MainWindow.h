@@ -9,12 +9,15 @@
 
 class ColumnWidthMemory;
 class GrowingLayout;
+class EditingController;
+class FindBar;
 class PhoneListGrid;
 class PhoneListModel;
 class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QUndoStack;
 class RecordSet;
 class SessionEndWatcher;
 struct Services;
@@ -71,6 +74,11 @@ public:
     QMenu* viewMenu() const { return m_viewMenu; }
     QWidget* clientArea() const { return m_clientArea; }
 
+    // The editing commands of the "Edit" menu, their undo history and the find bar.
+    EditingController& editing() const { return *m_editing; }
+    QUndoStack& undoStack() const { return *m_undoStack; }
+    FindBar* findBar() const { return m_findBar; }
+
     PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
     QPushButton* rowButton(int index) const;
@@ -86,6 +94,10 @@ public:
     // Whether the drawing lock is held.
     bool drawingLocked() const { return !updatesEnabled(); }
 
+signals:
+    // The rows changed: an edit, a command, or its undo or redo.
+    void listChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -97,6 +109,8 @@ private:
     void buildViewMenu();
     void buildGrowth();
     void rememberSizes();
+    void addEditingCommands();
+    void runDeleteAll();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -124,6 +138,9 @@ private:
     QPushButton* m_startButton = nullptr;
     QPushButton* m_rowButtons[2] = {nullptr, nullptr};
     QPushButton* m_deleteAllButton = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    FindBar* m_findBar = nullptr;
+    EditingController* m_editing = nullptr;
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
     std::unique_ptr<SplashWindow> m_splash;

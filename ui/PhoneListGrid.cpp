@@ -7,8 +7,10 @@
 PhoneListGrid::PhoneListGrid(QWidget* parent)
     : QTableView(parent), m_delegate(new CellEditorDelegate(this)) {
     setItemDelegate(m_delegate);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be selected for the clipboard; the window's commands select the
+    // whole current row.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);

@@ -5,7 +5,7 @@
 class CellEditorDelegate;
 
 // The data grid: cells edited in place (typing starts an edit, Enter finishes it, Escape
-// cancels it), whole rows selected one at a time. Rows are added and removed only by the
+// cancels it), a rectangle of cells selected at a time. Rows are added and removed only by the
 // window's commands.
 class PhoneListGrid : public QTableView {
     Q_OBJECT

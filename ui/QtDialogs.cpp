@@ -1,9 +1,15 @@
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace dialogs {
 
@@ -61,6 +67,33 @@ QString QtDialogs::saveFileName(const QString& title, const QString& filter,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<SortChoice> QtDialogs::sortChoice(const QStringList& columns,
+                                                const SortChoice& initial) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("SortDialog"));
+    dialog.setWindowTitle(QStringLiteral("Sort"));
+    auto* column = new QComboBox(&dialog);
+    column->addItems(columns);
+    column->setCurrentIndex(qBound(0, initial.column, qMax(0, int(columns.size()) - 1)));
+    auto* ascending = new QRadioButton(QStringLiteral("&Ascending"), &dialog);
+    auto* descending = new QRadioButton(QStringLiteral("&Descending"), &dialog);
+    (initial.order == Qt::DescendingOrder ? descending : ascending)->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Sort &by:"), column);
+    form->addRow(QString(), ascending);
+    form->addRow(QString(), descending);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || column->currentIndex() < 0)
+        return std::nullopt;
+    return SortChoice{column->currentIndex(),
+                      descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder};
 }
 
 } // namespace dialogs

@@ -20,6 +20,10 @@ void ScriptedDialogs::saveNext(const QString& path) {
     m_savePaths.push_back(path);
 }
 
+void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
+    m_sortChoices.push_back(choice);
+}
+
 void ScriptedDialogs::onNextBox(std::function<void(const Box&)> hook) {
     m_hooks.push_back(std::move(hook));
 }
@@ -52,6 +56,18 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
     const QString path = m_savePaths.front();
     m_savePaths.pop_front();
     return path;
+}
+
+std::optional<dialogs::SortChoice>
+ScriptedDialogs::sortChoice(const QStringList& columns, const dialogs::SortChoice& initial) {
+    sorts.push_back({columns, initial});
+    if (m_sortChoices.empty()) {
+        ADD_FAILURE() << "Unexpected sort dialog";
+        return std::nullopt;
+    }
+    const auto choice = m_sortChoices.front();
+    m_sortChoices.pop_front();
+    return choice;
 }
 
 } // namespace testsupport

@@ -27,6 +27,11 @@ public:
         QString initialName;
     };
 
+    struct SortRequest {
+        QStringList columns;
+        dialogs::SortChoice initial;
+    };
+
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
@@ -34,19 +39,25 @@ public:
     void answerNext(int answer);
     // The next Save dialog returns this path (an empty one is Cancel).
     void saveNext(const QString& path);
+    // The next sort dialog returns this choice; nothing is Cancel.
+    void sortNext(std::optional<dialogs::SortChoice> choice);
     // Runs while the next box is open, before it is answered (to look at the program's state).
     void onNextBox(std::function<void(const Box&)> hook);
 
     int messageBox(const QString& text, int style, const QString& caption) override;
     QString saveFileName(const QString& title, const QString& filter,
                          const QString& initialName) override;
+    std::optional<dialogs::SortChoice> sortChoice(const QStringList& columns,
+                                                  const dialogs::SortChoice& initial) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
+    std::vector<SortRequest> sorts;
 
 private:
     std::deque<int> m_answers;
     std::deque<QString> m_savePaths;
+    std::deque<std::optional<dialogs::SortChoice>> m_sortChoices;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 

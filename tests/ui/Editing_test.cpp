@@ -1,0 +1,423 @@
+// The "Edit" menu's editing commands on the real main window: clipboard, clearing, sorting,
+// finding, and undo and redo of every change with the rows and the current row.
+#include "ui/MainWindow.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/ClipboardText.h"
+#include "phonelist/ListRows.h"
+#include "phonelist/PhoneListModel.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
+#include "ui/EditingController.h"
+#include "ui/FindBar.h"
+#include "ui/PhoneListGrid.h"
+#include "workbook/automation/Application.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+using phonelist::RowKey;
+using phonelist::listrows::ListState;
+
+namespace {
+
+const QDateTime kFirstMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
+const QDateTime kLaterMoment(QDate(2026, 6, 7), QTime(8, 9, 10));
+const QString kLastUpdated = QStringLiteral("Last Updated");
+
+class EditingTest : public ::testing::Test {
+public:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
+    appwindows::PreviewFactory makePreview;
+    std::unique_ptr<MainWindow> form;
+    QDateTime now = kFirstMoment;
+
+    void SetUp() override {
+        services.clock = [this] { return now; };
+        sheet::Application::resetTestHooks();
+    }
+    void TearDown() override { form.reset(); }
+
+    // The store as a previous closing left it, row by row, eight texts or fewer each.
+    void storeTable(const QVector<QStringList>& rows) {
+        QList<QPair<QString, QString>> entries{
+            {QStringLiteral("RowCount"), QString::number(rows.size())}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                entries.append({RowKey(c + 1, r + 1), rows[r][c]});
+        settings::SaveSettings(entries);
+    }
+    void start() {
+        form = std::make_unique<MainWindow>(services, makePreview);
+        form->load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    RecordSet& table() { return phonelist::table(); }
+    ListState state() { return phonelist::listrows::capture(table()); }
+    QString cell(int row, int column) { return table().ValueAt(row, column).value_or("<null>"); }
+    QStringList column(int c) {
+        QStringList texts;
+        for (int r = 0; r < table().RecordCount(); ++r)
+            texts << cell(r, c);
+        return texts;
+    }
+    QModelIndex current() { return form->grid()->currentIndex(); }
+    QString stamp() { return settings::GetSetting(kLastUpdated); }
+
+    void clickCell(int row, int column) {
+        const QModelIndex index = form->gridModel()->index(row, column);
+        form->grid()->scrollTo(index);
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
+                          form->grid()->visualRect(index).center());
+    }
+    void selectCells(int top, int left, int bottom, int right) {
+        clickCell(top, left);
+        const QModelIndex corner = form->gridModel()->index(bottom, right);
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          form->grid()->visualRect(corner).center());
+    }
+    void key(QKeySequence sequence, QWidget* target = nullptr) {
+        QTest::keySequence(target ? target : form->grid(), sequence);
+    }
+    QAction* editItem(const QString& text) {
+        for (QAction* action : form->editMenu()->actions())
+            if (action->text() == text)
+                return action;
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(EditingTest, EditMenuHoldsTheNewItemsBeforeTheRowCommands) {
+    start();
+    QStringList items;
+    for (QAction* action : form->editMenu()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items,
+              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Clear", "-", "Find...",
+                           "Find Next", "Find Previous", "Sort...", "-",
+                           "Insert Below Selected Row", "Delete Selected Row", "Delete All"}));
+    EXPECT_EQ(editItem("Redo")->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_EQ(editItem("Clear")->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(editItem("Find Previous")->shortcut(), QKeySequence("Shift+F3"));
+    EXPECT_FALSE(form->findBar()->isVisible());
+}
+
+TEST_F(EditingTest, PastingASpreadsheetsTextGrowsTheListAndIsOneStep) {
+    storeTable({{"Adams", "Ann"}, {"Baker", "Bob"}});
+    start();
+    clickCell(1, 2);
+    const ListState before = state();
+    // As a spreadsheet puts three rows of two cells on the clipboard: CR LF between rows, a
+    // cell with a line break and quotes quoted.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("North\t\"Flat 2\nHigh St\"\r\n\"Say \"\"hi\"\"\"\t\r\nlast\tcell\r\n"));
+    key(QKeySequence("Ctrl+V"));
+    ASSERT_EQ(table().RecordCount(), 4);
+    EXPECT_EQ(column(2), (QStringList{"", "North", "Say \"hi\"", "last"}));
+    EXPECT_EQ(column(3), (QStringList{"", "Flat 2\nHigh St", "", "cell"}));
+    EXPECT_EQ(column(0), (QStringList{"Adams", "Baker", "", ""}));
+    EXPECT_EQ(table().CurrentPosition(), 1);
+    EXPECT_EQ(form->editing().selectedRange(), (phonelist::CellRange{1, 2, 3, 2}));
+    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    const ListState after = state();
+    key(QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(form->gridModel()->rowCount(), 2);
+    key(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(state(), after);
+}
+
+TEST_F(EditingTest, CopyAndPasteWithinTheGridIsExact) {
+    const QStringList tricky{"tab\there",    "\"quoted\"", "two\r\nlines",
+                             "<b>&amp;</b>", "",           " padded "};
+    storeTable({tricky, {"x", "y"}, {"z"}});
+    start();
+    selectCells(0, 0, 1, 5);
+    key(QKeySequence("Ctrl+C"));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasHtml());
+    EXPECT_TRUE(data->html().contains(QStringLiteral("&lt;b&gt;&amp;amp;&lt;/b&gt;")));
+    EXPECT_TRUE(data->text().startsWith(QStringLiteral("\"tab\there\"\t")));
+
+    clickCell(2, 2);
+    key(QKeySequence("Ctrl+V"));
+    ASSERT_EQ(table().RecordCount(), 4);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(cell(2 + r, 2 + c), table().ValueAt(r, c).value_or(QString()))
+                << r << "," << c;
+    EXPECT_EQ(cell(2, 0), QStringLiteral("z")) << "cells left of the block stay";
+}
+
+TEST_F(EditingTest, CutAndClearEmptyTheSelectedCellsAndStamp) {
+    storeTable({{"a", "b", "c"}, {"d", "e", "f"}});
+    start();
+    selectCells(0, 1, 1, 2);
+    key(QKeySequence("Ctrl+X"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b\tc\ne\tf\n"));
+    EXPECT_EQ(column(1), (QStringList{"", ""}));
+    EXPECT_EQ(column(2), (QStringList{"", ""}));
+    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+
+    now = kLaterMoment;
+    clickCell(1, 0);
+    key(QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(column(0), (QStringList{"a", ""}));
+    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kLaterMoment));
+}
+
+TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
+    storeTable({{"abc"}});
+    start();
+    clickCell(0, 0);
+    QTest::keyClick(form->grid(), Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), QStringLiteral("bc"));
+    editor->selectAll();
+    QTest::keySequence(editor, QKeySequence("Ctrl+C"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("abc")) << "nothing reached the table yet";
+    EXPECT_EQ(form->undoStack().count(), 0);
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("bc"));
+    EXPECT_EQ(form->undoStack().count(), 1);
+}
+
+// Each column holds the same texts, shifted by one row per column, so that sorting by any
+// column moves whole rows and shows whether they stayed together.
+TEST_F(EditingTest, SortsByEveryColumnBothWaysThroughTheDialog) {
+    const QStringList texts{"Zoë", "", "Flat 10", "émile", "Flat 2", "adam", ""};
+    // The order people expect: letters without regard to case or accents, numbers by value.
+    const QStringList ascending{"adam", "émile", "Flat 2", "Flat 10", "Zoë"};
+    const int n = texts.size();
+    QVector<QStringList> rows(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < 8; ++c)
+            rows[r] << texts[(r + c) % n];
+    storeTable(rows);
+    start();
+    const ListState original = state();
+    for (int c = 0; c < 8; ++c) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(testing::Message() << "column " << c << " order " << order);
+            clickCell(3, c);
+            const ListState before = state();
+            dialogs.sortNext(dialogs::SortChoice{c, order});
+            editItem("Sort...")->trigger();
+            ASSERT_EQ(dialogs.sorts.back().columns, phonelist::columnNames());
+            EXPECT_EQ(dialogs.sorts.back().initial.column, c) << "starts at the current column";
+
+            // Expected: ranks by hand, rows with an empty cell last in their first order.
+            QVector<int> order_(n);
+            std::iota(order_.begin(), order_.end(), 0);
+            const auto rank = [&](int r) {
+                const int at = ascending.indexOf(texts[(r + c) % n]);
+                if (at < 0)
+                    return 1000;
+                return order == Qt::AscendingOrder ? at : 100 - at;
+            };
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](int a, int b) { return rank(a) < rank(b); });
+            for (int r = 0; r < n; ++r)
+                EXPECT_EQ(phonelist::listrows::rowAt(table(), r), original.rows[order_[r]])
+                    << "row " << r;
+            EXPECT_EQ(table().ValueAt(table().CurrentPosition(), 0), before.rows[3][0])
+                << "the current row moves with its row";
+            EXPECT_EQ(current().row(), table().CurrentPosition());
+
+            key(QKeySequence("Ctrl+Z"));
+            EXPECT_EQ(state(), before);
+        }
+    }
+    EXPECT_EQ(stamp(), QString()) << "sorting changes no cell text";
+}
+
+TEST_F(EditingTest, SortCancelledChangesNothing) {
+    storeTable({{"b"}, {"a"}});
+    start();
+    dialogs.sortNext(std::nullopt);
+    editItem("Sort...")->trigger();
+    EXPECT_EQ(column(0), (QStringList{"b", "a"}));
+    EXPECT_EQ(form->undoStack().count(), 0);
+}
+
+TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
+    storeTable({{"Müller", "x"}, {"Smith"}, {"Jones", "MULLER and sons"}});
+    start();
+    clickCell(0, 0);
+    key(QKeySequence("Ctrl+F"));
+    FindBar* bar = form->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), bar->textField());
+    QTest::keyClicks(bar->textField(), QStringLiteral("muller"));
+    QTest::keyClick(bar->textField(), Qt::Key_Return);
+    EXPECT_EQ(current(), form->gridModel()->index(2, 1));
+    key(QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(current(), form->gridModel()->index(0, 0)) << "wraps at the end";
+    key(QKeySequence("Shift+F3"));
+    EXPECT_EQ(current(), form->gridModel()->index(2, 1)) << "wraps at the start";
+    key(QKeySequence("Shift+F3"));
+    EXPECT_EQ(current(), form->gridModel()->index(0, 0));
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_EQ(bar->status(), QString());
+
+    bar->textField()->setText(QStringLiteral("nobody"));
+    key(QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(bar->status(), QStringLiteral("Not found"));
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("FindStatus"))->text(),
+              QStringLiteral("Not found"));
+    EXPECT_EQ(current(), form->gridModel()->index(0, 0));
+    EXPECT_TRUE(dialogs.boxes.empty()) << "no modal box";
+
+    const QSize withBar = form->size();
+    QTest::keyClick(bar->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->size().height() < withBar.height(); }))
+        << "the window gives the bar's height back";
+    EXPECT_EQ(QApplication::focusWidget(), form->grid());
+}
+
+// Every command, undone and redone: the rows (nulls included) and the current row exactly,
+// the grid showing that row, and "Last Updated" stamped only where an edit would stamp.
+TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
+    struct Case {
+        const char* name;
+        std::function<void(EditingTest&)> run;
+        bool stamps;
+    };
+    const Case cases[] = {
+        {"edit",
+         [](EditingTest& t) {
+             t.form->gridModel()->setData(t.form->gridModel()->index(3, 1), "Edited");
+         },
+         true},
+        {"insert", [](EditingTest& t) { t.form->rowButton(0)->click(); }, false},
+        {"delete",
+         [](EditingTest& t) {
+             t.dialogs.answerNext(dialogs::Yes);
+             t.form->rowButton(1)->click();
+         },
+         false},
+        {"delete all",
+         [](EditingTest& t) {
+             t.dialogs.answerNext(dialogs::Yes);
+             t.form->deleteAllButton()->click();
+         },
+         false},
+        {"paste",
+         [](EditingTest& t) {
+             QGuiApplication::clipboard()->setText("p\tq\nr\ts\nt\tu\n");
+             t.key(QKeySequence("Ctrl+V"));
+         },
+         true},
+        {"cut",
+         [](EditingTest& t) {
+             t.selectCells(2, 0, 3, 1);
+             t.key(QKeySequence("Ctrl+X"));
+         },
+         true},
+        {"clear", [](EditingTest& t) { t.key(QKeySequence(Qt::Key_Delete)); }, true},
+        {"sort",
+         [](EditingTest& t) {
+             t.dialogs.sortNext(dialogs::SortChoice{0, Qt::DescendingOrder});
+             t.editItem("Sort...")->trigger();
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        storeTable({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}});
+        settings::SaveSettings({{QStringLiteral("RowCount"), "4"}});
+        start();
+        now = kFirstMoment;
+        clickCell(3, 0);
+        const ListState before = state();
+        test.run(*this);
+        const ListState after = state();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(form->undoStack().count(), 1);
+        EXPECT_EQ(stamp(), test.stamps ? phonelist::LastUpdatedText(kFirstMoment) : QString());
+
+        now = kLaterMoment;
+        key(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(current().row(), before.current);
+        EXPECT_EQ(form->gridModel()->rowCount(), before.rows.size());
+        EXPECT_EQ(stamp(), test.stamps ? phonelist::LastUpdatedText(kLaterMoment) : QString());
+
+        key(QKeySequence("Ctrl+Shift+Z"));
+        EXPECT_EQ(state(), after);
+        EXPECT_EQ(current().row(), after.current);
+        key(QKeySequence("Ctrl+Z"));
+        EXPECT_EQ(state(), before);
+
+        form.reset();
+        settings::SaveSettings({{kLastUpdated, QString()}});
+    }
+}
+
+TEST_F(EditingTest, AnsweredNoLeavesNoUndoStep) {
+    storeTable({{"A"}, {"B"}});
+    start();
+    dialogs.answerNext(dialogs::No);
+    form->rowButton(1)->click();
+    dialogs.answerNext(dialogs::No);
+    form->deleteAllButton()->click();
+    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(column(0), (QStringList{"A", "B"}));
+}
+
+TEST_F(EditingTest, UndoRedoKeepsTheHistoryAcrossCommandsAndSignalsEachChange) {
+    storeTable({{"A"}, {"B"}});
+    start();
+    int changes = 0;
+    QObject::connect(form.get(), &MainWindow::listChanged, [&] { ++changes; });
+    clickCell(0, 0);
+    form->rowButton(0)->click();
+    form->gridModel()->setData(form->gridModel()->index(1, 0), "New");
+    EXPECT_EQ(column(0), (QStringList{"A", "New", "B"}));
+    EXPECT_EQ(changes, 2);
+    key(QKeySequence("Ctrl+Z"));
+    key(QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(column(0), (QStringList{"A", "B"}));
+    EXPECT_EQ(changes, 4);
+    EXPECT_FALSE(form->editing().undoAction()->isEnabled());
+    key(QKeySequence("Ctrl+Y"));
+    key(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(column(0), (QStringList{"A", "New", "B"}));
+}
+
+} // namespace
