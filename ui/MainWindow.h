@@ -8,6 +8,7 @@
 #include <memory>
 
 class PhoneListGrid;
+class QAction;
 class PhoneListModel;
 class QGroupBox;
 class QMenu;
@@ -87,6 +88,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void addContactActions();
+    void addPaperActions();
+    void addHelpMenu();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -103,6 +107,7 @@ private:
     phonelistreport::NameDraw m_nameDraw;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QAction* m_quitAction = nullptr;
     QMenu* m_editMenu = nullptr;
     QWidget* m_clientArea = nullptr;
     QGroupBox* m_listFrame = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/AppIcon.h"
 #include "ui/FaceColours.h"
 #include "ui/MenuBarFrame.h"
+#include "ui/PaperCommands.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/SaveResults.h"
 #include "ui/WindowPlacement.h"
@@ -147,7 +148,7 @@ void PreviewWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
                           QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
-    m_fileMenu->addSeparator();
+    addPaperActions(m_fileMenu->addSeparator());
     m_fileMenu->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
                           [this] { close(); });
 
@@ -157,6 +158,16 @@ void PreviewWindow::buildMenus() {
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     view->addAction(QStringLiteral("Zoom Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
                     &PreviewWindow::zoomOut);
+}
+
+// "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
+void PreviewWindow::addPaperActions(QAction* before) {
+    auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
+    connect(pdfItem, &QAction::triggered, this, [this] { paper::exportWorkbookPdf(m_excelFile); });
+    auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, [this] { paper::printWorkbook(m_excelFile); });
+    m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
 void PreviewWindow::load() {

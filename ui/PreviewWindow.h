@@ -10,6 +10,7 @@
 #include <functional>
 
 class PreviewImageBox;
+class QAction;
 class QFrame;
 class QGroupBox;
 class QMenu;
@@ -62,6 +63,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void addPaperActions(QAction* before);
     appwindows::MainWindowPort& mainWindow() const;
     void load();
     void onActivated();
