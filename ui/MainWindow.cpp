@@ -172,7 +172,13 @@ void MainWindow::addContactActions() {
         if (!m_rowsLoaded || !phonelist::hasTable())
             return;
         m_grid->finishOpenEdit();
-        if (contacts::importContacts(phonelist::table()))
+        // The import walks the cursor over every new row; the grid follows once, at the end.
+        m_commandRunning = true;
+        const bool imported = contacts::importContacts(phonelist::table());
+        m_commandRunning = false;
+        if (std::exchange(m_followPending, false) && phonelist::hasTable())
+            followTableCursor(phonelist::table().CurrentPosition());
+        if (imported)
             stampLastUpdated(-1);
     });
     auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
