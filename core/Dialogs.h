@@ -47,8 +47,7 @@ public:
                                              const QString& text);
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
-    virtual int choice(const QString& text, const QString& caption,
-                       const QStringList& buttons);
+    virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
     // Lets the user choose and set up a printer, then hands it to print. Returns false, and
     // prints nothing, when the user cancelled.
     virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);

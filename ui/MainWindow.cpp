@@ -150,9 +150,8 @@ void MainWindow::buildControls() {
 // Items that repeat a button run exactly what the button runs.
 void MainWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
-    m_quitAction = m_fileMenu->addAction(QStringLiteral("&Quit"),
-                                         QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-                                         [this] { close(); });
+    m_quitAction = m_fileMenu->addAction(
+        QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
     m_editMenu->addAction(QStringLiteral("Insert Below Selected Row"), this,

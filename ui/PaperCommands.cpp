@@ -96,10 +96,9 @@ void saveWorkbookPdf(const QString& workbookFile, const QString& target) {
 }
 
 void editSheetTitle() {
-    const std::optional<QString> title =
-        dialogs::current().textInput(QStringLiteral("Sheet Title"),
-                                     QStringLiteral("The title at the top of the sheet:"),
-                                     phonelist::ReadSheetTitle());
+    const std::optional<QString> title = dialogs::current().textInput(
+        QStringLiteral("Sheet Title"), QStringLiteral("The title at the top of the sheet:"),
+        phonelist::ReadSheetTitle());
     if (!title)
         return;
     try {

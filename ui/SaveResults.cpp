@@ -44,9 +44,8 @@ void SaveResultsToExcelFile(const QString& excelFile) {
 
     procedure.line(106, [&] { fileName = QString(); });
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
-    procedure.line(110, [&] {
-        filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter();
-    });
+    procedure.line(
+        110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter(); });
     procedure.line(
         112, [&] { fileName = dialogs::current().saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });

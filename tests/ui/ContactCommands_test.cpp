@@ -122,11 +122,19 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         int column4Field;
     };
     const std::vector<Case> cases{
-        {"people.vcf", kTwoCards, 0, {"Abbott", "Baker", "Smith", "Jones & Co"},
-         {"", "", "0123 456", ""}, phonelist::kWorkNumber},
+        {"people.vcf",
+         kTwoCards,
+         0,
+         {"Abbott", "Baker", "Smith", "Jones & Co"},
+         {"", "", "0123 456", ""},
+         phonelist::kWorkNumber},
         {"people.vcf", kTwoCards, 1, {"Smith", "Jones & Co"}, {"Anna", ""}, phonelist::kFirstName},
-        {"people.csv", kCsv, 0, {"Abbott", "Baker", "Brown", "Green"},
-         {"", "", "+44 7700", "=1+1"}, phonelist::kCellNumber},
+        {"people.csv",
+         kCsv,
+         0,
+         {"Abbott", "Baker", "Brown", "Green"},
+         {"", "", "+44 7700", "=1+1"},
+         phonelist::kCellNumber},
         {"people.csv", kCsv, 1, {"Brown", "Green"}, {"Bo, Jr", "Gil"}, phonelist::kFirstName},
     };
     for (const Case& c : cases) {

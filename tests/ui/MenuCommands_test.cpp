@@ -80,10 +80,8 @@ PdfFacts pdfFacts(const QString& path) {
     info.start(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.waitForFinished(60000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    facts.pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                      .match(out)
-                      .captured(1)
-                      .toInt();
+    facts.pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out).captured(1).toInt();
     const auto size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
     facts.landscapeA4 = qAbs(size.captured(1).toDouble() - 841.89) < 1.0 &&
@@ -162,8 +160,8 @@ protected:
         content.title = QStringLiteral("Preview Title");
         content.lastUpdated = QStringLiteral("Last Updated: today");
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
-        writeFile(workbook, sheet::xls::writeWorkbook(
-                                sheetexport::buildSheet(content).workbook->data()));
+        writeFile(workbook,
+                  sheet::xls::writeWorkbook(sheetexport::buildSheet(content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(&noMainWindow);
         preview->setProgramEnd([] {});
         preview->setExcelFile(workbook);
@@ -185,9 +183,8 @@ protected:
 TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     storeRows({"A"});
     start();
-    EXPECT_EQ(itemTexts(form->fileMenu()),
-              (QStringList{"Import...", "Export...", "-", "Print...", "Export PDF...", "-",
-                           "Quit"}));
+    EXPECT_EQ(itemTexts(form->fileMenu()), (QStringList{"Import...", "Export...", "-", "Print...",
+                                                        "Export PDF...", "-", "Quit"}));
     const QStringList edit = itemTexts(form->editMenu());
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
@@ -315,9 +312,9 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     openPreview({"Abbott"});
-    EXPECT_EQ(itemTexts(preview->fileMenu()),
-              (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-",
-                           "Close"}));
+    EXPECT_EQ(
+        itemTexts(preview->fileMenu()),
+        (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-", "Close"}));
     EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
 }
 
@@ -350,7 +347,8 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
     dialogs.printNextTo(target(QStringLiteral("never.pdf")));
     item(preview->fileMenu(), "Print...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
 }
 
 TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
