@@ -4,7 +4,7 @@ namespace dialogs {
 namespace {
 
 // Until the program installs its windowed seam, boxes are answered without being shown:
-// OK for OK boxes, No for questions, Cancel for the Save dialog.
+// OK for OK boxes, No for questions, Cancel for every other dialog.
 class UnattendedDialogs : public DialogSeam {
 public:
     int messageBox(const QString&, int style, const QString&) override {
@@ -26,6 +26,22 @@ DialogSeam* installed = nullptr;
 
 std::optional<SortChoice> DialogSeam::sortChoice(const QStringList&, const SortChoice&) {
     return std::nullopt;
+}
+
+QString DialogSeam::openFileName(const QString&, const QString&) {
+    return QString();
+}
+
+std::optional<QString> DialogSeam::textInput(const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
+
+int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
+    return -1;
+}
+
+bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
+    return false;
 }
 
 DialogSeam& current() {

@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+// Only named here: the print request hands the printer the user set up to the caller, and
+// core itself never prints.
+class QPrinter;
 
 // The one way the program asks the user anything. The real seam shows Qt dialogs;
 // tests install a scripted one that records every box and answers from a script.
@@ -42,6 +47,21 @@ public:
     // the choice, or nothing on Cancel. A seam that cannot ask cancels.
     virtual std::optional<SortChoice> sortChoice(const QStringList& columns,
                                                  const SortChoice& initial);
+    // The requests below answer as Cancel unless a seam shows them, so a seam made only for
+    // message boxes keeps working.
+    // Shows the modal Open dialog for an existing file; filter as for saveFileName. Returns the
+    // chosen path, or an empty string on Cancel.
+    virtual QString openFileName(const QString& title, const QString& filter);
+    // Asks for one line of text, showing `text` to begin with. Returns the text as typed, or
+    // nothing on Cancel.
+    virtual std::optional<QString> textInput(const QString& title, const QString& label,
+                                             const QString& text);
+    // A question with buttons of its own, the first the default. Returns the index of the
+    // button chosen, or -1 when the box was closed without a choice.
+    virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
+    // Lets the user choose and set up a printer, then hands it to print. Returns false, and
+    // prints nothing, when the user cancelled.
+    virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);
 };
 
 // The seam in use. Until the program installs its windowed one (or a test its scripted one),

@@ -14,12 +14,15 @@
 #include "report/EngineCheck.h"
 #include "report/PhoneListReport.h"
 #include "report/RunningSpreadsheetGuard.h"
+#include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
 #include "ui/GrowingLayout.h"
 #include "ui/EditingController.h"
 #include "ui/FindBar.h"
+#include "ui/ContactCommands.h"
 #include "ui/HomePageVisit.h"
 #include "ui/MenuBarFrame.h"
+#include "ui/PaperCommands.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/RememberedSizes.h"
 #include "ui/SessionEndWatcher.h"
@@ -192,8 +195,8 @@ void MainWindow::rememberSizes() {
 // Items that repeat a button run exactly what the button runs.
 void MainWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
-    m_fileMenu->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-                          [this] { close(); });
+    m_quitAction = m_fileMenu->addAction(
+        QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
     addEditingCommands();
@@ -202,6 +205,62 @@ void MainWindow::buildMenus() {
     m_editMenu->addAction(QStringLiteral("Delete Selected Row"), this,
                           [this] { deleteSelectedRow(); });
     m_editMenu->addAction(QStringLiteral("Delete All"), this, [this] { deleteAll(); });
+    addContactActions();
+    addPaperActions();
+    addHelpMenu();
+}
+
+// "Import..." and "Export..." of address-book files, first in "File".
+void MainWindow::addContactActions() {
+    auto* importItem = new QAction(QStringLiteral("&Import..."), m_fileMenu);
+    connect(importItem, &QAction::triggered, this, [this] {
+        if (!m_rowsLoaded || !phonelist::hasTable())
+            return;
+        m_grid->finishOpenEdit();
+        // The import walks the cursor over every new row; the grid follows once, at the end.
+        m_commandRunning = true;
+        const bool imported = contacts::importContacts(phonelist::table(), *m_undoStack);
+        m_commandRunning = false;
+        if (std::exchange(m_followPending, false) && phonelist::hasTable())
+            followTableCursor(phonelist::table().CurrentPosition());
+        if (imported)
+            stampLastUpdated(-1);
+    });
+    auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
+    connect(exportItem, &QAction::triggered, this, [this] {
+        if (!m_rowsLoaded || !phonelist::hasTable())
+            return;
+        m_grid->finishOpenEdit();
+        contacts::exportContacts(phonelist::table());
+    });
+    m_fileMenu->insertActions(m_quitAction, {importItem, exportItem});
+    m_fileMenu->insertSeparator(m_quitAction);
+}
+
+// "Print..." and "Export PDF..." in "File", "Sheet Title..." in "Edit".
+void MainWindow::addPaperActions() {
+    auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, [this] {
+        m_grid->finishOpenEdit();
+        paper::printList();
+    });
+    auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
+    connect(pdfItem, &QAction::triggered, this, [this] {
+        m_grid->finishOpenEdit();
+        paper::exportListPdf();
+    });
+    m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
+    m_fileMenu->insertSeparator(m_quitAction);
+
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(QStringLiteral("Sheet &Title..."), this, [] { paper::editSheetTitle(); });
+}
+
+// "Help" stays the last menu of the bar.
+void MainWindow::addHelpMenu() {
+    QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About Brindlemark"), this, [] { about::showAbout(); });
 }
 
 // The find bar goes below the laid-out area, which keeps its size: the window grows by the

@@ -12,6 +12,7 @@ class GrowingLayout;
 class EditingController;
 class FindBar;
 class PhoneListGrid;
+class QAction;
 class PhoneListModel;
 class QGroupBox;
 class QMenu;
@@ -111,6 +112,9 @@ private:
     void rememberSizes();
     void addEditingCommands();
     void runDeleteAll();
+    void addContactActions();
+    void addPaperActions();
+    void addHelpMenu();
     void bindGrid();
     void followTableCursor(int position);
     void followGridSelection(int row);
@@ -127,6 +131,7 @@ private:
     phonelistreport::NameDraw m_nameDraw;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QAction* m_quitAction = nullptr;
     QMenu* m_editMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     GrowingLayout* m_growth = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/FaceColours.h"
 #include "ui/GrowingLayout.h"
 #include "ui/MenuBarFrame.h"
+#include "ui/PaperCommands.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/RememberedSizes.h"
 #include "ui/SaveResults.h"
@@ -151,7 +152,7 @@ void PreviewWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
                           QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
-    m_fileMenu->addSeparator();
+    addPaperActions(m_fileMenu->addSeparator());
     m_fileMenu->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
                           [this] { close(); });
 
@@ -186,6 +187,16 @@ void PreviewWindow::followGrowth(QSize growth) {
         QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight) + growth;
     if (m_viewer.setViewportSize(outer, inner))
         syncView();
+}
+
+// "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
+void PreviewWindow::addPaperActions(QAction* before) {
+    auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
+    connect(pdfItem, &QAction::triggered, this, [this] { paper::exportWorkbookPdf(m_excelFile); });
+    auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printItem, &QAction::triggered, this, [this] { paper::printWorkbook(m_excelFile); });
+    m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
 void PreviewWindow::load() {

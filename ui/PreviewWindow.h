@@ -11,6 +11,7 @@
 
 class GrowingLayout;
 class PreviewImageBox;
+class QAction;
 class QFrame;
 class QGroupBox;
 class QMenu;
@@ -66,6 +67,7 @@ private:
     void buildMenus();
     void buildGrowth(QWidget& viewportArea);
     void followGrowth(QSize growth);
+    void addPaperActions(QAction* before);
     appwindows::MainWindowPort& mainWindow() const;
     void load();
     void onActivated();

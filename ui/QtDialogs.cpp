@@ -6,12 +6,32 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
 namespace dialogs {
+namespace {
+
+// "Description|pattern|Description|pattern|" becomes Qt's "Description (pattern);;..."
+QString qtFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString entry = parts[i];
+        if (!entry.contains(parts[i + 1]))
+            entry += QStringLiteral(" (%1)").arg(parts[i + 1]);
+        filters << entry;
+    }
+    return filters.join(";;");
+}
+
+} // namespace
 
 int QtDialogs::messageBox(const QString& text, int style, const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
@@ -49,16 +69,7 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter,
                                 const QString& initialName) {
-    // "Description|pattern|Description|pattern|" becomes Qt's "Description (pattern);;..."
-    const QStringList parts = filter.split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString entry = parts[i];
-        if (!entry.contains(parts[i + 1]))
-            entry += QStringLiteral(" (%1)").arg(parts[i + 1]);
-        filters << entry;
-    }
-    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filters.join(";;"));
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), qtFilters(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks its own overwrite question.
@@ -94,6 +105,53 @@ std::optional<SortChoice> QtDialogs::sortChoice(const QStringList& columns,
         return std::nullopt;
     return SortChoice{column->currentIndex(),
                       descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder};
+}
+
+QString QtDialogs::openFileName(const QString& title, const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), qtFilters(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,
+                                            const QString& text) {
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), title, label,
+                                                QLineEdit::Normal, text, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return typed;
+}
+
+int QtDialogs::choice(const QString& text, const QString& caption, const QStringList& buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QList<QPushButton*> added;
+    for (const QString& label : buttons)
+        added << box.addButton(label, QMessageBox::AcceptRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(added.constFirst());
+    // Escape and the title bar's close button choose nothing.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setEscapeButton(cancel);
+    box.exec();
+    return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+bool QtDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    print(printer);
+    return true;
 }
 
 } // namespace dialogs

@@ -6,6 +6,8 @@ namespace dialogs {
 
 // The seam the program shows: a QMessageBox with the given caption, icon, buttons and default
 // button, a QFileDialog that leaves the overwrite question to the program, and a sort dialog.
+// button, QFileDialogs that leave the overwrite question to the program, a QInputDialog for
+// a line of text and Qt's print dialog.
 class QtDialogs : public DialogSeam {
 public:
     int messageBox(const QString& text, int style, const QString& caption) override;
@@ -14,6 +16,11 @@ public:
     // A small dialog: the column in a list, the direction as two choices, OK and Cancel.
     std::optional<SortChoice> sortChoice(const QStringList& columns,
                                          const SortChoice& initial) override;
+    QString openFileName(const QString& title, const QString& filter) override;
+    std::optional<QString> textInput(const QString& title, const QString& label,
+                                     const QString& text) override;
+    int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
 };
 
 } // namespace dialogs

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/SafeFile.h"
+#include "ui/PaperCommands.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,14 @@ void copyWorkbook(const QString& source, const QString& target) {
     safefile::copyReplacing(source, target);
 }
 
+// A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
+void saveTo(const QString& workbookFile, const QString& target) {
+    if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        paper::saveWorkbookPdf(workbookFile, target);
+    else
+        copyWorkbook(workbookFile, target);
+}
+
 } // namespace
 
 void SaveResultsToExcelFile(const QString& excelFile) {
@@ -35,7 +44,8 @@ void SaveResultsToExcelFile(const QString& excelFile) {
 
     procedure.line(106, [&] { fileName = QString(); });
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
-    procedure.line(110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|"); });
+    procedure.line(
+        110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter(); });
     procedure.line(
         112, [&] { fileName = dialogs::current().saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });
@@ -54,7 +64,7 @@ void SaveResultsToExcelFile(const QString& excelFile) {
     }
     const int reportsBeforeCopy = procedure.reportsShown();
     if (procedure.test(128, [&] { return overwrite == dialogs::Yes; }))
-        procedure.line(130, [&] { copyWorkbook(excelFile, chosenPath); });
+        procedure.line(130, [&] { saveTo(excelFile, chosenPath); });
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -22,6 +24,22 @@ void ScriptedDialogs::saveNext(const QString& path) {
 
 void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
     m_sortChoices.push_back(choice);
+}
+
+void ScriptedDialogs::openNext(const QString& path) {
+    m_openPaths.push_back(path);
+}
+
+void ScriptedDialogs::typeNext(std::optional<QString> text) {
+    m_texts.push_back(std::move(text));
+}
+
+void ScriptedDialogs::chooseNext(int button) {
+    m_choices.push_back(button);
+}
+
+void ScriptedDialogs::printNextTo(const QString& pdfPath) {
+    m_printPaths.push_back(pdfPath);
 }
 
 void ScriptedDialogs::onNextBox(std::function<void(const Box&)> hook) {
@@ -68,6 +86,59 @@ ScriptedDialogs::sortChoice(const QStringList& columns, const dialogs::SortChoic
     const auto choice = m_sortChoices.front();
     m_sortChoices.pop_front();
     return choice;
+}
+
+QString ScriptedDialogs::openFileName(const QString& title, const QString& filter) {
+    opens.push_back({title, filter});
+    if (m_openPaths.empty()) {
+        ADD_FAILURE() << "Unexpected Open dialog";
+        return QString();
+    }
+    const QString path = m_openPaths.front();
+    m_openPaths.pop_front();
+    return path;
+}
+
+std::optional<QString> ScriptedDialogs::textInput(const QString& title, const QString& label,
+                                                  const QString& text) {
+    texts.push_back({title, label, text});
+    if (m_texts.empty()) {
+        ADD_FAILURE() << "Unexpected text request: " << label.toStdString();
+        return std::nullopt;
+    }
+    std::optional<QString> typed = m_texts.front();
+    m_texts.pop_front();
+    return typed;
+}
+
+int ScriptedDialogs::choice(const QString& text, const QString& caption,
+                            const QStringList& buttons) {
+    choices.push_back({text, caption, buttons});
+    if (m_choices.empty()) {
+        ADD_FAILURE() << "Unexpected choice: " << text.toStdString();
+        return -1;
+    }
+    const int button = m_choices.front();
+    m_choices.pop_front();
+    return button;
+}
+
+bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+    prints << title;
+    if (m_printPaths.empty()) {
+        ADD_FAILURE() << "Unexpected print dialog";
+        return false;
+    }
+    const QString path = m_printPaths.front();
+    m_printPaths.pop_front();
+    if (path.isEmpty())
+        return false;
+    // A printer as the print dialog hands it over, writing to a file instead of a device.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    print(printer);
+    return true;
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
@@ -26,6 +27,20 @@ public:
         QString filter;
         QString initialName;
     };
+    struct OpenRequest {
+        QString title;
+        QString filter;
+    };
+    struct TextRequest {
+        QString title;
+        QString label;
+        QString text;
+    };
+    struct Choice {
+        QString text;
+        QString caption;
+        QStringList buttons;
+    };
 
     struct SortRequest {
         QStringList columns;
@@ -41,6 +56,14 @@ public:
     void saveNext(const QString& path);
     // The next sort dialog returns this choice; nothing is Cancel.
     void sortNext(std::optional<dialogs::SortChoice> choice);
+    // The next Open dialog returns this path (an empty one is Cancel).
+    void openNext(const QString& path);
+    // The next text request returns this text (nothing is Cancel).
+    void typeNext(std::optional<QString> text);
+    // The next choice box is answered with this button index (-1 closes it).
+    void chooseNext(int button);
+    // The next print request prints to a PDF file at this path (an empty one is Cancel).
+    void printNextTo(const QString& pdfPath);
     // Runs while the next box is open, before it is answered (to look at the program's state).
     void onNextBox(std::function<void(const Box&)> hook);
 
@@ -50,14 +73,28 @@ public:
     std::optional<dialogs::SortChoice> sortChoice(const QStringList& columns,
                                                   const dialogs::SortChoice& initial) override;
 
+    QString openFileName(const QString& title, const QString& filter) override;
+    std::optional<QString> textInput(const QString& title, const QString& label,
+                                     const QString& text) override;
+    int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
     std::vector<SortRequest> sorts;
+    std::vector<OpenRequest> opens;
+    std::vector<TextRequest> texts;
+    std::vector<Choice> choices;
+    QStringList prints; // the titles of the print requests
 
 private:
     std::deque<int> m_answers;
     std::deque<QString> m_savePaths;
     std::deque<std::optional<dialogs::SortChoice>> m_sortChoices;
+    std::deque<QString> m_openPaths;
+    std::deque<std::optional<QString>> m_texts;
+    std::deque<int> m_choices;
+    std::deque<QString> m_printPaths;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 

@@ -118,7 +118,8 @@ TEST_F(EditingTest, EditMenuHoldsTheNewItemsBeforeTheRowCommands) {
     EXPECT_EQ(items,
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Clear", "-", "Find...",
                            "Find Next", "Find Previous", "Sort...", "-",
-                           "Insert Below Selected Row", "Delete Selected Row", "Delete All"}));
+                           "Insert Below Selected Row", "Delete Selected Row", "Delete All", "-",
+                           "Sheet &Title..."}));
     EXPECT_EQ(editItem("Redo")->shortcuts(),
               (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     EXPECT_EQ(editItem("Clear")->shortcut(), QKeySequence(Qt::Key_Delete));

@@ -88,7 +88,8 @@ TEST_F(SaveResults, CancelCopiesNothingAsksNothingAndSaysDone) {
     save();
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].title, QStringLiteral("Save File"));
-    EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("Excel Files (*.xls)|*.xls|"));
+    EXPECT_EQ(dialogs.saves[0].filter,
+              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"));
     EXPECT_EQ(dialogs.saves[0].initialName, QString());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));

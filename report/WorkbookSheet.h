@@ -1,0 +1,15 @@
+#pragma once
+
+#include "report/SheetExport.h"
+
+#include <QString>
+
+// The sheet of a saved workbook, such as the working workbook the preview shows, opened in an
+// invisible instance of its own so that it prints and exports as a freshly built one does.
+namespace sheetexport {
+
+// Opens the workbook file and returns its active sheet. Throws std::runtime_error (the
+// engine's description) when the file is missing or cannot be read.
+BuiltSheet openWorkbookSheet(const QString& path);
+
+} // namespace sheetexport

@@ -1,0 +1,261 @@
+#include "ui/MainWindow.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/ContactExport.h"
+#include "phonelist/ContactRow.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
+#include "workbook/automation/Application.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using phonelist::RowKey;
+
+// "Import..." and "Export..." of the main window, answered through the scripted seam.
+namespace {
+
+const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
+
+const QByteArray kTwoCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\n"
+                             "TEL;TYPE=work:0123 456\r\nEND:VCARD\r\n"
+                             "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jones & Co\r\n"
+                             "EMAIL:info@jones.example\r\nEND:VCARD\r\n";
+const QByteArray kCsv = "Last Name,First Name,Cell Number\r\n"
+                        "Brown,\"Bo, Jr\",+44 7700\r\n"
+                        "Green,Gil,=1+1\r\n";
+
+QAction* item(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&') == text)
+            return action;
+    return nullptr;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+class ContactCommandsTest : public ::testing::Test {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> form;
+
+    void SetUp() override {
+        services.clock = [] { return kEditMoment; };
+        sheet::Application::resetTestHooks();
+    }
+    void TearDown() override { form.reset(); }
+
+    void start(const QStringList& lastNames) {
+        QList<QPair<QString, QString>> entries{
+            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
+        for (int r = 0; r < lastNames.size(); ++r)
+            entries.append({RowKey(1, r + 1), lastNames[r]});
+        settings::SaveSettings(entries);
+        form = std::make_unique<MainWindow>(services, [] { return nullptr; });
+        form->load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QString fixture(const QString& name, const QByteArray& data) {
+        const QString path = folder.filePath(name);
+        writeFile(path, data);
+        return path;
+    }
+    void runImport(const QString& path) {
+        dialogs.openNext(path);
+        item(form->fileMenu(), QStringLiteral("Import..."))->trigger();
+    }
+    void runExport(const QString& path) {
+        dialogs.saveNext(path);
+        item(form->fileMenu(), QStringLiteral("Export..."))->trigger();
+    }
+    QStringList column(int field) {
+        QStringList texts;
+        for (int r = 0; r < phonelist::table().RecordCount(); ++r)
+            texts << phonelist::table().ValueAt(r, field).value_or(QStringLiteral("<null>"));
+        return texts;
+    }
+    QString stamp() { return settings::GetSetting(QStringLiteral("Last Updated"), QString()); }
+};
+
+} // namespace
+
+TEST_F(ContactCommandsTest, TheOpenDialogOffersTheFormatsAndCancelChangesNothing) {
+    start({"Abbott", "Baker"});
+    runImport(QString());
+    ASSERT_EQ(dialogs.opens.size(), 1u);
+    EXPECT_EQ(dialogs.opens[0].filter,
+              QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
+                             "*.txt)|*.csv *.txt|All files (*)|*|"));
+    EXPECT_TRUE(dialogs.choices.empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"}));
+}
+
+TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int button;
+        QStringList lastNames;
+        QStringList column4; // the second text column checked
+        int column4Field;
+    };
+    const std::vector<Case> cases{
+        {"people.vcf",
+         kTwoCards,
+         0,
+         {"Abbott", "Baker", "Smith", "Jones & Co"},
+         {"", "", "0123 456", ""},
+         phonelist::kWorkNumber},
+        {"people.vcf", kTwoCards, 1, {"Smith", "Jones & Co"}, {"Anna", ""}, phonelist::kFirstName},
+        {"people.csv",
+         kCsv,
+         0,
+         {"Abbott", "Baker", "Brown", "Green"},
+         {"", "", "+44 7700", "=1+1"},
+         phonelist::kCellNumber},
+        {"people.csv", kCsv, 1, {"Brown", "Green"}, {"Bo, Jr", "Gil"}, phonelist::kFirstName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
+        form.reset();
+        start({"Abbott", "Baker"});
+        settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+        dialogs.chooseNext(c.button);
+        const size_t choicesBefore = dialogs.choices.size();
+        runImport(fixture(QLatin1String(c.name), c.data));
+        ASSERT_EQ(dialogs.choices.size(), choicesBefore + 1);
+        const auto& choice = dialogs.choices.back();
+        EXPECT_EQ(choice.buttons,
+                  (QStringList{"Add Below the List", "Replace the List", "Cancel"}));
+        EXPECT_TRUE(choice.text.startsWith(
+            QStringLiteral("2 contacts were found in %1.").arg(QLatin1String(c.name))))
+            << choice.text.toStdString();
+        EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
+        EXPECT_EQ(column(c.column4Field), c.column4);
+        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
+        EXPECT_EQ(phonelist::table().CurrentPosition(), c.button == 0 ? 2 : 0)
+            << "the first imported row becomes current";
+        form->undoStack().undo();
+        EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"})) << "one step";
+        form->undoStack().redo();
+        EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
+    }
+}
+
+TEST_F(ContactCommandsTest, CancelAtTheChoiceChangesNothing) {
+    start({"Abbott"});
+    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+    dialogs.chooseNext(2);
+    runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
+    EXPECT_EQ(stamp(), QStringLiteral("before"));
+}
+
+TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImported) {
+    const std::vector<std::pair<const char*, QByteArray>> bad{
+        {"open.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Smith;Anna\n"},
+        {"quote.csv", "Last Name,First Name\nBrown,\"Bo\nGreen,Gil\n"},
+        {"binary.csv", QByteArray("Last\0Name", 9)},
+    };
+    for (const auto& [name, data] : bad) {
+        SCOPED_TRACE(name);
+        form.reset();
+        dialogs.boxes.clear();
+        start({"Abbott"});
+        runImport(fixture(QLatin1String(name), data));
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        const QString text = dialogs.boxes[0].text;
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("line"), Qt::CaseInsensitive))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Nothing was imported.")));
+        EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
+    }
+    EXPECT_TRUE(dialogs.choices.empty());
+}
+
+TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChanges) {
+    start({"Abbott", "Baker", "Carter"});
+    QByteArray data = "Last Name,First Name\n";
+    for (int r = 0; r < phonelist::kMaxRows - 1; ++r)
+        data += "N" + QByteArray::number(r) + ",F\n";
+    const QString path = fixture(QStringLiteral("many.csv"), data);
+    dialogs.chooseNext(0);
+    runImport(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("Nothing was changed.")))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker", "Carter"}));
+
+    // Replacing the list with the same rows fits.
+    dialogs.chooseNext(1);
+    runImport(path);
+    EXPECT_EQ(phonelist::table().RecordCount(), phonelist::kMaxRows - 1);
+}
+
+TEST_F(ContactCommandsTest, ATextLongerThanACellIsRefused) {
+    start({"Abbott"});
+    dialogs.chooseNext(1);
+    runImport(fixture(QStringLiteral("long.csv"),
+                      "Last Name,First Name\n" + QByteArray(40000, 'x') + ",F\n"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QLocale().toString(32767)))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
+}
+
+TEST_F(ContactCommandsTest, ExportWritesCsvOrVCardByTheNameAndAsksBeforeReplacing) {
+    start({"Abbott", "Baker"});
+    const phonelist::ContactRows rows = phonelist::contactRowsOf(phonelist::table());
+    const QString csv = folder.filePath(QStringLiteral("out.csv"));
+    runExport(csv);
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].filter,
+              QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"));
+    EXPECT_EQ(readAll(csv), phonelist::contactsAsCsv(rows));
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    const QString vcf = folder.filePath(QStringLiteral("out.VCF"));
+    writeFile(vcf, "old");
+    dialogs.answerNext(dialogs::No);
+    runExport(vcf);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Are you sure you wish to overwrite ") + vcf + QStringLiteral(" ?"));
+    EXPECT_EQ(readAll(vcf), QByteArray("old"));
+    dialogs.answerNext(dialogs::Yes);
+    runExport(vcf);
+    EXPECT_EQ(readAll(vcf), phonelist::contactsAsVCard(rows));
+}
+
+TEST_F(ContactCommandsTest, ExportToAnotherKindOfNameIsToldAndWritesNothing) {
+    start({"Abbott"});
+    const QString path = folder.filePath(QStringLiteral("out.txt"));
+    runExport(path);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(".csv")));
+    EXPECT_FALSE(QFile::exists(path));
+}

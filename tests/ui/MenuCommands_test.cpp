@@ -1,0 +1,378 @@
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
+
+#include "core/AppConfig.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "phonelist/SheetTitle.h"
+#include "report/SheetExport.h"
+#include "report/WorkbookSheet.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Range.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/xls/XlsWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using phonelist::RowKey;
+
+// The menu items beyond the laid-out windows: print, PDF, the title, import, export, About.
+namespace {
+
+const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
+
+QString plain(QString text) {
+    return text.remove('&');
+}
+
+QAction* item(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (plain(action->text()) == text)
+            return action;
+    return nullptr;
+}
+
+QStringList itemTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : plain(action->text()));
+    return texts;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// What a PDF file says of itself, read by poppler's tools.
+struct PdfFacts {
+    int pages = 0;
+    bool landscapeA4 = false;
+    QString text;
+};
+
+PdfFacts pdfFacts(const QString& path) {
+    PdfFacts facts;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    facts.pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out).captured(1).toInt();
+    const auto size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
+    facts.landscapeA4 = qAbs(size.captured(1).toDouble() - 841.89) < 1.0 &&
+                        qAbs(size.captured(2).toDouble() - 595.28) < 1.0;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(60000));
+    facts.text = QString::fromUtf8(text.readAllStandardOutput());
+    return facts;
+}
+
+class NoMainWindow : public appwindows::MainWindowPort {
+public:
+    void setMousePointer(int) override {}
+    int mousePointer() const override { return 0; }
+    void showWindow() override {}
+    void hideWindow() override {}
+};
+
+class MenuCommandsTest : public ::testing::Test {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices();
+    QTemporaryDir temp;
+    QTemporaryDir out;
+    QByteArray savedTemp;
+    std::unique_ptr<PreviewWindow> preview;
+    NoMainWindow noMainWindow;
+    std::unique_ptr<MainWindow> form;
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
+        services.clock = [] { return kEditMoment; };
+        sheet::Application::resetTestHooks();
+        savedTemp = qgetenv("temp");
+        qputenv("temp", QFile::encodeName(temp.path()));
+    }
+    void TearDown() override {
+        form.reset();
+        preview.reset();
+        if (savedTemp.isNull())
+            qunsetenv("temp");
+        else
+            qputenv("temp", savedTemp);
+    }
+
+    void storeRows(const QStringList& lastNames) {
+        QList<QPair<QString, QString>> entries{
+            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
+        for (int r = 0; r < lastNames.size(); ++r) {
+            entries.append({RowKey(1, r + 1), lastNames[r]});
+            entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+        }
+        settings::SaveSettings(entries);
+    }
+    void start() {
+        form = std::make_unique<MainWindow>(services, [this]() -> appwindows::PreviewPort* {
+            preview = std::make_unique<PreviewWindow>(form.get());
+            preview->setProgramEnd([] {});
+            return preview.get();
+        });
+        form->load();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // A preview window showing the working workbook of the given rows, as a run leaves it.
+    void openPreview(const QStringList& lastNames) {
+        sheetexport::SheetContent content;
+        for (const QString& name : lastNames) {
+            sheetexport::SheetRow row;
+            row[0] = name;
+            content.rows.push_back(row);
+        }
+        content.title = QStringLiteral("Preview Title");
+        content.lastUpdated = QStringLiteral("Last Updated: today");
+        const QString workbook = temp.filePath(QStringLiteral("working.xls"));
+        writeFile(workbook,
+                  sheet::xls::writeWorkbook(sheetexport::buildSheet(content).workbook->data()));
+        preview = std::make_unique<PreviewWindow>(&noMainWindow);
+        preview->setProgramEnd([] {});
+        preview->setExcelFile(workbook);
+        preview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    }
+    QStringList lastNames() {
+        QStringList names;
+        for (int r = 0; r < phonelist::table().RecordCount(); ++r)
+            names << phonelist::table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
+        return names;
+    }
+    QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
+    QString target(const QString& name) const { return out.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
+    storeRows({"A"});
+    start();
+    EXPECT_EQ(itemTexts(form->fileMenu()), (QStringList{"Import...", "Export...", "-", "Print...",
+                                                        "Export PDF...", "-", "Quit"}));
+    const QStringList edit = itemTexts(form->editMenu());
+    ASSERT_GE(edit.size(), 2);
+    EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
+    const QList<QAction*> menus = form->menuBar()->actions();
+    EXPECT_EQ(plain(menus.last()->text()), QStringLiteral("Help"));
+    EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
+    EXPECT_EQ(item(form->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
+}
+
+TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
+    storeRows({"A"});
+    start();
+    form->menuBar()->actions().last()->menu()->actions().first()->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("About Brindlemark"));
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Brindlemark 1.")))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("telephone list")));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress()));
+}
+
+TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) {
+    storeRows({"Abbott", "Baker", "Carter"});
+    start();
+    const QString pdf = target(QStringLiteral("printed.pdf"));
+    dialogs.printNextTo(pdf);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.prints, QStringList{"Print"});
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+    const PdfFacts facts = pdfFacts(pdf);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_TRUE(facts.landscapeA4);
+    for (const char* name : {"Abbott", "Baker", "Carter", "Our Organization's Telephone List"})
+        EXPECT_TRUE(facts.text.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(tempFiles(), QStringList()) << "printing leaves nothing in the temporary folder";
+    EXPECT_EQ(preview, nullptr) << "and shows no preview";
+}
+
+TEST_F(MenuCommandsTest, CancelledPrintDialogPrintsNothing) {
+    storeRows({"Abbott"});
+    start();
+    dialogs.printNextTo(QString());
+    item(form->fileMenu(), "Print...")->trigger();
+    EXPECT_EQ(dialogs.prints.size(), 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
+    storeRows({"Abbott", "Baker"});
+    start();
+    const QString pdf = target(QStringLiteral("list.pdf"));
+    dialogs.saveNext(pdf);
+    item(form->fileMenu(), "Export PDF...")->trigger();
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(pdfFacts(pdf).pages, 1);
+    EXPECT_TRUE(pdfFacts(pdf).text.contains(QStringLiteral("Baker")));
+
+    // Answered No, the file stays as it was.
+    writeFile(pdf, "old");
+    dialogs.saveNext(pdf);
+    dialogs.answerNext(dialogs::No);
+    item(form->fileMenu(), "Export PDF...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
+    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+
+    dialogs.saveNext(pdf);
+    dialogs.answerNext(dialogs::Yes);
+    item(form->fileMenu(), "Export PDF...")->trigger();
+    EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+    EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(MenuCommandsTest, ExportPdfToAReadOnlyFileSaysSoAndKeepsIt) {
+    storeRows({"Abbott"});
+    start();
+    const QString pdf = target(QStringLiteral("locked.pdf"));
+    writeFile(pdf, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0444), 0);
+    dialogs.saveNext(pdf);
+    dialogs.answerNext(dialogs::Yes);
+    item(form->fileMenu(), "Export PDF...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("could not be written")));
+    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+}
+
+TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
+    storeRows({"Abbott"});
+    start();
+    dialogs.typeNext(QStringLiteral("Harbour Rowing Club"));
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0].text, phonelist::defaultSheetTitle());
+    EXPECT_EQ(phonelist::ReadSheetTitle(), QStringLiteral("Harbour Rowing Club"));
+
+    // The generated sheet, and the dialog the next time, show it.
+    form->startCreatingTemplate();
+    ASSERT_NE(preview, nullptr);
+    const sheetexport::BuiltSheet generated = sheetexport::openWorkbookSheet(preview->excelFile());
+    EXPECT_EQ(generated.sheet().Range(QStringLiteral("B2")).FormulaR1C1(),
+              QStringLiteral("Harbour Rowing Club"));
+
+    dialogs.typeNext(std::nullopt);
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts[1].text, QStringLiteral("Harbour Rowing Club"));
+    EXPECT_EQ(phonelist::ReadSheetTitle(), QStringLiteral("Harbour Rowing Club"));
+    preview->close();
+}
+
+TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
+    storeRows({"Abbott"});
+    start();
+    dialogs.typeNext(QString(40000, 'x'));
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The title was not changed.")));
+    EXPECT_EQ(phonelist::ReadSheetTitle(), phonelist::defaultSheetTitle());
+}
+
+TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
+    openPreview({"Abbott"});
+    EXPECT_EQ(
+        itemTexts(preview->fileMenu()),
+        (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-", "Close"}));
+    EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
+}
+
+TEST_F(MenuCommandsTest, PreviewCtrlPPrintsItsOwnSheet) {
+    openPreview({"Zebedee", "Yolanda"});
+    const QString pdf = target(QStringLiteral("printed.pdf"));
+    dialogs.printNextTo(pdf);
+    QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    const PdfFacts facts = pdfFacts(pdf);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_TRUE(facts.landscapeA4);
+    for (const char* text : {"Zebedee", "Yolanda", "Preview Title"})
+        EXPECT_TRUE(facts.text.contains(QLatin1String(text))) << text;
+}
+
+TEST_F(MenuCommandsTest, PreviewExportPdfWritesItsSheet) {
+    openPreview({"Zebedee"});
+    const QString pdf = target(QStringLiteral("preview"));
+    dialogs.saveNext(pdf);
+    item(preview->fileMenu(), "Export PDF...")->trigger();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(pdfFacts(pdf + ".pdf").text.contains(QStringLiteral("Zebedee")))
+        << "a name without an extension gets .pdf";
+}
+
+TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
+    openPreview({"Zebedee"});
+    QFile::remove(preview->excelFile());
+    dialogs.printNextTo(target(QStringLiteral("never.pdf")));
+    item(preview->fileMenu(), "Print...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+}
+
+TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
+    openPreview({"Zebedee"});
+    const QString pdf = target(QStringLiteral("saved.PDF"));
+    writeFile(pdf, "old");
+    dialogs.saveNext(pdf);
+    dialogs.answerNext(dialogs::No);
+    QTest::keyClick(preview.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].filter,
+              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"));
+    ASSERT_GE(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
+    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+
+    dialogs.saveNext(pdf);
+    dialogs.answerNext(dialogs::Yes);
+    QTest::keyClick(preview.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Done."));
+    const PdfFacts facts = pdfFacts(pdf);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_TRUE(facts.text.contains(QStringLiteral("Zebedee")));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"saved.PDF"})
+        << "replaced in place, nothing beside it";
+}

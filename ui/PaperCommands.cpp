@@ -1,0 +1,111 @@
+#include "ui/PaperCommands.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/FileChecks.h"
+#include "phonelist/SheetTitle.h"
+#include "report/SheetExport.h"
+#include "report/SheetPrinting.h"
+#include "report/WorkbookSheet.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <functional>
+#include <stdexcept>
+
+namespace paper {
+namespace {
+
+using SheetSource = std::function<sheetexport::BuiltSheet()>;
+
+sheetexport::BuiltSheet listSheet() {
+    return sheetexport::buildSheet(sheetexport::storedContent());
+}
+
+void tell(const QString& what, const std::exception& failure) {
+    dialogs::MsgBox(what + QStringLiteral("\r\n") + errors::describe(failure),
+                    dialogs::Exclamation);
+}
+
+void print(const SheetSource& source) {
+    try {
+        dialogs::current().print(QStringLiteral("Print"), [&](QPrinter& printer) {
+            const sheetexport::BuiltSheet built = source();
+            sheetprinting::printSheet(printer, built.sheet());
+            if (printer.printerState() == QPrinter::Error)
+                throw std::runtime_error("The printer reported an error.");
+        });
+    } catch (const std::exception& failure) {
+        tell(QStringLiteral("The sheet could not be printed."), failure);
+    }
+}
+
+// A name typed without any extension gets ".pdf", as the filter shows.
+QString withPdfSuffix(const QString& chosen) {
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + QStringLiteral(".pdf");
+}
+
+// The same question as the workbook's save asks before replacing a file.
+bool mayWrite(const QString& path) {
+    if (!files::exists(path))
+        return true;
+    return dialogs::MsgBox(QStringLiteral("Are you sure you wish to overwrite ") + path +
+                               QStringLiteral(" ?"),
+                           dialogs::YesNo) == dialogs::Yes;
+}
+
+void exportPdf(const SheetSource& source) {
+    const QString path = withPdfSuffix(dialogs::current().saveFileName(
+        QStringLiteral("Export PDF"), pdfFilter(), QStringLiteral("Phone List.pdf")));
+    if (path.isEmpty() || !mayWrite(path))
+        return;
+    try {
+        sheetprinting::saveSheetPdf(source().sheet(), path);
+    } catch (const std::exception& failure) {
+        tell(QStringLiteral("The PDF file %1 could not be written.").arg(path), failure);
+    }
+}
+
+} // namespace
+
+QString pdfFilter() {
+    return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
+}
+
+void printList() {
+    print(&listSheet);
+}
+
+void exportListPdf() {
+    exportPdf(&listSheet);
+}
+
+void printWorkbook(const QString& workbookFile) {
+    print([&] { return sheetexport::openWorkbookSheet(workbookFile); });
+}
+
+void exportWorkbookPdf(const QString& workbookFile) {
+    exportPdf([&] { return sheetexport::openWorkbookSheet(workbookFile); });
+}
+
+void saveWorkbookPdf(const QString& workbookFile, const QString& target) {
+    sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(workbookFile).sheet(), target);
+}
+
+void editSheetTitle() {
+    const std::optional<QString> title = dialogs::current().textInput(
+        QStringLiteral("Sheet Title"), QStringLiteral("The title at the top of the sheet:"),
+        phonelist::ReadSheetTitle());
+    if (!title)
+        return;
+    try {
+        phonelist::SaveSheetTitle(*title);
+    } catch (const std::exception& failure) {
+        tell(QStringLiteral("The title was not changed."), failure);
+    }
+}
+
+} // namespace paper
