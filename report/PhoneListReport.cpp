@@ -16,9 +16,9 @@
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
 #include "workbook/automation/Workbook.h"
+#include "workbook/render/SnapshotFile.h"
 #include "phonelist/SheetTitle.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -74,16 +74,17 @@ bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
     return false;
 }
 
-QPicture loadPicture(const QString& path) {
+std::shared_ptr<const sheet::SheetSnapshot> loadPicture(const QString& path) {
     if (path.isEmpty())
         throw std::runtime_error("File not found");
-    QByteArray data = safefile::readAll(path);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QPicture picture;
-    if (data.isEmpty() || !picture.load(&buffer))
+    const QByteArray data = safefile::readAll(path);
+    if (data.isEmpty())
         throw std::runtime_error("Invalid picture");
-    return picture;
+    try {
+        return std::make_shared<const sheet::SheetSnapshot>(sheet::readSnapshot(data));
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("Invalid picture");
+    }
 }
 
 } // namespace
@@ -333,14 +334,15 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.
-        QPicture picture;
+        std::shared_ptr<const sheet::SheetSnapshot> picture;
         try {
             picture = loadPicture(picturePath);
         } catch (...) {
-            windows.previewWindow().setPreviewPicture(QPicture());
+            windows.previewWindow().setPreviewSnapshot(
+                std::make_shared<const sheet::SheetSnapshot>());
             throw;
         }
-        windows.previewWindow().setPreviewPicture(picture);
+        windows.previewWindow().setPreviewSnapshot(std::move(picture));
     });
     run.line(186, [&] { windows.previewWindow().setExcelFile(path); });
     run.line(188, [&] { windows.previewWindow().showWindow(); });

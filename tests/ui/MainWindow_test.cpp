@@ -789,9 +789,9 @@ struct PreviewSpy : appwindows::PreviewPort {
     int shown = 0;
     bool lockedWhenShown = false;
 
-    void setPreviewPicture(const QPicture& picture) override {
+    void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
         ++pictures;
-        pictureIsNull = picture.isNull();
+        pictureIsNull = !picture || picture->size().isEmpty();
     }
     void setExcelFile(const QString& path) override { excel = path; }
     QString excelFile() const override { return excel; }
