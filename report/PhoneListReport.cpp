@@ -314,6 +314,9 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(162, [&] { require(newWorkbook).Close(); });
     run.line(164, [] { xl().Quit(); });
     run.line(166, [] { releaseBuildApplication(); });
+    // The built sheet is in the file now; a large one should not stay in memory beside the
+    // copy the capture opens.
+    newWorkbook.reset();
 
     std::shared_ptr<sheet::Application> capture;
     std::shared_ptr<sheet::Workbook> captureWorkbook;
@@ -331,6 +334,8 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
     run.line(178, [&] { require(captureWorkbook).Close(); });
     run.line(180, [&] { require(capture).Quit(); });
+    captureWorkbook.reset();
+    capture.reset();
     run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.

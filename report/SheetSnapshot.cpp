@@ -20,7 +20,13 @@ void savePicture(sheet::Workbook& workbook, const QString& path) {
     const int lastRow = rows.Item(int(rows.Count())).Row();
     if (lastRow <= 1)
         return;
-    safefile::writeReplacing(path, sheet::writeSnapshot(sheet.UsedRange().CopySnapshot()), 0600);
+    QByteArray file;
+    {
+        // The snapshot goes before the file is written: only one of them is held at a time.
+        const sheet::SheetSnapshot picture = sheet.UsedRange().CopySnapshot();
+        file = sheet::writeSnapshot(picture);
+    }
+    safefile::writeReplacing(path, file, 0600);
 }
 
 } // namespace snapshot

@@ -373,7 +373,14 @@ void MainWindow::startCreatingTemplate() {
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
-        g.line(106, [&] { phonelistreport::generate(m_windows, m_nameDraw); });
+        g.line(106, [&] {
+            // The layout walks the cursor over every row; the grid shows where it stops.
+            m_commandRunning = true;
+            phonelistreport::generate(m_windows, m_nameDraw);
+            m_commandRunning = false;
+            if (std::exchange(m_followPending, false) && phonelist::hasTable())
+                followTableCursor(phonelist::table().CurrentPosition());
+        });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
     g.line(110, [&] { lockDrawing(false); });
