@@ -234,8 +234,7 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
 void layoutSheet() {
     layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
            [] {
-               return settings::GetSetting(
-                   QStringLiteral("Last Updated"),
+               return phonelist::LastUpdated(
                    phonelist::LastUpdatedText(QDateTime::currentDateTime()));
            });
 }

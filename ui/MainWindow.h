@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class BackgroundStoreWriter;
 class PhoneListGrid;
 class PhoneListModel;
 class QGroupBox;
@@ -66,6 +67,7 @@ public:
     QPushButton* startButton() const { return m_startButton; }
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
+    BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
     // Whether the drawing lock is held.
@@ -78,6 +80,7 @@ protected:
 private:
     void buildControls();
     void bindGrid();
+    void writeChangesInTheBackground();
     void followTableCursor(int position);
     void followGridSelection(int row);
     void runRowCommand(int index);
@@ -99,6 +102,7 @@ private:
     QPushButton* m_deleteAllButton = nullptr;
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
+    BackgroundStoreWriter* m_storeWriter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;
