@@ -26,14 +26,16 @@ public:
     int mousePointer() const override { return m_pointer; }
     void showWindow() override {}
     void hideWindow() override {}
-    void setPreviewPicture(const QPicture& picture) override { m_picture = picture; }
+    void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
+        m_picture = std::move(picture);
+    }
     void setExcelFile(const QString& path) override { m_excelFile = path; }
     QString excelFile() const override { return m_excelFile; }
-    bool hasPicture() const { return !m_picture.isNull(); }
+    bool hasPicture() const { return m_picture && !m_picture->size().isEmpty(); }
 
 private:
     int m_pointer = 0;
-    QPicture m_picture;
+    std::shared_ptr<const sheet::SheetSnapshot> m_picture;
     QString m_excelFile;
 };
 

@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneListModel.h"
 #include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
@@ -85,12 +86,30 @@ void BM_SavePhoneList(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Each edit in the grid rewrites the store with the new "Last Updated".
-void BM_StampLastUpdated(benchmark::State& state) {
+// Committing a cell edit in the main window, as the grid's editor does on Enter: the table,
+// the grid's model, the "Last Updated" stamp and the background write scheduled.
+void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
+    MainWindow form(store.services, {});
+    form.load();
+    form.show();
+    const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);
+    int n = 0;
     for (auto _ : state)
-        phonelist::StampLastUpdated(QDateTime::currentDateTime());
+        form.gridModel()->setData(cell, QStringLiteral("%1 Edited Street").arg(++n));
 }
-BENCHMARK(BM_StampLastUpdated)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellEditCommit)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// What a background write takes from the main thread: the copy of the rows it writes.
+void BM_CopyForBackgroundWrite(benchmark::State& state) {
+    BenchStore store(int(state.range(0)));
+    phonelist::LoadPhoneList();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(phonelist::CopyPhoneList().values.size());
+}
+BENCHMARK(BM_CopyForBackgroundWrite)
+    ->Arg(5000)
+    ->Arg(65532)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/ListSheet.h"
 #include "report/WindowPorts.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QPainter>
-#include <QPicture>
 #include <QPushButton>
 #include <QWindow>
 
@@ -19,75 +19,11 @@
 // viewports of the laid-out and the maximized size.
 namespace {
 
-constexpr int kColumnWidths[] = {77, 75, 95, 178, 97, 91, 92, 131};
-constexpr int kLeftMargin = 18;
-constexpr int kTitleHeight = 55;
-constexpr int kHeaderHeight = 15;
-constexpr int kLineHeight = 13;
+using Picture = std::shared_ptr<const sheet::SheetSnapshot>;
 
-// Rows of one to four lines, as wrapped addresses and e-mail addresses make them.
-int linesOfRow(int row) {
-    return 1 + row % 4;
-}
-
-int rowHeight(int row) {
-    return linesOfRow(row) * kLineHeight + 2;
-}
-
-// A picture drawn the way the telephone list sheet is: a title, a filled header row, banded
-// rows with a border round every cell and one text per line of each cell.
-QPicture sheetPicture(int rows) {
-    int width = kLeftMargin;
-    for (int w : kColumnWidths)
-        width += w;
-    int height = kTitleHeight + kHeaderHeight;
-    for (int row = 0; row < rows; ++row)
-        height += rowHeight(row);
-
-    QPicture picture;
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, width + 9, height + 9, Qt::white);
-    QFont title(QStringLiteral("Arial"));
-    title.setPointSize(20);
-    painter.setFont(title);
-    painter.setPen(QColor(0, 51, 102));
-    painter.drawText(QPointF(kLeftMargin + 2, 40),
-                     QStringLiteral("Our Organization's Telephone List"));
-    QFont cellFont(QStringLiteral("Arial"));
-    cellFont.setPointSize(8);
-    painter.setFont(cellFont);
-    painter.drawText(QPointF(width - 230, 50), QStringLiteral("Last Updated   11/22/14 06:31 PM"));
-
-    int y = kTitleHeight;
-    int x = kLeftMargin;
-    painter.fillRect(kLeftMargin, y, width - kLeftMargin, kHeaderHeight, QColor(0, 51, 102));
-    painter.setPen(Qt::white);
-    for (int w : kColumnWidths) {
-        painter.drawText(QPointF(x + 2, y + 12), QStringLiteral("Heading"));
-        x += w;
-    }
-    y += kHeaderHeight;
-    for (int row = 0; row < rows; ++row) {
-        const int h = rowHeight(row);
-        if (row % 2)
-            painter.fillRect(kLeftMargin, y, width - kLeftMargin, h, QColor(255, 255, 204));
-        x = kLeftMargin;
-        for (int column = 0; column < 8; ++column) {
-            const int w = kColumnWidths[column];
-            painter.setPen(QColor(192, 192, 192));
-            painter.drawRect(x, y, w, h);
-            painter.setPen(Qt::black);
-            const int lines = column == 3 || column == 7 ? linesOfRow(row) : 1;
-            for (int line = 0; line < lines; ++line)
-                painter.drawText(QPointF(x + 2, y + h - 3 - (lines - 1 - line) * kLineHeight),
-                                 QStringLiteral("%1 Maple Ave %2").arg(row * 37 % 9000).arg(line));
-            x += w;
-        }
-        y += h;
-    }
-    painter.end();
-    picture.setBoundingRect(QRect(0, 0, width + 9, height + 9));
-    return picture;
+// The telephone list sheet's picture, as the capture takes it.
+Picture sheetPicture(int rows) {
+    return bench::listSnapshot(rows);
 }
 
 // The largest list every zoom level draws: below 4000 by 9000 pixels at 375 %.
@@ -113,9 +49,9 @@ void showExposed(QWidget& window) {
 struct ShownPreview {
     PreviewWindow form{nullptr};
     // An empty size leaves the window at its laid-out size.
-    explicit ShownPreview(const QPicture& picture, QSize windowSize = QSize()) {
+    explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
-        form.setPreviewPicture(picture);
+        form.setPreviewSnapshot(picture);
         if (!windowSize.isEmpty())
             form.resize(windowSize);
         showExposed(form);
@@ -159,12 +95,12 @@ void BM_PreviewZoomStepWithRepaint(benchmark::State& state) {
 void paintAtLevel(benchmark::State& state, QSize viewportInner) {
     const int rows = int(state.range(0));
     const int level = int(state.range(1));
-    const QPicture picture = sheetPicture(rows);
+    const Picture picture = sheetPicture(rows);
     QWidget viewport;
     viewport.setFixedSize(viewportInner);
     PreviewImageBox box(&viewport);
-    box.setPicture(picture);
-    const QSize size = picture.boundingRect().size() * (0.25 * level);
+    box.setSnapshot(picture);
+    const QSize size = picture->size() * (0.25 * level);
     box.place(QRect(QPoint(0, 0), size), size);
     showExposed(viewport);
     for (auto _ : state) {
@@ -209,15 +145,15 @@ void BM_PreviewMemoryAt375(benchmark::State& state) {
 
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
-    const QPicture picture = sheetPicture(int(state.range(0)));
+    const Picture picture = sheetPicture(int(state.range(0)));
     PreviewWindow form{nullptr};
     form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {
-        form.setPreviewPicture(picture);
+        form.setPreviewSnapshot(picture);
         form.repaint();
         state.PauseTiming();
-        form.setPreviewPicture(QPicture());
+        form.setPreviewSnapshot(std::make_shared<const sheet::SheetSnapshot>());
         state.ResumeTiming();
     }
     state.SetLabel(QStringLiteral("%1 rows").arg(state.range(0)).toStdString());
@@ -243,15 +179,15 @@ struct SizedViewer {
     QWidget viewport;
     PreviewImageBox* box;
     PreviewViewer viewer;
-    SizedViewer(const QPicture& picture, QSize outer) {
+    SizedViewer(const Picture& picture, QSize outer) {
         const QSize inner = outer - QSize(2, 2) * PreviewViewer::kFrame;
         viewport.setFixedSize(outer);
         auto* area = new QWidget(&viewport);
         area->setGeometry(QRect(QPoint(1, 1) * PreviewViewer::kFrame, inner));
         box = new PreviewImageBox(area);
-        box->setPicture(picture);
+        box->setSnapshot(picture);
         viewer.setViewportSize(outer, inner);
-        viewer.setPicture(picture.boundingRect().size());
+        viewer.setPicture(picture->size());
         viewer.Initialise();
         place();
         showExposed(viewport);

@@ -1,8 +1,3 @@
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
-#include "ui/CulledPicture.h"
-#include "report/PhoneListReport.h"
-#include "workbook/automation/Application.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/automation/Worksheet.h"
@@ -10,65 +5,27 @@
 #include "workbook/render/SheetSnapshot.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "core/SettingsStore.h"
 
-#include "bench/SampleRows.h"
+#include "bench/ListSheet.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 
-// The sheet's picture from the sheet to the first view of the preview, the way the capture
-// takes it today (a recorded picture, saved, loaded and culled) against the sheet snapshot
-// (captured, written, read and painted), and a zoom step's repaint of each.
+// The sheet's picture from the sheet to the first view of the preview (captured, written,
+// read and painted), and a zoom step's repaint.
 namespace {
-
-namespace otl = phonelistreport;
 
 constexpr QSize kViewport(620, 493);
 
-// The telephone list sheet of that many rows, as the layout makes it; made once per size.
-struct ListSheet {
-    std::shared_ptr<sheet::Application> app;
-    std::shared_ptr<sheet::Workbook> book;
-    sheet::CellRange used;
-    const sheet::WorkbookData& data() const { return book->data(); }
-    const sheet::WorksheetData& sheet() const { return book->data().sheets.at(0); }
-};
-
-const ListSheet& listSheet(int rows) {
-    static std::map<int, ListSheet> made;
-    auto found = made.find(rows);
-    if (found != made.end())
-        return found->second;
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
-    for (int i = 0; i < rows; ++i) {
-        table->AddNew();
-        for (int k = 0; k < 8; ++k)
-            table->Fields(k).SetValue(
-                QString::fromUtf8(bench::kSampleRows[i % bench::kSampleRowCount][k]));
-        table->Update();
-    }
-    table->MoveFirst();
-    phonelist::setTable(std::move(table));
-    otl::createBuildApplication();
-    ListSheet sheet;
-    sheet.app = otl::buildApplication().shared_from_this();
-    sheet.book = sheet.app->Workbooks().Add();
-    otl::layoutSheet();
-    otl::releaseBuildApplication();
-    sheet.used = sheet.book->ActiveSheet().UsedRange().area();
-    return made.emplace(rows, std::move(sheet)).first->second;
-}
+using bench::ListSheet;
+using bench::listSheet;
 
 // Peak resident memory since the last reset, in MB.
 void resetPeakMemory() {
@@ -148,45 +105,6 @@ void SnapshotToFirstView(benchmark::State& state) {
     report(state, phases, names, double(bytes), base);
 }
 
-// Today's path: recorded, saved, loaded, taken into the culled picture and the first viewport
-// painted.
-void PictureToFirstView(benchmark::State& state) {
-    const ListSheet& s = listSheet(int(state.range(0)));
-    Phases phases;
-    qsizetype bytes = 0;
-    resetPeakMemory();
-    const double base = residentMegabytes("VmRSS:");
-    for (auto _ : state) {
-        phases.start();
-        QPicture picture = s.book->ActiveSheet().UsedRange().CopyPicture();
-        phases.lap(0);
-        QBuffer saved;
-        saved.open(QIODevice::WriteOnly);
-        picture.save(&saved);
-        picture = QPicture();
-        bytes = saved.data().size();
-        phases.lap(1);
-        QByteArray data = saved.data();
-        saved.close();
-        saved.setData(QByteArray());
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QPicture loaded;
-        loaded.load(&buffer);
-        const CulledPicture culled(loaded);
-        phases.lap(2);
-        QImage image = viewportImage();
-        {
-            QPainter painter(&image);
-            culled.paint(painter, QRectF(QPointF(0, 0), kViewport));
-        }
-        phases.lap(3);
-        benchmark::DoNotOptimize(image.bits());
-    }
-    static const char* const names[4] = {"record_ms", "save_ms", "load_cull_ms", "paint_ms"};
-    report(state, phases, names, double(bytes), base);
-}
-
 // One zoom step (100 % to 125 % and back) repainting the viewport in the middle of the list.
 template <typename Paint> void zoomSteps(benchmark::State& state, const QSize& size, Paint paint) {
     const double top = size.height() / 2.0;
@@ -211,20 +129,9 @@ void SnapshotZoomStep(benchmark::State& state) {
               [&](QPainter& p, const QRectF& visible) { painter.paint(p, visible); });
 }
 
-void PictureZoomStep(benchmark::State& state) {
-    const ListSheet& s = listSheet(int(state.range(0)));
-    const QPicture picture = s.book->ActiveSheet().UsedRange().CopyPicture();
-    const CulledPicture culled(picture);
-    zoomSteps(state, picture.boundingRect().size(),
-              [&](QPainter& p, const QRectF& visible) { culled.paint(p, visible); });
-}
-
 } // namespace
 
 BENCHMARK(SnapshotToFirstView)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PictureToFirstView)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-// The sheet's ceiling, once each: run them on their own (--benchmark_filter) for a fair peak.
+// The sheet's ceiling, once: run it on its own (--benchmark_filter) for a fair peak.
 BENCHMARK(SnapshotToFirstView)->Arg(65532)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(PictureToFirstView)->Arg(65532)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SnapshotZoomStep)->Arg(5000)->Arg(65532)->Unit(benchmark::kMillisecond);
-BENCHMARK(PictureZoomStep)->Arg(5000)->Arg(65532)->Unit(benchmark::kMillisecond);

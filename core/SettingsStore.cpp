@@ -101,4 +101,14 @@ void SaveSettings(const QList<QPair<QString, QString>>& entries) {
     commit(s);
 }
 
+void SaveSettingsSeparately(const QList<QPair<QString, QString>>& entries) {
+    ensureOwnerOnlyFile(storeFilePath());
+    QSettings s(storeFilePath(), QSettings::IniFormat);
+    s.beginGroup(kSection);
+    for (const auto& [key, value] : entries)
+        s.setValue(key, value);
+    s.endGroup();
+    commit(s);
+}
+
 } // namespace settings

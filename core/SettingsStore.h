@@ -13,6 +13,9 @@ QString GetSetting(const QString& key, const QString& defaultValue = QString());
 void SaveSetting(const QString& key, const QString& value);
 // Several keys in one all-or-nothing write, in the given order.
 void SaveSettings(const QList<QPair<QString, QString>>& entries);
+// The same through a store object of the call's own, so it may run on any thread while the
+// main thread reads the store. Callers keep such writes in order among themselves.
+void SaveSettingsSeparately(const QList<QPair<QString, QString>>& entries);
 
 // The file behind the store.
 QString storeFilePath();

@@ -5,7 +5,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace phonelist {
 namespace {
@@ -31,6 +33,30 @@ QString longTimeFormatWithoutZone() {
         kept += c;
     }
     return kept.simplified();
+}
+
+// Main thread only: the copies are taken there.
+quint64& copySequence() {
+    static quint64 sequence = 0;
+    return sequence;
+}
+
+// The noted text, with the store it belongs to: a store pointed elsewhere (tests) has none.
+struct NotedText {
+    QString store;
+    QString text;
+};
+
+NotedText& noted() {
+    static NotedText text;
+    return text;
+}
+
+std::optional<QString> notedLastUpdated() {
+    const NotedText& note = noted();
+    if (note.store.isEmpty() || note.store != settings::storeFilePath())
+        return std::nullopt;
+    return note.text;
 }
 
 } // namespace
@@ -93,6 +119,8 @@ int ReadRowCount() {
 }
 
 void LoadPhoneList() {
+    // Loaded rows are what the store holds, and so is their stamp.
+    noted() = {};
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
     const int count = ReadRowCount();
     for (int row = 1; row <= count; ++row) {
@@ -110,18 +138,42 @@ void LoadPhoneList() {
 }
 
 void SavePhoneList() {
+    WritePhoneList(CopyPhoneList());
+}
+
+ListCopy CopyPhoneList() {
     const RecordSet& rows = table();
-    const int count = rows.RecordCount();
+    ListCopy copy;
+    copy.sequence = ++copySequence();
+    copy.rowCount = rows.RecordCount();
+    copy.values.reserve(size_t(copy.rowCount) * kColumnCount);
+    for (int position = 0; position < copy.rowCount; ++position)
+        for (int field = 0; field < kColumnCount; ++field)
+            copy.values.push_back(rows.ValueAt(position, field));
+    copy.lastUpdated = notedLastUpdated();
+    return copy;
+}
+
+bool WritePhoneList(const ListCopy& copy) {
+    static std::mutex writing;
+    static quint64 written = 0;
+    const std::lock_guard lock(writing);
+    if (copy.sequence != 0 && copy.sequence <= written)
+        return false;
     QList<QPair<QString, QString>> entries;
-    entries.reserve(1 + count * kColumnCount);
-    entries.append({kRowCountKey, QString::number(count)});
-    for (int position = 0; position < count; ++position) {
+    entries.reserve(2 + copy.rowCount * kColumnCount);
+    entries.append({kRowCountKey, QString::number(copy.rowCount)});
+    for (int position = 0; position < copy.rowCount; ++position) {
         for (int column = 1; column <= kColumnCount; ++column) {
-            const FieldValue value = rows.ValueAt(position, column - 1);
+            const FieldValue& value = copy.values[size_t(position) * kColumnCount + column - 1];
             entries.append({RowKey(column, position + 1), value.value_or(QString())});
         }
     }
-    settings::SaveSettings(entries);
+    if (copy.lastUpdated)
+        entries.append({kLastUpdatedKey, *copy.lastUpdated});
+    settings::SaveSettingsSeparately(entries);
+    written = std::max(written, copy.sequence);
+    return true;
 }
 
 QString LastUpdatedText(const QDateTime& moment) {
@@ -134,7 +186,13 @@ QString LastUpdatedText(const QDateTime& moment) {
 }
 
 void StampLastUpdated(const QDateTime& now) {
-    settings::SaveSetting(kLastUpdatedKey, LastUpdatedText(now));
+    noted() = {settings::storeFilePath(), LastUpdatedText(now)};
+}
+
+QString LastUpdated(const QString& fallback) {
+    if (const std::optional<QString> text = notedLastUpdated())
+        return *text;
+    return settings::GetSetting(kLastUpdatedKey, fallback);
 }
 
 } // namespace phonelist

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The phone list table's keeping in the settings store: "RowCount", "RowSource<c> <r>" and
 // "Last Updated".
@@ -19,9 +21,24 @@ std::unique_ptr<RecordSet> CreatePhoneListTable();
 // main window binds its grid to phonelist::table() afterwards.
 void LoadPhoneList();
 
-// Writes the program-wide table to the store in one all-or-nothing write, "RowCount" first.
-// Keys of rows above the new count stay as they were. The current row is left where it is.
+// Writes the program-wide table to the store in one all-or-nothing write, "RowCount" first,
+// with the noted "Last Updated" text last. Keys of rows above the new count stay as they
+// were. The current row is left where it is. Waits for a write of an older copy in progress.
 void SavePhoneList();
+
+// A copy of the program-wide table's texts and the noted "Last Updated" text, taken on the
+// main thread, numbered in the order taken. Copying the texts costs no copies of characters.
+struct ListCopy {
+    quint64 sequence = 0;
+    int rowCount = 0;
+    std::vector<FieldValue> values; // row by row, kColumnCount a row
+    std::optional<QString> lastUpdated;
+};
+ListCopy CopyPhoneList();
+// Writes a copy as SavePhoneList does, from any thread, one write at a time. A copy older than
+// one already written is not written again (false), so the store never goes back to it.
+// Throws std::runtime_error when the store cannot be written.
+bool WritePhoneList(const ListCopy& copy);
 
 // The key of one cell: "RowSource", the column position (1 to 8), a blank, the row number.
 QString RowKey(int column, int row);
@@ -38,8 +55,11 @@ int RowCountFromText(const QString& text);
 // long time without a time-zone name; the date alone at exactly midnight.
 QString LastUpdatedText(const QDateTime& moment);
 
-// Stores the moment, the current local date and time by the caller's clock, under
-// "Last Updated".
+// Notes the moment, the current local date and time by the caller's clock, as the list's
+// "Last Updated" text; it reaches the store with the next write of the list.
 void StampLastUpdated(const QDateTime& now);
+// The list's "Last Updated" text: the one noted in this run, else the stored one, else
+// `fallback`.
+QString LastUpdated(const QString& fallback);
 
 } // namespace phonelist

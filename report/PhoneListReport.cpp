@@ -16,9 +16,9 @@
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
 #include "workbook/automation/Workbook.h"
+#include "workbook/render/SnapshotFile.h"
 #include "phonelist/SheetTitle.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -74,16 +74,17 @@ bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
     return false;
 }
 
-QPicture loadPicture(const QString& path) {
+std::shared_ptr<const sheet::SheetSnapshot> loadPicture(const QString& path) {
     if (path.isEmpty())
         throw std::runtime_error("File not found");
-    QByteArray data = safefile::readAll(path);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QPicture picture;
-    if (data.isEmpty() || !picture.load(&buffer))
+    const QByteArray data = safefile::readAll(path);
+    if (data.isEmpty())
         throw std::runtime_error("Invalid picture");
-    return picture;
+    try {
+        return std::make_shared<const sheet::SheetSnapshot>(sheet::readSnapshot(data));
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("Invalid picture");
+    }
 }
 
 } // namespace
@@ -233,8 +234,7 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
 void layoutSheet() {
     layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
            [] {
-               return settings::GetSetting(
-                   QStringLiteral("Last Updated"),
+               return phonelist::LastUpdated(
                    phonelist::LastUpdatedText(QDateTime::currentDateTime()));
            });
 }
@@ -313,6 +313,9 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(162, [&] { require(newWorkbook).Close(); });
     run.line(164, [] { xl().Quit(); });
     run.line(166, [] { releaseBuildApplication(); });
+    // The built sheet is in the file now; a large one should not stay in memory beside the
+    // copy the capture opens.
+    newWorkbook.reset();
 
     std::shared_ptr<sheet::Application> capture;
     std::shared_ptr<sheet::Workbook> captureWorkbook;
@@ -330,17 +333,20 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
     run.line(178, [&] { require(captureWorkbook).Close(); });
     run.line(180, [&] { require(capture).Quit(); });
+    captureWorkbook.reset();
+    capture.reset();
     run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.
-        QPicture picture;
+        std::shared_ptr<const sheet::SheetSnapshot> picture;
         try {
             picture = loadPicture(picturePath);
         } catch (...) {
-            windows.previewWindow().setPreviewPicture(QPicture());
+            windows.previewWindow().setPreviewSnapshot(
+                std::make_shared<const sheet::SheetSnapshot>());
             throw;
         }
-        windows.previewWindow().setPreviewPicture(picture);
+        windows.previewWindow().setPreviewSnapshot(std::move(picture));
     });
     run.line(186, [&] { windows.previewWindow().setExcelFile(path); });
     run.line(188, [&] { windows.previewWindow().showWindow(); });

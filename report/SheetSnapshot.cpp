@@ -4,10 +4,7 @@
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Workbook.h"
 
-#include <QBuffer>
-#include <QPicture>
-
-#include <stdexcept>
+#include "workbook/render/SnapshotFile.h"
 
 namespace snapshot {
 
@@ -23,12 +20,13 @@ void savePicture(sheet::Workbook& workbook, const QString& path) {
     const int lastRow = rows.Item(int(rows.Count())).Row();
     if (lastRow <= 1)
         return;
-    QPicture picture = sheet.UsedRange().CopyPicture();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer))
-        throw std::runtime_error("The picture of the sheet cannot be recorded.");
-    safefile::writeReplacing(path, buffer.data(), 0600);
+    QByteArray file;
+    {
+        // The snapshot goes before the file is written: only one of them is held at a time.
+        const sheet::SheetSnapshot picture = sheet.UsedRange().CopySnapshot();
+        file = sheet::writeSnapshot(picture);
+    }
+    safefile::writeReplacing(path, file, 0600);
 }
 
 } // namespace snapshot

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QPicture>
+#include "workbook/render/SheetSnapshot.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // What the windows offer each other. The main window and the preview window each
 // implement one port; the generation run and "< Back" reach them through here, so no
@@ -25,9 +27,9 @@ public:
 class PreviewPort {
 public:
     virtual ~PreviewPort() = default;
-    // A new preview picture; a null picture means the run produced none. Either way the
-    // viewer initialises afresh at the next activation.
-    virtual void setPreviewPicture(const QPicture& picture) = 0;
+    // A new preview picture; an empty snapshot (or none) means the run produced none. Either
+    // way the viewer initialises afresh at the next activation.
+    virtual void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) = 0;
     virtual void setExcelFile(const QString& path) = 0;
     virtual QString excelFile() const = 0;
     virtual void setMousePointer(int pointer) = 0;

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "phonelist/BackgroundStoreWriter.h"
+
 #include "ui/ClassicLook.h"
 
 #include "core/FileChecks.h"
@@ -84,6 +86,29 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
+    writeChangesInTheBackground();
+}
+
+void MainWindow::writeChangesInTheBackground() {
+    m_storeWriter = new BackgroundStoreWriter(
+        [](const QString& description) {
+            dialogs::MsgBox(QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+                                           "changes are kept and will be saved with the next "
+                                           "change or when you close the window.")
+                                .arg(description),
+                            dialogs::Exclamation);
+        },
+        this);
+    const auto changed = [this] {
+        // Binding the rows loaded at start-up changes nothing.
+        if (m_rowsLoaded)
+            m_storeWriter->listChanged();
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 MainWindow::~MainWindow() {
@@ -519,24 +544,22 @@ void MainWindow::startCreatingTemplate() {
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
-        g.line(106, [&] { phonelistreport::generate(m_windows, m_nameDraw); });
+        g.line(106, [&] {
+            // The layout walks the cursor over every row; the grid shows where it stops.
+            m_commandRunning = true;
+            phonelistreport::generate(m_windows, m_nameDraw);
+            m_commandRunning = false;
+            if (std::exchange(m_followPending, false) && phonelist::hasTable())
+                followTableCursor(phonelist::table().CurrentPosition());
+        });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
     g.line(110, [&] { lockDrawing(false); });
 }
 
 void MainWindow::stampLastUpdated(int column) {
-    // The edit is already in the table and is stored at closing; a stamp that cannot be
-    // written (a full disk) must not end the program and lose the session's edits with it.
-    try {
-        phonelist::StampLastUpdated(m_services.clock());
-    } catch (const std::exception& failure) {
-        dialogs::MsgBox(QStringLiteral("The time of this change could not be stored: %1\r\n"
-                                       "Your change is kept and will be stored when you close "
-                                       "the window.")
-                            .arg(errors::describe(failure)),
-                        dialogs::Exclamation);
-    }
+    // Noted only: it reaches the store with the edit's background write.
+    phonelist::StampLastUpdated(m_services.clock());
 }
 
 void MainWindow::saveRows() {
@@ -544,7 +567,7 @@ void MainWindow::saveRows() {
     if (!m_rowsLoaded || !phonelist::hasTable())
         return;
     m_grid->finishOpenEdit();
-    phonelist::SavePhoneList();
+    m_storeWriter->writeNow();
 }
 
 bool MainWindow::mayClose() {

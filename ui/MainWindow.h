@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class BackgroundStoreWriter;
 class ColumnWidthMemory;
 class GrowingLayout;
 class EditingController;
@@ -90,6 +91,7 @@ public:
     ColumnWidthMemory& columnWidths() const { return *m_columnWidths; }
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
+    BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
     // Whether the drawing lock is held.
@@ -116,6 +118,7 @@ private:
     void addPaperActions();
     void addHelpMenu();
     void bindGrid();
+    void writeChangesInTheBackground();
     void followTableCursor(int position);
     void followGridSelection(int row);
     void runRowCommand(int index);
@@ -148,6 +151,7 @@ private:
     EditingController* m_editing = nullptr;
     WindowPointer* m_pointer = nullptr;
     SessionEndWatcher* m_sessionEnd = nullptr;
+    BackgroundStoreWriter* m_storeWriter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;

@@ -9,9 +9,10 @@ PreviewImageBox::PreviewImageBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PreviewImageBox::setPicture(const QPicture& picture) {
-    m_steps = CulledPicture(picture);
-    m_source = picture.isNull() ? QRect() : picture.boundingRect();
+void PreviewImageBox::setSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) {
+    m_source = snapshot ? snapshot->size() : QSize();
+    m_painter = m_source.isEmpty() ? nullptr
+                                   : std::make_unique<sheet::SnapshotPainter>(std::move(snapshot));
     update();
 }
 
@@ -33,14 +34,13 @@ void PreviewImageBox::paintEvent(QPaintEvent* event) {
 
     const QRect drawingArea = rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);
     const QRect target = exposed & drawingArea;
-    if (m_shown.isEmpty() || m_source.isEmpty() || target.isEmpty())
+    if (m_shown.isEmpty() || !m_painter || target.isEmpty())
         return;
     painter.setClipRect(target);
     painter.translate(drawingArea.topLeft());
     painter.scale(double(m_shown.width()) / m_source.width(),
                   double(m_shown.height()) / m_source.height());
-    painter.translate(-m_source.topLeft());
-    m_steps.paint(painter, painter.transform().inverted().mapRect(QRectF(target)));
+    m_painter->paint(painter, painter.transform().inverted().mapRect(QRectF(target)));
 }
 
 QPointF PreviewImageBox::inner(const QPointF& position) const {

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "ui/CulledPicture.h"
 #include "ui/PreviewViewer.h"
+#include "workbook/render/SnapshotPainter.h"
 
-#include <QPicture>
 #include <QPointF>
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
+
 // The image box: a framed box inside the viewport that draws the preview picture at the size
-// it is told, from the unscaled recording and only the steps that reach the exposed part, so
-// no bitmap of the scaled image is ever made. Mouse buttons and moves on it are passed on in the
+// it is told, from the unscaled snapshot and only the rows that reach the exposed part, so no
+// bitmap of the scaled image is ever made. Mouse buttons and moves on it are passed on in the
 // coordinates of its inner drawing area.
 class PreviewImageBox : public QWidget {
     Q_OBJECT
@@ -19,8 +20,8 @@ public:
 
     explicit PreviewImageBox(QWidget* parent);
 
-    // The unscaled source; a null picture draws nothing.
-    void setPicture(const QPicture& picture);
+    // The unscaled source; none, or an empty one, draws nothing.
+    void setSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot);
     // The box's outer rectangle within its parent, and the size at which the picture is
     // drawn at its inner top-left corner (empty: nothing).
     void place(const QRect& outer, QSize shown);
@@ -39,7 +40,7 @@ protected:
 private:
     QPointF inner(const QPointF& position) const;
 
-    CulledPicture m_steps;
-    QRect m_source;
+    std::unique_ptr<sheet::SnapshotPainter> m_painter;
+    QSize m_source;
     QSize m_shown;
 };

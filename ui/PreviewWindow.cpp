@@ -214,9 +214,10 @@ void PreviewWindow::load() {
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
 }
 
-void PreviewWindow::setPreviewPicture(const QPicture& picture) {
-    m_imageBox->setPicture(picture);
-    m_viewer.setPicture(picture.isNull() ? QSize() : picture.boundingRect().size());
+void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) {
+    const QSize size = snapshot ? snapshot->size() : QSize();
+    m_imageBox->setSnapshot(std::move(snapshot));
+    m_viewer.setPicture(size.isEmpty() ? QSize() : size);
     m_firstActivation = true;
     syncView();
 }

@@ -3,7 +3,6 @@
 #include "report/WindowPorts.h"
 #include "ui/PreviewViewer.h"
 
-#include <QPicture>
 #include <QString>
 #include <QWidget>
 
@@ -33,7 +32,7 @@ public:
     explicit PreviewWindow(appwindows::MainWindowPort* mainWindow, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
-    void setPreviewPicture(const QPicture& picture) override;
+    void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
     void setExcelFile(const QString& path) override;
     QString excelFile() const override;
     void setMousePointer(int pointer) override;

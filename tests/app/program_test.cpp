@@ -157,11 +157,19 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     keys({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
           QStringLiteral("Baker")});
     keys({QStringLiteral("key"), QStringLiteral("Return")});
-    // The edit has reached the table once its time is stored; the rows are not yet.
+    // The edit reaches the store in the background, with its time.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return storedValue(store(), QStringLiteral("Last Updated")).isValid(); }, 20000))
-        << "the edit never reached the table";
-    ASSERT_FALSE(storedValue(store(), QStringLiteral("RowSource1 2")).isValid());
+        << "the edit never reached the store";
+    EXPECT_EQ(storedValue(store(), QStringLiteral("RowSource1 2")).toString(),
+              QStringLiteral("Baker"));
+    // A second edit, still waiting for its background write (or still open in its cell) when
+    // the signal comes, is written by the signal's write at once.
+    keys({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("F2"),
+          QStringLiteral("ctrl+a")});
+    keys({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+          QStringLiteral("Cooper")});
+    keys({QStringLiteral("key"), QStringLiteral("Return")});
 
     ASSERT_EQ(::kill(pid_t(pid), GetParam()), 0);
     ASSERT_TRUE(program.waitForFinished(20000));
@@ -174,7 +182,7 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     EXPECT_EQ(written.value(QStringLiteral("RowSource1 1")).toString(), QStringLiteral("Abbott"));
     EXPECT_EQ(written.value(QStringLiteral("RowSource1 2")).toString(), QStringLiteral("Baker"))
         << "the row changed in the running program";
-    EXPECT_EQ(written.value(QStringLiteral("RowSource1 3")).toString(), QStringLiteral("Carter"));
+    EXPECT_EQ(written.value(QStringLiteral("RowSource1 3")).toString(), QStringLiteral("Cooper"));
     EXPECT_EQ(written.value(QStringLiteral("RowSource8 2")).toString(),
               QStringLiteral("b@example.org"));
     EXPECT_TRUE(written.contains(QStringLiteral("RowSource5 2"))) << "every cell is written";

@@ -365,10 +365,39 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
               QStringLiteral("9 Mar 2026 14:05:07"));
 }
 
-TEST(LastUpdated, StampStoresTheGivenMoment) {
+TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
     testsupport::FreshEnvironment env;
+    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
+    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), QStringLiteral("stored"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
     phonelist::StampLastUpdated(moment);
+    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), phonelist::LastUpdatedText(moment));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
+    phonelist::setTable(phonelist::CreatePhoneListTable());
+    phonelist::SavePhoneList();
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
               phonelist::LastUpdatedText(moment));
+
+    // A store pointed elsewhere has no stamp of this one.
+    testsupport::FreshEnvironment other;
+    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
+    testsupport::FreshEnvironment env;
+    auto table = phonelist::CreatePhoneListTable();
+    table->AddNew();
+    table->Fields(0).SetValue(QStringLiteral("older"));
+    RecordSet* rows = table.get();
+    phonelist::setTable(std::move(table));
+    const phonelist::ListCopy older = phonelist::CopyPhoneList();
+    rows->Fields(0).SetValue(QStringLiteral("newer"));
+    rows->AddNew();
+    const phonelist::ListCopy newer = phonelist::CopyPhoneList();
+    EXPECT_EQ(older.rowCount, 1);
+    EXPECT_EQ(older.values.at(0), FieldValue(QStringLiteral("older")));
+    EXPECT_TRUE(phonelist::WritePhoneList(newer));
+    EXPECT_FALSE(phonelist::WritePhoneList(older));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("newer"));
 }

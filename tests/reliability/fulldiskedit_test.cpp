@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
@@ -29,30 +30,45 @@ protected:
     }
 };
 
-// Every edit notes "Last Updated" in the store. With the disk full that write fails; the edit
-// must stay in the list and the program must go on, or every change of the session is lost
-// with it.
+// Every edit is written to the store in the background. With the disk full that write fails;
+// the edit must stay in the list, the program must go on and say so once, not at every later
+// change, or every change of the session is lost with it.
 TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning) {
-    const QModelIndex first = form->gridModel()->index(0, 0);
-    const QPoint centre = form->grid()->visualRect(first).center();
-    QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Edited"));
-    const QByteArray before = fileBytes(env.settingsFile());
-    {
-        FileSizeLimit full(0);
+    const auto edit = [this](int row, const QString& text) {
+        const QModelIndex cell = form->gridModel()->index(row, 0);
+        const QPoint centre = form->grid()->visualRect(cell).center();
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
         EXPECT_NO_THROW({
             QTest::keyClick(editor, Qt::Key_Enter);
             static_cast<void>(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
         }) << "a failure that leaves the event handler ends the program";
+    };
+    const QByteArray before = fileBytes(env.settingsFile());
+    {
+        FileSizeLimit full(0);
+        edit(0, QStringLiteral("Edited"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << reportTexts();
+        EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
+            QStringLiteral("The telephone list could not be saved: ")))
+            << reportTexts();
+        edit(1, QStringLiteral("Again"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once, not at every later failure";
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);
     EXPECT_FALSE(form->grid()->isEditing());
     EXPECT_EQ(lastNames().value(0), QStringLiteral("Edited"));
+
+    // With room again the next change's write goes through.
+    edit(1, QStringLiteral("Baker"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return storedFirstLastName() == "Edited"; }));
 
     // With room again the closing stores the edit.
     EXPECT_TRUE(form->close()) << reportTexts();

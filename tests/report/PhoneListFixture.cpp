@@ -140,10 +140,11 @@ void RecordingWindows::hideWindow() {
     events << QStringLiteral("main hide");
 }
 
-void RecordingWindows::Preview::setPreviewPicture(const QPicture& newPicture) {
-    picture = newPicture;
-    m_events << (newPicture.isNull() ? QStringLiteral("preview picture none")
-                                     : QStringLiteral("preview picture"));
+void RecordingWindows::Preview::setPreviewSnapshot(
+    std::shared_ptr<const sheet::SheetSnapshot> newPicture) {
+    const bool none = !newPicture || newPicture->size().isEmpty();
+    picture = newPicture ? std::move(newPicture) : std::make_shared<const sheet::SheetSnapshot>();
+    m_events << (none ? QStringLiteral("preview picture none") : QStringLiteral("preview picture"));
 }
 
 void RecordingWindows::Preview::setExcelFile(const QString& path) {

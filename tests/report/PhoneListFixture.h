@@ -6,7 +6,6 @@
 #include "report/WindowPorts.h"
 
 #include <QByteArray>
-#include <QPicture>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,13 +53,15 @@ public:
     class Preview : public appwindows::PreviewPort {
     public:
         explicit Preview(QStringList& events) : m_events(events) {}
-        void setPreviewPicture(const QPicture& picture) override;
+        void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override;
         void setExcelFile(const QString& path) override;
         QString excelFile() const override { return m_excelFile; }
         void setMousePointer(int pointer) override;
         void showWindow() override;
 
-        QPicture picture;
+        // Never null: an empty snapshot until the run hands one over.
+        std::shared_ptr<const sheet::SheetSnapshot> picture =
+            std::make_shared<const sheet::SheetSnapshot>();
         bool shown = false;
 
     private:

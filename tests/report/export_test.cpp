@@ -271,7 +271,7 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     otl::generate(m_windows.ports(), m_draw);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
-    EXPECT_FALSE(m_windows.preview().picture.isNull());
+    EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
     ASSERT_EQ(sheetexport::exportSheet(sheetexport::storedContent(), file), QString());

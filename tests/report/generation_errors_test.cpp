@@ -124,7 +124,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
     expectHandedOver();
-    EXPECT_FALSE(m_windows.preview().picture.isNull());
+    EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
     ASSERT_EQ(m_temp.entries().size(), 1) << m_temp.entries().join(' ').toStdString();
 
     sheet::Application::resetTestHooks();
@@ -147,7 +147,7 @@ TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
         m_dialogs.boxes[0].text,
         report(QStringLiteral("Object required: the phone list table has not been created."), 124));
     expectHandedOver();
-    EXPECT_FALSE(m_windows.preview().picture.isNull());
+    EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 }
 
 struct FailureCase {

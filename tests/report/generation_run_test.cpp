@@ -9,7 +9,9 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
+#include "workbook/automation/Worksheet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,10 +96,10 @@ TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const QPicture& picture = m_windows.preview().picture;
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_GE(picture.boundingRect().height(), 60);
-    EXPECT_GE(picture.boundingRect().width(), 700);
+    const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
+    ASSERT_FALSE(picture.size().isEmpty());
+    EXPECT_GE(picture.size().height(), 60);
+    EXPECT_GE(picture.size().width(), 700);
 
     const std::shared_ptr<sheet::Workbook> book = reopen(path);
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -107,6 +109,9 @@ TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     EXPECT_EQ(sheet.selection, (sheet::CellRange{{5, 1}, {5, 1}}));
     generationfixture::expectPhoneListSheet(sheet, book->data().formats, rows, kStamp);
     EXPECT_EQ(phonelist::table().CurrentPosition(), rows.empty() ? -1 : 0);
+
+    // The preview gets the saved sheet as the renderer shows it, through the picture file.
+    EXPECT_TRUE(picture == book->ActiveSheet().UsedRange().CopySnapshot());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,10 +151,10 @@ TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
     otl::generate(m_windows.ports(), m_draw);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
-    const QPicture& picture = m_windows.preview().picture;
-    ASSERT_FALSE(picture.isNull());
+    const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
+    ASSERT_FALSE(picture.size().isEmpty());
     // Two fitted rows under the fixed ones: 409.5 pt is 546 px.
-    EXPECT_GE(picture.boundingRect().height(), 15 + 46 + 7 + 18 + 17 + 546);
+    EXPECT_GE(picture.size().height(), 15 + 46 + 7 + 18 + 17 + 546);
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = book->data().sheets[0];
     EXPECT_EQ(sheet.rows.at(5).height, 409.5);
@@ -248,12 +253,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(generationfixture::emptyRows(1));
     otl::generate(m_windows.ports(), m_draw);
-    ASSERT_FALSE(m_windows.preview().picture.isNull());
+    ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeCopyPicture);
     otl::generate(m_windows.ports(), m_draw);
-    EXPECT_TRUE(m_windows.preview().picture.isNull());
+    EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);
     EXPECT_TRUE(m_dialogs.boxes[0].text.contains(QStringLiteral("at line 174\r\r")));

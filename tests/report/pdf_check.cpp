@@ -5,6 +5,7 @@
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
 #include "workbook/automation/Workbook.h"
+#include "workbook/render/SnapshotPainter.h"
 #include "core/SettingsStore.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -134,12 +135,13 @@ QImage rasterised(const QString& pdf, const QString& prefix) {
 
 // The preview's picture drawn where the sheet's page setup puts it on a landscape A4 page:
 // inside margins of 0.7 in left and right and 0.5 in top and bottom, scaled down to fit.
-QImage pictureOnPage(const QPicture& picture, const QSize& page, double scaleFactor = 1.0) {
+QImage pictureOnPage(const std::shared_ptr<const sheet::SheetSnapshot>& picture, const QSize& page,
+                     double scaleFactor = 1.0) {
     QImage image(page, QImage::Format_RGB32);
     image.fill(Qt::white);
     const QRectF printable(0.7 * kDpi, 0.5 * kDpi, page.width() - 1.4 * kDpi,
                            page.height() - 1.0 * kDpi);
-    const QRect bounds = picture.boundingRect();
+    const QRect bounds(QPoint(0, 0), picture->size());
     const double fit =
         std::min({1.0, printable.width() / bounds.width(), printable.height() / bounds.height()});
     QPainter painter(&image);
@@ -147,7 +149,7 @@ QImage pictureOnPage(const QPicture& picture, const QSize& page, double scaleFac
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(printable.topLeft());
     painter.scale(fit * scaleFactor, fit * scaleFactor);
-    painter.drawPicture(0, 0, picture);
+    sheet::SnapshotPainter(picture).paint(painter);
     return image;
 }
 
@@ -196,7 +198,7 @@ protected:
     QString path(const QString& name) const { return m_out.filePath(name); }
 
     // The preview's picture of the reference list from a generation run.
-    QPicture previewPicture() {
+    std::shared_ptr<const sheet::SheetSnapshot> previewPicture() {
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(referenceRows());
@@ -254,8 +256,8 @@ TEST_F(ReferencePdf, CustomTitleReachesThePdfAsText) {
 }
 
 TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
-    const QPicture picture = previewPicture();
-    ASSERT_FALSE(picture.isNull());
+    const std::shared_ptr<const sheet::SheetSnapshot> picture = previewPicture();
+    ASSERT_FALSE(picture->size().isEmpty());
     const QString pdf = path(QStringLiteral("list.pdf"));
     ASSERT_EQ(sheetexport::exportSheet(referenceContent(phonelist::defaultSheetTitle()), pdf),
               QString());

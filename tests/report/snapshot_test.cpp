@@ -4,11 +4,12 @@
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Workbook.h"
 
-#include <QBuffer>
+#include "workbook/render/SnapshotFile.h"
+#include "workbook/render/SnapshotPainter.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,13 +27,9 @@ protected:
     }
     void TearDown() override { sheet::Application::resetTestHooks(); }
 
-    QPicture load(const QString& path) {
-        QByteArray data = safefile::readAll(path);
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QPicture picture;
-        EXPECT_TRUE(picture.load(&buffer));
-        return picture;
+    std::shared_ptr<const sheet::SheetSnapshot> load(const QString& path) {
+        return std::make_shared<const sheet::SheetSnapshot>(
+            sheet::readSnapshot(safefile::readAll(path)));
     }
 
     QTemporaryDir m_dir;
@@ -50,14 +47,13 @@ TEST_F(Capture, ASheetReachingBelowRowOneIsSavedAsItsPicture) {
     ASSERT_EQ(::stat(QFile::encodeName(m_picture).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const QPicture picture = load(m_picture);
-    ASSERT_FALSE(picture.isNull());
+    const std::shared_ptr<const sheet::SheetSnapshot> picture = load(m_picture);
     // The picture covers the used range, rows 2 to 4: three default rows high.
-    EXPECT_GE(picture.boundingRect().height(), 3 * 17);
-    QImage image(picture.boundingRect().size(), QImage::Format_ARGB32);
+    EXPECT_GE(picture->size().height(), 3 * 17);
+    QImage image(picture->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.drawPicture(-picture.boundingRect().topLeft(), picture);
+    sheet::SnapshotPainter(picture).paint(painter);
     painter.end();
     bool blueGreen = false;
     for (int y = 0; y < image.height() && !blueGreen; ++y)

@@ -96,7 +96,8 @@ protected:
             texts << phonelist::table().ValueAt(r, field).value_or(QStringLiteral("<null>"));
         return texts;
     }
-    QString stamp() { return settings::GetSetting(QStringLiteral("Last Updated"), QString()); }
+    // The stamp the next write of the list takes to the store.
+    QString stamp() { return phonelist::LastUpdated(QString()); }
 };
 
 } // namespace

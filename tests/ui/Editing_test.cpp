@@ -84,7 +84,8 @@ public:
         return texts;
     }
     QModelIndex current() { return form->grid()->currentIndex(); }
-    QString stamp() { return settings::GetSetting(kLastUpdated); }
+    // The stamp the next write of the list takes to the store.
+    QString stamp() { return phonelist::LastUpdated(QString()); }
 
     void clickCell(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);

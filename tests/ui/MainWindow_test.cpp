@@ -2,6 +2,7 @@
 
 #include "core/ProcessList.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -396,10 +397,15 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     click(form->rowButton(1));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
     EXPECT_TRUE(settings::GetSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
-              phonelist::LastUpdatedText(kEditMoment));
+    // The stamp goes with the edit's write, in the background.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return settings::GetSetting(QStringLiteral("Last Updated")) ==
+               phonelist::LastUpdatedText(kEditMoment);
+    }));
+    EXPECT_EQ(settings::GetSetting(RowKey(7, 1)), QStringLiteral("07700 900123"));
 }
 
 TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
@@ -795,9 +801,9 @@ struct PreviewSpy : appwindows::PreviewPort {
     int shown = 0;
     bool lockedWhenShown = false;
 
-    void setPreviewPicture(const QPicture& picture) override {
+    void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
         ++pictures;
-        pictureIsNull = picture.isNull();
+        pictureIsNull = !picture || picture->size().isEmpty();
     }
     void setExcelFile(const QString& path) override { excel = path; }
     QString excelFile() const override { return excel; }

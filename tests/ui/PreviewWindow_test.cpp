@@ -9,6 +9,12 @@
 #include "ui/FaceColours.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/WindowPointer.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Interior.h"
+#include "workbook/automation/Range.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/automation/Worksheet.h"
+#include "workbook/render/SheetGeometry.h"
 
 #include <QMenuBar>
 #include <QBuffer>
@@ -27,15 +33,31 @@
 
 namespace {
 
-// A white picture of the given size with a black square of 20 pixels at (100, 100).
-QPicture markedPicture(QSize size, QColor background = Qt::white) {
-    QPicture picture;
-    QPainter painter(&picture);
-    painter.fillRect(QRect(QPoint(0, 0), size), background);
-    painter.fillRect(QRect(100, 100, 20, 20), Qt::black);
-    painter.end();
-    picture.setBoundingRect(QRect(QPoint(0, 0), size));
-    return picture;
+// A sheet picture of the given size, filled with the background colour (a colour index),
+// with a black square of 20 pixels at (100, 100): columns of 100, 20 and the rest, rows of
+// 100, 20 and the rest in parts a row may hold.
+std::shared_ptr<const sheet::SheetSnapshot> markedPicture(QSize size, int background = 2) {
+    auto app = sheet::Application::create();
+    auto book = app->Workbooks().Add(1);
+    const auto width = [](int pixels) { return (pixels - 5) / double(sheet::maxDigitWidth()); };
+    app->Columns(QStringLiteral("A:A")).SetColumnWidth(width(100));
+    app->Columns(QStringLiteral("B:B")).SetColumnWidth(width(20));
+    app->Columns(QStringLiteral("C:C")).SetColumnWidth(width(size.width() - 120));
+    std::vector<int> rows{100, 20};
+    for (int left = size.height() - 120; left > 0; left -= 400)
+        rows.push_back(std::min(left, 400));
+    for (size_t row = 0; row < rows.size(); ++row)
+        app->Rows(QStringLiteral("%1:%1").arg(row + 1)).SetRowHeight(rows[row] * 0.75);
+    app->Range(QStringLiteral("A1:C%1").arg(rows.size())).Interior().SetColorIndex(background);
+    app->Range(QStringLiteral("B2")).Interior().SetColorIndex(1);
+    auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
+        book->ActiveSheet().UsedRange().CopySnapshot());
+    EXPECT_EQ(snapshot->size(), size);
+    return snapshot;
+}
+
+std::shared_ptr<const sheet::SheetSnapshot> noPicture() {
+    return std::make_shared<const sheet::SheetSnapshot>();
 }
 
 class MainWindowDouble : public appwindows::MainWindowPort {
@@ -74,8 +96,8 @@ protected:
     QWidget* imageBox() { return child<QWidget>("Picture1"); }
     QRect box() { return imageBox()->geometry(); }
     void click(const char* button) { child<QPushButton>(button)->click(); }
-    void open(const QPicture& picture) {
-        form.setPreviewPicture(picture);
+    void open(std::shared_ptr<const sheet::SheetSnapshot> picture) {
+        form.setPreviewSnapshot(std::move(picture));
         form.setExcelFile(workbook);
         form.showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -170,7 +192,7 @@ TEST_F(PreviewWindowTest, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
     EXPECT_EQ(form.palette().color(QPalette::Window), face);
     EXPECT_EQ(child<QWidget>("Frame1")->palette().color(QPalette::Window), face);
     EXPECT_EQ(child<QWidget>("Picture2")->palette().color(QPalette::Window), QColor(Qt::white));
-    open(QPicture());
+    open(noPicture());
     const QImage shot = child<QWidget>("Picture2")->grab().toImage();
     EXPECT_EQ(shot.pixelColor(300, 300), QColor(Qt::white));
 }
@@ -310,7 +332,7 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
     child<QScrollBar>("HScroll1")->setValue(10);
     click("PushButton8");
 
-    open(markedPicture(QSize(700, 800), Qt::yellow));
+    open(markedPicture(QSize(700, 800), 6));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
     EXPECT_EQ(box(), QRect(0, 0, 700, 800));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
@@ -324,7 +346,7 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
 }
 
 TEST_F(PreviewWindowTest, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
-    open(QPicture());
+    open(noPicture());
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(box().size(), QSize(0, 0));
     EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());

@@ -12,6 +12,12 @@
 #include "ui/PreviewWindow.h"
 #include "ui/RememberedSizes.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Interior.h"
+#include "workbook/automation/Range.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/automation/Worksheet.h"
+#include "workbook/render/SheetGeometry.h"
+#include "workbook/render/SheetSnapshot.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,6 +29,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 using phonelist::RowKey;
 
@@ -212,13 +221,18 @@ TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
 }
 
 // A white picture of the given size.
-QPicture plainPicture(QSize size) {
-    QPicture picture;
-    QPainter painter(&picture);
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    painter.end();
-    picture.setBoundingRect(QRect(QPoint(0, 0), size));
-    return picture;
+// A white sheet picture of the given size: one column, rows of up to 400 pixels.
+std::shared_ptr<const sheet::SheetSnapshot> plainPicture(QSize size) {
+    auto app = sheet::Application::create();
+    auto book = app->Workbooks().Add(1);
+    app->Columns(QStringLiteral("A:A"))
+        .SetColumnWidth((size.width() - 5) / double(sheet::maxDigitWidth()));
+    int row = 0;
+    for (int left = size.height(); left > 0; left -= 400)
+        app->Rows(QStringLiteral("%1:%1").arg(++row)).SetRowHeight(std::min(left, 400) * 0.75);
+    app->Range(QStringLiteral("A1:A%1").arg(row)).Interior().SetColorIndex(2);
+    return std::make_shared<const sheet::SheetSnapshot>(
+        book->ActiveSheet().UsedRange().CopySnapshot());
 }
 
 class PreviewGrowth : public ::testing::TestWithParam<double> {
@@ -231,7 +245,7 @@ protected:
         if (!form)
             form = std::make_unique<PreviewWindow>(nullptr);
         form->setProgramEnd([] {});
-        form->setPreviewPicture(plainPicture(QSize(1000, 1200)));
+        form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

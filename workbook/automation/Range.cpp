@@ -286,6 +286,12 @@ QPicture Range::CopyPicture() const {
     return recordRange(m_workbook->data(), sheet, runOnArea(m_workbook->data(), sheet, m_area));
 }
 
+SheetSnapshot Range::CopySnapshot() const {
+    const WorksheetData& sheet = data(Operation::RangeCopyPicture);
+    return SheetSnapshot::capture(m_workbook->data(), sheet,
+                                  runOnArea(m_workbook->data(), sheet, m_area));
+}
+
 QString Range::Address() const {
     data(Operation::RangeAddress);
     return formatAddress(m_area);

@@ -2,6 +2,7 @@
 
 #include "workbook/automation/Operation.h"
 #include "workbook/model/SheetModel.h"
+#include "workbook/render/SheetSnapshot.h"
 
 #include <QPicture>
 #include <QSize>
@@ -87,6 +88,9 @@ public:
     // on into past the area's last column, as a print does; its bounding rectangle is the
     // pixel size of the area so widened.
     QPicture CopyPicture() const;
+    // The same area as a snapshot: what the picture would draw, in a form that any part of it
+    // is drawn from without replaying the rest. It fails as CopyPicture does.
+    SheetSnapshot CopySnapshot() const;
 
     QString Address() const; // "$B$4:$I$34", "$A:$A", "$5:$5"
     CellRange area() const { return m_area; }

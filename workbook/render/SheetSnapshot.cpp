@@ -32,6 +32,17 @@ public:
         mark();
     }
 
+    // Counts this band's steps into the sizes the whole reserves.
+    void addSizesTo(SheetSnapshot::Sizes& sizes) const {
+        sizes.characters += size_t(m_out.m_characters.size());
+        sizes.lines += m_out.m_lines.size();
+        sizes.texts += m_out.m_texts.size();
+        for (int layer = 0; layer < 4; ++layer) {
+            sizes.starts[layer] += m_out.m_starts[layer].size();
+            sizes.boxes[layer] += m_out.m_layers[layer].size();
+        }
+    }
+
     // Appends this band to `whole`, whose rows come before it.
     void appendTo(SheetSnapshot& whole) {
         std::vector<quint16> fontIndex;
@@ -310,9 +321,27 @@ SheetSnapshot SheetSnapshot::capture(const WorkbookData& book, const WorksheetDa
         const auto [first, end] = bandRows(0);
         builders[0]->build(first, end);
     }
-    for (auto& builder : builders)
+    // The whole is made to measure and each band is dropped once it is in: a sheet of the
+    // largest size holds the bands and the whole at once only briefly.
+    Sizes sizes;
+    for (const auto& builder : builders)
+        builder->addSizesTo(sizes);
+    whole.reserve(sizes);
+    for (auto& builder : builders) {
         builder->appendTo(whole);
+        builder.reset();
+    }
     return whole;
+}
+
+void SheetSnapshot::reserve(const Sizes& sizes) {
+    m_characters.reserve(qsizetype(sizes.characters));
+    m_lines.reserve(sizes.lines);
+    m_texts.reserve(sizes.texts);
+    for (int layer = 0; layer < 4; ++layer) {
+        m_starts[layer].reserve(m_starts[layer].size() + sizes.starts[layer]);
+        m_layers[layer].reserve(sizes.boxes[layer]);
+    }
 }
 
 std::pair<int, int> SheetSnapshot::rowsBetween(double top, double bottom) const {

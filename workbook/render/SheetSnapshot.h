@@ -75,6 +75,13 @@ private:
     friend class SnapshotBuilder;
     friend class SnapshotReader;
 
+    // What the bands of a capture add up to, counted before they are joined.
+    struct Sizes {
+        size_t characters = 0, lines = 0, texts = 0;
+        size_t starts[4] = {}, boxes[4] = {};
+    };
+    void reserve(const Sizes& sizes);
+
     std::vector<int> m_columnEdges{0};
     std::vector<int> m_rowEdges{0};
     std::vector<FontFormat> m_fonts;

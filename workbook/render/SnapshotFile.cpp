@@ -44,6 +44,14 @@ void writeLayer(QDataStream& out, const SheetSnapshot& s, SheetSnapshot::Layer l
 
 QByteArray writeSnapshot(const SheetSnapshot& s) {
     QByteArray file;
+    // Near the final size, so the file does not grow by copies to half again what it needs.
+    qsizetype estimate = 64 + s.characters().size() * 2 + qsizetype(s.lines().size()) * 8 +
+                         qsizetype(s.texts().size()) * 64 +
+                         qsizetype(s.columnEdges().size() + s.rowEdges().size()) * 4;
+    for (SheetSnapshot::Layer layer :
+         {SheetSnapshot::Fills, SheetSnapshot::HorizontalBorders, SheetSnapshot::VerticalBorders})
+        estimate += qsizetype(s.boxes(layer).size()) * 24;
+    file.reserve(estimate);
     QDataStream out(&file, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out.setByteOrder(QDataStream::BigEndian);

@@ -1,0 +1,67 @@
+#include "phonelist/BackgroundStoreWriter.h"
+
+#include "phonelist/PhoneListTable.h"
+
+#include <stdexcept>
+
+BackgroundStoreWriter::BackgroundStoreWriter(FailureNotice failed, QObject* parent)
+    : QObject(parent), m_failed(std::move(failed)) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &BackgroundStoreWriter::startWrite);
+}
+
+BackgroundStoreWriter::~BackgroundStoreWriter() {
+    waitForWorker();
+}
+
+void BackgroundStoreWriter::listChanged() {
+    if (m_worker.joinable())
+        m_changedWhileWriting = true;
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void BackgroundStoreWriter::writeNow() {
+    m_timer.stop();
+    m_changedWhileWriting = false;
+    waitForWorker();
+    phonelist::SavePhoneList();
+}
+
+void BackgroundStoreWriter::waitForWorker() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void BackgroundStoreWriter::startWrite() {
+    if (!phonelist::hasTable())
+        return;
+    waitForWorker();
+    m_worker = std::thread([this, copy = phonelist::CopyPhoneList()] {
+        bool succeeded = true;
+        QString description;
+        try {
+            phonelist::WritePhoneList(copy);
+        } catch (const std::exception& failure) {
+            succeeded = false;
+            description = QString::fromUtf8(failure.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, succeeded, description] { finished(succeeded, description); },
+            Qt::QueuedConnection);
+    });
+}
+
+void BackgroundStoreWriter::finished(bool succeeded, const QString& description) {
+    waitForWorker();
+    if (succeeded) {
+        m_failureSaid = false;
+    } else if (!m_failureSaid) {
+        m_failureSaid = true;
+        if (m_failed)
+            m_failed(description);
+    }
+    if (std::exchange(m_changedWhileWriting, false))
+        m_timer.start();
+}

@@ -1,0 +1,41 @@
+// Changes the list in a main window as the user would and then keeps running, so that a test
+// can kill it (SIGKILL, no chance to write anything at the end) and look at the store.
+//   list_editor STORE_FOLDER edit|insert
+// It prints "changed" once the change is in the list, then runs until it is killed.
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListModel.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestServices.h"
+#include "ui/MainWindow.h"
+#include "ui/PhoneListGrid.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    settings::setStoreFolder(QString::fromLocal8Bit(argv[1]));
+    const QByteArray change = argv[2];
+    testsupport::ScriptedDialogs dialogs;
+    const Services services = testsupport::quietServices();
+    MainWindow form(services, [] { return nullptr; });
+    form.load();
+    form.show();
+    if (change == "edit") {
+        // What the grid's editor does when the user presses Enter.
+        form.gridModel()->setData(form.gridModel()->index(1, 0), QStringLiteral("Edited"));
+    } else if (change == "insert") {
+        form.grid()->selectRow(0);
+        form.rowButton(0)->click();
+    } else {
+        return 2;
+    }
+    std::printf("changed\n");
+    std::fflush(stdout);
+    return app.exec();
+}
