@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include "bench/SampleRows.h"
+#include "workbook/render/SheetSnapshot.h"
+#include "workbook/render/SnapshotPainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,26 +144,26 @@ void EngineOpen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The picture of the used range, as the capture takes it.
-void EngineCopyPicture(benchmark::State& state) {
+// The snapshot of the used range, as the capture takes it.
+void EngineCopySnapshot(benchmark::State& state) {
     const auto app = Application::create();
     const auto book = buildList(*app, int(state.range(0)));
     for (auto _ : state) {
-        QPicture picture = book->ActiveSheet().UsedRange().CopyPicture();
-        benchmark::DoNotOptimize(picture.size());
+        sheet::SheetSnapshot snapshot = book->ActiveSheet().UsedRange().CopySnapshot();
+        benchmark::DoNotOptimize(snapshot.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Drawing that picture at 100 % into a window-sized image, as the preview first shows it.
-void EnginePlayPicture(benchmark::State& state) {
+// Drawing that snapshot at 100 % into a window-sized image, as the preview first shows it.
+void EnginePaintSnapshot(benchmark::State& state) {
     const auto app = Application::create();
-    QPicture picture =
-        buildList(*app, int(state.range(0)))->ActiveSheet().UsedRange().CopyPicture();
-    QImage image(QSize(1000, 800).boundedTo(picture.boundingRect().size()), QImage::Format_RGB32);
+    const auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
+        buildList(*app, int(state.range(0)))->ActiveSheet().UsedRange().CopySnapshot());
+    QImage image(QSize(1000, 800).boundedTo(snapshot->size()), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        picture.play(&painter);
+        sheet::SnapshotPainter(snapshot).paint(painter, QRectF(QPointF(0, 0), image.size()));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -171,5 +173,5 @@ void EnginePlayPicture(benchmark::State& state) {
 BENCHMARK(EngineBuildSheet)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineSaveAs)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineOpen)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineCopyPicture)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EnginePlayPicture)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCopySnapshot)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnginePaintSnapshot)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

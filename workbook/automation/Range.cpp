@@ -281,11 +281,6 @@ qint64 Range::walkCount() const {
     return rows * columns;
 }
 
-QPicture Range::CopyPicture() const {
-    const WorksheetData& sheet = data(Operation::RangeCopyPicture);
-    return recordRange(m_workbook->data(), sheet, runOnArea(m_workbook->data(), sheet, m_area));
-}
-
 SheetSnapshot Range::CopySnapshot() const {
     const WorksheetData& sheet = data(Operation::RangeCopyPicture);
     return SheetSnapshot::capture(m_workbook->data(), sheet,

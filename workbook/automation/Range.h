@@ -4,7 +4,6 @@
 #include "workbook/model/SheetModel.h"
 #include "workbook/render/SheetSnapshot.h"
 
-#include <QPicture>
 #include <QSize>
 #include <QString>
 
@@ -83,13 +82,10 @@ public:
     int Column() const;          // 1-based number of the first column
     qint64 Count() const;        // cells, rows or columns, by the walk
 
-    // A recording of the area as it shows on screen at 100 %, in place of the clipboard
-    // picture a spreadsheet would make. It takes in the empty columns that unwrapped texts run
-    // on into past the area's last column, as a print does; its bounding rectangle is the
-    // pixel size of the area so widened.
-    QPicture CopyPicture() const;
-    // The same area as a snapshot: what the picture would draw, in a form that any part of it
-    // is drawn from without replaying the rest. It fails as CopyPicture does.
+    // The area as it shows on screen at 100 %, in place of the clipboard picture a spreadsheet
+    // would make: a snapshot that any part of it is drawn from without replaying the rest. It
+    // takes in the empty columns that unwrapped texts run on into past the area's last column,
+    // as a print does; its size is the pixel size of the area so widened.
     SheetSnapshot CopySnapshot() const;
 
     QString Address() const; // "$B$4:$I$34", "$A:$A", "$5:$5"

@@ -255,14 +255,4 @@ void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData
     AreaPainter(painter, book, sheet, area).paint();
 }
 
-QPicture recordRange(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area) {
-    QPicture picture;
-    {
-        QPainter painter(&picture);
-        paintRange(painter, book, sheet, area);
-    }
-    picture.setBoundingRect(QRect(QPoint(0, 0), rangePixelSize(sheet, area)));
-    return picture;
-}
-
 } // namespace sheet

@@ -3,7 +3,6 @@
 #include "workbook/model/SheetModel.h"
 
 #include <QPainter>
-#include <QPicture>
 
 namespace sheet {
 
@@ -18,8 +17,5 @@ void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData
 // into past its last column, so that a picture of it shows those texts whole, as a print of the
 // sheet does.
 CellRange runOnArea(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
-
-// The same painting recorded as a picture whose bounding rectangle is the area's size.
-QPicture recordRange(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
 
 } // namespace sheet

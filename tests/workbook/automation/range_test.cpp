@@ -3,6 +3,7 @@
 #include "workbook/automation/Font.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SheetGeometry.h"
+#include "workbook/render/SheetSnapshot.h"
 #include "workbook/render/TextMetrics.h"
 
 #include <gtest/gtest.h>
@@ -178,24 +179,25 @@ TEST_F(RangeTest, AutoFitNeedsWholeRowsOrColumns) {
     EXPECT_GT(app->Columns("C:C").ColumnWidth(), 10.0);
 }
 
-TEST_F(RangeTest, CopyPictureIsAsLargeAsTheRangeShows) {
+TEST_F(RangeTest, CopySnapshotIsAsLargeAsTheRangeShows) {
     app->Columns("B:B").SetColumnWidth(10.43);
     app->Rows("2:2").SetRowHeight(34.5);
-    const QPicture picture = app->Range("B2:C3").CopyPicture();
-    EXPECT_EQ(picture.boundingRect(), QRect(0, 0, 78 + 64, 46 + 17));
-    EXPECT_GT(picture.size(), 0u);
+    const sheet::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
+    EXPECT_EQ(snapshot.size(), QSize(78 + 64, 46 + 17));
+    EXPECT_EQ(snapshot.rowCount(), 2);
+    EXPECT_EQ(snapshot.columnCount(), 2);
 }
 
-TEST_F(RangeTest, CopyPictureTakesInTextRunningOnPastItsLastColumn) {
+TEST_F(RangeTest, CopySnapshotTakesInTextRunningOnPastItsLastColumn) {
     app->Columns("B:B").SetColumnWidth(10.43);
     app->Range("C2").SetFormulaR1C1("a text far wider than its column and the next");
     app->Range("B3").SetFormulaR1C1("short");
-    const QPicture picture = app->Range("B2:C3").CopyPicture();
-    EXPECT_GT(picture.boundingRect().width(), 78 + 2 * 64);
-    EXPECT_EQ(picture.boundingRect().height(), 34);
+    const sheet::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
+    EXPECT_GT(snapshot.size().width(), 78 + 2 * 64);
+    EXPECT_EQ(snapshot.size().height(), 34);
     // Wrapped text stays in its cell.
     app->Range("C2").SetWrapText(true);
-    EXPECT_EQ(app->Range("B2:C3").CopyPicture().boundingRect().width(), 78 + 64);
+    EXPECT_EQ(app->Range("B2:C3").CopySnapshot().size().width(), 78 + 64);
 }
 
 } // namespace

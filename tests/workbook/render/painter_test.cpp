@@ -5,6 +5,8 @@
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SheetGeometry.h"
 #include "workbook/render/SheetPainter.h"
+#include "workbook/render/SheetSnapshot.h"
+#include "workbook/render/SnapshotPainter.h"
 #include "workbook/render/TextLayout.h"
 
 #include <QImage>
@@ -129,13 +131,14 @@ TEST_F(RenderPainter, UnwrappedTextRunsOnUntilANeighbourHoldsText) {
     EXPECT_EQ(count(image, QRect(0, 0, image.width(), b6.top()), isBlue), 0);
 }
 
-TEST_F(RenderPainter, TheRecordedPictureDrawsTheSame) {
-    QPicture picture = sheet::recordRange(book->data(), data(), area);
-    EXPECT_EQ(picture.boundingRect(), QRect(QPoint(0, 0), sheet::rangePixelSize(data(), area)));
-    QImage played(picture.boundingRect().size(), QImage::Format_RGB32);
+TEST_F(RenderPainter, TheSnapshotDrawsTheSame) {
+    const auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
+        sheet::SheetSnapshot::capture(book->data(), data(), area));
+    EXPECT_EQ(snapshot->size(), sheet::rangePixelSize(data(), area));
+    QImage played(snapshot->size(), QImage::Format_RGB32);
     played.fill(Qt::black);
     QPainter painter(&played);
-    picture.play(&painter);
+    sheet::SnapshotPainter(snapshot).paint(painter);
     painter.end();
     const QImage direct = render();
     for (const QPoint p :
@@ -154,12 +157,13 @@ TEST_F(RenderPainter, APictureShowsAStampWiderThanTheLastColumnWhole) {
     const int textRight = e1.left() + sheet::kCellTextPadding + int(metrics.width(stamp));
     ASSERT_GT(textRight, e1.right() + 20);
 
-    QPicture picture = app->Range("A1:E7").CopyPicture();
-    EXPECT_GT(picture.boundingRect().right(), textRight);
-    QImage played(picture.boundingRect().size(), QImage::Format_RGB32);
+    const auto snapshot =
+        std::make_shared<const sheet::SheetSnapshot>(app->Range("A1:E7").CopySnapshot());
+    EXPECT_GT(snapshot->size().width() - 1, textRight);
+    QImage played(snapshot->size(), QImage::Format_RGB32);
     played.fill(Qt::black);
     QPainter painter(&played);
-    picture.play(&painter);
+    sheet::SnapshotPainter(snapshot).paint(painter);
     painter.end();
     int inkRight = -1;
     for (int y = e1.top(); y <= e1.bottom(); ++y) {
