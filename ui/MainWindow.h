@@ -26,8 +26,8 @@ struct Services;
 class SplashWindow;
 class WindowPointer;
 
-namespace errors {
-class GuardedProcedure;
+namespace phonelist {
+class RowCommands;
 }
 
 // The main window: the phone list grid in its frame, the row commands and "Start Creating
@@ -113,7 +113,6 @@ private:
     void buildGrowth();
     void rememberSizes();
     void addEditingCommands();
-    void runDeleteAll();
     void addContactActions();
     void addPaperActions();
     void addHelpMenu();
@@ -121,10 +120,6 @@ private:
     void writeChangesInTheBackground();
     void followTableCursor(int position);
     void followGridSelection(int row);
-    void runRowCommand(int index);
-    void insertBelow(errors::GuardedProcedure& g);
-    void deleteSelected(errors::GuardedProcedure& g);
-    void appendEmptyRow();
     bool mayClose();
     void finishClosing();
     void lockDrawing(bool locked);
@@ -153,6 +148,7 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     BackgroundStoreWriter* m_storeWriter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<phonelist::RowCommands> m_rowCommands;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;
     bool m_following = false;
