@@ -27,7 +27,12 @@ private:
 
 } // namespace
 
-RowCommands::RowCommands(WindowParts parts) : m_parts(std::move(parts)) {}
+RowCommands::RowCommands(WindowParts parts, TableMaker makeTable)
+    : m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+
+void RowCommands::setTableMaker(TableMaker makeTable) {
+    m_makeTable = std::move(makeTable);
+}
 
 int RowCommands::shownRow() const {
     return m_parts.shownRow ? m_parts.shownRow() : -1;
@@ -174,7 +179,9 @@ void RowCommands::deleteAll() {
     // works on whatever is the table then: when line 102 fails, that is still the old one,
     // and its own failures are reported line by line.
     std::unique_ptr<RecordSet> previous;
-    g.line(102, [&] { previous = setTable(newTable()); });
+    g.line(102, [&] {
+        previous = setTable(m_makeTable ? m_makeTable() : std::make_unique<RecordSet>());
+    });
     for (int c = 0; c < kColumnCount; ++c)
         g.line(104 + 2 * c, [&] { appendColumn(table(), c); });
     g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });

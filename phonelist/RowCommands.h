@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class RecordSet;
 
 namespace errors {
 class GuardedProcedure;
@@ -23,7 +26,13 @@ public:
         std::function<void()> bindTable;
     };
 
-    explicit RowCommands(WindowParts parts = {});
+    // Makes the record set without fields that "Delete All" builds the new table in; a
+    // maker that throws fails that step as an exhausted memory would.
+    using TableMaker = std::function<std::unique_ptr<RecordSet>()>;
+
+    // Without a maker the new table is a plain new record set.
+    explicit RowCommands(WindowParts parts = {}, TableMaker makeTable = {});
+    void setTableMaker(TableMaker makeTable);
 
     void insertBelowSelectedRow();
     void deleteSelectedRow();
@@ -38,6 +47,7 @@ private:
     void lockDrawing(bool locked);
 
     WindowParts m_parts;
+    TableMaker m_makeTable;
 };
 
 } // namespace phonelist

@@ -92,6 +92,8 @@ public:
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
     BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
+    // What the row buttons run.
+    phonelist::RowCommands& rowCommands() const { return *m_rowCommands; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
     // Whether the drawing lock is held.

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 using namespace phonelist;
@@ -29,10 +31,7 @@ protected:
     RowCommands commands{RowCommands::WindowParts{
         [this] { return shown; }, [this](bool locked) { locks << locked; }, [this] { ++binds; }}};
 
-    void TearDown() override {
-        setTable(nullptr);
-        setNewTableFailsForTests(false);
-    }
+    void TearDown() override { setTable(nullptr); }
 
     // A table of the given last names, each row's home number its position from 1, the row
     // `current` current (none when the table is empty).
@@ -267,7 +266,7 @@ TEST_F(RowCommandsTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingE
     settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("2"));
     makeTable({"Abbott", "Baker"});
     const RecordSet* before = &table();
-    setNewTableFailsForTests(true);
+    commands.setTableMaker([]() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });
     dialogs.answerNext(dialogs::Yes);
     commands.deleteAll();
     // The old table is open, so defining its fields and opening it fail in turn; the rows
