@@ -1,10 +1,6 @@
 #include "bench/ListSheet.h"
 
-#include "bench/SampleRows.h"
-#include "core/SettingsStore.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
-#include "report/PhoneListReport.h"
+#include "tests/support/PhoneListSheets.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
@@ -28,22 +24,11 @@ const ListSheet& listSheet(int rows) {
     auto found = made.find(rows);
     if (found != made.end())
         return found->second;
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
-    for (int i = 0; i < rows; ++i) {
-        table->AddNew();
-        for (int k = 0; k < 8; ++k)
-            table->Fields(k).SetValue(QString::fromUtf8(kSampleRows[i % kSampleRowCount][k]));
-        table->Update();
-    }
-    table->MoveFirst();
-    phonelist::setTable(std::move(table));
-    phonelistreport::createBuildApplication();
+    const testsupport::PhoneListSheet laidOut = testsupport::layOutPhoneListSheet(
+        testsupport::sampleListRows(rows), QStringLiteral("11/22/2014 6:31:33 PM"));
     ListSheet sheet;
-    sheet.app = phonelistreport::buildApplication().shared_from_this();
-    sheet.book = sheet.app->Workbooks().Add();
-    phonelistreport::layoutSheet();
-    phonelistreport::releaseBuildApplication();
+    sheet.app = laidOut.app;
+    sheet.book = laidOut.book;
     sheet.used = sheet.book->ActiveSheet().UsedRange().area();
     return made.emplace(rows, std::move(sheet)).first->second;
 }

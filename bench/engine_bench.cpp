@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "bench/SampleRows.h"
+#include "tests/support/SampleRows.h"
 #include "workbook/render/SheetSnapshot.h"
 #include "workbook/render/SnapshotPainter.h"
 
@@ -85,7 +85,7 @@ std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
     app.Selection().SetLocked(false);
     for (int i = 1; i <= rows; ++i) {
         const int row = i + 4;
-        const auto& fields = bench::kSampleRows[i % bench::kSampleRowCount];
+        const auto& fields = testsupport::kSampleRows[i % testsupport::kSampleRowCount];
         for (int k = 0; k < 8; ++k) {
             setText(app, QStringLiteral("%1%2").arg(QChar(u'B' + k)).arg(row),
                     QString::fromUtf8(fields[k]));

@@ -1,4 +1,4 @@
-#include "bench/SampleRows.h"
+#include "tests/support/SampleRows.h"
 #include "phonelist/ListCommands.h"
 #include "phonelist/ListFinder.h"
 #include "phonelist/PhoneListModel.h"
@@ -23,7 +23,7 @@ std::unique_ptr<RecordSet> fullList() {
     QRandomGenerator random(16);
     for (int r = 0; r < phonelist::kMaxRows; ++r) {
         set->AddNew();
-        const auto& sample = bench::kSampleRows[random.bounded(bench::kSampleRowCount)];
+        const auto& sample = testsupport::kSampleRows[random.bounded(testsupport::kSampleRowCount)];
         for (int c = 0; c < phonelist::kColumnCount; ++c) {
             QString text = QString::fromUtf8(sample[c]);
             if (c == 0 && random.bounded(5) == 0)

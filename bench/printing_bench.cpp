@@ -1,4 +1,4 @@
-#include "bench/SampleRows.h"
+#include "tests/support/SampleRows.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
@@ -16,8 +16,8 @@ sheetexport::SheetContent content(int rowCount) {
     for (int i = 0; i < rowCount; ++i) {
         sheetexport::SheetRow row;
         for (int field = 0; field < 8; ++field)
-            row[size_t(field)] =
-                QString::fromUtf8(bench::kSampleRows[i % bench::kSampleRowCount][field]);
+            row[size_t(field)] = QString::fromUtf8(
+                testsupport::kSampleRows[i % testsupport::kSampleRowCount][field]);
         sample.rows.push_back(row);
     }
     return sample;

@@ -1,7 +1,7 @@
 #include "workbook/xls/XlsReader.h"
 #include "workbook/xls/XlsWriter.h"
 
-#include "bench/SampleRows.h"
+#include "tests/support/SampleRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +52,7 @@ WorkbookData phoneList(int rows) {
         band.wrapText = true;
         band.fillColorIndex = i % 2 ? 2 : 19;
         const int banded = workbook.formats.intern(band);
-        const auto& source = bench::kSampleRows[i % bench::kSampleRowCount];
+        const auto& source = testsupport::kSampleRows[i % testsupport::kSampleRowCount];
         for (int c = 0; c < 8; ++c) {
             QString text = QString::fromUtf8(source[c]);
             if (!text.isEmpty() && c != 4)

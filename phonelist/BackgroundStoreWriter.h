@@ -28,7 +28,8 @@ public:
     // The list changed.
     void listChanged();
     // Writes the list now, on this thread, after a write in progress; a pending one is
-    // superseded. Throws as phonelist::SavePhoneList does.
+    // superseded. Throws as phonelist::SavePhoneList does. Both windows write the list at
+    // closing through here.
     void writeNow();
     // A change waits for its write or a write runs.
     bool busy() const { return m_timer.isActive() || m_worker.joinable(); }

@@ -1,6 +1,5 @@
 #include "phonelist/PhoneListTable.h"
 
-#include <new>
 #include <stdexcept>
 
 namespace phonelist {
@@ -8,11 +7,6 @@ namespace {
 std::unique_ptr<RecordSet>& current() {
     static std::unique_ptr<RecordSet> table;
     return table;
-}
-
-bool& newTableFails() {
-    static bool fails = false;
-    return fails;
 }
 } // namespace
 
@@ -32,16 +26,6 @@ RecordSet& table() {
 
 bool hasTable() {
     return current() != nullptr;
-}
-
-std::unique_ptr<RecordSet> newTable() {
-    if (newTableFails())
-        throw std::bad_alloc();
-    return std::make_unique<RecordSet>();
-}
-
-void setNewTableFailsForTests(bool fails) {
-    newTableFails() = fails;
 }
 
 std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table) {

@@ -24,10 +24,6 @@ void appendColumn(RecordSet& table, int column);
 // The table in use. LoadPhoneList and "Delete All" replace it.
 RecordSet& table();
 bool hasTable();
-// A new record set without fields, for a table about to be replaced. Tests make it fail as
-// an exhausted memory would.
-std::unique_ptr<RecordSet> newTable();
-void setNewTableFailsForTests(bool fails);
 // Returns the table it replaced, so a view bound to it can be rebound before it goes.
 std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table);
 

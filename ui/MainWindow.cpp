@@ -12,7 +12,7 @@
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
-#include "phonelist/RowBuffer.h"
+#include "phonelist/RowCommands.h"
 #include "report/EngineCheck.h"
 #include "report/PhoneListReport.h"
 #include "report/RunningSpreadsheetGuard.h"
@@ -38,7 +38,6 @@
 #include <QHideEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMenu>
 #include <QLayout>
 #include <QMenuBar>
@@ -56,17 +55,6 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     classic::paintWhite(*button, {QPalette::Window, QPalette::Base, QPalette::Button});
     return button;
 }
-
-// A loop of a guarded procedure ends when its test says so, and at the latest after as many
-// rounds as the table can have rows, so a step that keeps failing cannot hold it.
-class LoopLimit {
-public:
-    explicit LoopLimit(int rows) : m_left(qint64(rows) + 2) {}
-    bool another() { return m_left-- > 0; }
-
-private:
-    qint64 m_left;
-};
 
 } // namespace
 
@@ -86,6 +74,9 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
+    m_rowCommands = std::make_unique<phonelist::RowCommands>(phonelist::RowCommands::WindowParts{
+        [this] { return m_grid->currentIndex().row(); },
+        [this](bool locked) { lockDrawing(locked); }, [this] { bindGrid(); }});
     writeChangesInTheBackground();
 }
 
@@ -378,165 +369,24 @@ void MainWindow::lockDrawing(bool locked) {
     setUpdatesEnabled(!locked);
 }
 
-void MainWindow::appendEmptyRow() {
-    RecordSet& table = phonelist::table();
-    table.AddNew();
-    for (int column = 0; column < phonelist::kColumnCount; ++column)
-        table.Fields(column).SetValue(QString());
-    table.Update();
-}
-
 void MainWindow::insertBelowSelectedRow() {
-    m_editing->recordChange(QStringLiteral("Insert Row"), [this] { runRowCommand(0); });
-}
-
-void MainWindow::deleteSelectedRow() {
-    m_editing->recordChange(QStringLiteral("Delete Row"), [this] { runRowCommand(1); });
-}
-
-// Both row buttons share one procedure, which tells them apart by the button's index.
-void MainWindow::runRowCommand(int index) {
-    errors::GuardedProcedure g(errors::kRowCommand);
-    int command = -1;
-    g.line(100, [&] { command = index; });
-    if (command == 0) {
+    m_editing->recordChange(QStringLiteral("Insert Row"), [this] {
+        // The insertion walks the cursor over every row; the grid shows where it stops.
         m_commandRunning = true;
-        insertBelow(g);
+        m_rowCommands->insertBelowSelectedRow();
         m_commandRunning = false;
         if (std::exchange(m_followPending, false) && phonelist::hasTable())
             followTableCursor(phonelist::table().CurrentPosition());
-    } else if (command == 1)
-        deleteSelected(g);
+    });
 }
 
-void MainWindow::insertBelow(errors::GuardedProcedure& g) {
-    RecordSet* table = nullptr;
-    RecordSet::Bookmark b = 0;
-    bool done = false;
-    g.line(102, [&] {
-        table = &phonelist::table();
-        if (table->RecordCount() >= phonelist::kMaxRows) {
-            dialogs::MsgBox(
-                QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
-                               "was inserted.")
-                    .arg(QLocale().toString(phonelist::kMaxRows)),
-                dialogs::Information, QStringLiteral("Information"));
-            done = true;
-            return;
-        }
-        if (table->RecordCount() == 0) {
-            // Nothing to insert below: the first row is added and selected.
-            appendEmptyRow();
-            done = true;
-            return;
-        }
-        if (table->CurrentPosition() < 0) {
-            const int shown = m_grid->currentIndex().row();
-            table->SetCurrentPosition(
-                shown >= 0 && shown < table->RecordCount() ? shown : table->RecordCount() - 1);
-        }
-        b = table->GetBookmark();
-    });
-    if (done || !table)
-        return;
-
-    RowBuffer buffer(table->RecordCount() + 1);
-    const int rows = table->RecordCount() + 1;
-    int i = 0;
-    int p = 0;
-    const auto copyCurrentRow = [&](int firstLine) {
-        for (int c = 1; c <= RowBuffer::kColumns; ++c)
-            g.line(firstLine + 2 * (c - 1),
-                   [&] { buffer.set(i, c, table->Fields(c - 1).Value()); });
-    };
-
-    g.line(104, [&] { table->MoveFirst(); });
-    g.line(106, [&] { i = 0; });
-    LoopLimit before(rows);
-    while (before.another() && g.loopTest(108, [&] { return table->GetBookmark() != b; })) {
-        g.line(110, [&] { ++i; });
-        copyCurrentRow(112);
-        g.line(128, [&] { table->MoveNext(); });
-    }
-    g.line(130, [&] { ++i; });
-    copyCurrentRow(132);
-    g.line(148, [&] { p = i; });
-    g.line(150, [&] { table->MoveNext(); });
-    g.line(152, [&] { ++i; });
-    for (int c = 1; c <= RowBuffer::kColumns; ++c)
-        g.line(154 + 2 * (c - 1), [&] { buffer.set(i, c, QString()); });
-    LoopLimit after(rows);
-    while (after.another() && g.loopTest(170, [&] { return !table->Eof(); })) {
-        g.line(172, [&] { ++i; });
-        copyCurrentRow(174);
-        g.line(190, [&] { table->MoveNext(); });
-    }
-    g.line(192, [&] { table->AddNew(); });
-    g.line(194, [&] { table->Update(); });
-    g.line(196, [&] { table->MoveFirst(); });
-    g.line(198, [&] { i = 0; });
-    LoopLimit rewrite(rows);
-    while (rewrite.another() && g.loopTest(200, [&] { return !table->Eof(); })) {
-        g.line(202, [&] { ++i; });
-        for (int c = 1; c <= RowBuffer::kColumns; ++c)
-            g.line(204 + 2 * (c - 1), [&] { table->Fields(c - 1).SetValue(buffer.at(i, c)); });
-        g.line(220, [&] { table->Update(); });
-        g.line(222, [&] { table->MoveNext(); });
-    }
-    g.line(224, [&] { table->MoveFirst(); });
-    g.line(226, [&] { table->Move(p); });
-}
-
-void MainWindow::deleteSelected(errors::GuardedProcedure& g) {
-    if (g.test(228, [&] {
-            const FieldValue lastName = phonelist::table().Fields(0).Value();
-            const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
-                                     lastName.value_or(QString()) + QStringLiteral(")");
-            return dialogs::MsgBox(question,
-                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
-                                   QStringLiteral("Question")) == dialogs::No;
-        }))
-        return;
-    g.line(230, [&] { lockDrawing(true); });
-    g.line(232, [&] { phonelist::table().Delete(); });
-    g.line(234, [&] { lockDrawing(false); });
-    g.line(236, [&] {
-        dialogs::MsgBox(QStringLiteral("Row deleted."), dialogs::Information,
-                        QStringLiteral("Information"));
-    });
+void MainWindow::deleteSelectedRow() {
+    m_editing->recordChange(QStringLiteral("Delete Row"),
+                            [this] { m_rowCommands->deleteSelectedRow(); });
 }
 
 void MainWindow::deleteAll() {
-    m_editing->recordChange(QStringLiteral("Delete All"), [this] { runDeleteAll(); });
-}
-
-void MainWindow::runDeleteAll() {
-    errors::GuardedProcedure g(errors::kDeleteAll);
-    if (g.test(100, [] {
-            return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),
-                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
-                                   QStringLiteral("Question")) != dialogs::Yes;
-        }))
-        return;
-    // The grid keeps showing the old table until it is bound to the new one. Every later
-    // line works on whatever is the table then: when line 102 fails, that is still the old
-    // one, and its own failures are reported line by line.
-    std::unique_ptr<RecordSet> previous;
-    g.line(102, [&] { previous = phonelist::setTable(phonelist::newTable()); });
-    for (int c = 0; c < phonelist::kColumnCount; ++c)
-        g.line(104 + 2 * c, [&] { phonelist::appendColumn(phonelist::table(), c); });
-    g.line(120, [&] { phonelist::table().SetCursorType(RecordSet::adOpenDynamic); });
-    g.line(122, [&] { phonelist::table().Open(); });
-    int n = 0;
-    g.line(124, [&] { n = phonelist::ReadRowCount(); });
-    for (int row = 1; row <= n; ++row) {
-        g.line(126, [&] { phonelist::table().AddNew(); });
-        for (int c = 0; c < phonelist::kColumnCount; ++c)
-            g.line(128 + 2 * c, [&] { phonelist::table().Fields(c).SetValue(QString()); });
-    }
-    if (g.test(144, [&] { return !phonelist::table().Eof(); }))
-        g.line(144, [&] { phonelist::table().MoveFirst(); });
-    g.line(146, [&] { bindGrid(); });
+    m_editing->recordChange(QStringLiteral("Delete All"), [this] { m_rowCommands->deleteAll(); });
 }
 
 void MainWindow::startCreatingTemplate() {

@@ -26,8 +26,8 @@ struct Services;
 class SplashWindow;
 class WindowPointer;
 
-namespace errors {
-class GuardedProcedure;
+namespace phonelist {
+class RowCommands;
 }
 
 // The main window: the phone list grid in its frame, the row commands and "Start Creating
@@ -92,6 +92,8 @@ public:
     WindowPointer& pointer() const { return *m_pointer; }
     SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
     BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
+    // What the row buttons run.
+    phonelist::RowCommands& rowCommands() const { return *m_rowCommands; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
     // Whether the drawing lock is held.
@@ -113,7 +115,6 @@ private:
     void buildGrowth();
     void rememberSizes();
     void addEditingCommands();
-    void runDeleteAll();
     void addContactActions();
     void addPaperActions();
     void addHelpMenu();
@@ -121,10 +122,6 @@ private:
     void writeChangesInTheBackground();
     void followTableCursor(int position);
     void followGridSelection(int row);
-    void runRowCommand(int index);
-    void insertBelow(errors::GuardedProcedure& g);
-    void deleteSelected(errors::GuardedProcedure& g);
-    void appendEmptyRow();
     bool mayClose();
     void finishClosing();
     void lockDrawing(bool locked);
@@ -153,6 +150,7 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     BackgroundStoreWriter* m_storeWriter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<phonelist::RowCommands> m_rowCommands;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;
     bool m_following = false;

@@ -5,7 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneListTable.h"
 #include "ui/AppIcon.h"
 #include "ui/FaceColours.h"
@@ -61,8 +61,9 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(appwindows::MainWindowPort* mainWindow, QWidget* parent)
-    : QWidget(parent), m_mainWindow(mainWindow) {
+PreviewWindow::PreviewWindow(appwindows::MainWindowPort* mainWindow,
+                             BackgroundStoreWriter* storeWriter, QWidget* parent)
+    : QWidget(parent), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
     buildControls();
     load();
 }
@@ -334,8 +335,10 @@ void PreviewWindow::storePhoneList() {
     // written here too; otherwise every edit of this run would be lost.
     if (!phonelist::hasTable())
         return;
+    if (!m_storeWriter)
+        m_storeWriter = new BackgroundStoreWriter({}, this);
     try {
-        phonelist::SavePhoneList();
+        m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
         dialogs::MsgBox(QStringLiteral("The telephone list could not be saved.\r\n") +
                             errors::describe(failure),

@@ -3,11 +3,13 @@
 #include "report/WindowPorts.h"
 #include "ui/PreviewViewer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class BackgroundStoreWriter;
 class GrowingLayout;
 class PreviewImageBox;
 class QAction;
@@ -28,8 +30,11 @@ public:
     static constexpr int kClientWidth = 656;
     static constexpr int kClientHeight = 626;
 
-    // "< Back" shows mainWindow again; without one that step fails and is reported.
-    explicit PreviewWindow(appwindows::MainWindowPort* mainWindow, QWidget* parent = nullptr);
+    // "< Back" shows mainWindow again; without one that step fails and is reported. Closing
+    // writes the rows through storeWriter, the main window's, so a write it has pending is
+    // superseded; without one (or once it is gone) through a writer of this window's own.
+    explicit PreviewWindow(appwindows::MainWindowPort* mainWindow,
+                           BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
@@ -80,6 +85,7 @@ private:
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;
     appwindows::MainWindowPort* m_mainWindow;
+    QPointer<BackgroundStoreWriter> m_storeWriter;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_fileMenu = nullptr;

@@ -1,8 +1,5 @@
 #include "tests/report/PhoneListFixture.h"
 
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
-
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -31,19 +28,6 @@ Row texts(const QStringList& fields) {
 }
 
 } // namespace
-
-void installTable(const std::vector<Row>& rows) {
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
-    for (const Row& row : rows) {
-        table->AddNew();
-        for (int k = 0; k < 8; ++k)
-            table->Fields(k).SetValue(row[size_t(k)]);
-        table->Update();
-    }
-    if (!rows.empty())
-        table->MoveFirst();
-    phonelist::setTable(std::move(table));
-}
 
 std::vector<Row> emptyRows(int count) {
     return std::vector<Row>(size_t(count), texts(QStringList(8, QString())));

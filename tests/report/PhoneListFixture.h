@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/PhoneListSheets.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include "phonelist/RecordSet.h"
@@ -16,10 +17,10 @@
 // Phone lists, a temporary folder and window stand-ins for runs of the generation.
 namespace generationfixture {
 
-using Row = std::array<FieldValue, 8>;
+using Row = testsupport::ListRow;
 
 // Installs a fresh program-wide table holding these rows, its cursor on the first one.
-void installTable(const std::vector<Row>& rows);
+using testsupport::installTable;
 // Rows whose eight fields are all empty texts.
 std::vector<Row> emptyRows(int count);
 // The thirty realistic rows of the reference list followed by ten awkward ones: texts a

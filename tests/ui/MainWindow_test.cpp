@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "phonelist/RowCommands.h"
 #include "report/SheetSnapshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -38,6 +39,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <new>
 #include <unistd.h>
 
 using phonelist::RowKey;
@@ -100,10 +102,7 @@ protected:
         services.clock = [] { return kEditMoment; };
         sheet::Application::resetTestHooks();
     }
-    void TearDown() override {
-        form.reset();
-        phonelist::setNewTableFailsForTests(false);
-    }
+    void TearDown() override { form.reset(); }
 
     void start() {
         form = std::make_unique<MainWindow>(services, makePreview);
@@ -622,7 +621,8 @@ TEST_F(MainWindowTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEa
     storeRows({"Abbott", "Baker"});
     start();
     RecordSet* before = &table();
-    phonelist::setNewTableFailsForTests(true);
+    form->rowCommands().setTableMaker(
+        []() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     // The old table is open, so defining its fields and opening it fail in turn; the rows

@@ -141,7 +141,7 @@ protected:
     }
     void start() {
         form = std::make_unique<MainWindow>(services, [this]() -> appwindows::PreviewPort* {
-            preview = std::make_unique<PreviewWindow>(form.get());
+            preview = std::make_unique<PreviewWindow>(form.get(), &form->storeWriter());
             preview->setProgramEnd([] {});
             return preview.get();
         });

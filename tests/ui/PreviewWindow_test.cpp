@@ -1,6 +1,7 @@
 #include "ui/PreviewWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/WindowPorts.h"
@@ -456,6 +457,23 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(QFile::exists(workbook));
+}
+
+// The rows go to the store the one way the main window writes them too: a write that
+// writer has waiting is superseded, so nothing is written after the program ended.
+TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesItsPendingWrite) {
+    phonelist::setTable(phonelist::CreatePhoneListTable());
+    phonelist::table().AddNew();
+    phonelist::table().Fields(0).SetValue(QStringLiteral("Okafor"));
+    BackgroundStoreWriter writer({});
+    writer.listChanged();
+    ASSERT_TRUE(writer.busy());
+    PreviewWindow shared(&mainWindow, &writer);
+    shared.setProgramEnd([] {});
+    EXPECT_TRUE(shared.close());
+    EXPECT_FALSE(writer.busy());
+    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(PreviewWindowTest, ShortcutsRunWhatTheButtonsRun) {

@@ -1,4 +1,3 @@
-#include "report/PhoneListReport.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
 #include "workbook/automation/Font.h"
@@ -11,8 +10,8 @@
 #include "workbook/render/SheetSnapshot.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "core/SettingsStore.h"
 #include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListSheets.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QImage>
@@ -25,7 +24,6 @@
 
 namespace {
 
-namespace otl = phonelistreport;
 using generationfixture::Row;
 using sheet::SheetSnapshot;
 using sheet::SnapshotPainter;
@@ -52,14 +50,8 @@ Sheet finish(std::shared_ptr<sheet::Application> app, std::shared_ptr<sheet::Wor
 
 // The telephone list sheet the layout makes of these rows.
 Sheet phoneListSheet(const std::vector<Row>& rows) {
-    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    generationfixture::installTable(rows);
-    otl::createBuildApplication();
-    auto app = otl::buildApplication().shared_from_this();
-    auto book = app->Workbooks().Add();
-    otl::layoutSheet();
-    otl::releaseBuildApplication();
-    return finish(app, book);
+    testsupport::PhoneListSheet laidOut = testsupport::layOutPhoneListSheet(rows, kStamp);
+    return finish(std::move(laidOut.app), std::move(laidOut.book));
 }
 
 // Colours, borders of several colours meeting, a wrapped coloured text, a text running on

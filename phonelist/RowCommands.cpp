@@ -1,0 +1,204 @@
+#include "phonelist/RowCommands.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "phonelist/RowBuffer.h"
+
+#include <QLocale>
+
+#include <memory>
+#include <utility>
+
+namespace phonelist {
+namespace {
+
+// A loop of a guarded procedure ends when its test says so, and at the latest after as many
+// rounds as the table can have rows, so a step that keeps failing cannot hold it.
+class LoopLimit {
+public:
+    explicit LoopLimit(int rows) : m_left(qint64(rows) + 2) {}
+    bool another() { return m_left-- > 0; }
+
+private:
+    qint64 m_left;
+};
+
+} // namespace
+
+RowCommands::RowCommands(WindowParts parts, TableMaker makeTable)
+    : m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+
+void RowCommands::setTableMaker(TableMaker makeTable) {
+    m_makeTable = std::move(makeTable);
+}
+
+int RowCommands::shownRow() const {
+    return m_parts.shownRow ? m_parts.shownRow() : -1;
+}
+
+void RowCommands::lockDrawing(bool locked) {
+    if (m_parts.lockDrawing)
+        m_parts.lockDrawing(locked);
+}
+
+void RowCommands::appendEmptyRow() {
+    RecordSet& rows = table();
+    rows.AddNew();
+    for (int column = 0; column < kColumnCount; ++column)
+        rows.Fields(column).SetValue(QString());
+    rows.Update();
+}
+
+void RowCommands::insertBelowSelectedRow() {
+    runRowCommand(0);
+}
+
+void RowCommands::deleteSelectedRow() {
+    runRowCommand(1);
+}
+
+// Both row buttons share one procedure, which tells them apart by the button's index.
+void RowCommands::runRowCommand(int index) {
+    errors::GuardedProcedure g(errors::kRowCommand);
+    int command = -1;
+    g.line(100, [&] { command = index; });
+    if (command == 0)
+        insertBelow(g);
+    else if (command == 1)
+        deleteSelected(g);
+}
+
+void RowCommands::insertBelow(errors::GuardedProcedure& g) {
+    RecordSet* table = nullptr;
+    RecordSet::Bookmark b = 0;
+    bool done = false;
+    g.line(102, [&] {
+        table = &phonelist::table();
+        if (table->RecordCount() >= kMaxRows) {
+            dialogs::MsgBox(
+                QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
+                               "was inserted.")
+                    .arg(QLocale().toString(kMaxRows)),
+                dialogs::Information, QStringLiteral("Information"));
+            done = true;
+            return;
+        }
+        if (table->RecordCount() == 0) {
+            // Nothing to insert below: the first row is added and selected.
+            appendEmptyRow();
+            done = true;
+            return;
+        }
+        if (table->CurrentPosition() < 0) {
+            const int shown = shownRow();
+            table->SetCurrentPosition(
+                shown >= 0 && shown < table->RecordCount() ? shown : table->RecordCount() - 1);
+        }
+        b = table->GetBookmark();
+    });
+    if (done || !table)
+        return;
+
+    RowBuffer buffer(table->RecordCount() + 1);
+    const int rows = table->RecordCount() + 1;
+    int i = 0;
+    int p = 0;
+    const auto copyCurrentRow = [&](int firstLine) {
+        for (int c = 1; c <= RowBuffer::kColumns; ++c)
+            g.line(firstLine + 2 * (c - 1),
+                   [&] { buffer.set(i, c, table->Fields(c - 1).Value()); });
+    };
+
+    g.line(104, [&] { table->MoveFirst(); });
+    g.line(106, [&] { i = 0; });
+    LoopLimit before(rows);
+    while (before.another() && g.loopTest(108, [&] { return table->GetBookmark() != b; })) {
+        g.line(110, [&] { ++i; });
+        copyCurrentRow(112);
+        g.line(128, [&] { table->MoveNext(); });
+    }
+    g.line(130, [&] { ++i; });
+    copyCurrentRow(132);
+    g.line(148, [&] { p = i; });
+    g.line(150, [&] { table->MoveNext(); });
+    g.line(152, [&] { ++i; });
+    for (int c = 1; c <= RowBuffer::kColumns; ++c)
+        g.line(154 + 2 * (c - 1), [&] { buffer.set(i, c, QString()); });
+    LoopLimit after(rows);
+    while (after.another() && g.loopTest(170, [&] { return !table->Eof(); })) {
+        g.line(172, [&] { ++i; });
+        copyCurrentRow(174);
+        g.line(190, [&] { table->MoveNext(); });
+    }
+    g.line(192, [&] { table->AddNew(); });
+    g.line(194, [&] { table->Update(); });
+    g.line(196, [&] { table->MoveFirst(); });
+    g.line(198, [&] { i = 0; });
+    LoopLimit rewrite(rows);
+    while (rewrite.another() && g.loopTest(200, [&] { return !table->Eof(); })) {
+        g.line(202, [&] { ++i; });
+        for (int c = 1; c <= RowBuffer::kColumns; ++c)
+            g.line(204 + 2 * (c - 1), [&] { table->Fields(c - 1).SetValue(buffer.at(i, c)); });
+        g.line(220, [&] { table->Update(); });
+        g.line(222, [&] { table->MoveNext(); });
+    }
+    g.line(224, [&] { table->MoveFirst(); });
+    g.line(226, [&] { table->Move(p); });
+}
+
+void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
+    if (g.test(228, [&] {
+            const FieldValue lastName = table().Fields(0).Value();
+            const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
+                                     lastName.value_or(QString()) + QStringLiteral(")");
+            return dialogs::MsgBox(question,
+                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                   QStringLiteral("Question")) == dialogs::No;
+        }))
+        return;
+    g.line(230, [&] { lockDrawing(true); });
+    g.line(232, [&] { table().Delete(); });
+    g.line(234, [&] { lockDrawing(false); });
+    g.line(236, [&] {
+        dialogs::MsgBox(QStringLiteral("Row deleted."), dialogs::Information,
+                        QStringLiteral("Information"));
+    });
+}
+
+void RowCommands::deleteAll() {
+    errors::GuardedProcedure g(errors::kDeleteAll);
+    if (g.test(100, [] {
+            return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),
+                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                   QStringLiteral("Question")) != dialogs::Yes;
+        }))
+        return;
+    // A view keeps showing the old table until it is bound to the new one. Every later line
+    // works on whatever is the table then: when line 102 fails, that is still the old one,
+    // and its own failures are reported line by line.
+    std::unique_ptr<RecordSet> previous;
+    g.line(102, [&] {
+        previous = setTable(m_makeTable ? m_makeTable() : std::make_unique<RecordSet>());
+    });
+    for (int c = 0; c < kColumnCount; ++c)
+        g.line(104 + 2 * c, [&] { appendColumn(table(), c); });
+    g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });
+    g.line(122, [&] { table().Open(); });
+    int n = 0;
+    g.line(124, [&] { n = ReadRowCount(); });
+    for (int row = 1; row <= n; ++row) {
+        g.line(126, [&] { table().AddNew(); });
+        for (int c = 0; c < kColumnCount; ++c)
+            g.line(128 + 2 * c, [&] { table().Fields(c).SetValue(QString()); });
+    }
+    if (g.test(144, [&] { return !table().Eof(); }))
+        g.line(144, [&] { table().MoveFirst(); });
+    g.line(146, [&] {
+        if (m_parts.bindTable)
+            m_parts.bindTable();
+    });
+}
+
+} // namespace phonelist

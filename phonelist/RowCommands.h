@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class RecordSet;
+
+namespace errors {
+class GuardedProcedure;
+}
+
+namespace phonelist {
+
+// The row commands behind "Insert Below Selected Row", "Delete Selected Row" and "Delete All":
+// guarded procedures on the program-wide table, with their questions and messages through the
+// dialog seam. What only a window has, it lends: the row its grid shows, its drawing lock and
+// the binding of its grid to the table "Delete All" makes. Without a window each part is
+// left out: no row is shown, nothing is locked, nothing is bound.
+class RowCommands {
+public:
+    struct WindowParts {
+        // The row the grid shows as current, -1 when it shows none.
+        std::function<int()> shownRow;
+        std::function<void(bool locked)> lockDrawing;
+        // The table was replaced; the view binds to phonelist::table().
+        std::function<void()> bindTable;
+    };
+
+    // Makes the record set without fields that "Delete All" builds the new table in; a
+    // maker that throws fails that step as an exhausted memory would.
+    using TableMaker = std::function<std::unique_ptr<RecordSet>()>;
+
+    // Without a maker the new table is a plain new record set.
+    explicit RowCommands(WindowParts parts = {}, TableMaker makeTable = {});
+    void setTableMaker(TableMaker makeTable);
+
+    void insertBelowSelectedRow();
+    void deleteSelectedRow();
+    void deleteAll();
+
+private:
+    void runRowCommand(int index);
+    void insertBelow(errors::GuardedProcedure& g);
+    void deleteSelected(errors::GuardedProcedure& g);
+    void appendEmptyRow();
+    int shownRow() const;
+    void lockDrawing(bool locked);
+
+    WindowParts m_parts;
+    TableMaker m_makeTable;
+};
+
+} // namespace phonelist

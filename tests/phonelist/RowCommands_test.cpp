@@ -1,0 +1,282 @@
+#include "phonelist/RowCommands.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+
+#include <new>
+
+#include <gtest/gtest.h>
+
+using namespace phonelist;
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Application Error");
+constexpr int kQuestionStyle = 292;
+
+// The row commands on the program-wide table, without a window: the parts a window lends
+// are recorded instead.
+class RowCommandsTest : public ::testing::Test {
+protected:
+    testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
+    int shown = -1;
+    QList<bool> locks;
+    int binds = 0;
+    RowCommands commands{RowCommands::WindowParts{
+        [this] { return shown; }, [this](bool locked) { locks << locked; }, [this] { ++binds; }}};
+
+    void TearDown() override { setTable(nullptr); }
+
+    // A table of the given last names, each row's home number its position from 1, the row
+    // `current` current (none when the table is empty).
+    void makeTable(const QStringList& lastNames, int current = 0) {
+        std::unique_ptr<RecordSet> rows = CreatePhoneListTable();
+        for (int r = 0; r < lastNames.size(); ++r) {
+            rows->AddNew();
+            rows->Fields(0).SetValue(lastNames[r]);
+            rows->Fields(4).SetValue(QStringLiteral("555-%1").arg(r + 1));
+        }
+        if (!lastNames.isEmpty())
+            rows->SetCurrentPosition(current);
+        setTable(std::move(rows));
+    }
+
+    static QStringList lastNames() {
+        QStringList names;
+        for (int r = 0; r < table().RecordCount(); ++r)
+            names << table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
+        return names;
+    }
+
+    // The lines of the error reports of `location` among the boxes, in order.
+    QList<int> reportedLines(const QString& location) const {
+        QList<int> lines;
+        const QString marker = location + QStringLiteral(" at line ");
+        for (const auto& box : dialogs.boxes) {
+            const qsizetype at = box.text.indexOf(marker);
+            if (box.caption == kErrorCaption && at >= 0)
+                lines << box.text.mid(at + marker.size(), 3).toInt();
+        }
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(RowCommandsTest, InsertGoesBelowTheCurrentRowAndMakesTheNewRowCurrent) {
+    const struct {
+        const char* name;
+        QStringList before;
+        int current;
+        QStringList after;
+    } cases[] = {
+        {"middle", {"A", "B", "C", "D", "E"}, 2, {"A", "B", "C", "", "D", "E"}},
+        {"first", {"A", "B", "C"}, 0, {"A", "", "B", "C"}},
+        {"last", {"A", "B", "C"}, 2, {"A", "B", "C", ""}},
+        {"only", {"A"}, 0, {"A", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeTable(c.before, c.current);
+        commands.insertBelowSelectedRow();
+        EXPECT_EQ(lastNames(), c.after);
+        EXPECT_EQ(table().CurrentPosition(), c.current + 1);
+        for (int col = 0; col < kColumnCount; ++col)
+            EXPECT_EQ(table().ValueAt(c.current + 1, col), FieldValue(QString())) << col;
+        // Every other row keeps its texts, the home number included.
+        for (int r = 0; r < table().RecordCount(); ++r) {
+            if (r == c.current + 1)
+                continue;
+            const int from = r <= c.current ? r + 1 : r;
+            EXPECT_EQ(table().ValueAt(r, 4), FieldValue(QStringLiteral("555-%1").arg(from)));
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(locks.isEmpty()) << "an insertion takes no drawing lock";
+}
+
+TEST_F(RowCommandsTest, InsertKeepsNulls) {
+    makeTable({"A", "B"}, 0);
+    table().SetValueAt(1, 2, std::nullopt);
+    commands.insertBelowSelectedRow();
+    EXPECT_EQ(table().ValueAt(2, 2), FieldValue()) << "a null stays null";
+    EXPECT_EQ(table().ValueAt(2, 4), FieldValue(QStringLiteral("555-2")));
+}
+
+TEST_F(RowCommandsTest, InsertOnAnEmptyTableAddsOneCurrentRow) {
+    makeTable({});
+    commands.insertBelowSelectedRow();
+    ASSERT_EQ(table().RecordCount(), 1);
+    for (int c = 0; c < kColumnCount; ++c)
+        EXPECT_EQ(table().ValueAt(0, c), FieldValue(QString()));
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// After a deletion the table has no current row: the insertion goes below the row the view
+// shows, or below the last row when it shows none or one that is gone.
+TEST_F(RowCommandsTest, InsertWithoutACurrentRowGoesBelowTheShownRow) {
+    const struct {
+        int shown;
+        QStringList after;
+    } cases[] = {
+        {1, {"A", "C", "", "D"}},
+        {0, {"A", "", "C", "D"}},
+        {-1, {"A", "C", "D", ""}},
+        {3, {"A", "C", "D", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        makeTable({"A", "B", "C", "D"}, 1);
+        dialogs.answerNext(dialogs::Yes);
+        commands.deleteSelectedRow();
+        ASSERT_EQ(table().CurrentPosition(), -1);
+        shown = c.shown;
+        commands.insertBelowSelectedRow();
+        EXPECT_EQ(lastNames(), c.after);
+    }
+    EXPECT_TRUE(reportedLines(QStringLiteral("Form1.PushButton2_Click")).isEmpty());
+}
+
+TEST_F(RowCommandsTest, InsertOnAFullSheetIsRefusedWithAMessage) {
+    settings::SaveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
+    LoadPhoneList();
+    ASSERT_EQ(table().RecordCount(), kMaxRows);
+    commands.insertBelowSelectedRow();
+    EXPECT_EQ(table().RecordCount(), kMaxRows);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("65532")));
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Information"));
+}
+
+TEST_F(RowCommandsTest, DeleteAsksWithTheLastNameAndDoesWhatTheAnswerSays) {
+    const struct {
+        int answer;
+        int current;
+        QStringList after;
+    } cases[] = {
+        {dialogs::No, 1, {"Abbott", "Baker", "Carter"}},
+        {dialogs::Yes, 1, {"Abbott", "Carter"}},
+        {dialogs::Yes, 2, {"Abbott", "Baker"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        dialogs.boxes.clear();
+        locks.clear();
+        makeTable({"Abbott", "Baker", "Carter"}, c.current);
+        const QString lastName = table().ValueAt(c.current, 0).value_or(QString());
+        dialogs.answerNext(c.answer);
+        bool lockedWhileAsking = false;
+        dialogs.onNextBox([&](const auto&) { lockedWhileAsking = !locks.isEmpty(); });
+        bool deletedBeforeMessage = false;
+        if (c.answer == dialogs::Yes)
+            dialogs.onNextBox(
+                [&](const auto&) { deletedBeforeMessage = table().RecordCount() == 2; });
+        commands.deleteSelectedRow();
+        EXPECT_EQ(lastNames(), c.after);
+        ASSERT_GE(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QStringLiteral("Do you really want delete this row ?\r\n(%1)").arg(lastName));
+        EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Question"));
+        EXPECT_EQ(dialogs.boxes[0].style, kQuestionStyle);
+        EXPECT_FALSE(lockedWhileAsking);
+        if (c.answer == dialogs::No) {
+            EXPECT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_TRUE(locks.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
+        EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
+        EXPECT_EQ(dialogs.boxes[1].style, 64);
+        EXPECT_TRUE(deletedBeforeMessage);
+        EXPECT_EQ(locks, (QList<bool>{true, false})) << "drawing is locked for the deletion only";
+    }
+}
+
+TEST_F(RowCommandsTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
+    for (int row : {0, 1}) {
+        makeTable({"", "Baker"}, row);
+        table().SetValueAt(1, 0, std::nullopt);
+        dialogs.answerNext(dialogs::No);
+        commands.deleteSelectedRow();
+        EXPECT_EQ(dialogs.boxes.back().text,
+                  QStringLiteral("Do you really want delete this row ?\r\n()"));
+    }
+}
+
+TEST_F(RowCommandsTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
+    makeTable({});
+    commands.deleteSelectedRow();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, kErrorCaption);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(
+        QStringLiteral("in Quenwick11/29/2013.Form1.PushButton2_Click at line 228")));
+    EXPECT_TRUE(locks.isEmpty());
+}
+
+TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTable) {
+    const struct {
+        const char* stored;
+        int rows;
+    } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        QFile::remove(settings::storeFilePath());
+        settings::setStoreFolder(env.settingsFolder());
+        if (c.stored)
+            settings::SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+        makeTable({"Kept until cleared"});
+        const RecordSet* before = &table();
+        const int bindsBefore = binds;
+        dialogs.boxes.clear();
+        dialogs.answerNext(dialogs::Yes);
+        commands.deleteAll();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << "no error report";
+        EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Do you really want clear ?"));
+        EXPECT_EQ(dialogs.boxes[0].style, kQuestionStyle);
+        EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Question"));
+        EXPECT_NE(&table(), before);
+        EXPECT_EQ(table().RecordCount(), c.rows);
+        for (int r = 0; r < c.rows; ++r)
+            ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
+        EXPECT_EQ(table().CurrentPosition(), c.rows ? 0 : -1);
+        EXPECT_EQ(binds, bindsBefore + 1);
+        EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
+    }
+}
+
+TEST_F(RowCommandsTest, DeleteAllAnsweredNoKeepsTheTable) {
+    makeTable({"Abbott", "Baker"});
+    const RecordSet* before = &table();
+    dialogs.answerNext(dialogs::No);
+    commands.deleteAll();
+    EXPECT_EQ(&table(), before);
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
+    EXPECT_EQ(binds, 0);
+}
+
+TEST_F(RowCommandsTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEachLine) {
+    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("2"));
+    makeTable({"Abbott", "Baker"});
+    const RecordSet* before = &table();
+    commands.setTableMaker([]() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });
+    dialogs.answerNext(dialogs::Yes);
+    commands.deleteAll();
+    // The old table is open, so defining its fields and opening it fail in turn; the rows
+    // are still added to it and the view is bound again.
+    EXPECT_EQ(reportedLines(QStringLiteral("Form1.PushButton3_Click")),
+              (QList<int>{102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122}));
+    ASSERT_GE(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("std::bad_alloc\r\n")));
+    EXPECT_EQ(&table(), before);
+    EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker", "", ""}));
+    EXPECT_EQ(table().CurrentPosition(), 0);
+    EXPECT_EQ(binds, 1);
+}

@@ -1,0 +1,46 @@
+#include "tests/support/PhoneListSheets.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/PhoneListReport.h"
+#include "tests/support/SampleRows.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Workbook.h"
+
+namespace testsupport {
+
+std::vector<ListRow> sampleListRows(int count) {
+    std::vector<ListRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 8; ++k)
+            rows[size_t(i)][size_t(k)] = QString::fromUtf8(kSampleRows[i % kSampleRowCount][k]);
+    return rows;
+}
+
+void installTable(const std::vector<ListRow>& rows) {
+    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    for (const ListRow& row : rows) {
+        table->AddNew();
+        for (int k = 0; k < 8; ++k)
+            table->Fields(k).SetValue(row[size_t(k)]);
+        table->Update();
+    }
+    if (!rows.empty())
+        table->MoveFirst();
+    phonelist::setTable(std::move(table));
+}
+
+PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated) {
+    settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
+    installTable(rows);
+    phonelistreport::createBuildApplication();
+    PhoneListSheet sheet;
+    sheet.app = phonelistreport::buildApplication().shared_from_this();
+    sheet.book = sheet.app->Workbooks().Add();
+    phonelistreport::layoutSheet();
+    phonelistreport::releaseBuildApplication();
+    return sheet;
+}
+
+} // namespace testsupport
