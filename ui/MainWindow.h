@@ -94,6 +94,8 @@ public:
     BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
+    // Whether a generation run is in progress: the window takes no command meanwhile.
+    bool generating() const { return m_generating; }
     // Whether the drawing lock is held.
     bool drawingLocked() const { return !updatesEnabled(); }
 
@@ -157,6 +159,7 @@ private:
     bool m_shownBefore = false;
     bool m_following = false;
     bool m_commandRunning = false;
+    bool m_generating = false;
     bool m_followPending = false;
     int m_lastDeletedPosition = -1;
 };
