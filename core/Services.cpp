@@ -1,5 +1,7 @@
 #include "core/Services.h"
 
+#include <chrono>
+
 #include <QRandomGenerator>
 #include <QTime>
 #include <QUrl>
@@ -15,6 +17,11 @@ Services system() {
         return drawFromSeed(std::uint32_t(QTime::currentTime().msecsSinceStartOfDay() / 1000));
     };
     system.randomSeed = [] { return QRandomGenerator::system()->generate64(); };
+    system.steadyMilliseconds = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
     system.timeOfDay = [] { return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; };
     system.listProcesses = [] { return processes::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };

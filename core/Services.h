@@ -19,6 +19,8 @@ struct Services {
     std::function<int()> drawPercent;
     // A fresh 64-bit random value.
     std::function<quint64()> randomSeed;
+    // Milliseconds on a clock that only goes forward, for telling how long something lasts.
+    std::function<qint64()> steadyMilliseconds;
     // Seconds since midnight, in single precision, as the system timer gives them.
     std::function<float()> timeOfDay;
     // Every process the system shows.

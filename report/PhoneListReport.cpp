@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "phonelist/SheetTitle.h"
 #include "report/SheetSnapshot.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
@@ -17,7 +18,6 @@
 #include "workbook/automation/PageSetup.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SnapshotFile.h"
-#include "phonelist/SheetTitle.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -160,8 +160,12 @@ namespace {
 
 // The sources are read where the layout first needs them, so a missing table fails at the
 // step that reads it, with the title block already laid out.
+// afterRow, when given, hears of each laid-out row with the number of rows; whatever it
+// throws ends the layout with the table's current row as it was.
+using RowWatcher = std::function<void(int row, int rows)>;
+
 void layOut(const std::function<RecordSet&()>& listRows, const std::function<QString()>& title,
-            const std::function<QString()>& lastUpdated) {
+            const std::function<QString()>& lastUpdated, const RowWatcher& afterRow = {}) {
     xl().Cells().Select();
     xl().Cells().Clear();
     const sheet::Font sheetFont = xl().Selection().Font();
@@ -206,6 +210,7 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
     xl().Selection().SetFormulaHidden(false);
     xl().Selection().SetLocked(false);
 
+    const int rows = table.RecordCount();
     int i = 0;
     while (!table.Eof()) {
         ++i;
@@ -220,6 +225,15 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
         setInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
         xl().Rows(row + ':' + row).EntireRow().AutoFit();
         table.MoveNext();
+        if (afterRow) {
+            try {
+                afterRow(i, rows);
+            } catch (...) {
+                if (hadCurrentRow)
+                    table.SetBookmark(bookmark);
+                throw;
+            }
+        }
     }
     if (hadCurrentRow)
         table.SetBookmark(bookmark);
@@ -231,12 +245,52 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
 
 } // namespace
 
-void layoutSheet() {
+namespace {
+
+void layOutStoredList(const RowWatcher& afterRow) {
     layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
            [] {
                return phonelist::LastUpdated(
                    phonelist::LastUpdatedText(QDateTime::currentDateTime()));
-           });
+           },
+           afterRow);
+}
+
+// Not a std::exception, so no guarded line reports it: it passes every step on its way
+// out of the run.
+struct RunCancelled {};
+
+// What a run reports to its watcher, and where it may be stopped. Without a watcher the
+// run goes on as it always did.
+class Checkpoints {
+public:
+    explicit Checkpoints(RunProgress* progress) : m_progress(progress) {}
+
+    // Reports the stage and stops the run when the watcher asks.
+    void reach(int percent, const QString& stage) {
+        if (!m_progress)
+            return;
+        m_progress->advance(percent, stage);
+        if (m_progress->cancelRequested())
+            throw RunCancelled{};
+    }
+    void finished() {
+        if (m_progress)
+            m_progress->finished();
+    }
+
+private:
+    RunProgress* m_progress;
+};
+
+// The shares of the whole run: the layout of the rows is most of it.
+constexpr int kLayoutStart = 5;
+constexpr int kLayoutEnd = 70;
+
+} // namespace
+
+void layoutSheet() {
+    layOutStoredList({});
 }
 
 void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
@@ -260,9 +314,20 @@ bool hasBuildApplication() {
     return buildApplicationSlot() != nullptr;
 }
 
-void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
+namespace {
+
+void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, Checkpoints checkpoints,
+              QString& writtenWorkbook, QString& writtenPicture) {
+    static const QString kBuilding = QStringLiteral("Building the sheet");
+    static const QString kSaving = QStringLiteral("Saving the workbook");
+    static const QString kOpening = QStringLiteral("Opening the saved workbook");
+    static const QString kPicture = QStringLiteral("Taking the sheet's picture");
+    static const QString kHandingOver = QStringLiteral("Showing the preview");
+
     errors::GuardedProcedure run(errors::kGenerationRun);
     std::shared_ptr<sheet::Workbook> newWorkbook;
+
+    checkpoints.reach(0, kBuilding);
 
     // Lines 100 and 114 hold nothing that can fail.
     run.line(102, [] { createBuildApplication(); });
@@ -279,7 +344,12 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(122, [] {
         xl().Sheets().Item(xl().Sheets().Count()).SetName(QStringLiteral("Phone List"));
     });
-    run.line(124, [] { layoutSheet(); });
+    checkpoints.reach(kLayoutStart, kBuilding);
+    run.line(124, [&] {
+        layOutStoredList([&](int row, int rows) {
+            checkpoints.reach(kLayoutStart + (kLayoutEnd - kLayoutStart) * row / rows, kBuilding);
+        });
+    });
     run.line(126, [] { xl().Sheets().Item(1).Select(); });
     run.line(128, [] { xl().Range(QStringLiteral("B6")).Select(); });
     run.line(130, [] { xl().SetVisible(false); });
@@ -289,6 +359,7 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(138, [] { xl().SetEnableEvents(true); });
     run.line(140, [] { xl().SetEnableCancelKey(sheet::kCancelKeyInterrupt); });
 
+    checkpoints.reach(kLayoutEnd, kSaving);
     // A name already taken, or taken while the workbook is being written, draws a new one.
     QString path;
     for (bool drawing = true; drawing;) {
@@ -305,7 +376,11 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
         if (run.test(156, [&] { return files::exists(path); }))
             continue;
         bool taken = false;
-        run.line(158, [&] { taken = !publishWorkbook(require(newWorkbook), path); });
+        run.line(158, [&] {
+            taken = !publishWorkbook(require(newWorkbook), path);
+            if (!taken)
+                writtenWorkbook = path;
+        });
         drawing = taken;
     }
 
@@ -320,14 +395,17 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     std::shared_ptr<sheet::Application> capture;
     std::shared_ptr<sheet::Workbook> captureWorkbook;
     QString picturePath;
+    checkpoints.reach(80, kOpening);
     run.line(168, [&] { capture = snapshot::openInNewInstance(path); });
     run.line(170, [&] { windows.mainWindow().setMousePointer(appwindows::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
     });
+    checkpoints.reach(88, kPicture);
     run.line(174, [&] {
         picturePath = safefile::createExclusive(paths::temporaryFolder(), QStringLiteral("temp"),
                                                 QStringLiteral(".bmp"));
+        writtenPicture = picturePath;
         snapshot::savePicture(require(captureWorkbook), picturePath);
     });
     run.line(176, [&] { require(capture).SetDisplayAlerts(false); });
@@ -335,6 +413,8 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(180, [&] { require(capture).Quit(); });
     captureWorkbook.reset();
     capture.reset();
+    checkpoints.reach(98, kHandingOver);
+    checkpoints.finished();
     run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.
@@ -352,6 +432,36 @@ void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
     run.line(188, [&] { windows.previewWindow().showWindow(); });
     run.line(190, [&] { windows.mainWindow().hideWindow(); });
     run.line(192, [&] { files::removeQuietly(picturePath); });
+}
+
+} // namespace
+
+void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
+    generate(windows, nameDraw, nullptr);
+}
+
+RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, RunProgress* progress) {
+    // What this run has written, for a cancelled run to take away again.
+    QString writtenWorkbook;
+    QString writtenPicture;
+    int pointerBefore = -1;
+    if (progress) {
+        try {
+            pointerBefore = windows.mainWindow().mousePointer();
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        runSteps(windows, nameDraw, Checkpoints(progress), writtenWorkbook, writtenPicture);
+        return RunOutcome::Finished;
+    } catch (const RunCancelled&) {
+        releaseBuildApplication();
+        files::removeQuietly(writtenWorkbook);
+        files::removeQuietly(writtenPicture);
+        if (pointerBefore >= 0)
+            windows.mainWindow().setMousePointer(pointerBefore);
+        return RunOutcome::Cancelled;
+    }
 }
 
 } // namespace phonelistreport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/RunProgress.h"
+
 #include <QString>
 
 #include <memory>
@@ -52,5 +54,10 @@ bool hasBuildApplication();
 // folder, capture its picture in a second instance and hand both to the preview window.
 // Failures are reported with the run's line numbers and the run goes on to its end.
 void generate(appwindows::Windows& windows, NameDraw& nameDraw);
+// The same run, watched: it reports its progress and stops at its next step when asked.
+// A stopped run takes away the files it wrote, releases what it started, leaves the
+// windows and the table's current row as they were and reports nothing for the steps it
+// did not run. A run that is not stopped is the run above.
+RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, RunProgress* progress);
 
 } // namespace phonelistreport

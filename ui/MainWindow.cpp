@@ -3,6 +3,7 @@
 #include "phonelist/BackgroundStoreWriter.h"
 
 #include "ui/ClassicLook.h"
+#include "ui/GenerationProgressWindow.h"
 
 #include "core/FileChecks.h"
 #include "core/Services.h"
@@ -390,6 +391,9 @@ void MainWindow::deleteAll() {
 }
 
 void MainWindow::startCreatingTemplate() {
+    // The run lets events through while its progress window shows; nothing starts it twice.
+    if (m_generating)
+        return;
     errors::GuardedProcedure g(errors::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
@@ -397,7 +401,10 @@ void MainWindow::startCreatingTemplate() {
         g.line(106, [&] {
             // The layout walks the cursor over every row; the grid shows where it stops.
             m_commandRunning = true;
-            phonelistreport::generate(m_windows, m_nameDraw);
+            m_generating = true;
+            GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
+            phonelistreport::generate(m_windows, m_nameDraw, &progress);
+            m_generating = false;
             m_commandRunning = false;
             if (std::exchange(m_followPending, false) && phonelist::hasTable())
                 followTableCursor(phonelist::table().CurrentPosition());
@@ -452,6 +459,10 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_generating) {
+        event->ignore();
+        return;
+    }
     if (!mayClose()) {
         event->ignore();
         return;

@@ -96,6 +96,8 @@ public:
     phonelist::RowCommands& rowCommands() const { return *m_rowCommands; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
+    // Whether a generation run is in progress: the window takes no command meanwhile.
+    bool generating() const { return m_generating; }
     // Whether the drawing lock is held.
     bool drawingLocked() const { return !updatesEnabled(); }
 
@@ -155,6 +157,7 @@ private:
     bool m_shownBefore = false;
     bool m_following = false;
     bool m_commandRunning = false;
+    bool m_generating = false;
     bool m_followPending = false;
     int m_lastDeletedPosition = -1;
 };

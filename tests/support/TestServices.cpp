@@ -9,6 +9,9 @@ Services quietServices() {
     quiet.drawPercent = [] { return 1; };
     quiet.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
     quiet.openUrl = [](const QUrl&) { return false; };
+    // A clock that stands still: no run is ever long enough for a progress window unless a
+    // test says so.
+    quiet.steadyMilliseconds = [] { return qint64(0); };
     return quiet;
 }
 

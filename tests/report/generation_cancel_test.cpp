@@ -1,0 +1,137 @@
+#include "core/Services.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListTable.h"
+#include "report/PhoneListReport.h"
+#include "report/RunProgress.h"
+#include "report/WorkbookNameDraw.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Application.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace otl = phonelistreport;
+
+// Watches a run and asks it to stop at the given checkpoint (counted from 1; 0 never).
+class ScriptedProgress : public otl::RunProgress {
+public:
+    explicit ScriptedProgress(int cancelAt = 0) : m_cancelAt(cancelAt) {}
+
+    void advance(int percent, const QString& stage) override {
+        percents.push_back(percent);
+        stages.push_back(stage);
+    }
+    bool cancelRequested() override {
+        ++asked;
+        return asked == m_cancelAt;
+    }
+    void finished() override { ++finishedCalls; }
+
+    std::vector<int> percents;
+    QStringList stages;
+    int asked = 0;
+    int finishedCalls = 0;
+
+private:
+    int m_cancelAt;
+};
+
+class GenerationCancel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::SaveSetting(QStringLiteral("Last Updated"),
+                              QStringLiteral("1/2/2026 3:04:05 PM"));
+        generationfixture::installTable(generationfixture::realisticRows());
+        phonelist::table().SetCurrentPosition(7);
+        // Something of someone else's in the folder, which a cancelled run leaves alone.
+        QFile other(m_temp.path() + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("mine");
+    }
+    void TearDown() override { sheet::Application::resetTestHooks(); }
+
+    otl::RunOutcome run(ScriptedProgress& progress) {
+        generationfixture::RecordingWindows windows;
+        windows.setMousePointer(99);
+        windows.events.clear();
+        const otl::RunOutcome outcome = otl::generate(windows.ports(), m_draw, &progress);
+        m_events = windows.events;
+        m_previewShown = windows.preview().shown;
+        m_mainHidden = windows.mainHidden;
+        m_pointerAfter = windows.mousePointer();
+        return outcome;
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    otl::NameDraw m_draw{services::system()};
+    testsupport::ScriptedDialogs m_dialogs;
+    QStringList m_events;
+    bool m_previewShown = false;
+    bool m_mainHidden = false;
+    int m_pointerAfter = -1;
+};
+
+TEST_F(GenerationCancel, AWatchedRunThatGoesOnIsTheRunItWasAndReportsRisingProgress) {
+    ScriptedProgress progress;
+    EXPECT_EQ(run(progress), otl::RunOutcome::Finished);
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+    EXPECT_TRUE(m_previewShown);
+    EXPECT_TRUE(m_mainHidden);
+    EXPECT_EQ(m_events, (QStringList{"main pointer 11", "main pointer 0", "preview picture",
+                                     "preview file", "preview show", "main hide"}));
+    EXPECT_EQ(m_temp.entries().size(), 2) << m_temp.entries().join(' ').toStdString();
+    EXPECT_EQ(progress.finishedCalls, 1);
+    ASSERT_FALSE(progress.percents.empty());
+    EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+    EXPECT_GE(progress.percents.back(), 90);
+    EXPECT_LE(progress.percents.back(), 100);
+    // Every row of the layout is a point where the run can stop.
+    EXPECT_GT(progress.asked, phonelist::table().RecordCount());
+    progress.stages.removeDuplicates();
+    EXPECT_EQ(progress.stages.size(), 5) << progress.stages.join(", ").toStdString();
+}
+
+TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing) {
+    ScriptedProgress counting;
+    run(counting);
+    const int checkpoints = counting.asked;
+    for (const QString& entry : m_temp.entries())
+        if (entry != QStringLiteral("notes.txt"))
+            QFile::remove(m_temp.path() + '/' + entry);
+
+    for (int at = 1; at <= checkpoints; ++at) {
+        ScriptedProgress progress(at);
+        EXPECT_EQ(run(progress), otl::RunOutcome::Cancelled) << at;
+        EXPECT_EQ(progress.asked, at) << "the run stops at the step it was asked to";
+        EXPECT_EQ(progress.finishedCalls, 0) << at;
+        EXPECT_EQ(m_temp.entries(), QStringList{"notes.txt"}) << at;
+        EXPECT_TRUE(m_dialogs.boxes.empty()) << at;
+        EXPECT_FALSE(m_previewShown) << at;
+        EXPECT_FALSE(m_mainHidden) << at;
+        EXPECT_EQ(m_pointerAfter, 99) << at << ": the pointer the run found";
+        EXPECT_FALSE(otl::hasBuildApplication()) << at;
+        EXPECT_EQ(phonelist::table().CurrentPosition(), 7) << at;
+    }
+}
+
+TEST_F(GenerationCancel, StepsThatWouldHaveFailedAfterTheCancelAreNotReported) {
+    // Saving fails; a run stopped before it gets there says nothing of it.
+    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbookSaveAs);
+    ScriptedProgress progress(3);
+    EXPECT_EQ(run(progress), otl::RunOutcome::Cancelled);
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+
+    ScriptedProgress goingOn;
+    EXPECT_EQ(run(goingOn), otl::RunOutcome::Finished);
+    EXPECT_FALSE(m_dialogs.boxes.empty()) << "the same run not stopped reports the failure";
+}
+
+} // namespace
