@@ -33,12 +33,13 @@ bool catchesSignal(qint64 pid, int signalNumber) {
     return false;
 }
 
-// Runs a desktop tool to its end and gives its standard output, or nothing when it failed.
+// Runs a desktop tool to its end and gives its standard output, or nothing when it failed. A
+// search waits for the program's window, which a loaded two-core machine can take long to map.
 std::optional<QByteArray> runTool(const QStringList& command, const QProcessEnvironment& env) {
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.start(command.first(), command.mid(1));
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0)
         return std::nullopt;
     return tool.readAllStandardOutput();
