@@ -20,6 +20,18 @@ QMargins frameOf(const QWidget& window) {
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+// Where centring puts the window's frame on its screen: the window's own size with the frame
+// round it, as far as the frame is known now.
+QPoint centredPlace(const QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window.frameGeometry().topLeft();
+    const QRect area = screen->geometry();
+    const QSize outer = window.size().grownBy(frameOf(window));
+    return {area.left() + (area.width() - outer.width()) / 2,
+            area.top() + (area.height() - outer.height()) / 2};
+}
+
 // Watches a window whose frame is not known until it is, then centres it once more.
 class FrameWatch : public QObject {
 public:
@@ -64,9 +76,14 @@ private:
             finish();
             return;
         }
-        if (frameOf(m_window).isNull())
+        if (frameOf(m_window).isNull() || m_window.size().isEmpty())
             return;
-        finish();
+        // The desktop may still be settling the window when the frame first shows: centre it
+        // again while it is not where centring puts it, a few times at most.
+        if (m_window.frameGeometry().topLeft() == centredPlace(m_window))
+            return;
+        if (++m_moves >= kMaxMoves)
+            finish();
         // move() places the frame, now that the platform knows it.
         centre(m_window);
     }
@@ -76,23 +93,22 @@ private:
         deleteLater();
     }
 
+    static constexpr int kMaxMoves = 3;
+
     QWidget& m_window;
     QElapsedTimer m_showing;
+    int m_moves = 0;
 };
 
 } // namespace
 
 void centre(QWidget& form) {
-    QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!form.screen() && !QGuiApplication::primaryScreen())
         return;
-    const QRect area = screen->geometry();
-    const QSize outer = form.frameGeometry().size();
     // Moving a window not yet shown drops its maximized state; it keeps it, and the centred
     // place is where it goes back to.
     const Qt::WindowStates state = form.windowState();
-    form.move(area.left() + (area.width() - outer.width()) / 2,
-              area.top() + (area.height() - outer.height()) / 2);
+    form.move(centredPlace(form));
     if (form.windowState() != state)
         form.setWindowState(state);
     if (frameOf(form).isNull() &&
