@@ -17,6 +17,13 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// UTF-8 text as it is: QString::fromUtf8 would drop a leading U+FEFF, and a value may start
+// with one. The file's own byte-order mark is taken off before this.
+QString utf8Text(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 int lineInText(const QString& text, qsizetype offset) {
     return int(QStringView(text).left(offset).count(u'\n')) + 1;
 }
@@ -96,10 +103,10 @@ QString decodeTextFile(const QByteArray& data) {
         const qsizetype bad = invalidUtf8Offset(body);
         if (bad >= 0)
             throw AddressBookError(lineAt(body, bad), kNotText);
-        return QString::fromUtf8(body);
+        return utf8Text(body);
     }
     if (invalidUtf8Offset(body) < 0)
-        return QString::fromUtf8(body);
+        return utf8Text(body);
     const qsizetype undefined = undefinedWindows1252Offset(body);
     if (undefined >= 0)
         throw AddressBookError(lineAt(body, undefined), kNotText);
@@ -118,7 +125,7 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& 
     if (name == "UTF-8" || name == "UTF8") {
         if (invalidUtf8Offset(bytes) >= 0)
             return std::nullopt;
-        return QString::fromUtf8(bytes);
+        return utf8Text(bytes);
     }
     if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1" || name == "LATIN-1" ||
         name == "US-ASCII" || name == "ASCII")
@@ -129,7 +136,7 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& 
         return fromWindows1252(bytes);
     }
     if (!name.isEmpty()) {
-        QStringDecoder decoder(name.constData());
+        QStringDecoder decoder(name.constData(), QStringDecoder::Flag::ConvertInitialBom);
         if (decoder.isValid()) {
             QString text = decoder.decode(bytes);
             if (decoder.hasError())
@@ -138,7 +145,7 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& 
         }
     }
     if (invalidUtf8Offset(bytes) < 0)
-        return QString::fromUtf8(bytes);
+        return utf8Text(bytes);
     if (undefinedWindows1252Offset(bytes) >= 0)
         return std::nullopt;
     return fromWindows1252(bytes);

@@ -34,6 +34,11 @@ ContactRows awkwardRows() {
     rows.append(contact({"", "Anna"}));
     rows.append(contact({" "}));
     rows.append(contact({"", "", "", "", "", "", "0", ""}));
+    // A value may start with U+FEFF, which a careless decoder takes for a byte-order mark.
+    ContactRow marked;
+    for (int c = 0; c < kColumnCount; ++c)
+        marked[c] = QStringLiteral("\uFEFFvalue %1").arg(c);
+    rows.append(marked);
     return rows;
 }
 
