@@ -26,8 +26,8 @@ Picture sheetPicture(int rows) {
     return bench::listSnapshot(rows);
 }
 
-// The largest list every zoom level draws: below 4000 by 9000 pixels at 375 %.
-constexpr int kRowsShownAtEveryLevel = 66;
+// The largest list every zoom level draws: below 4000 by 9000 pixels at 375 % (3,476 by 8,928).
+constexpr int kRowsShownAtEveryLevel = 51;
 
 double residentMegabytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -122,26 +122,6 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
                  QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight));
 }
 
-// Resident memory with the picture shown at 100 % and at 375 %.
-void BM_PreviewMemoryAt375(benchmark::State& state) {
-    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel));
-    double at100 = 0;
-    double at375 = 0;
-    for (auto _ : state) {
-        window.goToLevel(4);
-        at100 = residentMegabytes();
-        window.goToLevel(15);
-        at375 = residentMegabytes();
-    }
-    if (window.form.viewer().zoomFactor() != 3.75f)
-        state.SkipWithError("375 % was refused");
-    state.counters["rss_100_MB"] = at100;
-    state.counters["rss_375_MB"] = at375;
-    state.counters["growth_MB"] = at375 - at100;
-    const auto& box = window.form.viewer().imageBox();
-    state.SetLabel(
-        QStringLiteral("image box %1 x %2").arg(box.width).arg(box.height).toStdString());
-}
 
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
@@ -295,8 +275,10 @@ void BM_PreviewZoomStepMaximizedWindow(benchmark::State& state) {
                        .toStdString());
 }
 
-void BM_PreviewMemoryAt375MaximizedWindow(benchmark::State& state) {
-    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel), kMaximizedWindow);
+// Resident memory with the picture shown at 100 % and at 375 %, in a window of the given size
+// (an empty one is the laid-out size).
+void memoryAt375(benchmark::State& state, QSize windowSize) {
+    ShownPreview window(sheetPicture(kRowsShownAtEveryLevel), windowSize);
     double at100 = 0;
     double at375 = 0;
     for (auto _ : state) {
@@ -310,7 +292,20 @@ void BM_PreviewMemoryAt375MaximizedWindow(benchmark::State& state) {
     state.counters["rss_100_MB"] = at100;
     state.counters["rss_375_MB"] = at375;
     state.counters["growth_MB"] = at375 - at100;
-    state.SetLabel(viewportLabel(window.form.viewer().viewportSize()).toStdString());
+    const auto& box = window.form.viewer().imageBox();
+    state.SetLabel(QStringLiteral("image box %1 x %2, %3")
+                       .arg(box.width)
+                       .arg(box.height)
+                       .arg(viewportLabel(window.form.viewer().viewportSize()))
+                       .toStdString());
+}
+
+void BM_PreviewMemoryAt375(benchmark::State& state) {
+    memoryAt375(state, QSize());
+}
+
+void BM_PreviewMemoryAt375MaximizedWindow(benchmark::State& state) {
+    memoryAt375(state, kMaximizedWindow);
 }
 
 void zoomLevelsInViewports(benchmark::internal::Benchmark* benchmark) {
