@@ -122,7 +122,6 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
                  QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight));
 }
 
-
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
