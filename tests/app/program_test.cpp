@@ -130,7 +130,7 @@ protected:
 TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
     prepareStore();
-    startDesktop();
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
     QProcess program;
     QProcessEnvironment env = desktop;
     env.insert(QStringLiteral("HOME"), home.path());
@@ -230,7 +230,7 @@ TEST_F(ProgramOnDesktop, MainWindowIsCentredWithTheFrameTheWindowManagerDraws) {
     ASSERT_TRUE(QFile::exists(programPath())) << programPath().toStdString();
     for (const char* tool : {"xwininfo", "xprop"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
-    startDesktop();
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
     QProcess program;
     QProcessEnvironment env = desktop;
     env.insert(QStringLiteral("HOME"), home.path());
