@@ -26,23 +26,23 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEMARK_APP_ID));
 
     dialogs::QtDialogs windowedDialogs;
-    dialogs::install(&windowedDialogs);
+    Services services = services::system();
+    services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    services.dialogs = windowedDialogs;
 
     SingleInstance instance;
     if (!instance.acquire()) {
-        dialogs::MsgBox(SingleInstance::alreadyRunningMessage(), dialogs::Exclamation);
+        dialogs::MsgBox(services.dialogs, SingleInstance::alreadyRunningMessage(),
+                        dialogs::Exclamation);
         return 0;
     }
 
     sheet::registerFontSubstitutions();
 
-    Services services = services::system();
-    services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
-
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<PreviewWindow> preview;
-    MainWindow form(services, [&preview, &form] {
-        preview = std::make_unique<PreviewWindow>(&form, &form.storeWriter());
+    MainWindow form(services, [&preview, &form, &services] {
+        preview = std::make_unique<PreviewWindow>(services.dialogs, &form, &form.storeWriter());
         return preview.get();
     });
     form.sessionEndWatcher().watchSignals();

@@ -93,12 +93,11 @@ void BM_GenerationRun(benchmark::State& state) {
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
     phonelistreport::NameDraw draw(services::system());
     CountingDialogs dialogs;
-    dialogs::install(&dialogs);
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
     fillTable(int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(ports, draw);
+        phonelistreport::generate(ports, draw, dialogs);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();
@@ -109,8 +108,6 @@ void BM_GenerationRun(benchmark::State& state) {
     if (dialogs.shown > 0 || !windows.hasPicture())
         state.SkipWithError("the run reported a failure");
     state.SetItemsProcessed(state.iterations() * state.range(0));
-
-    dialogs::install(nullptr);
 }
 
 } // namespace

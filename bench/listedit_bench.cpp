@@ -1,9 +1,10 @@
-#include "tests/support/SampleRows.h"
+#include "core/Dialogs.h"
 #include "phonelist/ListCommands.h"
 #include "phonelist/ListFinder.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/SampleRows.h"
 
 #include <QRandomGenerator>
 #include <QTableView>
@@ -41,7 +42,7 @@ std::unique_ptr<RecordSet> fullList() {
 struct Listeners {
     explicit Listeners(RecordSet& set, int kind) {
         if (kind >= 1) {
-            model = std::make_unique<PhoneListModel>();
+            model = std::make_unique<PhoneListModel>(dialogs::unattended());
             model->setRecordSet(&set);
         }
         if (kind >= 2) {

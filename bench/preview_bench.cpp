@@ -1,4 +1,5 @@
 #include "bench/ListSheet.h"
+#include "core/Dialogs.h"
 #include "report/WindowPorts.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
@@ -47,7 +48,7 @@ void showExposed(QWidget& window) {
 }
 
 struct ShownPreview {
-    PreviewWindow form{nullptr};
+    PreviewWindow form{dialogs::unattended(), nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
@@ -125,7 +126,7 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
-    PreviewWindow form{nullptr};
+    PreviewWindow form{dialogs::unattended(), nullptr};
     form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {

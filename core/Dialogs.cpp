@@ -3,8 +3,7 @@
 namespace dialogs {
 namespace {
 
-// Until the program installs its windowed seam, boxes are answered without being shown:
-// OK for OK boxes, No for questions, Cancel for every other dialog.
+// OK for OK boxes, No for questions; the seam's own defaults cancel every other dialog.
 class UnattendedDialogs : public DialogSeam {
 public:
     int messageBox(const QString&, int style, const QString&) override {
@@ -15,14 +14,12 @@ public:
     }
 };
 
-UnattendedDialogs& unattended() {
+} // namespace
+
+DialogSeam& unattended() {
     static UnattendedDialogs seam;
     return seam;
 }
-
-DialogSeam* installed = nullptr;
-
-} // namespace
 
 std::optional<SortChoice> DialogSeam::sortChoice(const QStringList&, const SortChoice&) {
     return std::nullopt;
@@ -44,24 +41,17 @@ bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
     return false;
 }
 
-DialogSeam& current() {
-    return installed ? *installed : unattended();
-}
-
-void install(DialogSeam* seam) {
-    installed = seam;
-}
-
-std::optional<SortChoice> askSort(const QStringList& columns, const SortChoice& initial) {
-    return current().sortChoice(columns, initial);
+std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
+                                  const SortChoice& initial) {
+    return seam.sortChoice(columns, initial);
 }
 
 QString applicationTitle() {
     return QStringLiteral("Brindlemark");
 }
 
-int MsgBox(const QString& text, int style, const QString& caption) {
-    return current().messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);
+int MsgBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {
+    return seam.messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);
 }
 
 } // namespace dialogs

@@ -10,8 +10,9 @@
 // core itself never prints.
 class QPrinter;
 
-// The one way the program asks the user anything. The real seam shows Qt dialogs;
-// tests install a scripted one that records every box and answers from a script.
+// The one way the program asks the user anything. The program hands its windowed seam, which
+// shows Qt dialogs, to what asks; tests hand a scripted one that records every box and answers
+// from a script.
 namespace dialogs {
 
 // Message box styles, combined by adding them.
@@ -64,17 +65,17 @@ public:
     virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);
 };
 
-// The seam in use. Until the program installs its windowed one (or a test its scripted one),
-// boxes are answered without being shown.
-DialogSeam& current();
-// Installs a seam (nullptr goes back to answering unattended). The caller keeps ownership.
-void install(DialogSeam* seam);
+// The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog
+// Cancel. It keeps no state, so one serves every caller without a window.
+DialogSeam& unattended();
 
-// A message box; a box given no caption shows the application title.
-int MsgBox(const QString& text, int style = OkOnly, const QString& caption = QString());
+// A message box through the seam; a box given no caption shows the application title.
+int MsgBox(DialogSeam& seam, const QString& text, int style = OkOnly,
+           const QString& caption = QString());
 
-// The sort dialog through the seam in use.
-std::optional<SortChoice> askSort(const QStringList& columns, const SortChoice& initial = {});
+// The sort dialog through the seam.
+std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
+                                  const SortChoice& initial = {});
 
 // The application title, "Brindlemark".
 QString applicationTitle();

@@ -27,8 +27,9 @@ QString ErrorReportText(const QString& location, int line, const QString& descri
            appconfig::supportAddress();
 }
 
-void ShowErrorReport(const QString& location, int line, const QString& description) {
-    dialogs::MsgBox(ErrorReportText(location, line, description), dialogs::Exclamation,
+void ShowErrorReport(dialogs::DialogSeam& seam, const QString& location, int line,
+                     const QString& description) {
+    dialogs::MsgBox(seam, ErrorReportText(location, line, description), dialogs::Exclamation,
                     QStringLiteral("Application Error"));
 }
 
@@ -36,11 +37,12 @@ QString describe(const std::exception& failure) {
     return QString::fromUtf8(failure.what());
 }
 
-GuardedProcedure::GuardedProcedure(QString location) : m_location(std::move(location)) {}
+GuardedProcedure::GuardedProcedure(dialogs::DialogSeam& seam, QString location)
+    : m_dialogs(seam), m_location(std::move(location)) {}
 
 void GuardedProcedure::report(const std::exception& failure) {
     ++m_reports;
-    ShowErrorReport(m_location, m_currentLine, describe(failure));
+    ShowErrorReport(m_dialogs, m_location, m_currentLine, describe(failure));
 }
 
 } // namespace errors

@@ -5,6 +5,10 @@
 #include <exception>
 #include <map>
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The error report and the guarded procedures that show it.
 namespace errors {
 
@@ -20,18 +24,20 @@ extern const QString kGoBack;
 
 // The report text: description, CR LF, location, "at line ", number, CR CR, support line.
 QString ErrorReportText(const QString& location, int line, const QString& description);
-// Shows the report (caption "Application Error", style 48) and returns when it is closed.
-void ShowErrorReport(const QString& location, int line, const QString& description);
+// Shows the report (caption "Application Error", style 48) through the seam and returns when
+// it is closed.
+void ShowErrorReport(dialogs::DialogSeam& seam, const QString& location, int line,
+                     const QString& description);
 
 // The description of a caught failure, as its source gave it.
 QString describe(const std::exception& failure);
 
 // One run of a guarded procedure. Each numbered line is run through line() or test(); a
 // failure inside shows the report with this procedure's location and the line's number,
-// and the procedure goes on with its next line.
+// through the seam it was given, and the procedure goes on with its next line.
 class GuardedProcedure {
 public:
-    explicit GuardedProcedure(QString location);
+    GuardedProcedure(dialogs::DialogSeam& seam, QString location);
 
     // Begins numbered line `number` and runs its statement.
     template <typename Step> void line(int number, Step&& step) {
@@ -77,6 +83,7 @@ public:
 private:
     void report(const std::exception& failure);
 
+    dialogs::DialogSeam& m_dialogs;
     QString m_location;
     int m_currentLine = 0;
     int m_reports = 0;

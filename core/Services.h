@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Dialogs.h"
 #include "core/ProcessList.h"
 
 #include <QDateTime>
@@ -9,9 +10,9 @@
 
 class QUrl;
 
-// What the program asks of the world around it: the time, chance, the running processes and
-// the desktop's browser. main() builds the real ones and hands them to what needs them;
-// tests build their own.
+// What the program asks of the world around it: the time, chance, the running processes, the
+// user and the desktop's browser. main() builds the real ones and hands them to what needs
+// them; tests build their own.
 struct Services {
     // The local date and time.
     std::function<QDateTime()> clock;
@@ -27,13 +28,15 @@ struct Services {
     processes::ProcessLister listProcesses;
     // Opens an address in the desktop's browser; false when it cannot.
     std::function<bool(const QUrl&)> openUrl;
+    // Where every question and message goes. Not owned: the seam outlives the services.
+    std::reference_wrapper<dialogs::DialogSeam> dialogs = dialogs::unattended();
 };
 
 namespace services {
 
 // The system's clock, a draw seeded from the seconds since midnight at each call, and the
-// process table. Opening addresses is the desktop's business: openUrl is left for the
-// program to set, and opens nothing until it does.
+// process table. Opening addresses and showing dialogs are the desktop's business: openUrl
+// opens nothing and the dialogs are answered unattended until the program puts its own in.
 Services system();
 
 // The draw for a given seed.

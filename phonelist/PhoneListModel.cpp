@@ -8,7 +8,8 @@
 
 #include <utility>
 
-PhoneListModel::PhoneListModel(QObject* parent) : QAbstractTableModel(parent) {}
+PhoneListModel::PhoneListModel(dialogs::DialogSeam& seam, QObject* parent)
+    : QAbstractTableModel(parent), m_dialogs(seam) {}
 
 void PhoneListModel::setRecordSet(RecordSet* set) {
     beginResetModel();
@@ -77,7 +78,7 @@ bool PhoneListModel::setData(const QModelIndex& index, const QVariant& value, in
         m_set->SetValueAt(index.row(), index.column(), text);
     } catch (const std::exception& failure) {
         // The editor already keeps texts within what a cell holds; anything else is told.
-        dialogs::MsgBox(QString::fromUtf8(failure.what()), dialogs::Exclamation);
+        dialogs::MsgBox(m_dialogs, QString::fromUtf8(failure.what()), dialogs::Exclamation);
         return false;
     }
     emit cellEdited(index.row(), index.column());

@@ -7,13 +7,18 @@
 
 class QUndoStack;
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The grid's view of a record set: one line per row in table order, one column per field
 // headed by its name. Edits write into the record set, as an undo step on the undo stack when
-// one is given; every change a user makes that reaches it is announced by cellEdited.
+// one is given; every change a user makes that reaches it is announced by cellEdited. A value
+// the record set refuses is told through the dialog seam, which stays the caller's.
 class PhoneListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit PhoneListModel(QObject* parent = nullptr);
+    explicit PhoneListModel(dialogs::DialogSeam& seam, QObject* parent = nullptr);
 
     // Binds the model to another record set (or none); the caller keeps it alive.
     void setRecordSet(RecordSet* set);
@@ -49,6 +54,7 @@ private:
     void onRemoved(int position);
     void onValueChanged(int position, int field);
 
+    dialogs::DialogSeam& m_dialogs;
     QPointer<RecordSet> m_set;
     int m_rows = 0;
     int m_columns = 0;

@@ -27,8 +27,8 @@ private:
 
 } // namespace
 
-RowCommands::RowCommands(WindowParts parts, TableMaker makeTable)
-    : m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+RowCommands::RowCommands(dialogs::DialogSeam& seam, WindowParts parts, TableMaker makeTable)
+    : m_dialogs(seam), m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
 
 void RowCommands::setTableMaker(TableMaker makeTable) {
     m_makeTable = std::move(makeTable);
@@ -61,7 +61,7 @@ void RowCommands::deleteSelectedRow() {
 
 // Both row buttons share one procedure, which tells them apart by the button's index.
 void RowCommands::runRowCommand(int index) {
-    errors::GuardedProcedure g(errors::kRowCommand);
+    errors::GuardedProcedure g(m_dialogs, errors::kRowCommand);
     int command = -1;
     g.line(100, [&] { command = index; });
     if (command == 0)
@@ -78,6 +78,7 @@ void RowCommands::insertBelow(errors::GuardedProcedure& g) {
         table = &phonelist::table();
         if (table->RecordCount() >= kMaxRows) {
             dialogs::MsgBox(
+                m_dialogs,
                 QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
                                "was inserted.")
                     .arg(QLocale().toString(kMaxRows)),
@@ -153,7 +154,7 @@ void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
             const FieldValue lastName = table().Fields(0).Value();
             const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
                                      lastName.value_or(QString()) + QStringLiteral(")");
-            return dialogs::MsgBox(question,
+            return dialogs::MsgBox(m_dialogs, question,
                                    dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
                                    QStringLiteral("Question")) == dialogs::No;
         }))
@@ -162,15 +163,15 @@ void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
     g.line(232, [&] { table().Delete(); });
     g.line(234, [&] { lockDrawing(false); });
     g.line(236, [&] {
-        dialogs::MsgBox(QStringLiteral("Row deleted."), dialogs::Information,
+        dialogs::MsgBox(m_dialogs, QStringLiteral("Row deleted."), dialogs::Information,
                         QStringLiteral("Information"));
     });
 }
 
 void RowCommands::deleteAll() {
-    errors::GuardedProcedure g(errors::kDeleteAll);
-    if (g.test(100, [] {
-            return dialogs::MsgBox(QStringLiteral("Do you really want clear ?"),
+    errors::GuardedProcedure g(m_dialogs, errors::kDeleteAll);
+    if (g.test(100, [this] {
+            return dialogs::MsgBox(m_dialogs, QStringLiteral("Do you really want clear ?"),
                                    dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
                                    QStringLiteral("Question")) != dialogs::Yes;
         }))

@@ -5,6 +5,10 @@
 
 class RecordSet;
 
+namespace dialogs {
+class DialogSeam;
+}
+
 namespace errors {
 class GuardedProcedure;
 }
@@ -12,10 +16,10 @@ class GuardedProcedure;
 namespace phonelist {
 
 // The row commands behind "Insert Below Selected Row", "Delete Selected Row" and "Delete All":
-// guarded procedures on the program-wide table, with their questions and messages through the
-// dialog seam. What only a window has, it lends: the row its grid shows, its drawing lock and
-// the binding of its grid to the table "Delete All" makes. Without a window each part is
-// left out: no row is shown, nothing is locked, nothing is bound.
+// guarded procedures on the program-wide table, with their questions, messages and error
+// reports through the dialog seam they are given. What only a window has, it lends: the row its
+// grid shows, its drawing lock and the binding of its grid to the table "Delete All" makes. Without
+// a window each part is left out: no row is shown, nothing is locked, nothing is bound.
 class RowCommands {
 public:
     struct WindowParts {
@@ -30,8 +34,9 @@ public:
     // maker that throws fails that step as an exhausted memory would.
     using TableMaker = std::function<std::unique_ptr<RecordSet>()>;
 
-    // Without a maker the new table is a plain new record set.
-    explicit RowCommands(WindowParts parts = {}, TableMaker makeTable = {});
+    // Without a maker the new table is a plain new record set. The seam stays the caller's.
+    explicit RowCommands(dialogs::DialogSeam& seam, WindowParts parts = {},
+                         TableMaker makeTable = {});
     void setTableMaker(TableMaker makeTable);
 
     void insertBelowSelectedRow();
@@ -46,6 +51,7 @@ private:
     int shownRow() const;
     void lockDrawing(bool locked);
 
+    dialogs::DialogSeam& m_dialogs;
     WindowParts m_parts;
     TableMaker m_makeTable;
 };

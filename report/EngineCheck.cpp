@@ -7,7 +7,7 @@
 
 namespace enginecheck {
 
-void checkEngineAvailable() {
+void checkEngineAvailable(dialogs::DialogSeam& seam) {
     std::shared_ptr<sheet::Application> excel;
     try {
         excel = sheet::Application::create();
@@ -15,7 +15,8 @@ void checkEngineAvailable() {
         excel.reset();
     }
     if (!excel)
-        dialogs::MsgBox(QStringLiteral("Excel is not installed on this computer. You need to have "
+        dialogs::MsgBox(seam,
+                        QStringLiteral("Excel is not installed on this computer. You need to have "
                                        "it installed to use this software."),
                         dialogs::OkOnly);
     excel.reset();

@@ -316,15 +316,15 @@ bool hasBuildApplication() {
 
 namespace {
 
-void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, Checkpoints checkpoints,
-              QString& writtenWorkbook, QString& writtenPicture) {
+void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+              Checkpoints checkpoints, QString& writtenWorkbook, QString& writtenPicture) {
     static const QString kBuilding = QStringLiteral("Building the sheet");
     static const QString kSaving = QStringLiteral("Saving the workbook");
     static const QString kOpening = QStringLiteral("Opening the saved workbook");
     static const QString kPicture = QStringLiteral("Taking the sheet's picture");
     static const QString kHandingOver = QStringLiteral("Showing the preview");
 
-    errors::GuardedProcedure run(errors::kGenerationRun);
+    errors::GuardedProcedure run(seam, errors::kGenerationRun);
     std::shared_ptr<sheet::Workbook> newWorkbook;
 
     checkpoints.reach(0, kBuilding);
@@ -436,11 +436,12 @@ void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, Checkpoints chec
 
 } // namespace
 
-void generate(appwindows::Windows& windows, NameDraw& nameDraw) {
-    generate(windows, nameDraw, nullptr);
+void generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam) {
+    generate(windows, nameDraw, seam, nullptr);
 }
 
-RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, RunProgress* progress) {
+RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+                    RunProgress* progress) {
     // What this run has written, for a cancelled run to take away again.
     QString writtenWorkbook;
     QString writtenPicture;
@@ -452,7 +453,7 @@ RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, RunProgres
         }
     }
     try {
-        runSteps(windows, nameDraw, Checkpoints(progress), writtenWorkbook, writtenPicture);
+        runSteps(windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook, writtenPicture);
         return RunOutcome::Finished;
     } catch (const RunCancelled&) {
         releaseBuildApplication();

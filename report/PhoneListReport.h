@@ -11,6 +11,9 @@ class Windows;
 } // namespace appwindows
 
 class RecordSet;
+namespace dialogs {
+class DialogSeam;
+} // namespace dialogs
 namespace sheet {
 class Application;
 } // namespace sheet
@@ -52,12 +55,14 @@ bool hasBuildApplication();
 
 // The generation run: build the sheet, save it as the working workbook in the temporary
 // folder, capture its picture in a second instance and hand both to the preview window.
-// Failures are reported with the run's line numbers and the run goes on to its end.
-void generate(appwindows::Windows& windows, NameDraw& nameDraw);
+// Failures are reported through the seam with the run's line numbers and the run goes on to
+// its end.
+void generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam);
 // The same run, watched: it reports its progress and stops at its next step when asked.
 // A stopped run takes away the files it wrote, releases what it started, leaves the
 // windows and the table's current row as they were and reports nothing for the steps it
 // did not run. A run that is not stopped is the run above.
-RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, RunProgress* progress);
+RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+                    RunProgress* progress);
 
 } // namespace phonelistreport

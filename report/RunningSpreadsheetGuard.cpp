@@ -13,14 +13,14 @@ bool isRunning(const processes::ProcessLister& listProcesses) {
     }
 }
 
-bool warnIfOpen(const processes::ProcessLister& listProcesses) {
+bool warnIfOpen(const processes::ProcessLister& listProcesses, dialogs::DialogSeam& seam) {
     if (!isRunning(listProcesses))
         return false;
     const QString text =
         QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
                        "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
                        "Would you like to proceed anyway?");
-    return dialogs::MsgBox(text, dialogs::YesNo, dialogs::applicationTitle()) != dialogs::Yes;
+    return dialogs::MsgBox(seam, text, dialogs::YesNo, dialogs::applicationTitle()) != dialogs::Yes;
 }
 
 } // namespace spreadsheetguard

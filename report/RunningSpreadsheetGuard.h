@@ -2,6 +2,10 @@
 
 #include "core/ProcessList.h"
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The guard against a spreadsheet application the user already has running.
 namespace spreadsheetguard {
 
@@ -9,7 +13,8 @@ namespace spreadsheetguard {
 // processes. Never fails: a list that cannot be read counts as none running.
 bool isRunning(const processes::ProcessLister& listProcesses);
 
-// Warns when one runs and asks whether to go on. True means stop, false means go on.
-bool warnIfOpen(const processes::ProcessLister& listProcesses);
+// Warns when one runs and asks through the seam whether to go on. True means stop, false
+// means go on.
+bool warnIfOpen(const processes::ProcessLister& listProcesses, dialogs::DialogSeam& seam);
 
 } // namespace spreadsheetguard

@@ -13,8 +13,8 @@ QString aboutText() {
         .arg(QStringLiteral(BRINDLEMARK_VERSION), appconfig::supportAddress());
 }
 
-void showAbout() {
-    dialogs::MsgBox(aboutText(), dialogs::Information, QStringLiteral("About Brindlemark"));
+void showAbout(dialogs::DialogSeam& seam) {
+    dialogs::MsgBox(seam, aboutText(), dialogs::Information, QStringLiteral("About Brindlemark"));
 }
 
 } // namespace about

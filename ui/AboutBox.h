@@ -2,10 +2,15 @@
 
 #include <QString>
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // "About Brindlemark": the version, what the program does and where to ask for help.
 namespace about {
 
 QString aboutText();
-void showAbout();
+// Shows the text in a box through the seam.
+void showAbout(dialogs::DialogSeam& seam);
 
 } // namespace about

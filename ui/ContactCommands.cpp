@@ -36,8 +36,8 @@ Format formatOf(const QString& path) {
 
 } // namespace
 
-bool importContacts(RecordSet& table, QUndoStack& undo) {
-    const QString path = dialogs::current().openFileName(
+bool importContacts(dialogs::DialogSeam& seam, RecordSet& table, QUndoStack& undo) {
+    const QString path = seam.openFileName(
         QStringLiteral("Import"), QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|"
                                                  "Delimited text (*.csv *.txt)|*.csv *.txt|"
                                                  "All files (*)|*|"));
@@ -47,17 +47,19 @@ bool importContacts(RecordSet& table, QUndoStack& undo) {
     try {
         rows = phonelist::importAddressBook(path);
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
+        dialogs::MsgBox(seam,
+                        errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
                         dialogs::Exclamation);
         return false;
     }
     if (rows.isEmpty()) {
-        dialogs::MsgBox(QStringLiteral("No contacts were found in %1. Nothing was imported.")
+        dialogs::MsgBox(seam,
+                        QStringLiteral("No contacts were found in %1. Nothing was imported.")
                             .arg(QFileInfo(path).fileName()),
                         dialogs::Information);
         return false;
     }
-    const int chosen = dialogs::current().choice(
+    const int chosen = seam.choice(
         foundText(rows.size(), path) +
             QStringLiteral("\r\nAdd them below the list, or replace the list with them?"),
         QStringLiteral("Import"),
@@ -69,7 +71,7 @@ bool importContacts(RecordSet& table, QUndoStack& undo) {
         chosen == 0 ? phonelist::ImportMode::Append : phonelist::ImportMode::Replace;
     const QString problem = phonelist::importProblem(table, rows, mode);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(problem, dialogs::Exclamation);
+        dialogs::MsgBox(seam, problem, dialogs::Exclamation);
         return false;
     }
     // The first imported row becomes current; Undo gives back the rows as they were.
@@ -77,23 +79,25 @@ bool importContacts(RecordSet& table, QUndoStack& undo) {
     return true;
 }
 
-void exportContacts(const RecordSet& table) {
-    const QString path = dialogs::current().saveFileName(
-        QStringLiteral("Export"),
-        QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"),
-        QStringLiteral("Phone List.csv"));
+void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
+    const QString path =
+        seam.saveFileName(QStringLiteral("Export"),
+                          QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"),
+                          QStringLiteral("Phone List.csv"));
     if (path.isEmpty())
         return;
     const Format format = formatOf(path);
     if (format == Format::Unknown) {
-        dialogs::MsgBox(QStringLiteral("Nothing was exported to %1: choose a name that ends in "
+        dialogs::MsgBox(seam,
+                        QStringLiteral("Nothing was exported to %1: choose a name that ends in "
                                        ".csv for delimited text or in .vcf for vCard.")
                             .arg(path),
                         dialogs::Exclamation);
         return;
     }
     if (files::exists(path) &&
-        dialogs::MsgBox(QStringLiteral("Are you sure you wish to overwrite ") + path +
+        dialogs::MsgBox(seam,
+                        QStringLiteral("Are you sure you wish to overwrite ") + path +
                             QStringLiteral(" ?"),
                         dialogs::YesNo) != dialogs::Yes)
         return;
@@ -104,9 +108,9 @@ void exportContacts(const RecordSet& table) {
         else
             phonelist::exportContactsAsVCard(path, rows);
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(QStringLiteral("The list could not be exported.\r\n") +
-                            errors::describe(failure),
-                        dialogs::Exclamation);
+        dialogs::MsgBox(
+            seam, QStringLiteral("The list could not be exported.\r\n") + errors::describe(failure),
+            dialogs::Exclamation);
     }
 }
 

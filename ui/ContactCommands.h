@@ -3,18 +3,22 @@
 class QUndoStack;
 class RecordSet;
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // Contacts in and out of the list: "Import..." reads an address-book file into the list,
-// "Export..." writes the list as delimited text or vCard. Each asks through the dialog seam,
+// "Export..." writes the list as delimited text or vCard. Each asks through the seam it is given,
 // and every failure is told in one box with the list and the files left as they were.
 namespace contacts {
 
 // Asks for a file, reads all of its contacts, then asks whether they go below the list or
 // replace it; the change is pushed onto undo as one step. Returns true when the list was
 // changed.
-bool importContacts(RecordSet& table, QUndoStack& undo);
+bool importContacts(dialogs::DialogSeam& seam, RecordSet& table, QUndoStack& undo);
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".
-void exportContacts(const RecordSet& table);
+void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table);
 
 } // namespace contacts

@@ -37,10 +37,11 @@ private:
 
 } // namespace
 
-EditingController::EditingController(PhoneListGrid& grid, PhoneListModel& model, QUndoStack& stack,
-                                     FindBar& findBar, std::function<void()> stamp, QObject* parent)
-    : QObject(parent), m_grid(grid), m_model(model), m_stack(stack), m_findBar(findBar),
-      m_stamp(std::move(stamp)), m_boundTable(model.recordSet()) {
+EditingController::EditingController(dialogs::DialogSeam& seam, PhoneListGrid& grid,
+                                     PhoneListModel& model, QUndoStack& stack, FindBar& findBar,
+                                     std::function<void()> stamp, QObject* parent)
+    : QObject(parent), m_dialogs(seam), m_grid(grid), m_model(model), m_stack(stack),
+      m_findBar(findBar), m_stamp(std::move(stamp)), m_boundTable(model.recordSet()) {
     m_model.setUndoStack(&m_stack);
     connect(&m_stack, &QUndoStack::indexChanged, this, &EditingController::listChanged);
     connect(&m_model, &QAbstractItemModel::modelReset, this,
@@ -199,7 +200,7 @@ void EditingController::paste() {
     const int left = current.isValid() ? current.column() : 0;
     const QString problem = phonelist::PasteCommand::problem(*set, top, left, block);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(problem, dialogs::Exclamation);
+        dialogs::MsgBox(m_dialogs, problem, dialogs::Exclamation);
         return;
     }
     pushBulk(new phonelist::PasteCommand(*set, top, left, block));
@@ -216,8 +217,8 @@ void EditingController::sort() {
     for (int c = 0; c < m_model.columnCount(); ++c)
         columns << m_model.headerData(c, Qt::Horizontal).toString();
     const QModelIndex current = m_grid.currentIndex();
-    const auto choice =
-        dialogs::askSort(columns, {current.isValid() ? current.column() : 0, Qt::AscendingOrder});
+    const auto choice = dialogs::askSort(
+        m_dialogs, columns, {current.isValid() ? current.column() : 0, Qt::AscendingOrder});
     if (!choice || choice->column < 0 || choice->column >= columns.size())
         return;
     pushBulk(new phonelist::SortCommand(*set, choice->column, choice->order));

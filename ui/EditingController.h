@@ -16,15 +16,21 @@ class QUndoCommand;
 class QUndoStack;
 class RecordSet;
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The editing commands of the main window's grid: undo and redo, the clipboard, clearing,
 // sorting and finding. Each change is one step on the window's undo stack; the commands that
 // change cell texts (paste, cut, clear, and undo or redo of such a step) call `stamp`, as an
-// edit in the grid does. History is forgotten when the grid is bound to another table.
+// edit in the grid does. History is forgotten when the grid is bound to another table. The
+// sort dialog and the messages go through the seam, which stays the caller's.
 class EditingController : public QObject {
     Q_OBJECT
 public:
-    EditingController(PhoneListGrid& grid, PhoneListModel& model, QUndoStack& stack,
-                      FindBar& findBar, std::function<void()> stamp, QObject* parent = nullptr);
+    EditingController(dialogs::DialogSeam& seam, PhoneListGrid& grid, PhoneListModel& model,
+                      QUndoStack& stack, FindBar& findBar, std::function<void()> stamp,
+                      QObject* parent = nullptr);
 
     // Appends the items to the menu: undo and redo, the clipboard and clearing, then finding
     // and sorting, each group closed by a separator.
@@ -62,6 +68,7 @@ private:
     void find(bool forward);
     void forgetHistoryIfRebound();
 
+    dialogs::DialogSeam& m_dialogs;
     PhoneListGrid& m_grid;
     PhoneListModel& m_model;
     QUndoStack& m_stack;

@@ -75,16 +75,19 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
-    m_rowCommands = std::make_unique<phonelist::RowCommands>(phonelist::RowCommands::WindowParts{
-        [this] { return m_grid->currentIndex().row(); },
-        [this](bool locked) { lockDrawing(locked); }, [this] { bindGrid(); }});
+    m_rowCommands = std::make_unique<phonelist::RowCommands>(
+        m_services.dialogs,
+        phonelist::RowCommands::WindowParts{[this] { return m_grid->currentIndex().row(); },
+                                            [this](bool locked) { lockDrawing(locked); },
+                                            [this] { bindGrid(); }});
     writeChangesInTheBackground();
 }
 
 void MainWindow::writeChangesInTheBackground() {
     m_storeWriter = new BackgroundStoreWriter(
-        [](const QString& description) {
-            dialogs::MsgBox(QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+        [this](const QString& description) {
+            dialogs::MsgBox(m_services.dialogs,
+                            QStringLiteral("The telephone list could not be saved: %1\r\nYour "
                                            "changes are kept and will be saved with the next "
                                            "change or when you close the window.")
                                 .arg(description),
@@ -136,7 +139,7 @@ void MainWindow::buildControls() {
     m_grid->viewport()->setToolTip(kGridToolTip);
     classic::paintWhite(*m_grid, {QPalette::Window, QPalette::Base, QPalette::Button});
     classic::paintWhite(*m_grid->viewport(), {QPalette::Window, QPalette::Base, QPalette::Button});
-    m_model = new PhoneListModel(this);
+    m_model = new PhoneListModel(m_services.dialogs, this);
     m_grid->setModel(m_model);
 
     m_rowButtons[0] =
@@ -236,7 +239,8 @@ void MainWindow::addContactActions() {
         m_grid->finishOpenEdit();
         // The import walks the cursor over every new row; the grid follows once, at the end.
         m_commandRunning = true;
-        const bool imported = contacts::importContacts(phonelist::table(), *m_undoStack);
+        const bool imported =
+            contacts::importContacts(m_services.dialogs, phonelist::table(), *m_undoStack);
         m_commandRunning = false;
         if (std::exchange(m_followPending, false) && phonelist::hasTable())
             followTableCursor(phonelist::table().CurrentPosition());
@@ -248,7 +252,7 @@ void MainWindow::addContactActions() {
         if (!m_rowsLoaded || !phonelist::hasTable())
             return;
         m_grid->finishOpenEdit();
-        contacts::exportContacts(phonelist::table());
+        contacts::exportContacts(m_services.dialogs, phonelist::table());
     });
     m_fileMenu->insertActions(m_quitAction, {importItem, exportItem});
     m_fileMenu->insertSeparator(m_quitAction);
@@ -260,24 +264,26 @@ void MainWindow::addPaperActions() {
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::printList();
+        paper::printList(m_services.dialogs);
     });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::exportListPdf();
+        paper::exportListPdf(m_services.dialogs);
     });
     m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
 
     m_editMenu->addSeparator();
-    m_editMenu->addAction(QStringLiteral("Sheet &Title..."), this, [] { paper::editSheetTitle(); });
+    m_editMenu->addAction(QStringLiteral("Sheet &Title..."), this,
+                          [this] { paper::editSheetTitle(m_services.dialogs); });
 }
 
 // "Help" stays the last menu of the bar.
 void MainWindow::addHelpMenu() {
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("&About Brindlemark"), this, [] { about::showAbout(); });
+    help->addAction(QStringLiteral("&About Brindlemark"), this,
+                    [this] { about::showAbout(m_services.dialogs); });
 }
 
 // The find bar goes below the laid-out area, which keeps its size: the window grows by the
@@ -286,8 +292,9 @@ void MainWindow::addEditingCommands() {
     m_undoStack = new QUndoStack(this);
     m_findBar = new FindBar(this);
     layout()->addWidget(m_findBar);
-    m_editing = new EditingController(*m_grid, *m_model, *m_undoStack, *m_findBar,
-                                      [this] { stampLastUpdated(-1); }, this);
+    m_editing = new EditingController(
+        m_services.dialogs, *m_grid, *m_model, *m_undoStack, *m_findBar,
+        [this] { stampLastUpdated(-1); }, this);
     m_editing->addMenuItems(*m_editMenu);
     connect(m_editing, &EditingController::listChanged, this, &MainWindow::listChanged);
 }
@@ -302,13 +309,13 @@ void MainWindow::load() {
     setWindowIcon(appicon::programIcon());
     homepage::openAtRandom(m_services);
     if (!m_splash)
-        m_splash = std::make_unique<SplashWindow>();
+        m_splash = std::make_unique<SplashWindow>(m_services.dialogs);
     m_splash->SplashShow();
     if (files::exists(WindowPointer::handCursorPath()))
         m_pointer->loadHandCursor();
     phonelist::LoadPhoneList();
     bindGrid();
-    enginecheck::checkEngineAvailable();
+    enginecheck::checkEngineAvailable(m_services.dialogs);
     rememberedsizes::restore(*this, WindowSizes::Window::Main);
 }
 
@@ -394,16 +401,18 @@ void MainWindow::startCreatingTemplate() {
     // The run lets events through while its progress window shows; nothing starts it twice.
     if (m_generating)
         return;
-    errors::GuardedProcedure g(errors::kStartCreatingTemplate);
+    errors::GuardedProcedure g(m_services.dialogs, errors::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
-    if (!g.test(102, [&] { return spreadsheetguard::warnIfOpen(m_services.listProcesses); })) {
+    if (!g.test(102, [&] {
+            return spreadsheetguard::warnIfOpen(m_services.listProcesses, m_services.dialogs);
+        })) {
         g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
         g.line(106, [&] {
             // The layout walks the cursor over every row; the grid shows where it stops.
             m_commandRunning = true;
             m_generating = true;
             GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-            phonelistreport::generate(m_windows, m_nameDraw, &progress);
+            phonelistreport::generate(m_windows, m_nameDraw, m_services.dialogs, &progress);
             m_generating = false;
             m_commandRunning = false;
             if (std::exchange(m_followPending, false) && phonelist::hasTable())
@@ -436,8 +445,9 @@ bool MainWindow::mayClose() {
             QStringLiteral("The phone list could not be saved:\r\n%1\r\n\r\nClose anyway and lose "
                            "the changes since the last start?")
                 .arg(QString::fromUtf8(failure.what()));
-        return dialogs::MsgBox(question, dialogs::YesNo | dialogs::Exclamation |
-                                             dialogs::DefaultButton2) == dialogs::Yes;
+        return dialogs::MsgBox(m_services.dialogs, question,
+                               dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2) ==
+               dialogs::Yes;
     }
 }
 

@@ -23,21 +23,21 @@ sheetexport::BuiltSheet listSheet() {
     return sheetexport::buildSheet(sheetexport::storedContent());
 }
 
-void tell(const QString& what, const std::exception& failure) {
-    dialogs::MsgBox(what + QStringLiteral("\r\n") + errors::describe(failure),
+void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& failure) {
+    dialogs::MsgBox(seam, what + QStringLiteral("\r\n") + errors::describe(failure),
                     dialogs::Exclamation);
 }
 
-void print(const SheetSource& source) {
+void print(dialogs::DialogSeam& seam, const SheetSource& source) {
     try {
-        dialogs::current().print(QStringLiteral("Print"), [&](QPrinter& printer) {
+        seam.print(QStringLiteral("Print"), [&](QPrinter& printer) {
             const sheetexport::BuiltSheet built = source();
             sheetprinting::printSheet(printer, built.sheet());
             if (printer.printerState() == QPrinter::Error)
                 throw std::runtime_error("The printer reported an error.");
         });
     } catch (const std::exception& failure) {
-        tell(QStringLiteral("The sheet could not be printed."), failure);
+        tell(seam, QStringLiteral("The sheet could not be printed."), failure);
     }
 }
 
@@ -49,23 +49,24 @@ QString withPdfSuffix(const QString& chosen) {
 }
 
 // The same question as the workbook's save asks before replacing a file.
-bool mayWrite(const QString& path) {
+bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
     if (!files::exists(path))
         return true;
-    return dialogs::MsgBox(QStringLiteral("Are you sure you wish to overwrite ") + path +
+    return dialogs::MsgBox(seam,
+                           QStringLiteral("Are you sure you wish to overwrite ") + path +
                                QStringLiteral(" ?"),
                            dialogs::YesNo) == dialogs::Yes;
 }
 
-void exportPdf(const SheetSource& source) {
-    const QString path = withPdfSuffix(dialogs::current().saveFileName(
-        QStringLiteral("Export PDF"), pdfFilter(), QStringLiteral("Phone List.pdf")));
-    if (path.isEmpty() || !mayWrite(path))
+void exportPdf(dialogs::DialogSeam& seam, const SheetSource& source) {
+    const QString path = withPdfSuffix(seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
+                                                         QStringLiteral("Phone List.pdf")));
+    if (path.isEmpty() || !mayWrite(seam, path))
         return;
     try {
         sheetprinting::saveSheetPdf(source().sheet(), path);
     } catch (const std::exception& failure) {
-        tell(QStringLiteral("The PDF file %1 could not be written.").arg(path), failure);
+        tell(seam, QStringLiteral("The PDF file %1 could not be written.").arg(path), failure);
     }
 }
 
@@ -75,28 +76,28 @@ QString pdfFilter() {
     return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
 }
 
-void printList() {
-    print(&listSheet);
+void printList(dialogs::DialogSeam& seam) {
+    print(seam, &listSheet);
 }
 
-void exportListPdf() {
-    exportPdf(&listSheet);
+void exportListPdf(dialogs::DialogSeam& seam) {
+    exportPdf(seam, &listSheet);
 }
 
-void printWorkbook(const QString& workbookFile) {
-    print([&] { return sheetexport::openWorkbookSheet(workbookFile); });
+void printWorkbook(dialogs::DialogSeam& seam, const QString& workbookFile) {
+    print(seam, [&] { return sheetexport::openWorkbookSheet(workbookFile); });
 }
 
-void exportWorkbookPdf(const QString& workbookFile) {
-    exportPdf([&] { return sheetexport::openWorkbookSheet(workbookFile); });
+void exportWorkbookPdf(dialogs::DialogSeam& seam, const QString& workbookFile) {
+    exportPdf(seam, [&] { return sheetexport::openWorkbookSheet(workbookFile); });
 }
 
 void saveWorkbookPdf(const QString& workbookFile, const QString& target) {
     sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(workbookFile).sheet(), target);
 }
 
-void editSheetTitle() {
-    const std::optional<QString> title = dialogs::current().textInput(
+void editSheetTitle(dialogs::DialogSeam& seam) {
+    const std::optional<QString> title = seam.textInput(
         QStringLiteral("Sheet Title"), QStringLiteral("The title at the top of the sheet:"),
         phonelist::ReadSheetTitle());
     if (!title)
@@ -104,7 +105,7 @@ void editSheetTitle() {
     try {
         phonelist::SaveSheetTitle(*title);
     } catch (const std::exception& failure) {
-        tell(QStringLiteral("The title was not changed."), failure);
+        tell(seam, QStringLiteral("The title was not changed."), failure);
     }
 }
 

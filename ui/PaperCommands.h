@@ -2,8 +2,12 @@
 
 #include <QString>
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The list on paper: printing, PDF files and the sheet's title. Each command asks through the
-// dialog seam, and every failure is told in one box; nothing is left half written.
+// seam it is given, and every failure is told in one box there; nothing is left half written.
 namespace paper {
 
 // The filter of the PDF save dialogs.
@@ -12,18 +16,18 @@ QString pdfFilter();
 // "Print..." and "Export PDF..." of the main window: the sheet is built from the program's
 // table under the stored title, as "Start Creating Template" builds it, without a preview and
 // without a file in the temporary folder.
-void printList();
-void exportListPdf();
+void printList(dialogs::DialogSeam& seam);
+void exportListPdf(dialogs::DialogSeam& seam);
 
 // "Print..." and "Export PDF..." of the preview window: the sheet of the working workbook.
-void printWorkbook(const QString& workbookFile);
-void exportWorkbookPdf(const QString& workbookFile);
+void printWorkbook(dialogs::DialogSeam& seam, const QString& workbookFile);
+void exportWorkbookPdf(dialogs::DialogSeam& seam, const QString& workbookFile);
 
 // Writes the working workbook's sheet as a PDF file at target, replacing a file there only
 // with a complete one. Throws std::runtime_error with a description.
 void saveWorkbookPdf(const QString& workbookFile, const QString& target);
 
 // "Sheet Title...": the stored title in a small dialog, stored again when confirmed.
-void editSheetTitle();
+void editSheetTitle(dialogs::DialogSeam& seam);
 
 } // namespace paper

@@ -61,9 +61,9 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(appwindows::MainWindowPort* mainWindow,
+PreviewWindow::PreviewWindow(dialogs::DialogSeam& seam, appwindows::MainWindowPort* mainWindow,
                              BackgroundStoreWriter* storeWriter, QWidget* parent)
-    : QWidget(parent), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
+    : QWidget(parent), m_dialogs(seam), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
     buildControls();
     load();
 }
@@ -193,10 +193,12 @@ void PreviewWindow::followGrowth(QSize growth) {
 // "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
 void PreviewWindow::addPaperActions(QAction* before) {
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
-    connect(pdfItem, &QAction::triggered, this, [this] { paper::exportWorkbookPdf(m_excelFile); });
+    connect(pdfItem, &QAction::triggered, this,
+            [this] { paper::exportWorkbookPdf(m_dialogs, m_excelFile); });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(printItem, &QAction::triggered, this, [this] { paper::printWorkbook(m_excelFile); });
+    connect(printItem, &QAction::triggered, this,
+            [this] { paper::printWorkbook(m_dialogs, m_excelFile); });
     m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
@@ -287,23 +289,23 @@ void PreviewWindow::syncView() {
 }
 
 void PreviewWindow::zoomIn() {
-    errors::GuardedProcedure procedure(errors::kZoomIn);
+    errors::GuardedProcedure procedure(m_dialogs, errors::kZoomIn);
     procedure.line(100, [&] { m_viewer.ZoomStep(0); });
     syncView();
 }
 
 void PreviewWindow::zoomOut() {
-    errors::GuardedProcedure procedure(errors::kZoomOut);
+    errors::GuardedProcedure procedure(m_dialogs, errors::kZoomOut);
     procedure.line(100, [&] { m_viewer.ZoomStep(1); });
     syncView();
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_excelFile);
+    preview::SaveResultsToExcelFile(m_dialogs, m_excelFile);
 }
 
 void PreviewWindow::goBack() {
-    errors::GuardedProcedure procedure(errors::kGoBack);
+    errors::GuardedProcedure procedure(m_dialogs, errors::kGoBack);
     if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
         procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
@@ -340,7 +342,8 @@ void PreviewWindow::storePhoneList() {
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(QStringLiteral("The telephone list could not be saved.\r\n") +
+        dialogs::MsgBox(m_dialogs,
+                        QStringLiteral("The telephone list could not be saved.\r\n") +
                             errors::describe(failure),
                         dialogs::Exclamation);
     }

@@ -21,6 +21,10 @@ class QPushButton;
 class QScrollBar;
 class WindowPointer;
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // The preview window: the generated sheet's picture in a viewport with zoom, scroll bars and
 // dragging, "< Back" to the main window and saving of the working workbook. It is made once
 // and only hidden until the program ends.
@@ -33,8 +37,9 @@ public:
     // "< Back" shows mainWindow again; without one that step fails and is reported. Closing
     // writes the rows through storeWriter, the main window's, so a write it has pending is
     // superseded; without one (or once it is gone) through a writer of this window's own.
-    explicit PreviewWindow(appwindows::MainWindowPort* mainWindow,
-                           BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
+    // Every question, message and error report goes through the seam, which stays the caller's.
+    PreviewWindow(dialogs::DialogSeam& seam, appwindows::MainWindowPort* mainWindow,
+                  BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
@@ -80,6 +85,7 @@ private:
     void storePhoneList();
     void syncView();
 
+    dialogs::DialogSeam& m_dialogs;
     QString m_excelFile;
     bool m_firstActivation = true;
     PreviewViewer m_viewer;

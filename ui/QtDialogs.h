@@ -5,9 +5,8 @@
 namespace dialogs {
 
 // The seam the program shows: a QMessageBox with the given caption, icon, buttons and default
-// button, a QFileDialog that leaves the overwrite question to the program, and a sort dialog.
-// button, QFileDialogs that leave the overwrite question to the program, a QInputDialog for
-// a line of text and Qt's print dialog.
+// button, QFileDialogs that leave the overwrite question to the program, a sort dialog, a
+// QInputDialog for a line of text and Qt's print dialog. main() puts it into the services.
 class QtDialogs : public DialogSeam {
 public:
     int messageBox(const QString& text, int style, const QString& caption) override;

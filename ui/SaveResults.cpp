@@ -34,8 +34,8 @@ void saveTo(const QString& workbookFile, const QString& target) {
 
 } // namespace
 
-void SaveResultsToExcelFile(const QString& excelFile) {
-    errors::GuardedProcedure procedure(errors::kSaveResults);
+void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const QString& excelFile) {
+    errors::GuardedProcedure procedure(seam, errors::kSaveResults);
     QString fileName;
     QString dialogTitle;
     QString filter;
@@ -46,14 +46,14 @@ void SaveResultsToExcelFile(const QString& excelFile) {
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
     procedure.line(
         110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter(); });
-    procedure.line(
-        112, [&] { fileName = dialogs::current().saveFileName(dialogTitle, filter, fileName); });
+    procedure.line(112, [&] { fileName = seam.saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });
     if (procedure.test(116, [&] { return !chosenPath.isEmpty(); })) {
         // The old file is not deleted first: the copy replaces it only once it is complete.
         if (procedure.test(118, [&] { return files::exists(chosenPath); })) {
             procedure.line(120, [&] {
-                overwrite = qint16(dialogs::MsgBox(QStringLiteral("Are you sure you wish to "
+                overwrite = qint16(dialogs::MsgBox(seam,
+                                                   QStringLiteral("Are you sure you wish to "
                                                                   "overwrite ") +
                                                        chosenPath + QStringLiteral(" ?"),
                                                    dialogs::YesNo));
@@ -68,7 +68,7 @@ void SaveResultsToExcelFile(const QString& excelFile) {
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;
-    procedure.line(132, [&] { dialogs::MsgBox(QStringLiteral("Done.")); });
+    procedure.line(132, [&] { dialogs::MsgBox(seam, QStringLiteral("Done.")); });
 }
 
 } // namespace preview

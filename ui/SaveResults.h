@@ -2,12 +2,17 @@
 
 #include <QString>
 
+namespace dialogs {
+class DialogSeam;
+}
+
 // "Save Results To Excel File": asks for a target, asks before replacing a file there, and
 // copies the working workbook to it byte for byte, or writes its sheet as PDF when the name
 // ends in ".pdf". An existing file is replaced only by a
-// complete copy, so a failed copy leaves it as it was.
+// complete copy, so a failed copy leaves it as it was. Every question, message and error report
+// goes through the seam it is given.
 namespace preview {
 
-void SaveResultsToExcelFile(const QString& excelFile);
+void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const QString& excelFile);
 
 } // namespace preview

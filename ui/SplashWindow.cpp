@@ -79,8 +79,8 @@ void fillWith(QWidget& widget, const QColor& colour) {
 
 } // namespace
 
-SplashWindow::SplashWindow(SplashClock* clock)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
+SplashWindow::SplashWindow(dialogs::DialogSeam& seam, SplashClock* clock)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_dialogs(seam),
       m_clock(clock ? clock : &SplashClock::system()), m_picture(new QLabel(this)),
       m_hideCheck(nullptr), m_lines{} {
     setObjectName(QStringLiteral("Splash"));
@@ -153,7 +153,8 @@ void SplashWindow::rememberHideChoice() {
     } catch (const std::exception& failure) {
         // The box goes back to what the store still says, so it shows what the next start does.
         m_hideCheck->setChecked(!ticked);
-        dialogs::MsgBox(QStringLiteral("The choice could not be saved.\n\n%1")
+        dialogs::MsgBox(m_dialogs,
+                        QStringLiteral("The choice could not be saved.\n\n%1")
                             .arg(QString::fromUtf8(failure.what())),
                         dialogs::Exclamation);
     }

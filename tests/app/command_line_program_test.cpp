@@ -126,7 +126,7 @@ protected:
     // window loads it.
     QByteArray generatedWorkbook() {
         phonelist::LoadPhoneList();
-        otl::generate(m_windows.ports(), m_draw);
+        otl::generate(m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);

@@ -1,5 +1,7 @@
 #include "core/Services.h"
 
+#include "tests/support/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,4 +21,50 @@ TEST(Services, RealDrawCoversOneToAHundredEvenlyOverTheDay) {
     EXPECT_LT(counts[7], 1030);
     EXPECT_GT(*std::min_element(counts.begin() + 1, counts.end()), 600);
     EXPECT_NE(services::drawFromSeed(1), services::drawFromSeed(2)) << "the seed is used";
+}
+
+TEST(Services, DialogsAreAnsweredUnattendedUntilTheProgramPutsItsOwnIn) {
+    Services system = services::system();
+    dialogs::DialogSeam& seam = system.dialogs;
+    struct Case {
+        int style;
+        int answer;
+    };
+    const Case cases[] = {
+        {dialogs::OkOnly, dialogs::Ok},
+        {dialogs::Exclamation, dialogs::Ok},
+        {dialogs::Information, dialogs::Ok},
+        {dialogs::YesNo, dialogs::No},
+        {dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2, dialogs::No},
+        {dialogs::YesNo | dialogs::Exclamation, dialogs::No},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dialogs::MsgBox(seam, QStringLiteral("Go on?"), c.style), c.answer) << c.style;
+    EXPECT_EQ(seam.saveFileName(QStringLiteral("Save File"), QStringLiteral("All|*|"), {}),
+              QString());
+    EXPECT_EQ(seam.openFileName(QStringLiteral("Import"), QStringLiteral("All|*|")), QString());
+    EXPECT_EQ(dialogs::askSort(seam, {QStringLiteral("Last Name")}), std::nullopt);
+    EXPECT_EQ(seam.textInput(QStringLiteral("Sheet Title"), QStringLiteral("Title:"), {}),
+              std::nullopt);
+    EXPECT_EQ(seam.choice(QStringLiteral("Which?"), QStringLiteral("Import"),
+                          {QStringLiteral("Add"), QStringLiteral("Replace")}),
+              -1);
+    bool printed = false;
+    EXPECT_FALSE(seam.print(QStringLiteral("Print"), [&](QPrinter&) { printed = true; }));
+    EXPECT_FALSE(printed);
+}
+
+TEST(Services, EveryCopyAsksTheSeamPutIn) {
+    testsupport::ScriptedDialogs scripted;
+    Services system = services::system();
+    system.dialogs = scripted;
+    const Services handedOn = system;
+    scripted.answerNext(dialogs::Yes);
+    EXPECT_EQ(dialogs::MsgBox(handedOn.dialogs, QStringLiteral("Go on?"), dialogs::YesNo),
+              dialogs::Yes);
+    dialogs::MsgBox(system.dialogs, QStringLiteral("Done."), dialogs::OkOnly,
+                    QStringLiteral("Information"));
+    ASSERT_EQ(scripted.boxes.size(), 2u);
+    EXPECT_EQ(scripted.boxes[0].caption, QStringLiteral("Brindlemark")) << "no caption: the title";
+    EXPECT_EQ(scripted.boxes[1].caption, QStringLiteral("Information"));
 }

@@ -39,7 +39,7 @@ TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
 TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
     testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kGoBack);
+    errors::GuardedProcedure proc(dialogs, errors::kGoBack);
     std::vector<int> ran;
     proc.line(100, [&] { throw std::runtime_error("first"); });
     proc.line(102, [&] { ran.push_back(102); });
@@ -58,7 +58,7 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
 
 TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kDeleteAll);
+    errors::GuardedProcedure proc(dialogs, errors::kDeleteAll);
     bool bodyRan = false;
     if (proc.test(100, []() -> bool { throw std::runtime_error("no"); }))
         bodyRan = true;
@@ -69,7 +69,7 @@ TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
 
 TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kRowCommand);
+    errors::GuardedProcedure proc(dialogs, errors::kRowCommand);
     int bodies = 0;
     while (proc.loopTest(108, []() -> bool { throw std::runtime_error("broken"); }) && bodies < 100)
         ++bodies;
@@ -79,7 +79,7 @@ TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
 
 TEST(GuardedProcedure, ALoopRecoversAfterASingleFailure) {
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(errors::kRowCommand);
+    errors::GuardedProcedure proc(dialogs, errors::kRowCommand);
     int evaluations = 0;
     int bodies = 0;
     auto condition = [&]() -> bool {

@@ -1,3 +1,4 @@
+#include "core/Dialogs.h"
 #include "phonelist/ClipboardText.h"
 #include "phonelist/ListCommands.h"
 #include "phonelist/PhoneListModel.h"
@@ -245,7 +246,7 @@ TEST(ListCommands, EachStepUndoesAndRedoesExactly) {
 TEST(ListCommands, AllStepsUndoneInTurnGiveBackTheFirstList) {
     auto set = sampleList();
     set->SetCurrentPosition(1);
-    PhoneListModel model;
+    PhoneListModel model(dialogs::unattended());
     model.setRecordSet(set.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 

@@ -28,8 +28,9 @@ protected:
     int shown = -1;
     QList<bool> locks;
     int binds = 0;
-    RowCommands commands{RowCommands::WindowParts{
-        [this] { return shown; }, [this](bool locked) { locks << locked; }, [this] { ++binds; }}};
+    RowCommands commands{dialogs, RowCommands::WindowParts{[this] { return shown; },
+                                                           [this](bool locked) { locks << locked; },
+                                                           [this] { ++binds; }}};
 
     void TearDown() override { setTable(nullptr); }
 

@@ -36,12 +36,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     AnswerYes answers(args[2]);
-    dialogs::install(&answers);
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::SaveResultsToExcelFile(args[1]);
+    preview::SaveResultsToExcelFile(answers, args[1]);
     const int operations = bm_killpoint_disarm();
-    dialogs::install(nullptr);
     if (counting)
         std::printf("%d\n", operations);
     else

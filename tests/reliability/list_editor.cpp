@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     settings::setStoreFolder(QString::fromLocal8Bit(argv[1]));
     const QByteArray change = argv[2];
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices();
+    const Services services = testsupport::quietServices(dialogs);
     MainWindow form(services, [] { return nullptr; });
     form.load();
     form.show();

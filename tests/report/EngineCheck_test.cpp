@@ -8,14 +8,14 @@
 TEST(checkEngineAvailable, SaysNothingWhenAnInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
     sheet::Application::resetTestHooks();
-    enginecheck::checkEngineAvailable();
+    enginecheck::checkEngineAvailable(dialogs);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST(checkEngineAvailable, TellsTheUserWhenNoInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
     sheet::Application::setCreationFailsForTests(true);
-    enginecheck::checkEngineAvailable();
+    enginecheck::checkEngineAvailable(dialogs);
     sheet::Application::resetTestHooks();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,

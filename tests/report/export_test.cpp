@@ -55,7 +55,7 @@ protected:
 
     // The working workbook a generation run saves for the rows installed now.
     QByteArray generatedWorkbook() {
-        otl::generate(m_windows.ports(), m_draw);
+        otl::generate(m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);
@@ -268,7 +268,7 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     if (c.stored)
         phonelist::SaveSheetTitle(*c.stored);
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());

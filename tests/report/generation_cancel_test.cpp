@@ -61,7 +61,8 @@ protected:
         generationfixture::RecordingWindows windows;
         windows.setMousePointer(99);
         windows.events.clear();
-        const otl::RunOutcome outcome = otl::generate(windows.ports(), m_draw, &progress);
+        const otl::RunOutcome outcome =
+            otl::generate(windows.ports(), m_draw, m_dialogs, &progress);
         m_events = windows.events;
         m_previewShown = windows.preview().shown;
         m_mainHidden = windows.mainHidden;

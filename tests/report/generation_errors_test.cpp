@@ -94,7 +94,7 @@ TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
     sheet::Application::setCreationFailsForTests(true);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
@@ -119,7 +119,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     ASSERT_FALSE(description.isEmpty());
     // Title, label, stamp, eight captions and the first nine data cells succeed.
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeFormulaR1C1, 20);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
@@ -141,7 +141,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
     phonelist::setTable(nullptr);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(
         m_dialogs.boxes[0].text,
@@ -165,7 +165,7 @@ class FailingOperation : public GenerationFailure,
 
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
     sheet::Application::failOperationInNewInstancesForTests(GetParam().operation);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::SheetsCount);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
         snapshot::openInNewInstance(m_windows.preview().excelFile());

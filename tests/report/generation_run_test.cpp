@@ -77,7 +77,7 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(rows);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -129,7 +129,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
     for (const auto& [row, points] : cases)
         rows.push_back(row);
     generationfixture::installTable(rows);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = book->data().sheets[0];
@@ -148,7 +148,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
     generationfixture::installTable(
         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)});
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
@@ -164,7 +164,7 @@ TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
     generationfixture::installTable(generationfixture::emptyRows(2));
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -206,7 +206,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable({generationfixture::awkwardRow()});
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     m_draw = otl::NameDraw(5, [] { return 50000.0f; });
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -252,12 +252,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeCopyPicture);
-    otl::generate(m_windows.ports(), m_draw);
+    otl::generate(m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

@@ -46,8 +46,9 @@ QJsonArray rowsJson(const std::vector<Row>& rows) {
     return array;
 }
 
-// Writes each sample's workbook and the manifest; false when one could not be made.
-bool writeSamples(const QString& output) {
+// Writes each sample's workbook and the manifest, each run telling its boxes to `dialogs`;
+// false when one could not be made.
+bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
     const std::vector<std::pair<QString, std::vector<Row>>> samples = {
         {QStringLiteral("empty"), {}},
         {QStringLiteral("one"), {generationfixture::awkwardRow()}},
@@ -74,7 +75,7 @@ bool writeSamples(const QString& output) {
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(rows);
         phonelistreport::NameDraw draw(services::system());
-        phonelistreport::generate(windows.ports(), draw);
+        phonelistreport::generate(windows.ports(), draw, dialogs);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);
@@ -110,13 +111,11 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsFolder;
     settings::setStoreFolder(settingsFolder.path());
     FailingDialogs dialogs;
-    dialogs::install(&dialogs);
     bool written = false;
     try {
-        written = writeSamples(QString::fromLocal8Bit(argv[1]));
+        written = writeSamples(QString::fromLocal8Bit(argv[1]), dialogs);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
     }
-    dialogs::install(nullptr);
     return written && dialogs.shown == 0 ? 0 : 1;
 }

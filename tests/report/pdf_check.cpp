@@ -203,7 +203,7 @@ protected:
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(referenceRows());
         phonelistreport::NameDraw draw{services::system()};
-        phonelistreport::generate(windows.ports(), draw);
+        phonelistreport::generate(windows.ports(), draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         return windows.preview().picture;
     }

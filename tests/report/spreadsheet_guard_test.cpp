@@ -113,7 +113,7 @@ TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
 TEST_F(ProcessGuard, NoWarningWhenNothingRuns) {
     pretend({process(other, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
-    EXPECT_FALSE(spreadsheetguard::warnIfOpen(listProcesses));
+    EXPECT_FALSE(spreadsheetguard::warnIfOpen(listProcesses, dialogs));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_P(Warning, AsksWithYesAsDefaultAndNoStops) {
     pretend({process(self, "soffice.bin", "soffice.bin", "soffice.bin")});
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerNext(GetParam().answer);
-    EXPECT_EQ(spreadsheetguard::warnIfOpen(listProcesses), GetParam().stop);
+    EXPECT_EQ(spreadsheetguard::warnIfOpen(listProcesses, dialogs), GetParam().stop);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, kWarning);
     EXPECT_EQ(dialogs.boxes[0].style, dialogs::YesNo);

@@ -6,14 +6,6 @@
 
 namespace testsupport {
 
-ScriptedDialogs::ScriptedDialogs() {
-    dialogs::install(this);
-}
-
-ScriptedDialogs::~ScriptedDialogs() {
-    dialogs::install(nullptr);
-}
-
 void ScriptedDialogs::answerNext(int answer) {
     m_answers.push_back(answer);
 }

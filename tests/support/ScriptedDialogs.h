@@ -12,9 +12,9 @@
 
 namespace testsupport {
 
-// Installs itself as the dialog seam for its lifetime, records every box and answers from
-// a script. A Yes/No box without a scripted answer fails the test and answers No; an OK
-// box needs no script.
+// A dialog seam that records every box and answers from a script; a test hands it to what it
+// drives. A Yes/No box without a scripted answer fails the test and answers No; an OK box
+// needs no script.
 class ScriptedDialogs : public dialogs::DialogSeam {
 public:
     struct Box {
@@ -46,9 +46,6 @@ public:
         QStringList columns;
         dialogs::SortChoice initial;
     };
-
-    ScriptedDialogs();
-    ~ScriptedDialogs() override;
 
     // The next Yes/No box gets this answer (dialogs::Yes or dialogs::No).
     void answerNext(int answer);

@@ -15,4 +15,10 @@ Services quietServices() {
     return quiet;
 }
 
+Services quietServices(dialogs::DialogSeam& seam) {
+    Services quiet = quietServices();
+    quiet.dialogs = seam;
+    return quiet;
+}
+
 } // namespace testsupport

@@ -115,7 +115,7 @@ protected:
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
-    PreviewWindow form{&mainWindow};
+    PreviewWindow form{dialogs, &mainWindow};
     int programEnds = 0;
 };
 
@@ -410,7 +410,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     testsupport::FreshEnvironment environment;
     writeCursorFile(WindowPointer::handCursorPath());
     ASSERT_TRUE(WindowPointer::loadCursorFile(WindowPointer::handCursorPath()).has_value());
-    PreviewWindow form(nullptr);
+    PreviewWindow form(dialogs::unattended(), nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -427,7 +427,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a cursor at all");
     file.close();
-    PreviewWindow form(nullptr);
+    PreviewWindow form(dialogs::unattended(), nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -468,7 +468,7 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     BackgroundStoreWriter writer({});
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
-    PreviewWindow shared(&mainWindow, &writer);
+    PreviewWindow shared(dialogs, &mainWindow, &writer);
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());

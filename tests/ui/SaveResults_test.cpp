@@ -78,7 +78,7 @@ protected:
     QTemporaryDir targets;
     const QByteArray contents = workbookBytes();
     QString workbook;
-    PreviewWindow form{nullptr};
+    PreviewWindow form{dialogs, nullptr};
 };
 
 } // namespace

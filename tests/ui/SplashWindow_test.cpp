@@ -96,8 +96,9 @@ protected:
     }
 
     testsupport::FreshEnvironment env;
+    testsupport::ScriptedDialogs dialogs;
     SteppingClock clock;
-    SplashWindow splash{&clock};
+    SplashWindow splash{dialogs, &clock};
     bool visibleThroughout = true;
 };
 
@@ -115,7 +116,7 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         if (c.stored)
             settings::SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
         SteppingClock caseClock;
-        SplashWindow window(&caseClock);
+        SplashWindow window(dialogs::unattended(), &caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls > 0, c.shown);
         EXPECT_EQ(window.picturePath().isEmpty(), !c.shown);
@@ -158,7 +159,7 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
         testsupport::FreshEnvironment fresh;
         c.prepare(fresh.programFolder() + "/Splash");
         SteppingClock caseClock;
-        SplashWindow window(&caseClock);
+        SplashWindow window(dialogs::unattended(), &caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls, 0);
         EXPECT_TRUE(window.picturePath().isEmpty());
@@ -326,7 +327,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    SplashWindow nextStart(&nextClock);
+    SplashWindow nextStart(dialogs, &nextClock);
     nextStart.SplashShow();
     EXPECT_GT(nextClock.calls, 0);
 }
@@ -342,7 +343,7 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    SplashWindow nextStart(&nextClock);
+    SplashWindow nextStart(dialogs, &nextClock);
     nextStart.SplashShow();
     EXPECT_EQ(nextClock.calls, 0);
     EXPECT_FALSE(nextStart.isVisible());
@@ -350,7 +351,6 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
 
 TEST_F(SplashTest, AChoiceThatCannotBeStoredIsReportedAndUndone) {
     writePicture(splashFolder() + "/picture.png", 400, 200);
-    testsupport::ScriptedDialogs dialogs;
     const QString blocker = env.settingsFolder() + "/blocker";
     writeFile(blocker, "a file where the store's folder would be\n");
     bool checkedAfterClick = true;
@@ -375,7 +375,7 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     testsupport::FreshEnvironment env;
     writePicture(env.programFolder() + "/Splash/picture.png", 400, 200);
     writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
-    SplashWindow splash;
+    SplashWindow splash(dialogs::unattended());
     bool visibleWhenClicked = false;
     QTimer::singleShot(0, &splash, [&] {
         visibleWhenClicked = splash.isVisible();

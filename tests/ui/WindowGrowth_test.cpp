@@ -79,7 +79,7 @@ class MainWindowGrowth : public ::testing::TestWithParam<double> {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices();
+    Services services = testsupport::quietServices(dialogs);
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override { sheet::Application::resetTestHooks(); }
@@ -243,7 +243,7 @@ protected:
 
     void open() {
         if (!form)
-            form = std::make_unique<PreviewWindow>(nullptr);
+            form = std::make_unique<PreviewWindow>(dialogs, nullptr);
         form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
@@ -324,7 +324,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
                             {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();
-    form = std::make_unique<PreviewWindow>(nullptr);
+    form = std::make_unique<PreviewWindow>(dialogs, nullptr);
     EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     open();

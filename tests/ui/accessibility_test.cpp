@@ -33,7 +33,7 @@ TEST(Accessibility, MainWindowControlsHaveNames) {
 
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
-    PreviewWindow form{nullptr};
+    PreviewWindow form{dialogs::unattended(), nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.clientArea()->findChildren<QAbstractButton*>())
