@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<PreviewWindow> preview;
     MainWindow form(services, [&preview, &form, &services] {
-        preview = std::make_unique<PreviewWindow>(services.dialogs, &form, &form.storeWriter());
+        preview = std::make_unique<PreviewWindow>(services, &form, &form.storeWriter());
         return preview.get();
     });
     form.sessionEndWatcher().watchSignals();

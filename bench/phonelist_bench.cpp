@@ -1,4 +1,3 @@
-#include "core/ProgramPaths.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
@@ -17,7 +16,7 @@ class BenchStore {
 public:
     explicit BenchStore(int rows) {
         settings::setStoreFolder(m_settings.path());
-        paths::setProgramFolder(m_program.path());
+        services.programFolder = m_program.path();
         services.drawPercent = [] { return 1; };
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
@@ -35,10 +34,7 @@ public:
         }
         settings::SaveSettings(entries);
     }
-    ~BenchStore() {
-        paths::setProgramFolder(QString());
-        settings::setStoreFolder(QString());
-    }
+    ~BenchStore() { settings::setStoreFolder(QString()); }
 
     QString settingsFolder() const { return m_settings.path(); }
 

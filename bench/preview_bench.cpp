@@ -1,5 +1,5 @@
 #include "bench/ListSheet.h"
-#include "core/Dialogs.h"
+#include "core/Services.h"
 #include "report/WindowPorts.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
@@ -48,7 +48,8 @@ void showExposed(QWidget& window) {
 }
 
 struct ShownPreview {
-    PreviewWindow form{dialogs::unattended(), nullptr};
+    const Services services = services::system();
+    PreviewWindow form{services, nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
@@ -126,7 +127,8 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
-    PreviewWindow form{dialogs::unattended(), nullptr};
+    const Services services = services::system();
+    PreviewWindow form{services, nullptr};
     form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {

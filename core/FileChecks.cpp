@@ -1,7 +1,5 @@
 #include "core/FileChecks.h"
 
-#include "core/ProgramPaths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +19,13 @@ void removeQuietly(const QString& path) {
         ::unlink(QFile::encodeName(path).constData());
 }
 
-bool inDevelopmentEnvironment() {
-    const QString folder = paths::programFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+bool inDevelopmentEnvironment(const QString& programFolder) {
+    if (programFolder.isEmpty() || !QFileInfo(programFolder).isDir())
         return true;
-    const QDir programDir(folder);
+    const QDir programDir(programFolder);
     if (programDir.exists(QStringLiteral("CMakeCache.txt")))
         return true;
-    QDir parent(folder);
+    QDir parent(programFolder);
     return parent.cdUp() && parent.exists(QStringLiteral("CMakeCache.txt"));
 }
 

@@ -11,9 +11,9 @@ bool exists(const QString& path);
 // Deletes a file, ignoring every failure.
 void removeQuietly(const QString& path);
 
-// True when the program runs from its build tree (the program folder or the folder above it
-// holds the build's CMakeCache.txt) rather than as the installed program. True as well when
-// the program folder cannot be told.
-bool inDevelopmentEnvironment();
+// True when the program in programFolder runs from its build tree (that folder or the folder
+// above it holds the build's CMakeCache.txt) rather than as the installed program. True as
+// well when the program folder cannot be told.
+bool inDevelopmentEnvironment(const QString& programFolder);
 
 } // namespace files

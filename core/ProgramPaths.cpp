@@ -5,11 +5,6 @@
 
 namespace paths {
 namespace {
-QString& overriddenFolder() {
-    static QString folder;
-    return folder;
-}
-
 QString withoutTrailingSeparator(QString path) {
     while (path.size() > 1 && path.endsWith('/'))
         path.chop(1);
@@ -18,17 +13,7 @@ QString withoutTrailingSeparator(QString path) {
 } // namespace
 
 QString programFolder() {
-    if (!overriddenFolder().isEmpty())
-        return overriddenFolder();
     return withoutTrailingSeparator(QCoreApplication::applicationDirPath());
-}
-
-void setProgramFolder(const QString& folder) {
-    overriddenFolder() = withoutTrailingSeparator(folder);
-}
-
-QString programFolderOverride() {
-    return overriddenFolder();
 }
 
 QString temporaryFolder() {

@@ -4,12 +4,9 @@
 
 namespace paths {
 
-// The folder of the program's executable, without a trailing separator.
+// The folder of the program's executable, without a trailing separator. The program hands
+// it on in its services; what looks beside the program looks in the folder it was given.
 QString programFolder();
-// Tests point the program folder elsewhere; an empty path restores the real one.
-void setProgramFolder(const QString& folder);
-// The folder set by setProgramFolder, empty when the real one is in use.
-QString programFolderOverride();
 
 // The temporary folder: the environment variable named "temp" in any letter case, else
 // TMPDIR, else /tmp. Without a trailing separator.

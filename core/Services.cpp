@@ -1,5 +1,7 @@
 #include "core/Services.h"
 
+#include "core/ProgramPaths.h"
+
 #include <chrono>
 
 #include <QRandomGenerator>
@@ -25,6 +27,7 @@ Services system() {
     system.timeOfDay = [] { return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; };
     system.listProcesses = [] { return processes::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };
+    system.programFolder = paths::programFolder();
     return system;
 }
 

@@ -28,6 +28,10 @@ struct Services {
     processes::ProcessLister listProcesses;
     // Opens an address in the desktop's browser; false when it cannot.
     std::function<bool(const QUrl&)> openUrl;
+    // The folder the program runs from, without a trailing separator: the start-up pictures,
+    // the skin and the hand cursor are looked for there, and a build tree around it makes a
+    // development run.
+    QString programFolder;
     // Where every question and message goes. Not owned: the seam outlives the services.
     std::reference_wrapper<dialogs::DialogSeam> dialogs = dialogs::unattended();
 };
@@ -35,8 +39,9 @@ struct Services {
 namespace services {
 
 // The system's clock, a draw seeded from the seconds since midnight at each call, and the
-// process table. Opening addresses and showing dialogs are the desktop's business: openUrl
-// opens nothing and the dialogs are answered unattended until the program puts its own in.
+// process table, and the folder of the program's executable. Opening addresses and showing dialogs
+// are the desktop's business: openUrl opens nothing and the dialogs are answered unattended until
+// the program puts its own in.
 Services system();
 
 // The draw for a given seed.

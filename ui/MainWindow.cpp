@@ -304,15 +304,15 @@ QPushButton* MainWindow::rowButton(int index) const {
 }
 
 void MainWindow::load() {
-    skin::apply(*this);
+    skin::apply(*this, m_services.programFolder);
     setWindowTitle(QStringLiteral("Brindlemark"));
     setWindowIcon(appicon::programIcon());
     homepage::openAtRandom(m_services);
     if (!m_splash)
-        m_splash = std::make_unique<SplashWindow>(m_services.dialogs);
+        m_splash = std::make_unique<SplashWindow>(m_services);
     m_splash->SplashShow();
-    if (files::exists(WindowPointer::handCursorPath()))
-        m_pointer->loadHandCursor();
+    if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
+        m_pointer->loadHandCursor(m_services.programFolder);
     phonelist::LoadPhoneList();
     bindGrid();
     enginecheck::checkEngineAvailable(m_services.dialogs);

@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "core/Services.h"
 #include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneListTable.h"
 #include "ui/AppIcon.h"
@@ -61,9 +62,9 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(dialogs::DialogSeam& seam, appwindows::MainWindowPort* mainWindow,
+PreviewWindow::PreviewWindow(const Services& services, appwindows::MainWindowPort* mainWindow,
                              BackgroundStoreWriter* storeWriter, QWidget* parent)
-    : QWidget(parent), m_dialogs(seam), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
+    : QWidget(parent), m_services(services), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
     buildControls();
     load();
 }
@@ -194,11 +195,11 @@ void PreviewWindow::followGrowth(QSize growth) {
 void PreviewWindow::addPaperActions(QAction* before) {
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this,
-            [this] { paper::exportWorkbookPdf(m_dialogs, m_excelFile); });
+            [this] { paper::exportWorkbookPdf(m_services.dialogs, m_excelFile); });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this,
-            [this] { paper::printWorkbook(m_dialogs, m_excelFile); });
+            [this] { paper::printWorkbook(m_services.dialogs, m_excelFile); });
     m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
@@ -208,8 +209,8 @@ void PreviewWindow::load() {
     setWindowIcon(appicon::programIcon());
     rememberedsizes::restore(*this, WindowSizes::Window::Preview);
     placement::centre(*this);
-    if (files::exists(WindowPointer::handCursorPath()))
-        m_pointer->loadHandCursor();
+    if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
+        m_pointer->loadHandCursor(m_services.programFolder);
     m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
     m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
     m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::DefaultPointer);
@@ -289,23 +290,23 @@ void PreviewWindow::syncView() {
 }
 
 void PreviewWindow::zoomIn() {
-    errors::GuardedProcedure procedure(m_dialogs, errors::kZoomIn);
+    errors::GuardedProcedure procedure(m_services.dialogs, errors::kZoomIn);
     procedure.line(100, [&] { m_viewer.ZoomStep(0); });
     syncView();
 }
 
 void PreviewWindow::zoomOut() {
-    errors::GuardedProcedure procedure(m_dialogs, errors::kZoomOut);
+    errors::GuardedProcedure procedure(m_services.dialogs, errors::kZoomOut);
     procedure.line(100, [&] { m_viewer.ZoomStep(1); });
     syncView();
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_dialogs, m_excelFile);
+    preview::SaveResultsToExcelFile(m_services.dialogs, m_excelFile);
 }
 
 void PreviewWindow::goBack() {
-    errors::GuardedProcedure procedure(m_dialogs, errors::kGoBack);
+    errors::GuardedProcedure procedure(m_services.dialogs, errors::kGoBack);
     if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
         procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
@@ -342,7 +343,7 @@ void PreviewWindow::storePhoneList() {
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(m_dialogs,
+        dialogs::MsgBox(m_services.dialogs,
                         QStringLiteral("The telephone list could not be saved.\r\n") +
                             errors::describe(failure),
                         dialogs::Exclamation);

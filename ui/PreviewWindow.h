@@ -21,9 +21,7 @@ class QPushButton;
 class QScrollBar;
 class WindowPointer;
 
-namespace dialogs {
-class DialogSeam;
-}
+struct Services;
 
 // The preview window: the generated sheet's picture in a viewport with zoom, scroll bars and
 // dragging, "< Back" to the main window and saving of the working workbook. It is made once
@@ -37,8 +35,9 @@ public:
     // "< Back" shows mainWindow again; without one that step fails and is reported. Closing
     // writes the rows through storeWriter, the main window's, so a write it has pending is
     // superseded; without one (or once it is gone) through a writer of this window's own.
-    // Every question, message and error report goes through the seam, which stays the caller's.
-    PreviewWindow(dialogs::DialogSeam& seam, appwindows::MainWindowPort* mainWindow,
+    // Every question, message and error report goes through the services' dialogs, and the
+    // hand cursor comes from their program folder; the services must outlive the window.
+    PreviewWindow(const Services& services, appwindows::MainWindowPort* mainWindow,
                   BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
@@ -85,7 +84,7 @@ private:
     void storePhoneList();
     void syncView();
 
-    dialogs::DialogSeam& m_dialogs;
+    const Services& m_services;
     QString m_excelFile;
     bool m_firstActivation = true;
     PreviewViewer m_viewer;

@@ -1,6 +1,5 @@
 #include "ui/Skin.h"
 
-#include "core/ProgramPaths.h"
 #include "ui/FaceColours.h"
 
 #include <QFile>
@@ -46,8 +45,8 @@ std::optional<QString> readSkin(const QString& path) {
 
 } // namespace
 
-QString filePath() {
-    return paths::programFolder() + QStringLiteral("/x/o.cjs");
+QString filePath(const QString& programFolder) {
+    return programFolder + QStringLiteral("/x/o.cjs");
 }
 
 bool isUsableStyleSheet(const QString& styleSheet) {
@@ -63,8 +62,8 @@ bool isUsableStyleSheet(const QString& styleSheet) {
     return !g_parseFailed;
 }
 
-void apply(QWidget& window) {
-    const std::optional<QString> skin = readSkin(filePath());
+void apply(QWidget& window, const QString& programFolder) {
+    const std::optional<QString> skin = readSkin(filePath(programFolder));
     if (!skin)
         return;
     facecolours::setFaceBackColours(window, facecolours::WithPictureBoxes);

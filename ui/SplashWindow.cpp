@@ -2,7 +2,7 @@
 #include "core/FileChecks.h"
 
 #include "core/Dialogs.h"
-#include "core/ProgramPaths.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "ui/SplashClock.h"
 #include "ui/WindowPlacement.h"
@@ -79,8 +79,8 @@ void fillWith(QWidget& widget, const QColor& colour) {
 
 } // namespace
 
-SplashWindow::SplashWindow(dialogs::DialogSeam& seam, SplashClock* clock)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_dialogs(seam),
+SplashWindow::SplashWindow(const Services& services, SplashClock* clock)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_services(services),
       m_clock(clock ? clock : &SplashClock::system()), m_picture(new QLabel(this)),
       m_hideCheck(nullptr), m_lines{} {
     setObjectName(QStringLiteral("Splash"));
@@ -112,7 +112,7 @@ void SplashWindow::SplashShow() {
     const std::optional<double> setting = showAgain();
     if (!setting || *setting != 0)
         return;
-    const QString folder = paths::programFolder() + QStringLiteral("/Splash");
+    const QString folder = m_services.programFolder + QStringLiteral("/Splash");
     const std::optional<QString> name = firstListedFile(folder);
     if (!name)
         return;
@@ -134,7 +134,8 @@ void SplashWindow::SplashShow() {
 
     show();
     placement::centre(*this);
-    WaitSeconds(files::inDevelopmentEnvironment() ? kDevelopmentWaitSeconds : kWaitSeconds);
+    WaitSeconds(files::inDevelopmentEnvironment(m_services.programFolder) ? kDevelopmentWaitSeconds
+                                                                          : kWaitSeconds);
     hide();
 }
 
@@ -153,7 +154,7 @@ void SplashWindow::rememberHideChoice() {
     } catch (const std::exception& failure) {
         // The box goes back to what the store still says, so it shows what the next start does.
         m_hideCheck->setChecked(!ticked);
-        dialogs::MsgBox(m_dialogs,
+        dialogs::MsgBox(m_services.dialogs,
                         QStringLiteral("The choice could not be saved.\n\n%1")
                             .arg(QString::fromUtf8(failure.what())),
                         dialogs::Exclamation);

@@ -8,20 +8,18 @@
 class QCheckBox;
 class QLabel;
 class SplashClock;
+struct Services;
 
-namespace dialogs {
-class DialogSeam;
-}
-
-// The start-up picture window: the first picture of the "Splash" folder beside the program,
+// The start-up picture window: the first picture of the "Splash" folder of the program folder,
 // shown for a few seconds while the main window loads, with a box that hides it at later
 // starts.
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    // The clock times the wait; without one the system's monotonic clock does. A choice that
-    // cannot be saved is told through the seam. Neither is owned.
-    explicit SplashWindow(dialogs::DialogSeam& seam, SplashClock* clock = nullptr);
+    // The clock times the wait; without one the system's monotonic clock does. The pictures
+    // come from the services' program folder, and a choice that cannot be saved is told
+    // through their dialogs. Neither is owned; both must outlive the window.
+    explicit SplashWindow(const Services& services, SplashClock* clock = nullptr);
     ~SplashWindow() override;
 
     // Shows the picture, waits 4 seconds (0.4 in a development run) while events go on, and
@@ -39,7 +37,7 @@ private:
     void rememberHideChoice();
     void applyLayout();
 
-    dialogs::DialogSeam& m_dialogs;
+    const Services& m_services;
     SplashClock* m_clock;
     QLabel* m_picture;
     QCheckBox* m_hideCheck;

@@ -1,6 +1,5 @@
 #include "ui/WindowPointer.h"
 
-#include "core/ProgramPaths.h"
 #include "report/WindowPorts.h"
 
 #include <QAbstractScrollArea>
@@ -45,8 +44,8 @@ std::optional<CursorHeader> readCursorHeader(const QByteArray& data) {
 
 } // namespace
 
-QString WindowPointer::handCursorPath() {
-    return paths::programFolder() + QStringLiteral("/HAND-M.CUR");
+QString WindowPointer::handCursorPath(const QString& programFolder) {
+    return programFolder + QStringLiteral("/HAND-M.CUR");
 }
 
 std::optional<QCursor> WindowPointer::loadCursorFile(const QString& path) {
@@ -72,8 +71,8 @@ std::optional<QCursor> WindowPointer::loadCursorFile(const QString& path) {
 
 WindowPointer::WindowPointer(QWidget* window) : QObject(window), m_window(window) {}
 
-bool WindowPointer::loadHandCursor() {
-    setMouseIcon(loadCursorFile(handCursorPath()));
+bool WindowPointer::loadHandCursor(const QString& programFolder) {
+    setMouseIcon(loadCursorFile(handCursorPath(programFolder)));
     return hasMouseIcon();
 }
 

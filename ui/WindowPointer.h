@@ -15,8 +15,8 @@ class QWidget;
 class WindowPointer : public QObject {
     Q_OBJECT
 public:
-    // The hand cursor file beside the program.
-    static QString handCursorPath();
+    // The hand cursor file beside the program in programFolder.
+    static QString handCursorPath(const QString& programFolder);
     // Reads a Windows cursor file: its image and the hot spot stored in it. A missing or
     // unreadable file, or one that is not a cursor, gives no cursor.
     static std::optional<QCursor> loadCursorFile(const QString& path);
@@ -25,7 +25,7 @@ public:
 
     // Loads the hand cursor from the program folder into the window's pointer image, when
     // the file is there and is a cursor. Returns whether one was loaded.
-    bool loadHandCursor();
+    bool loadHandCursor(const QString& programFolder);
     void setMouseIcon(std::optional<QCursor> icon);
     bool hasMouseIcon() const { return m_icon.has_value(); }
 

@@ -1,6 +1,5 @@
 #include "core/FileChecks.h"
 
-#include "core/ProgramPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -54,15 +53,13 @@ TEST(FileChecks, RemoveQuietlyRemovesAFileAndIgnoresAMissingOne) {
 
 TEST(FileChecks, InDevelopmentEnvironmentRecognisesTheBuildTree) {
     testsupport::FreshEnvironment env;
-    EXPECT_FALSE(files::inDevelopmentEnvironment());
+    EXPECT_FALSE(files::inDevelopmentEnvironment(env.programFolder()));
     const QString app = env.programFolder() + "/app";
     ASSERT_TRUE(QDir().mkpath(app));
-    paths::setProgramFolder(app);
-    EXPECT_FALSE(files::inDevelopmentEnvironment());
+    EXPECT_FALSE(files::inDevelopmentEnvironment(app));
     writeFile(env.programFolder() + "/CMakeCache.txt", "# cache\n");
-    EXPECT_TRUE(files::inDevelopmentEnvironment());
-    paths::setProgramFolder(env.programFolder());
-    EXPECT_TRUE(files::inDevelopmentEnvironment());
-    paths::setProgramFolder(env.programFolder() + "/vanished");
-    EXPECT_TRUE(files::inDevelopmentEnvironment());
+    EXPECT_TRUE(files::inDevelopmentEnvironment(app));
+    EXPECT_TRUE(files::inDevelopmentEnvironment(env.programFolder()));
+    EXPECT_TRUE(files::inDevelopmentEnvironment(env.programFolder() + "/vanished"));
+    EXPECT_TRUE(files::inDevelopmentEnvironment(QString()));
 }

@@ -1,4 +1,8 @@
 #include "core/ProgramPaths.h"
+#include "core/Services.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +30,12 @@ TEST(ProgramPaths, TemporaryFolderPrefersTempInAnyCaseThenTmpdirThenTmp) {
     EXPECT_EQ(paths::temporaryFolder(), "/srv/scratch");
 }
 
-TEST(ProgramPaths, ProgramFolderHasNoTrailingSeparator) {
-    paths::setProgramFolder("/opt/brindlemark/");
-    EXPECT_EQ(paths::programFolder(), "/opt/brindlemark");
-    paths::setProgramFolder(QString());
-    EXPECT_FALSE(paths::programFolder().endsWith('/'));
+TEST(ProgramPaths, ProgramFolderIsTheExecutablesWithoutTrailingSeparatorAndTheServicesCarryIt) {
+    const QString folder = paths::programFolder();
+    EXPECT_FALSE(folder.endsWith('/'));
+    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(),
+              QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+    EXPECT_EQ(services::system().programFolder, folder);
 }
 
 } // namespace

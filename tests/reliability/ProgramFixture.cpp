@@ -74,7 +74,7 @@ void ProgramFixture::TearDown() {
 void ProgramFixture::startProgram() {
     form = std::make_unique<MainWindow>(services, [this] {
         if (!m_preview) {
-            m_preview = std::make_unique<PreviewWindow>(dialogs, form.get(), &form->storeWriter());
+            m_preview = std::make_unique<PreviewWindow>(services, form.get(), &form->storeWriter());
             m_preview->setProgramEnd([this] { ++programEnds; });
         }
         return m_preview.get();

@@ -60,7 +60,7 @@ protected:
 
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     QTemporaryDir temp;
     std::unique_ptr<MainWindow> form;
     int programEnds = 0;

@@ -2,6 +2,7 @@
 // can kill it (SIGKILL, no chance to write anything at the end) and look at the store.
 //   list_editor STORE_FOLDER edit|insert
 // It prints "changed" once the change is in the list, then runs until it is killed.
+#include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListModel.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     settings::setStoreFolder(QString::fromLocal8Bit(argv[1]));
     const QByteArray change = argv[2];
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(dialogs);
+    const Services services = testsupport::quietServices(paths::programFolder(), dialogs);
     MainWindow form(services, [] { return nullptr; });
     form.load();
     form.show();

@@ -7,8 +7,9 @@
 
 namespace testsupport {
 
-// A fresh, empty settings store and program folder for one test; the ones in use before
-// are restored when it goes out of scope.
+// A fresh, empty settings store and program folder for one test. The store is in use until
+// it goes out of scope, when the one in use before is restored; the program folder is what
+// the test hands to the program (testsupport::quietServices does).
 class FreshEnvironment {
 public:
     FreshEnvironment();
@@ -20,7 +21,6 @@ public:
 
 private:
     QString m_previousSettingsFolder;
-    QString m_previousProgramFolder;
     QTemporaryDir m_settings;
     QTemporaryDir m_program;
 };

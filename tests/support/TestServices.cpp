@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-Services quietServices() {
+Services quietServices(const QString& programFolder, dialogs::DialogSeam& seam) {
     Services quiet = services::system();
     quiet.drawPercent = [] { return 1; };
     quiet.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
@@ -12,11 +12,7 @@ Services quietServices() {
     // A clock that stands still: no run is ever long enough for a progress window unless a
     // test says so.
     quiet.steadyMilliseconds = [] { return qint64(0); };
-    return quiet;
-}
-
-Services quietServices(dialogs::DialogSeam& seam) {
-    Services quiet = quietServices();
+    quiet.programFolder = programFolder;
     quiet.dialogs = seam;
     return quiet;
 }

@@ -56,7 +56,7 @@ class ContactCommandsTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> form;
 

@@ -45,7 +45,7 @@ class EditingTest : public ::testing::Test {
 public:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     appwindows::PreviewFactory makePreview;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kFirstMoment;

@@ -64,7 +64,7 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     testsupport::TemporaryFolder temp;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     PreviewSpy preview;
     ProgressWatcher watcher;
     std::unique_ptr<MainWindow> form;

@@ -94,7 +94,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     appwindows::PreviewFactory makePreview;
     std::unique_ptr<MainWindow> form;
 

@@ -105,7 +105,7 @@ class MenuCommandsTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     QTemporaryDir temp;
     QTemporaryDir out;
     QByteArray savedTemp;
@@ -141,7 +141,7 @@ protected:
     }
     void start() {
         form = std::make_unique<MainWindow>(services, [this]() -> appwindows::PreviewPort* {
-            preview = std::make_unique<PreviewWindow>(dialogs, form.get(), &form->storeWriter());
+            preview = std::make_unique<PreviewWindow>(services, form.get(), &form->storeWriter());
             preview->setProgramEnd([] {});
             return preview.get();
         });
@@ -162,7 +162,7 @@ protected:
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
         writeFile(workbook,
                   sheet::xls::writeWorkbook(sheetexport::buildSheet(content).workbook->data()));
-        preview = std::make_unique<PreviewWindow>(dialogs, &noMainWindow);
+        preview = std::make_unique<PreviewWindow>(services, &noMainWindow);
         preview->setProgramEnd([] {});
         preview->setExcelFile(workbook);
         preview->show();

@@ -7,6 +7,7 @@
 #include "report/WindowPorts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "ui/FaceColours.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/WindowPointer.h"
@@ -112,10 +113,11 @@ protected:
 
     testsupport::FreshEnvironment environment;
     testsupport::ScriptedDialogs dialogs;
+    const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
-    PreviewWindow form{dialogs, &mainWindow};
+    PreviewWindow form{services, &mainWindow};
     int programEnds = 0;
 };
 
@@ -408,9 +410,12 @@ TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
 
 TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     testsupport::FreshEnvironment environment;
-    writeCursorFile(WindowPointer::handCursorPath());
-    ASSERT_TRUE(WindowPointer::loadCursorFile(WindowPointer::handCursorPath()).has_value());
-    PreviewWindow form(dialogs::unattended(), nullptr);
+    writeCursorFile(WindowPointer::handCursorPath(environment.programFolder()));
+    ASSERT_TRUE(
+        WindowPointer::loadCursorFile(WindowPointer::handCursorPath(environment.programFolder()))
+            .has_value());
+    const Services services = testsupport::quietServices(environment.programFolder());
+    PreviewWindow form(services, nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -423,11 +428,12 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
 
 TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     testsupport::FreshEnvironment environment;
-    QFile file(WindowPointer::handCursorPath());
+    QFile file(WindowPointer::handCursorPath(environment.programFolder()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a cursor at all");
     file.close();
-    PreviewWindow form(dialogs::unattended(), nullptr);
+    const Services services = testsupport::quietServices(environment.programFolder());
+    PreviewWindow form(services, nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -468,7 +474,7 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     BackgroundStoreWriter writer({});
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
-    PreviewWindow shared(dialogs, &mainWindow, &writer);
+    PreviewWindow shared(services, &mainWindow, &writer);
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());

@@ -3,6 +3,7 @@
 #include "core/SafeFile.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,8 @@ protected:
     QTemporaryDir targets;
     const QByteArray contents = workbookBytes();
     QString workbook;
-    PreviewWindow form{dialogs, nullptr};
+    const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
+    PreviewWindow form{services, nullptr};
 };
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/FaceColours.h"
 #include "ui/Skin.h"
 
-#include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -55,7 +54,7 @@ struct SkinnedWindow {
 TEST(Skin, WithoutSkinFileNothingChanges) {
     testsupport::FreshEnvironment env;
     SkinnedWindow w;
-    skin::apply(w.form);
+    skin::apply(w.form, env.programFolder());
     for (QWidget* c : {&w.form, static_cast<QWidget*>(w.frame), static_cast<QWidget*>(w.label),
                        static_cast<QWidget*>(w.check), static_cast<QWidget*>(w.option),
                        static_cast<QWidget*>(w.picture)})
@@ -66,9 +65,9 @@ TEST(Skin, WithoutSkinFileNothingChanges) {
 TEST(Skin, SkinFileGivesFaceColourToFramesLabelsChecksOptionsAndPictures) {
     testsupport::FreshEnvironment env;
     const QByteArray sheet = "QPushButton { font-weight: bold; }\n";
-    writeFile(skin::filePath(), sheet);
+    writeFile(skin::filePath(env.programFolder()), sheet);
     SkinnedWindow w;
-    skin::apply(w.form);
+    skin::apply(w.form, env.programFolder());
     const QColor face = facecolours::systemFaceColour();
     ASSERT_NE(face, QColor(Qt::white));
     for (QWidget* c : {&w.form, static_cast<QWidget*>(w.frame), static_cast<QWidget*>(w.label),
@@ -94,9 +93,9 @@ TEST(Skin, UnusableSkinFilesChangeNothing) {
         QByteArray("}}}{{{ this is not a style sheet"),
     };
     for (const QByteArray& data : cases) {
-        writeFile(skin::filePath(), data);
+        writeFile(skin::filePath(env.programFolder()), data);
         SkinnedWindow w;
-        skin::apply(w.form);
+        skin::apply(w.form, env.programFolder());
         EXPECT_EQ(w.windowColour(&w.form), QColor(Qt::white)) << data.toHex().constData();
         EXPECT_EQ(w.windowColour(w.label), QColor(Qt::white)) << data.toHex().constData();
         EXPECT_TRUE(w.form.styleSheet().isEmpty()) << data.toHex().constData();
@@ -105,9 +104,9 @@ TEST(Skin, UnusableSkinFilesChangeNothing) {
 
 TEST(Skin, SkinPathThatIsAFolderChangesNothing) {
     testsupport::FreshEnvironment env;
-    ASSERT_TRUE(QDir().mkpath(skin::filePath()));
+    ASSERT_TRUE(QDir().mkpath(skin::filePath(env.programFolder())));
     SkinnedWindow w;
-    skin::apply(w.form);
+    skin::apply(w.form, env.programFolder());
     EXPECT_EQ(w.windowColour(&w.form), QColor(Qt::white));
 }
 

@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "ui/SplashClock.h"
 
 #include <QCheckBox>
@@ -97,8 +98,9 @@ protected:
 
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
+    const Services services = testsupport::quietServices(env.programFolder(), dialogs);
     SteppingClock clock;
-    SplashWindow splash{dialogs, &clock};
+    SplashWindow splash{services, &clock};
     bool visibleThroughout = true;
 };
 
@@ -115,8 +117,9 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         writePicture(fresh.programFolder() + "/Splash/picture.png", 20, 10);
         if (c.stored)
             settings::SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
+        const Services services = testsupport::quietServices(fresh.programFolder());
         SteppingClock caseClock;
-        SplashWindow window(dialogs::unattended(), &caseClock);
+        SplashWindow window(services, &caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls > 0, c.shown);
         EXPECT_EQ(window.picturePath().isEmpty(), !c.shown);
@@ -158,8 +161,9 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
         SCOPED_TRACE(c.what);
         testsupport::FreshEnvironment fresh;
         c.prepare(fresh.programFolder() + "/Splash");
+        const Services services = testsupport::quietServices(fresh.programFolder());
         SteppingClock caseClock;
-        SplashWindow window(dialogs::unattended(), &caseClock);
+        SplashWindow window(services, &caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls, 0);
         EXPECT_TRUE(window.picturePath().isEmpty());
@@ -327,7 +331,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    SplashWindow nextStart(dialogs, &nextClock);
+    SplashWindow nextStart(services, &nextClock);
     nextStart.SplashShow();
     EXPECT_GT(nextClock.calls, 0);
 }
@@ -343,7 +347,7 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
-    SplashWindow nextStart(dialogs, &nextClock);
+    SplashWindow nextStart(services, &nextClock);
     nextStart.SplashShow();
     EXPECT_EQ(nextClock.calls, 0);
     EXPECT_FALSE(nextStart.isVisible());
@@ -375,7 +379,8 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     testsupport::FreshEnvironment env;
     writePicture(env.programFolder() + "/Splash/picture.png", 400, 200);
     writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
-    SplashWindow splash(dialogs::unattended());
+    const Services services = testsupport::quietServices(env.programFolder());
+    SplashWindow splash(services);
     bool visibleWhenClicked = false;
     QTimer::singleShot(0, &splash, [&] {
         visibleWhenClicked = splash.isVisible();

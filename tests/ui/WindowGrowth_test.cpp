@@ -79,7 +79,7 @@ class MainWindowGrowth : public ::testing::TestWithParam<double> {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(dialogs);
+    Services services = testsupport::quietServices(env.programFolder(), dialogs);
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override { sheet::Application::resetTestHooks(); }
@@ -239,11 +239,12 @@ class PreviewGrowth : public ::testing::TestWithParam<double> {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
+    const Services services = testsupport::quietServices(env.programFolder(), dialogs);
     std::unique_ptr<PreviewWindow> form;
 
     void open() {
         if (!form)
-            form = std::make_unique<PreviewWindow>(dialogs, nullptr);
+            form = std::make_unique<PreviewWindow>(services, nullptr);
         form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
@@ -324,7 +325,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
                             {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();
-    form = std::make_unique<PreviewWindow>(dialogs, nullptr);
+    form = std::make_unique<PreviewWindow>(services, nullptr);
     EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     open();

@@ -88,9 +88,9 @@ struct HoverWindow {
 
 TEST(WindowPointer, ReadsImageAndHotSpotFromCursorFile) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(), tinyCursor(5, 3));
+    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(5, 3));
     const std::optional<QCursor> cursor =
-        WindowPointer::loadCursorFile(WindowPointer::handCursorPath());
+        WindowPointer::loadCursorFile(WindowPointer::handCursorPath(env.programFolder()));
     ASSERT_TRUE(cursor.has_value());
     EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor->hotSpot(), QPoint(5, 3));
@@ -117,17 +117,17 @@ TEST(WindowPointer, FilesThatAreNoCursorGiveNone) {
 
 TEST(WindowPointer, CursorPathThatCannotBeReadGivesNoHand) {
     testsupport::FreshEnvironment env;
-    ASSERT_TRUE(QDir().mkpath(WindowPointer::handCursorPath()));
+    ASSERT_TRUE(QDir().mkpath(WindowPointer::handCursorPath(env.programFolder())));
     HoverWindow w;
-    EXPECT_FALSE(w.pointer.loadHandCursor());
+    EXPECT_FALSE(w.pointer.loadHandCursor(env.programFolder()));
     EXPECT_FALSE(w.pointer.hasMouseIcon());
 }
 
 TEST(WindowPointer, StatesGiveArrowHourglassAndHand) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(), tinyCursor(2, 2));
+    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
-    ASSERT_TRUE(w.pointer.loadHandCursor());
+    ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     EXPECT_EQ(w.pointer.mousePointer(), 0);
     EXPECT_EQ(w.window.cursor().shape(), Qt::ArrowCursor);
     w.pointer.setMousePointer(appwindows::Hourglass);
@@ -141,9 +141,9 @@ TEST(WindowPointer, StatesGiveArrowHourglassAndHand) {
 
 TEST(WindowPointer, HandOverButtonArrowOverFrameGridAndBackground) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(), tinyCursor(2, 2));
+    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
-    ASSERT_TRUE(w.pointer.loadHandCursor());
+    ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
 
     QTest::mouseMove(w.button, w.button->rect().center());
@@ -169,9 +169,9 @@ TEST(WindowPointer, HandOverButtonArrowOverFrameGridAndBackground) {
 
 TEST(WindowPointer, HourglassStaysWhileMouseMoves) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(), tinyCursor(2, 2));
+    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
-    ASSERT_TRUE(w.pointer.loadHandCursor());
+    ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     w.pointer.setMousePointer(appwindows::Hourglass);
     QTest::mouseMove(w.button, w.button->rect().center());
@@ -185,7 +185,7 @@ TEST(WindowPointer, HourglassStaysWhileMouseMoves) {
 TEST(WindowPointer, WithoutCursorFileTheHandIsTheArrow) {
     testsupport::FreshEnvironment env;
     HoverWindow w;
-    EXPECT_FALSE(w.pointer.loadHandCursor());
+    EXPECT_FALSE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     QTest::mouseMove(w.button, w.button->rect().center());
     EXPECT_EQ(w.pointer.mousePointer(), 99);

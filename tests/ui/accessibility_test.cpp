@@ -25,7 +25,7 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
-    const Services services = testsupport::quietServices();
+    const Services services = testsupport::quietServices(env.programFolder());
     MainWindow form(services, {});
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
@@ -33,7 +33,8 @@ TEST(Accessibility, MainWindowControlsHaveNames) {
 
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
-    PreviewWindow form{dialogs::unattended(), nullptr};
+    const Services services = testsupport::quietServices(env.programFolder());
+    PreviewWindow form{services, nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.clientArea()->findChildren<QAbstractButton*>())
