@@ -2,6 +2,7 @@
 
 #include "brindlemark/Version.h"
 #include "phonelist/AddressBookImport.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
@@ -192,8 +193,9 @@ void chooseOffscreenPlatform() {
 QString exportSheet(const Request& request) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
-        phonelist::LoadPhoneList();
-        content = sheetexport::storedContent();
+        phonelist::PhoneList list;
+        phonelist::LoadPhoneList(list);
+        content = sheetexport::storedContent(list.table());
     } else {
         try {
             content = contentOfAddressBook(request.fromFile);

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "phonelist/PhoneList.h"
 #include "report/WindowPorts.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
@@ -39,10 +40,13 @@ int main(int argc, char** argv) {
 
     sheet::registerFontSubstitutions();
 
+    // The list the windows share: the main window loads it, edits it and builds the sheet of
+    // it, and either window writes it to the store when it closes.
+    phonelist::PhoneList list;
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<PreviewWindow> preview;
-    MainWindow form(services, [&preview, &form, &services] {
-        preview = std::make_unique<PreviewWindow>(services, &form, &form.storeWriter());
+    MainWindow form(list, services, [&list, &preview, &form, &services] {
+        preview = std::make_unique<PreviewWindow>(list, services, &form, &form.storeWriter());
         return preview.get();
     });
     form.sessionEndWatcher().watchSignals();

@@ -2,8 +2,8 @@
 #include "core/FileChecks.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
@@ -50,7 +50,7 @@ public:
 };
 
 // Rows like a real list: names, families, street addresses of varied length, numbers, mail.
-void fillTable(int rows) {
+void fillTable(phonelist::PhoneList& list, int rows) {
     static const char* const last[] = {"Ibrahim", "Underwood", "Baker",  "Nguyen",  "Okafor",
                                        "Schmidt", "Rossi",     "García", "O'Neill", "Kowalski"};
     static const char* const first[] = {"Joshua", "Mary",  "Mark",  "Linh", "Chidi",
@@ -82,7 +82,7 @@ void fillTable(int rows) {
         table->Update();
     }
     table->MoveFirst();
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 }
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
@@ -94,10 +94,11 @@ void BM_GenerationRun(benchmark::State& state) {
     phonelistreport::NameDraw draw(services::system());
     CountingDialogs dialogs;
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
-    fillTable(int(state.range(0)));
+    phonelist::PhoneList list;
+    fillTable(list, int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(ports, draw, dialogs);
+        phonelistreport::generate(list, ports, draw, dialogs);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();

@@ -1,7 +1,7 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "phonelist/PhoneListModel.h"
 #include "ui/MainWindow.h"
 
@@ -48,14 +48,15 @@ private:
 
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    MainWindow form(store.services, {});
+    phonelist::PhoneList list;
+    MainWindow form(list, store.services, {});
     form.load();
     form.show();
     for (auto _ : state) {
-        phonelist::table().SetCurrentPosition(int(state.range(0)) / 2);
+        list.table().SetCurrentPosition(int(state.range(0)) / 2);
         form.insertBelowSelectedRow();
     }
-    state.counters["rows"] = double(phonelist::table().RecordCount());
+    state.counters["rows"] = double(list.table().RecordCount());
 }
 BENCHMARK(BM_InsertBelowSelectedRow)
     ->Arg(500)
@@ -66,19 +67,21 @@ BENCHMARK(BM_InsertBelowSelectedRow)
 // From the file: the store is opened afresh each time, as at a start.
 void BM_LoadPhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
+    phonelist::PhoneList list;
     for (auto _ : state) {
         settings::setStoreFolder(store.settingsFolder());
-        phonelist::LoadPhoneList();
-        benchmark::DoNotOptimize(phonelist::table().RecordCount());
+        phonelist::LoadPhoneList(list);
+        benchmark::DoNotOptimize(list.table().RecordCount());
     }
 }
 BENCHMARK(BM_LoadPhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_SavePhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    phonelist::LoadPhoneList();
+    phonelist::PhoneList list;
+    phonelist::LoadPhoneList(list);
     for (auto _ : state)
-        phonelist::SavePhoneList();
+        phonelist::SavePhoneList(list.table());
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +89,8 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 // the grid's model, the "Last Updated" stamp and the background write scheduled.
 void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    MainWindow form(store.services, {});
+    phonelist::PhoneList list;
+    MainWindow form(list, store.services, {});
     form.load();
     form.show();
     const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);
@@ -99,9 +103,10 @@ BENCHMARK(BM_CellEditCommit)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 // What a background write takes from the main thread: the copy of the rows it writes.
 void BM_CopyForBackgroundWrite(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
-    phonelist::LoadPhoneList();
+    phonelist::PhoneList list;
+    phonelist::LoadPhoneList(list);
     for (auto _ : state)
-        benchmark::DoNotOptimize(phonelist::CopyPhoneList().values.size());
+        benchmark::DoNotOptimize(phonelist::CopyPhoneList(list.table()).values.size());
 }
 BENCHMARK(BM_CopyForBackgroundWrite)
     ->Arg(5000)

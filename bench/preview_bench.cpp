@@ -1,5 +1,6 @@
 #include "bench/ListSheet.h"
 #include "core/Services.h"
+#include "phonelist/PhoneList.h"
 #include "report/WindowPorts.h"
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
@@ -49,7 +50,8 @@ void showExposed(QWidget& window) {
 
 struct ShownPreview {
     const Services services = services::system();
-    PreviewWindow form{services, nullptr};
+    phonelist::PhoneList list;
+    PreviewWindow form{list, services, nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
@@ -128,7 +130,8 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
     const Services services = services::system();
-    PreviewWindow form{services, nullptr};
+    phonelist::PhoneList list;
+    PreviewWindow form{list, services, nullptr};
     form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {

@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 
@@ -21,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
     settings::setStoreFolder(folder.path());
-    phonelist::LoadPhoneList();
-    if (phonelist::table().RecordCount() > phonelist::kMaxRows)
+    phonelist::PhoneList list;
+    phonelist::LoadPhoneList(list);
+    if (list.table().RecordCount() > phonelist::kMaxRows)
         __builtin_trap();
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "phonelist/BackgroundStoreWriter.h"
 
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneList.h"
 
 #include <stdexcept>
 
-BackgroundStoreWriter::BackgroundStoreWriter(FailureNotice failed, QObject* parent)
-    : QObject(parent), m_failed(std::move(failed)) {
+BackgroundStoreWriter::BackgroundStoreWriter(phonelist::PhoneList& list, FailureNotice failed,
+                                             QObject* parent)
+    : QObject(parent), m_list(list), m_failed(std::move(failed)) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &BackgroundStoreWriter::startWrite);
@@ -26,7 +27,7 @@ void BackgroundStoreWriter::writeNow() {
     m_timer.stop();
     m_changedWhileWriting = false;
     waitForWorker();
-    phonelist::SavePhoneList();
+    phonelist::SavePhoneList(m_list.table());
 }
 
 void BackgroundStoreWriter::waitForWorker() {
@@ -35,10 +36,10 @@ void BackgroundStoreWriter::waitForWorker() {
 }
 
 void BackgroundStoreWriter::startWrite() {
-    if (!phonelist::hasTable())
+    if (!m_list.hasTable())
         return;
     waitForWorker();
-    m_worker = std::thread([this, copy = phonelist::CopyPhoneList()] {
+    m_worker = std::thread([this, copy = phonelist::CopyPhoneList(m_list.table())] {
         bool succeeded = true;
         QString description;
         try {

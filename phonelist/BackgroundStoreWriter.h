@@ -9,7 +9,11 @@
 #include <functional>
 #include <thread>
 
-// Keeps the store up to date with the program-wide table while the program runs: each change
+namespace phonelist {
+class PhoneList;
+}
+
+// Keeps the store up to date with a phone list's table while the program runs: each change
 // of the list is written shortly after, off the main thread, from a copy of the rows taken on
 // the main thread, and changes that come faster than that are written together. A write that
 // fails is said once (until one succeeds again); the rows stay in memory and the next change
@@ -21,7 +25,9 @@ public:
     static constexpr int kDelayMs = 250;
 
     using FailureNotice = std::function<void(const QString& description)>;
-    explicit BackgroundStoreWriter(FailureNotice failed, QObject* parent = nullptr);
+    // The list stays the caller's and must outlive the writer.
+    BackgroundStoreWriter(phonelist::PhoneList& list, FailureNotice failed,
+                          QObject* parent = nullptr);
     // Waits for a write in progress; a change not yet written is left to writeNow().
     ~BackgroundStoreWriter() override;
 
@@ -39,6 +45,7 @@ private:
     void finished(bool succeeded, const QString& description);
     void waitForWorker();
 
+    phonelist::PhoneList& m_list;
     FailureNotice m_failed;
     QTimer m_timer;
     std::thread m_worker;

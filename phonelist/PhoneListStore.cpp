@@ -1,6 +1,7 @@
 #include "phonelist/PhoneListStore.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListTable.h"
 
 #include <QLocale>
@@ -118,7 +119,7 @@ int ReadRowCount() {
     return RowCountFromText(settings::GetSetting(kRowCountKey, kDefaultRowCount));
 }
 
-void LoadPhoneList() {
+void LoadPhoneList(PhoneList& list) {
     // Loaded rows are what the store holds, and so is their stamp.
     noted() = {};
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
@@ -134,22 +135,21 @@ void LoadPhoneList() {
     }
     if (!loaded->Eof())
         loaded->MoveFirst();
-    setTable(std::move(loaded));
+    list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList() {
-    WritePhoneList(CopyPhoneList());
+void SavePhoneList(const RecordSet& table) {
+    WritePhoneList(CopyPhoneList(table));
 }
 
-ListCopy CopyPhoneList() {
-    const RecordSet& rows = table();
+ListCopy CopyPhoneList(const RecordSet& table) {
     ListCopy copy;
     copy.sequence = ++copySequence();
-    copy.rowCount = rows.RecordCount();
+    copy.rowCount = table.RecordCount();
     copy.values.reserve(size_t(copy.rowCount) * kColumnCount);
     for (int position = 0; position < copy.rowCount; ++position)
         for (int field = 0; field < kColumnCount; ++field)
-            copy.values.push_back(rows.ValueAt(position, field));
+            copy.values.push_back(table.ValueAt(position, field));
     copy.lastUpdated = notedLastUpdated();
     return copy;
 }

@@ -14,27 +14,29 @@
 // "Last Updated".
 namespace phonelist {
 
+class PhoneList;
+
 // A new, open, empty table with the eight text fields in column order.
 std::unique_ptr<RecordSet> CreatePhoneListTable();
 
-// Fills the program-wide table from the store, first row current when there are rows. The
-// main window binds its grid to phonelist::table() afterwards.
-void LoadPhoneList();
+// Gives the list a new table filled from the store, first row current when there are rows.
+// The table it had is dropped, so a view bound to it must be bound to the new one.
+void LoadPhoneList(PhoneList& list);
 
-// Writes the program-wide table to the store in one all-or-nothing write, "RowCount" first,
-// with the noted "Last Updated" text last. Keys of rows above the new count stay as they
-// were. The current row is left where it is. Waits for a write of an older copy in progress.
-void SavePhoneList();
+// Writes the table to the store in one all-or-nothing write, "RowCount" first, with the
+// noted "Last Updated" text last. Keys of rows above the new count stay as they were. The
+// current row is left where it is. Waits for a write of an older copy in progress.
+void SavePhoneList(const RecordSet& table);
 
-// A copy of the program-wide table's texts and the noted "Last Updated" text, taken on the
-// main thread, numbered in the order taken. Copying the texts costs no copies of characters.
+// A copy of the table's texts and the noted "Last Updated" text, taken on the main thread,
+// numbered in the order taken. Copying the texts costs no copies of characters.
 struct ListCopy {
     quint64 sequence = 0;
     int rowCount = 0;
     std::vector<FieldValue> values; // row by row, kColumnCount a row
     std::optional<QString> lastUpdated;
 };
-ListCopy CopyPhoneList();
+ListCopy CopyPhoneList(const RecordSet& table);
 // Writes a copy as SavePhoneList does, from any thread, one write at a time. A copy older than
 // one already written is not written again (false), so the store never goes back to it.
 // Throws std::runtime_error when the store cannot be written.

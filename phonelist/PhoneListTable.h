@@ -5,9 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-// The one program-wide phone list table and its column set.
+// The phone list table's column set.
 namespace phonelist {
 
 constexpr int kColumnCount = 8;
@@ -20,11 +18,5 @@ const QStringList& columnNames();
 // Appends column `column` (0-based) to a table being built, with its declared type and
 // size: the one place the table's schema is written down.
 void appendColumn(RecordSet& table, int column);
-
-// The table in use. LoadPhoneList and "Delete All" replace it.
-RecordSet& table();
-bool hasTable();
-// Returns the table it replaced, so a view bound to it can be rebound before it goes.
-std::unique_ptr<RecordSet> setTable(std::unique_ptr<RecordSet> table);
 
 } // namespace phonelist

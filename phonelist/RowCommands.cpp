@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/RowBuffer.h"
@@ -27,8 +28,13 @@ private:
 
 } // namespace
 
-RowCommands::RowCommands(dialogs::DialogSeam& seam, WindowParts parts, TableMaker makeTable)
-    : m_dialogs(seam), m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+RowCommands::RowCommands(PhoneList& list, dialogs::DialogSeam& seam, WindowParts parts,
+                         TableMaker makeTable)
+    : m_list(list), m_dialogs(seam), m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+
+RecordSet& RowCommands::table() {
+    return m_list.table();
+}
 
 void RowCommands::setTableMaker(TableMaker makeTable) {
     m_makeTable = std::move(makeTable);
@@ -75,7 +81,7 @@ void RowCommands::insertBelow(errors::GuardedProcedure& g) {
     RecordSet::Bookmark b = 0;
     bool done = false;
     g.line(102, [&] {
-        table = &phonelist::table();
+        table = &m_list.table();
         if (table->RecordCount() >= kMaxRows) {
             dialogs::MsgBox(
                 m_dialogs,
@@ -181,7 +187,7 @@ void RowCommands::deleteAll() {
     // and its own failures are reported line by line.
     std::unique_ptr<RecordSet> previous;
     g.line(102, [&] {
-        previous = setTable(m_makeTable ? m_makeTable() : std::make_unique<RecordSet>());
+        previous = m_list.replaceTable(m_makeTable ? m_makeTable() : std::make_unique<RecordSet>());
     });
     for (int c = 0; c < kColumnCount; ++c)
         g.line(104 + 2 * c, [&] { appendColumn(table(), c); });

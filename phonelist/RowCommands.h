@@ -15,18 +15,20 @@ class GuardedProcedure;
 
 namespace phonelist {
 
+class PhoneList;
+
 // The row commands behind "Insert Below Selected Row", "Delete Selected Row" and "Delete All":
-// guarded procedures on the program-wide table, with their questions, messages and error
-// reports through the dialog seam they are given. What only a window has, it lends: the row its
-// grid shows, its drawing lock and the binding of its grid to the table "Delete All" makes. Without
-// a window each part is left out: no row is shown, nothing is locked, nothing is bound.
+// guarded procedures on a phone list's table, with their questions, messages and error reports
+// through the dialog seam they are given. What only a window has, it lends: the row its grid
+// shows, its drawing lock and the binding of its grid to the table "Delete All" makes. Without a
+// window each part is left out: no row is shown, nothing is locked, nothing is bound.
 class RowCommands {
 public:
     struct WindowParts {
         // The row the grid shows as current, -1 when it shows none.
         std::function<int()> shownRow;
         std::function<void(bool locked)> lockDrawing;
-        // The table was replaced; the view binds to phonelist::table().
+        // The list's table was replaced; the view binds to the new one.
         std::function<void()> bindTable;
     };
 
@@ -34,9 +36,10 @@ public:
     // maker that throws fails that step as an exhausted memory would.
     using TableMaker = std::function<std::unique_ptr<RecordSet>()>;
 
-    // Without a maker the new table is a plain new record set. The seam stays the caller's.
-    explicit RowCommands(dialogs::DialogSeam& seam, WindowParts parts = {},
-                         TableMaker makeTable = {});
+    // Without a maker the new table is a plain new record set. The list and the seam stay the
+    // caller's and must outlive the commands.
+    RowCommands(PhoneList& list, dialogs::DialogSeam& seam, WindowParts parts = {},
+                TableMaker makeTable = {});
     void setTableMaker(TableMaker makeTable);
 
     void insertBelowSelectedRow();
@@ -50,7 +53,9 @@ private:
     void appendEmptyRow();
     int shownRow() const;
     void lockDrawing(bool locked);
+    RecordSet& table();
 
+    PhoneList& m_list;
     dialogs::DialogSeam& m_dialogs;
     WindowParts m_parts;
     TableMaker m_makeTable;

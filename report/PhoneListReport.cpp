@@ -5,6 +5,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SafeFile.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
@@ -247,8 +248,8 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
 
 namespace {
 
-void layOutStoredList(const RowWatcher& afterRow) {
-    layOut([]() -> RecordSet& { return phonelist::table(); }, &phonelist::ReadSheetTitle,
+void layOutStoredList(phonelist::PhoneList& list, const RowWatcher& afterRow) {
+    layOut([&list]() -> RecordSet& { return list.table(); }, &phonelist::ReadSheetTitle,
            [] {
                return phonelist::LastUpdated(
                    phonelist::LastUpdatedText(QDateTime::currentDateTime()));
@@ -289,8 +290,8 @@ constexpr int kLayoutEnd = 70;
 
 } // namespace
 
-void layoutSheet() {
-    layOutStoredList({});
+void layoutSheet(phonelist::PhoneList& list) {
+    layOutStoredList(list, {});
 }
 
 void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
@@ -316,8 +317,9 @@ bool hasBuildApplication() {
 
 namespace {
 
-void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
-              Checkpoints checkpoints, QString& writtenWorkbook, QString& writtenPicture) {
+void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
+              dialogs::DialogSeam& seam, Checkpoints checkpoints, QString& writtenWorkbook,
+              QString& writtenPicture) {
     static const QString kBuilding = QStringLiteral("Building the sheet");
     static const QString kSaving = QStringLiteral("Saving the workbook");
     static const QString kOpening = QStringLiteral("Opening the saved workbook");
@@ -346,7 +348,7 @@ void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogS
     });
     checkpoints.reach(kLayoutStart, kBuilding);
     run.line(124, [&] {
-        layOutStoredList([&](int row, int rows) {
+        layOutStoredList(list, [&](int row, int rows) {
             checkpoints.reach(kLayoutStart + (kLayoutEnd - kLayoutStart) * row / rows, kBuilding);
         });
     });
@@ -436,12 +438,13 @@ void runSteps(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogS
 
 } // namespace
 
-void generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam) {
-    generate(windows, nameDraw, seam, nullptr);
+void generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
+              dialogs::DialogSeam& seam) {
+    generate(list, windows, nameDraw, seam, nullptr);
 }
 
-RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
-                    RunProgress* progress) {
+RunOutcome generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
+                    dialogs::DialogSeam& seam, RunProgress* progress) {
     // What this run has written, for a cancelled run to take away again.
     QString writtenWorkbook;
     QString writtenPicture;
@@ -453,7 +456,8 @@ RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::D
         }
     }
     try {
-        runSteps(windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook, writtenPicture);
+        runSteps(list, windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook,
+                 writtenPicture);
         return RunOutcome::Finished;
     } catch (const RunCancelled&) {
         releaseBuildApplication();

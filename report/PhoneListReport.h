@@ -14,6 +14,9 @@ class RecordSet;
 namespace dialogs {
 class DialogSeam;
 } // namespace dialogs
+namespace phonelist {
+class PhoneList;
+} // namespace phonelist
 namespace sheet {
 class Application;
 } // namespace sheet
@@ -23,9 +26,9 @@ namespace phonelistreport {
 
 class NameDraw;
 
-// Lays the phone list table out on the active sheet of the build application, under the
-// stored title and "Last Updated" text.
-void layoutSheet();
+// Lays the list's table out on the active sheet of the build application, under the stored
+// title and "Last Updated" text.
+void layoutSheet(phonelist::PhoneList& list);
 // The same layout of the given rows under the given texts; nothing is read from the store.
 // The rows' current position is kept, as the table's is.
 void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated);
@@ -53,16 +56,17 @@ void releaseBuildApplication();
 sheet::Application& buildApplication();
 bool hasBuildApplication();
 
-// The generation run: build the sheet, save it as the working workbook in the temporary
-// folder, capture its picture in a second instance and hand both to the preview window.
-// Failures are reported through the seam with the run's line numbers and the run goes on to
-// its end.
-void generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam);
+// The generation run: build the sheet of the list's table, save it as the working workbook
+// in the temporary folder, capture its picture in a second instance and hand both to the
+// preview window. Failures are reported through the seam with the run's line numbers and the
+// run goes on to its end.
+void generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
+              dialogs::DialogSeam& seam);
 // The same run, watched: it reports its progress and stops at its next step when asked.
 // A stopped run takes away the files it wrote, releases what it started, leaves the
 // windows and the table's current row as they were and reports nothing for the steps it
 // did not run. A run that is not stopped is the run above.
-RunOutcome generate(appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
-                    RunProgress* progress);
+RunOutcome generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
+                    dialogs::DialogSeam& seam, RunProgress* progress);
 
 } // namespace phonelistreport

@@ -72,8 +72,8 @@ std::vector<SheetRow> rowsOf(const RecordSet& table) {
     return rows;
 }
 
-SheetContent storedContent() {
-    return {rowsOf(phonelist::table()), phonelist::ReadSheetTitle(),
+SheetContent storedContent(const RecordSet& table) {
+    return {rowsOf(table), phonelist::ReadSheetTitle(),
             settings::GetSetting(QStringLiteral("Last Updated"),
                                  phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
 }

@@ -30,9 +30,9 @@ struct SheetContent {
 // The rows of a table, in its order; its current position is left alone.
 std::vector<SheetRow> rowsOf(const RecordSet& table);
 
-// The program-wide table's rows under the stored title and the stored "Last Updated" text,
-// or the current date and time when none is stored. Reads the store, never writes it.
-SheetContent storedContent();
+// The table's rows under the stored title and the stored "Last Updated" text, or the
+// current date and time when none is stored. Reads the store, never writes it.
+SheetContent storedContent(const RecordSet& table);
 
 // A sheet built in an instance of its own, alive as long as this is.
 struct BuiltSheet {

@@ -10,9 +10,9 @@
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "phonelist/RowCommands.h"
 #include "report/EngineCheck.h"
 #include "report/PhoneListReport.h"
@@ -62,9 +62,10 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory makePreview)
-    : QWidget(nullptr), m_services(services), m_windows(this, std::move(makePreview)),
-      m_nameDraw(services) {
+MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services,
+                       appwindows::PreviewFactory makePreview)
+    : QWidget(nullptr), m_phoneList(list), m_services(services),
+      m_windows(this, std::move(makePreview)), m_nameDraw(services) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
@@ -76,7 +77,7 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     m_rowCommands = std::make_unique<phonelist::RowCommands>(
-        m_services.dialogs,
+        m_phoneList, m_services.dialogs,
         phonelist::RowCommands::WindowParts{[this] { return m_grid->currentIndex().row(); },
                                             [this](bool locked) { lockDrawing(locked); },
                                             [this] { bindGrid(); }});
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const Services& services, appwindows::PreviewFactory make
 
 void MainWindow::writeChangesInTheBackground() {
     m_storeWriter = new BackgroundStoreWriter(
+        m_phoneList,
         [this](const QString& description) {
             dialogs::MsgBox(m_services.dialogs,
                             QStringLiteral("The telephone list could not be saved: %1\r\nYour "
@@ -234,25 +236,25 @@ void MainWindow::buildMenus() {
 void MainWindow::addContactActions() {
     auto* importItem = new QAction(QStringLiteral("&Import..."), m_fileMenu);
     connect(importItem, &QAction::triggered, this, [this] {
-        if (!m_rowsLoaded || !phonelist::hasTable())
+        if (!m_rowsLoaded || !m_phoneList.hasTable())
             return;
         m_grid->finishOpenEdit();
         // The import walks the cursor over every new row; the grid follows once, at the end.
         m_commandRunning = true;
         const bool imported =
-            contacts::importContacts(m_services.dialogs, phonelist::table(), *m_undoStack);
+            contacts::importContacts(m_services.dialogs, m_phoneList.table(), *m_undoStack);
         m_commandRunning = false;
-        if (std::exchange(m_followPending, false) && phonelist::hasTable())
-            followTableCursor(phonelist::table().CurrentPosition());
+        if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
+            followTableCursor(m_phoneList.table().CurrentPosition());
         if (imported)
             stampLastUpdated(-1);
     });
     auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
     connect(exportItem, &QAction::triggered, this, [this] {
-        if (!m_rowsLoaded || !phonelist::hasTable())
+        if (!m_rowsLoaded || !m_phoneList.hasTable())
             return;
         m_grid->finishOpenEdit();
-        contacts::exportContacts(m_services.dialogs, phonelist::table());
+        contacts::exportContacts(m_services.dialogs, m_phoneList.table());
     });
     m_fileMenu->insertActions(m_quitAction, {importItem, exportItem});
     m_fileMenu->insertSeparator(m_quitAction);
@@ -264,12 +266,12 @@ void MainWindow::addPaperActions() {
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::printList(m_services.dialogs);
+        paper::printList(m_services.dialogs, m_phoneList);
     });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::exportListPdf(m_services.dialogs);
+        paper::exportListPdf(m_services.dialogs, m_phoneList);
     });
     m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
@@ -313,14 +315,14 @@ void MainWindow::load() {
     m_splash->SplashShow();
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    phonelist::LoadPhoneList();
+    phonelist::LoadPhoneList(m_phoneList);
     bindGrid();
     enginecheck::checkEngineAvailable(m_services.dialogs);
     rememberedsizes::restore(*this, WindowSizes::Window::Main);
 }
 
 void MainWindow::bindGrid() {
-    RecordSet& table = phonelist::table();
+    RecordSet& table = m_phoneList.table();
     m_model->setRecordSet(&table);
     m_rowsLoaded = true;
     connect(&table, &RecordSet::currentChanged, this, &MainWindow::followTableCursor,
@@ -383,8 +385,8 @@ void MainWindow::insertBelowSelectedRow() {
         m_commandRunning = true;
         m_rowCommands->insertBelowSelectedRow();
         m_commandRunning = false;
-        if (std::exchange(m_followPending, false) && phonelist::hasTable())
-            followTableCursor(phonelist::table().CurrentPosition());
+        if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
+            followTableCursor(m_phoneList.table().CurrentPosition());
     });
 }
 
@@ -412,11 +414,12 @@ void MainWindow::startCreatingTemplate() {
             m_commandRunning = true;
             m_generating = true;
             GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-            phonelistreport::generate(m_windows, m_nameDraw, m_services.dialogs, &progress);
+            phonelistreport::generate(m_phoneList, m_windows, m_nameDraw, m_services.dialogs,
+                                      &progress);
             m_generating = false;
             m_commandRunning = false;
-            if (std::exchange(m_followPending, false) && phonelist::hasTable())
-                followTableCursor(phonelist::table().CurrentPosition());
+            if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
+                followTableCursor(m_phoneList.table().CurrentPosition());
         });
         g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
     }
@@ -430,7 +433,7 @@ void MainWindow::stampLastUpdated(int column) {
 
 void MainWindow::saveRows() {
     // Before the rows are loaded there is nothing of this run to keep.
-    if (!m_rowsLoaded || !phonelist::hasTable())
+    if (!m_rowsLoaded || !m_phoneList.hasTable())
         return;
     m_grid->finishOpenEdit();
     m_storeWriter->writeNow();

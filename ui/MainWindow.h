@@ -27,8 +27,9 @@ class SplashWindow;
 class WindowPointer;
 
 namespace phonelist {
+class PhoneList;
 class RowCommands;
-}
+} // namespace phonelist
 
 // The main window: the phone list grid in its frame, the row commands and "Start Creating
 // Template". The program starts with its load and ends when it closes.
@@ -37,9 +38,11 @@ class MainWindow : public QWidget, public appwindows::MainWindowPort {
 public:
     static const QString kGridToolTip;
 
-    // The services stay the caller's and must outlive the window. The preview window is
-    // made by makePreview when the first run needs it; it stays the factory's.
-    MainWindow(const Services& services, appwindows::PreviewFactory makePreview);
+    // The list and the services stay the caller's and must outlive the window; the grid
+    // shows the list's table once the rows are loaded. The preview window is made by
+    // makePreview when the first run needs it; it stays the factory's.
+    MainWindow(phonelist::PhoneList& list, const Services& services,
+               appwindows::PreviewFactory makePreview);
     ~MainWindow() override;
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
@@ -128,6 +131,7 @@ private:
     void finishClosing();
     void lockDrawing(bool locked);
 
+    phonelist::PhoneList& m_phoneList;
     const Services& m_services;
     appwindows::Windows m_windows;
     phonelistreport::NameDraw m_nameDraw;

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/FileChecks.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
@@ -19,8 +20,9 @@ namespace {
 
 using SheetSource = std::function<sheetexport::BuiltSheet()>;
 
-sheetexport::BuiltSheet listSheet() {
-    return sheetexport::buildSheet(sheetexport::storedContent());
+// The list's table is read when the sheet is built, so a missing one is told as a failure.
+SheetSource listSheet(const phonelist::PhoneList& list) {
+    return [&list] { return sheetexport::buildSheet(sheetexport::storedContent(list.table())); };
 }
 
 void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& failure) {
@@ -76,12 +78,12 @@ QString pdfFilter() {
     return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
 }
 
-void printList(dialogs::DialogSeam& seam) {
-    print(seam, &listSheet);
+void printList(dialogs::DialogSeam& seam, const phonelist::PhoneList& list) {
+    print(seam, listSheet(list));
 }
 
-void exportListPdf(dialogs::DialogSeam& seam) {
-    exportPdf(seam, &listSheet);
+void exportListPdf(dialogs::DialogSeam& seam, const phonelist::PhoneList& list) {
+    exportPdf(seam, listSheet(list));
 }
 
 void printWorkbook(dialogs::DialogSeam& seam, const QString& workbookFile) {

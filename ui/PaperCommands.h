@@ -5,6 +5,9 @@
 namespace dialogs {
 class DialogSeam;
 }
+namespace phonelist {
+class PhoneList;
+}
 
 // The list on paper: printing, PDF files and the sheet's title. Each command asks through the
 // seam it is given, and every failure is told in one box there; nothing is left half written.
@@ -13,11 +16,11 @@ namespace paper {
 // The filter of the PDF save dialogs.
 QString pdfFilter();
 
-// "Print..." and "Export PDF..." of the main window: the sheet is built from the program's
+// "Print..." and "Export PDF..." of the main window: the sheet is built from the list's
 // table under the stored title, as "Start Creating Template" builds it, without a preview and
 // without a file in the temporary folder.
-void printList(dialogs::DialogSeam& seam);
-void exportListPdf(dialogs::DialogSeam& seam);
+void printList(dialogs::DialogSeam& seam, const phonelist::PhoneList& list);
+void exportListPdf(dialogs::DialogSeam& seam, const phonelist::PhoneList& list);
 
 // "Print..." and "Export PDF..." of the preview window: the sheet of the working workbook.
 void printWorkbook(dialogs::DialogSeam& seam, const QString& workbookFile);

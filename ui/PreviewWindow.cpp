@@ -7,7 +7,7 @@
 #include "core/ErrorReport.h"
 #include "core/Services.h"
 #include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneList.h"
 #include "ui/AppIcon.h"
 #include "ui/FaceColours.h"
 #include "ui/GrowingLayout.h"
@@ -62,9 +62,11 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(const Services& services, appwindows::MainWindowPort* mainWindow,
+PreviewWindow::PreviewWindow(phonelist::PhoneList& list, const Services& services,
+                             appwindows::MainWindowPort* mainWindow,
                              BackgroundStoreWriter* storeWriter, QWidget* parent)
-    : QWidget(parent), m_services(services), m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
+    : QWidget(parent), m_phoneList(list), m_services(services), m_mainWindow(mainWindow),
+      m_storeWriter(storeWriter) {
     buildControls();
     load();
 }
@@ -336,10 +338,10 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
 void PreviewWindow::storePhoneList() {
     // Closing here ends the program without the main window's closing, so the rows are
     // written here too; otherwise every edit of this run would be lost.
-    if (!phonelist::hasTable())
+    if (!m_phoneList.hasTable())
         return;
     if (!m_storeWriter)
-        m_storeWriter = new BackgroundStoreWriter({}, this);
+        m_storeWriter = new BackgroundStoreWriter(m_phoneList, {}, this);
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {

@@ -22,6 +22,9 @@ class QScrollBar;
 class WindowPointer;
 
 struct Services;
+namespace phonelist {
+class PhoneList;
+}
 
 // The preview window: the generated sheet's picture in a viewport with zoom, scroll bars and
 // dragging, "< Back" to the main window and saving of the working workbook. It is made once
@@ -33,11 +36,13 @@ public:
     static constexpr int kClientHeight = 626;
 
     // "< Back" shows mainWindow again; without one that step fails and is reported. Closing
-    // writes the rows through storeWriter, the main window's, so a write it has pending is
-    // superseded; without one (or once it is gone) through a writer of this window's own.
-    // Every question, message and error report goes through the services' dialogs, and the
-    // hand cursor comes from their program folder; the services must outlive the window.
-    PreviewWindow(const Services& services, appwindows::MainWindowPort* mainWindow,
+    // writes the list's rows through storeWriter, the main window's, so a write it has
+    // pending is superseded; without one (or once it is gone) through a writer of this
+    // window's own. Every question, message and error report goes through the services'
+    // dialogs, and the hand cursor comes from their program folder. The list and the services
+    // stay the caller's and must outlive the window.
+    PreviewWindow(phonelist::PhoneList& list, const Services& services,
+                  appwindows::MainWindowPort* mainWindow,
                   BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
@@ -84,6 +89,7 @@ private:
     void storePhoneList();
     void syncView();
 
+    phonelist::PhoneList& m_phoneList;
     const Services& m_services;
     QString m_excelFile;
     bool m_firstActivation = true;

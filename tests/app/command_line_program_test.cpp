@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "core/SingleInstance.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
@@ -118,15 +119,17 @@ protected:
 
     // A store holding these rows, as the windows would have left it.
     void storeList(const std::vector<Row>& rows) {
-        generationfixture::installTable(rows);
-        phonelist::SavePhoneList();
+        phonelist::PhoneList list;
+        generationfixture::installTable(list, rows);
+        phonelist::SavePhoneList(list.table());
     }
 
     // The working workbook a generation run saves for the stored list, loaded as the main
     // window loads it.
     QByteArray generatedWorkbook() {
-        phonelist::LoadPhoneList();
-        otl::generate(m_windows.ports(), m_draw, m_dialogs);
+        phonelist::PhoneList list;
+        phonelist::LoadPhoneList(list);
+        otl::generate(list, m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);

@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "workbook/render/SnapshotFile.h"
@@ -87,8 +88,9 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         QFile::remove(env.settingsFile());
         ASSERT_TRUE(QFile::copy(path, env.settingsFile()));
         settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList();
-        EXPECT_LE(phonelist::table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
+        phonelist::PhoneList list;
+        phonelist::LoadPhoneList(list);
+        EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
     }
 }
 
@@ -98,8 +100,9 @@ TEST(FuzzReplay, RealisticSettingsSeedLoadsItsRows) {
     ASSERT_TRUE(QFile::copy(testsupport::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
                             env.settingsFile()));
     settings::setStoreFolder(env.settingsFolder());
-    phonelist::LoadPhoneList();
-    RecordSet& table = phonelist::table();
+    phonelist::PhoneList list;
+    phonelist::LoadPhoneList(list);
+    RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.ValueAt(0, 0), QString("Ibrahim"));
     EXPECT_EQ(table.ValueAt(0, 1), QString("Joshua, Jr."));

@@ -1,6 +1,7 @@
 #include "phonelist/PhoneListStore.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,19 +18,19 @@ using phonelist::RowKey;
 
 namespace {
 
-QString cell(int position, int field) {
-    return phonelist::table().ValueAt(position, field).value_or(QStringLiteral("<null>"));
+QString cell(const phonelist::PhoneList& list, int position, int field) {
+    return list.table().ValueAt(position, field).value_or(QStringLiteral("<null>"));
 }
 
-// Fills the program-wide table with `rows` rows whose cells read "r<row>c<column>".
-void fillTable(int rows) {
+// Gives the list a table of `rows` rows whose cells read "r<row>c<column>".
+void fillTable(phonelist::PhoneList& list, int rows) {
     auto table = phonelist::CreatePhoneListTable();
     for (int r = 1; r <= rows; ++r) {
         table->AddNew();
         for (int c = 0; c < phonelist::kColumnCount; ++c)
             table->Fields(c).SetValue(QStringLiteral("r%1c%2").arg(r).arg(c + 1));
     }
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 }
 
 void writeRawFile(const QString& path, const QByteArray& data) {
@@ -59,6 +60,7 @@ TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
     // Stores written by earlier runs name their keys so, whatever the user's locale groups
     // digits with: the file is read and written under exactly these names.
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     struct GroupingLocale {
         QLocale before;
         GroupingLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
@@ -69,12 +71,12 @@ TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
                                             "RowSource3%201=Third\n"
                                             "RowSource8%201234=Last\n");
     settings::setStoreFolder(env.settingsFolder());
-    phonelist::LoadPhoneList();
-    ASSERT_EQ(phonelist::table().RecordCount(), 1234);
-    EXPECT_EQ(cell(0, 2), QStringLiteral("Third"));
-    EXPECT_EQ(cell(1233, 7), QStringLiteral("Last"));
-    phonelist::table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
-    phonelist::SavePhoneList();
+    phonelist::LoadPhoneList(list);
+    ASSERT_EQ(list.table().RecordCount(), 1234);
+    EXPECT_EQ(cell(list, 0, 2), QStringLiteral("Third"));
+    EXPECT_EQ(cell(list, 1233, 7), QStringLiteral("Last"));
+    list.table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
+    phonelist::SavePhoneList(list.table());
     QFile file(settings::storeFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -127,8 +129,9 @@ TEST(PhoneListStore, RowCountOfManyDigitsIsReadInOnePass) {
 
 TEST(PhoneListStore, FirstStartGivesThirtyEmptyRowsFirstCurrent) {
     testsupport::FreshEnvironment env;
-    phonelist::LoadPhoneList();
-    RecordSet& table = phonelist::table();
+    phonelist::PhoneList list;
+    phonelist::LoadPhoneList(list);
+    RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 30);
     EXPECT_EQ(table.CurrentPosition(), 0);
     for (int r = 0; r < 30; ++r)
@@ -137,6 +140,7 @@ TEST(PhoneListStore, FirstStartGivesThirtyEmptyRowsFirstCurrent) {
 }
 
 TEST(PhoneListStore, StoredCountsDecideTheRows) {
+    phonelist::PhoneList list;
     const struct {
         const char* stored;
         int rows;
@@ -144,95 +148,102 @@ TEST(PhoneListStore, StoredCountsDecideTheRows) {
     for (const auto& c : cases) {
         testsupport::FreshEnvironment env;
         settings::SaveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
-        phonelist::LoadPhoneList();
-        EXPECT_EQ(phonelist::table().RecordCount(), c.rows) << c.stored;
-        EXPECT_EQ(phonelist::table().CurrentPosition(), c.rows ? 0 : -1) << c.stored;
-        EXPECT_EQ(phonelist::table().Eof(), c.rows == 0) << c.stored;
+        phonelist::LoadPhoneList(list);
+        EXPECT_EQ(list.table().RecordCount(), c.rows) << c.stored;
+        EXPECT_EQ(list.table().CurrentPosition(), c.rows ? 0 : -1) << c.stored;
+        EXPECT_EQ(list.table().Eof(), c.rows == 0) << c.stored;
     }
 }
 
 TEST(PhoneListStore, HugeStoredCountIsCappedAtTheSheetsRows) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
-    phonelist::LoadPhoneList();
-    EXPECT_EQ(phonelist::table().RecordCount(), phonelist::kMaxRows);
+    phonelist::LoadPhoneList(list);
+    EXPECT_EQ(list.table().RecordCount(), phonelist::kMaxRows);
 }
 
 TEST(PhoneListStore, MissingKeysGiveEmptyTextsAndKeysAboveTheCountAreIgnored) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
                             {RowKey(1, 1), QStringLiteral("Abbott")},
                             {RowKey(8, 3), QStringLiteral("c@example.org")},
                             {RowKey(1, 4), QStringLiteral("Beyond")}});
-    phonelist::LoadPhoneList();
-    ASSERT_EQ(phonelist::table().RecordCount(), 3);
-    EXPECT_EQ(cell(0, 0), QStringLiteral("Abbott"));
-    EXPECT_EQ(cell(0, 1), QString());
-    EXPECT_EQ(cell(1, 0), QString());
-    EXPECT_EQ(cell(2, 7), QStringLiteral("c@example.org"));
+    phonelist::LoadPhoneList(list);
+    ASSERT_EQ(list.table().RecordCount(), 3);
+    EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
+    EXPECT_EQ(cell(list, 0, 1), QString());
+    EXPECT_EQ(cell(list, 1, 0), QString());
+    EXPECT_EQ(cell(list, 2, 7), QStringLiteral("c@example.org"));
 }
 
 TEST(PhoneListStore, SaveWritesCountAndEveryCellUnderItsKey) {
     testsupport::FreshEnvironment env;
-    fillTable(2);
-    phonelist::table().SetCurrentPosition(1);
-    phonelist::SavePhoneList();
+    phonelist::PhoneList list;
+    fillTable(list, 2);
+    list.table().SetCurrentPosition(1);
+    phonelist::SavePhoneList(list.table());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 8; ++c)
             EXPECT_EQ(settings::GetSetting(RowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
-    EXPECT_EQ(phonelist::table().CurrentPosition(), 1) << "saving leaves the current row alone";
+    EXPECT_EQ(list.table().CurrentPosition(), 1) << "saving leaves the current row alone";
 }
 
 TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
     testsupport::FreshEnvironment env;
-    fillTable(30);
-    phonelist::SavePhoneList();
+    phonelist::PhoneList list;
+    fillTable(list, 30);
+    phonelist::SavePhoneList(list.table());
     auto twelve = phonelist::CreatePhoneListTable();
     for (int r = 1; r <= 12; ++r) {
         twelve->AddNew();
         twelve->Fields(0).SetValue(QStringLiteral("new%1").arg(r));
     }
-    phonelist::setTable(std::move(twelve));
-    phonelist::SavePhoneList();
+    list.replaceTable(std::move(twelve));
+    phonelist::SavePhoneList(list.table());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
     EXPECT_EQ(settings::GetSetting(RowKey(2, 12)), QString());
     EXPECT_EQ(settings::GetSetting(RowKey(1, 13)), QStringLiteral("r13c1"));
     EXPECT_EQ(settings::GetSetting(RowKey(8, 30)), QStringLiteral("r30c8"));
-    phonelist::LoadPhoneList();
-    EXPECT_EQ(phonelist::table().RecordCount(), 12);
-    EXPECT_EQ(cell(11, 0), QStringLiteral("new12"));
+    phonelist::LoadPhoneList(list);
+    EXPECT_EQ(list.table().RecordCount(), 12);
+    EXPECT_EQ(cell(list, 11, 0), QStringLiteral("new12"));
 }
 
 TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
     testsupport::FreshEnvironment env;
-    phonelist::setTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList();
+    phonelist::PhoneList list;
+    list.replaceTable(phonelist::CreatePhoneListTable());
+    phonelist::SavePhoneList(list.table());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
     QSettings raw(settings::storeFilePath(), QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Brindlemark"));
     EXPECT_EQ(raw.childKeys(), QStringList{QStringLiteral("RowCount")});
-    phonelist::LoadPhoneList();
-    EXPECT_EQ(phonelist::table().RecordCount(), 0);
-    EXPECT_TRUE(phonelist::table().Eof());
+    phonelist::LoadPhoneList(list);
+    EXPECT_EQ(list.table().RecordCount(), 0);
+    EXPECT_TRUE(list.table().Eof());
 }
 
 TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     auto table = phonelist::CreatePhoneListTable();
     table->AddNew();
     table->Fields(2).SetValue(QStringLiteral("x"));
     ASSERT_FALSE(table->Fields(0).Value().has_value());
-    phonelist::setTable(std::move(table));
-    phonelist::SavePhoneList();
-    phonelist::LoadPhoneList();
-    EXPECT_EQ(phonelist::table().ValueAt(0, 0), FieldValue(QString()));
-    EXPECT_EQ(cell(0, 2), QStringLiteral("x"));
+    list.replaceTable(std::move(table));
+    phonelist::SavePhoneList(list.table());
+    phonelist::LoadPhoneList(list);
+    EXPECT_EQ(list.table().ValueAt(0, 0), FieldValue(QString()));
+    EXPECT_EQ(cell(list, 0, 2), QStringLiteral("x"));
 }
 
 TEST(PhoneListStore, AnyTextComesBackUnchanged) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     const QStringList texts = {
         QStringLiteral("Smith, John"),
         QStringLiteral("a,b,c"),
@@ -276,25 +287,27 @@ TEST(PhoneListStore, AnyTextComesBackUnchanged) {
         for (int c = 0; c < 8 && r * 8 + c < texts.size(); ++c)
             table->Fields(c).SetValue(texts[r * 8 + c]);
     }
-    phonelist::setTable(std::move(table));
-    phonelist::SavePhoneList();
+    list.replaceTable(std::move(table));
+    phonelist::SavePhoneList(list.table());
     settings::setStoreFolder(env.settingsFolder()); // a fresh reader, as at the next start
-    phonelist::LoadPhoneList();
-    ASSERT_EQ(phonelist::table().RecordCount(), rows);
+    phonelist::LoadPhoneList(list);
+    ASSERT_EQ(list.table().RecordCount(), rows);
     for (int i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(cell(i / 8, i % 8), texts[i]) << texts[i].left(60).toStdString();
+        EXPECT_EQ(cell(list, i / 8, i % 8), texts[i]) << texts[i].left(60).toStdString();
 }
 
 TEST(PhoneListStore, StoreFileIsOwnerOnly) {
     testsupport::FreshEnvironment env;
-    fillTable(1);
-    phonelist::SavePhoneList();
+    phonelist::PhoneList list;
+    fillTable(list, 1);
+    phonelist::SavePhoneList(list.table());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(settings::storeFilePath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
+    phonelist::PhoneList list;
     QByteArray random;
     quint32 state = 12345;
     for (int i = 0; i < 4096; ++i) {
@@ -308,36 +321,38 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
         QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
         writeRawFile(settings::storeFilePath(), content);
         settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList();
-        const int loaded = phonelist::table().RecordCount();
+        phonelist::LoadPhoneList(list);
+        const int loaded = list.table().RecordCount();
         EXPECT_LE(loaded, phonelist::kMaxRows);
-        fillTable(3);
-        phonelist::SavePhoneList();
+        fillTable(list, 3);
+        phonelist::SavePhoneList(list.table());
         settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList();
-        ASSERT_EQ(phonelist::table().RecordCount(), 3) << content.left(16).toHex().constData();
-        EXPECT_EQ(cell(2, 7), QStringLiteral("r3c8"));
+        phonelist::LoadPhoneList(list);
+        ASSERT_EQ(list.table().RecordCount(), 3) << content.left(16).toHex().constData();
+        EXPECT_EQ(cell(list, 2, 7), QStringLiteral("r3c8"));
     }
 }
 
 TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
     writeRawFile(settings::storeFilePath(),
                  "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Ba");
     settings::setStoreFolder(env.settingsFolder());
-    phonelist::LoadPhoneList();
-    ASSERT_EQ(phonelist::table().RecordCount(), 2);
-    EXPECT_EQ(cell(0, 0), QStringLiteral("Abbott"));
-    EXPECT_EQ(cell(1, 0), QStringLiteral("Ba"));
+    phonelist::LoadPhoneList(list);
+    ASSERT_EQ(list.table().RecordCount(), 2);
+    EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
+    EXPECT_EQ(cell(list, 1, 0), QStringLiteral("Ba"));
 }
 
 TEST(PhoneListStore, OverlongStoredTextIsCutToWhatACellHolds) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
                             {RowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
-    phonelist::LoadPhoneList();
-    EXPECT_EQ(cell(0, 3).size(), RecordSet::kMaxTextLength);
+    phonelist::LoadPhoneList(list);
+    EXPECT_EQ(cell(list, 0, 3).size(), RecordSet::kMaxTextLength);
 }
 
 TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
@@ -367,14 +382,15 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
 
 TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
     EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), QStringLiteral("stored"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
     phonelist::StampLastUpdated(moment);
     EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), phonelist::LastUpdatedText(moment));
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
-    phonelist::setTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList();
+    list.replaceTable(phonelist::CreatePhoneListTable());
+    phonelist::SavePhoneList(list.table());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
               phonelist::LastUpdatedText(moment));
 
@@ -385,15 +401,16 @@ TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
 
 TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
     testsupport::FreshEnvironment env;
+    phonelist::PhoneList list;
     auto table = phonelist::CreatePhoneListTable();
     table->AddNew();
     table->Fields(0).SetValue(QStringLiteral("older"));
     RecordSet* rows = table.get();
-    phonelist::setTable(std::move(table));
-    const phonelist::ListCopy older = phonelist::CopyPhoneList();
+    list.replaceTable(std::move(table));
+    const phonelist::ListCopy older = phonelist::CopyPhoneList(list.table());
     rows->Fields(0).SetValue(QStringLiteral("newer"));
     rows->AddNew();
-    const phonelist::ListCopy newer = phonelist::CopyPhoneList();
+    const phonelist::ListCopy newer = phonelist::CopyPhoneList(list.table());
     EXPECT_EQ(older.rowCount, 1);
     EXPECT_EQ(older.values.at(0), FieldValue(QStringLiteral("older")));
     EXPECT_TRUE(phonelist::WritePhoneList(newer));

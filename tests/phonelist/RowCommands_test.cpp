@@ -1,6 +1,7 @@
 #include "phonelist/RowCommands.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -19,7 +20,7 @@ namespace {
 const QString kErrorCaption = QStringLiteral("Application Error");
 constexpr int kQuestionStyle = 292;
 
-// The row commands on the program-wide table, without a window: the parts a window lends
+// The row commands on a list of the test's own, without a window: the parts a window lends
 // are recorded instead.
 class RowCommandsTest : public ::testing::Test {
 protected:
@@ -28,11 +29,13 @@ protected:
     int shown = -1;
     QList<bool> locks;
     int binds = 0;
-    RowCommands commands{dialogs, RowCommands::WindowParts{[this] { return shown; },
-                                                           [this](bool locked) { locks << locked; },
-                                                           [this] { ++binds; }}};
+    PhoneList list;
+    RowCommands commands{list, dialogs,
+                         RowCommands::WindowParts{[this] { return shown; },
+                                                  [this](bool locked) { locks << locked; },
+                                                  [this] { ++binds; }}};
 
-    void TearDown() override { setTable(nullptr); }
+    RecordSet& table() { return list.table(); }
 
     // A table of the given last names, each row's home number its position from 1, the row
     // `current` current (none when the table is empty).
@@ -45,10 +48,10 @@ protected:
         }
         if (!lastNames.isEmpty())
             rows->SetCurrentPosition(current);
-        setTable(std::move(rows));
+        list.replaceTable(std::move(rows));
     }
 
-    static QStringList lastNames() {
+    QStringList lastNames() {
         QStringList names;
         for (int r = 0; r < table().RecordCount(); ++r)
             names << table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
@@ -147,7 +150,7 @@ TEST_F(RowCommandsTest, InsertWithoutACurrentRowGoesBelowTheShownRow) {
 
 TEST_F(RowCommandsTest, InsertOnAFullSheetIsRefusedWithAMessage) {
     settings::SaveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
-    LoadPhoneList();
+    LoadPhoneList(list);
     ASSERT_EQ(table().RecordCount(), kMaxRows);
     commands.insertBelowSelectedRow();
     EXPECT_EQ(table().RecordCount(), kMaxRows);
@@ -251,6 +254,23 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTab
         EXPECT_EQ(binds, bindsBefore + 1);
         EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
     }
+}
+
+TEST_F(RowCommandsTest, CommandsChangeOnlyTheListTheyWereGiven) {
+    PhoneList other;
+    other.replaceTable(CreatePhoneListTable());
+    other.table().AddNew();
+    other.table().Fields(0).SetValue(QStringLiteral("Elsewhere"));
+    const RecordSet* othersTable = &other.table();
+    makeTable({"Abbott", "Baker"});
+    commands.insertBelowSelectedRow();
+    ASSERT_EQ(lastNames(), (QStringList{"Abbott", "", "Baker"}));
+    dialogs.answerNext(dialogs::Yes);
+    commands.deleteAll();
+    ASSERT_EQ(table().RecordCount(), 30);
+    EXPECT_EQ(&other.table(), othersTable);
+    EXPECT_EQ(other.table().RecordCount(), 1);
+    EXPECT_EQ(other.table().ValueAt(0, 0), FieldValue(QStringLiteral("Elsewhere")));
 }
 
 TEST_F(RowCommandsTest, DeleteAllAnsweredNoKeepsTheTable) {

@@ -3,7 +3,6 @@
 #include "core/ProcessList.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "report/SheetSnapshot.h"
 #include "report/WindowPorts.h"
 #include "ui/HomePageVisit.h"
@@ -72,9 +71,10 @@ void ProgramFixture::TearDown() {
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<MainWindow>(services, [this] {
+    form = std::make_unique<MainWindow>(list, services, [this] {
         if (!m_preview) {
-            m_preview = std::make_unique<PreviewWindow>(services, form.get(), &form->storeWriter());
+            m_preview =
+                std::make_unique<PreviewWindow>(list, services, form.get(), &form->storeWriter());
             m_preview->setProgramEnd([this] { ++programEnds; });
         }
         return m_preview.get();
@@ -133,7 +133,7 @@ std::string ProgramFixture::reportTexts() const {
 
 QStringList ProgramFixture::lastNames() const {
     QStringList names;
-    const RecordSet& table = phonelist::table();
+    const RecordSet& table = list.table();
     for (int r = 0; r < table.RecordCount(); ++r)
         names << table.ValueAt(r, 0).value_or(QString());
     return names;

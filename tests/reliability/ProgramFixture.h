@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/PhoneList.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -62,6 +63,8 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     QTemporaryDir temp;
+    // The program's list, which both windows share.
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
     int programEnds = 0;
 

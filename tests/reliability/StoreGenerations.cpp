@@ -1,5 +1,6 @@
 #include "tests/reliability/StoreGenerations.h"
 
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 
@@ -14,7 +15,7 @@ QString cellText(char generation, int row, int column) {
            QString(40, QChar(generation == 'A' ? 'a' : 'b'));
 }
 
-void fillTable(char generation) {
+void fillTable(phonelist::PhoneList& list, char generation) {
     auto table = phonelist::CreatePhoneListTable();
     for (int row = 1; row <= rowCount(generation); ++row) {
         table->AddNew();
@@ -22,11 +23,10 @@ void fillTable(char generation) {
             table->Fields(column - 1).SetValue(cellText(generation, row, column));
         table->Update();
     }
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 }
 
-char recognise(QString* problem) {
-    const RecordSet& table = phonelist::table();
+char recognise(const RecordSet& table, QString* problem) {
     const int count = table.RecordCount();
     const char generation = count == kRowsA ? 'A' : count == kRowsB ? 'B' : '?';
     if (generation == '?') {

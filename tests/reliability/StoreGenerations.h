@@ -2,6 +2,11 @@
 
 #include <QString>
 
+class RecordSet;
+namespace phonelist {
+class PhoneList;
+}
+
 // Two recognisable phone lists of different lengths. The store must always hold one of
 // them whole; a mix of the two is what a torn write would leave.
 namespace storegenerations {
@@ -13,10 +18,10 @@ int rowCount(char generation);
 // The text of a cell (row and column from 1), long enough that a save takes many writes.
 QString cellText(char generation, int row, int column);
 
-// Fills the program-wide table with the generation's rows.
-void fillTable(char generation);
+// Gives the list a table of the generation's rows.
+void fillTable(phonelist::PhoneList& list, char generation);
 
-// Which generation the program-wide table holds: 'A', 'B', or '?' with what is wrong.
-char recognise(QString* problem);
+// Which generation the table holds: 'A', 'B', or '?' with what is wrong.
+char recognise(const RecordSet& table, QString* problem);
 
 } // namespace storegenerations

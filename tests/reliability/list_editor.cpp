@@ -4,6 +4,7 @@
 // It prints "changed" once the change is in the list, then runs until it is killed.
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     const QByteArray change = argv[2];
     testsupport::ScriptedDialogs dialogs;
     const Services services = testsupport::quietServices(paths::programFolder(), dialogs);
-    MainWindow form(services, [] { return nullptr; });
+    phonelist::PhoneList list;
+    MainWindow form(list, services, [] { return nullptr; });
     form.load();
     form.show();
     if (change == "edit") {

@@ -2,6 +2,7 @@
 // writes: store_writer FOLDER save A|B, count A|B (prints the file operations of one save),
 // killat N A|B (dies before the Nth of them), loop (saves A and B in turn, "saved" after each).
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "tests/reliability/KillPoint.h"
 #include "tests/reliability/StoreGenerations.h"
@@ -33,25 +34,26 @@ int main(int argc, char** argv) {
     // The store is read before any kill point is armed, as the program reads it at start.
     settings::GetSetting(QStringLiteral("RowCount"));
     const QString mode = args[2];
+    phonelist::PhoneList list;
     try {
         if (mode == QLatin1String("save")) {
-            storegenerations::fillTable(generationArgument(args, 3));
-            phonelist::SavePhoneList();
+            storegenerations::fillTable(list, generationArgument(args, 3));
+            phonelist::SavePhoneList(list.table());
         } else if (mode == QLatin1String("count")) {
-            storegenerations::fillTable(generationArgument(args, 3));
+            storegenerations::fillTable(list, generationArgument(args, 3));
             bm_killpoint_arm(0);
-            phonelist::SavePhoneList();
+            phonelist::SavePhoneList(list.table());
             std::printf("%d\n", bm_killpoint_disarm());
         } else if (mode == QLatin1String("killat") && args.size() >= 4) {
-            storegenerations::fillTable(generationArgument(args, 4));
+            storegenerations::fillTable(list, generationArgument(args, 4));
             bm_killpoint_arm(args[3].toInt());
-            phonelist::SavePhoneList();
+            phonelist::SavePhoneList(list.table());
             bm_killpoint_disarm();
             std::printf("survived\n");
         } else if (mode == QLatin1String("loop")) {
             for (int round = 0;; ++round) {
-                storegenerations::fillTable(round % 2 == 0 ? 'A' : 'B');
-                phonelist::SavePhoneList();
+                storegenerations::fillTable(list, round % 2 == 0 ? 'A' : 'B');
+                phonelist::SavePhoneList(list.table());
                 std::printf("saved\n");
                 std::fflush(stdout);
             }

@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/reliability/StoreGenerations.h"
@@ -40,8 +41,9 @@ protected:
     // Reads the store afresh, as the program's next start would.
     char stored(QString* problem) {
         settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList();
-        return storegenerations::recognise(problem);
+        phonelist::PhoneList list;
+        phonelist::LoadPhoneList(list);
+        return storegenerations::recognise(list.table(), problem);
     }
 
     void expectOwnerOnly(const std::string& when) {

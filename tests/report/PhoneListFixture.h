@@ -19,7 +19,7 @@ namespace generationfixture {
 
 using Row = testsupport::ListRow;
 
-// Installs a fresh program-wide table holding these rows, its cursor on the first one.
+// Gives a list a fresh table holding these rows, its cursor on the first one.
 using testsupport::installTable;
 // Rows whose eight fields are all empty texts.
 std::vector<Row> emptyRows(int count);

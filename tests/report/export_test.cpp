@@ -1,7 +1,6 @@
 #include "core/Services.h"
 #include "report/WorkbookNameDraw.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetSnapshot.h"
 #include "report/PhoneListReport.h"
@@ -10,6 +9,7 @@
 #include "workbook/automation/Workbook.h"
 #include "core/SafeFile.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -55,7 +55,7 @@ protected:
 
     // The working workbook a generation run saves for the rows installed now.
     QByteArray generatedWorkbook() {
-        otl::generate(m_windows.ports(), m_draw, m_dialogs);
+        otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);
@@ -70,6 +70,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
+    phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
@@ -80,24 +81,25 @@ TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
     settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
     phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
     const std::vector<Row> rows = generationfixture::realisticRows();
-    generationfixture::installTable(rows);
+    generationfixture::installTable(m_list, rows);
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(sheetexport::storedContent(), file), QString());
+    EXPECT_EQ(sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file),
+              QString());
     EXPECT_EQ(safefile::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
 }
 
 TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
-    generationfixture::installTable(generationfixture::emptyRows(3));
+    generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     const QByteArray generated = generatedWorkbook();
     const QString generatedFile = path(QStringLiteral("generated.xls"));
     safefile::writeReplacing(generatedFile, generated);
     const QString generatedStamp = cellText(reread(generatedFile), 1, 8);
     ASSERT_FALSE(generatedStamp.isEmpty());
 
-    sheetexport::SheetContent content = sheetexport::storedContent();
+    sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
     EXPECT_FALSE(content.lastUpdated.isEmpty());
     content.lastUpdated = generatedStamp;
     const QString file = path(QStringLiteral("list.xls"));
@@ -107,10 +109,10 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
 
 TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    generationfixture::installTable({generationfixture::awkwardRow()});
+    generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
     const QByteArray store = safefile::readAll(settings::storeFilePath());
 
-    const sheetexport::SheetContent content = sheetexport::storedContent();
+    const sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
@@ -121,9 +123,9 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
 }
 
 TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
-    generationfixture::installTable(generationfixture::realisticRows());
-    phonelist::table().Move(3);
-    const sheetexport::SheetContent content = sheetexport::storedContent();
+    generationfixture::installTable(m_list, generationfixture::realisticRows());
+    m_list.table().Move(3);
+    const sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
         EXPECT_EQ(sheetexport::exportSheet(content, path(name)), QString()) << name.toStdString();
         EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
@@ -131,7 +133,7 @@ TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
     EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
     EXPECT_EQ(entriesOf(m_out.path()),
               QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.xls")}));
-    EXPECT_EQ(phonelist::table().CurrentPosition(), 3);
+    EXPECT_EQ(m_list.table().CurrentPosition(), 3);
     EXPECT_FALSE(otl::hasBuildApplication());
 }
 
@@ -181,9 +183,10 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QStringList before = entriesOf(m_out.path());
-    generationfixture::installTable(generationfixture::emptyRows(2));
+    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
 
-    const QString error = sheetexport::exportSheet(sheetexport::storedContent(), file);
+    const QString error =
+        sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -218,9 +221,9 @@ TEST_F(Export, AFolderOfThatNameIsRefused) {
 
 TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeWrapText);
-    generationfixture::installTable(generationfixture::emptyRows(2));
-    const QString error =
-        sheetexport::exportSheet(sheetexport::storedContent(), path(QStringLiteral("list.xls")));
+    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
+    const QString error = sheetexport::exportSheet(sheetexport::storedContent(m_list.table()),
+                                                   path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -267,14 +270,15 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     const TitleCase& c = GetParam();
     if (c.stored)
         phonelist::SaveSheetTitle(*c.stored);
-    generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(sheetexport::exportSheet(sheetexport::storedContent(), file), QString());
+    ASSERT_EQ(sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file),
+              QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }
 

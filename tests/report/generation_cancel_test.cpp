@@ -1,6 +1,6 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/RunProgress.h"
 #include "report/WorkbookNameDraw.h"
@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         settings::SaveSetting(QStringLiteral("Last Updated"),
                               QStringLiteral("1/2/2026 3:04:05 PM"));
-        generationfixture::installTable(generationfixture::realisticRows());
-        phonelist::table().SetCurrentPosition(7);
+        generationfixture::installTable(m_list, generationfixture::realisticRows());
+        m_list.table().SetCurrentPosition(7);
         // Something of someone else's in the folder, which a cancelled run leaves alone.
         QFile other(m_temp.path() + QStringLiteral("/notes.txt"));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
@@ -62,7 +62,7 @@ protected:
         windows.setMousePointer(99);
         windows.events.clear();
         const otl::RunOutcome outcome =
-            otl::generate(windows.ports(), m_draw, m_dialogs, &progress);
+            otl::generate(m_list, windows.ports(), m_draw, m_dialogs, &progress);
         m_events = windows.events;
         m_previewShown = windows.preview().shown;
         m_mainHidden = windows.mainHidden;
@@ -72,6 +72,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
+    phonelist::PhoneList m_list;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
     QStringList m_events;
@@ -95,7 +96,7 @@ TEST_F(GenerationCancel, AWatchedRunThatGoesOnIsTheRunItWasAndReportsRisingProgr
     EXPECT_GE(progress.percents.back(), 90);
     EXPECT_LE(progress.percents.back(), 100);
     // Every row of the layout is a point where the run can stop.
-    EXPECT_GT(progress.asked, phonelist::table().RecordCount());
+    EXPECT_GT(progress.asked, m_list.table().RecordCount());
     progress.stages.removeDuplicates();
     EXPECT_EQ(progress.stages.size(), 5) << progress.stages.join(", ").toStdString();
 }
@@ -119,7 +120,7 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
         EXPECT_FALSE(m_mainHidden) << at;
         EXPECT_EQ(m_pointerAfter, 99) << at << ": the pointer the run found";
         EXPECT_FALSE(otl::hasBuildApplication()) << at;
-        EXPECT_EQ(phonelist::table().CurrentPosition(), 7) << at;
+        EXPECT_EQ(m_list.table().CurrentPosition(), 7) << at;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "core/AppConfig.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
@@ -61,7 +61,7 @@ class GenerationFailure : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
-        generationfixture::installTable(generationfixture::emptyRows(3));
+        generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     }
     void TearDown() override { sheet::Application::resetTestHooks(); }
 
@@ -85,6 +85,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
+    phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
@@ -94,7 +95,7 @@ TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
     sheet::Application::setCreationFailsForTests(true);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
@@ -119,7 +120,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     ASSERT_FALSE(description.isEmpty());
     // Title, label, stamp, eight captions and the first nine data cells succeed.
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeFormulaR1C1, 20);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
@@ -140,8 +141,8 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 }
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
-    phonelist::setTable(nullptr);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    m_list.replaceTable(nullptr);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(
         m_dialogs.boxes[0].text,
@@ -165,7 +166,7 @@ class FailingOperation : public GenerationFailure,
 
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
     sheet::Application::failOperationInNewInstancesForTests(GetParam().operation);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::SheetsCount);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
         snapshot::openInNewInstance(m_windows.preview().excelFile());

@@ -1,6 +1,6 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
@@ -57,6 +57,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     generationfixture::TemporaryFolder m_temp;
+    phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
@@ -76,8 +77,8 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
-    generationfixture::installTable(rows);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, rows);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -108,7 +109,7 @@ TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
     EXPECT_EQ(sheet.selection, (sheet::CellRange{{5, 1}, {5, 1}}));
     generationfixture::expectPhoneListSheet(sheet, book->data().formats, rows, kStamp);
-    EXPECT_EQ(phonelist::table().CurrentPosition(), rows.empty() ? -1 : 0);
+    EXPECT_EQ(m_list.table().CurrentPosition(), rows.empty() ? -1 : 0);
 
     // The preview gets the saved sheet as the renderer shows it, through the picture file.
     EXPECT_TRUE(picture == book->ActiveSheet().UsedRange().CopySnapshot());
@@ -128,8 +129,8 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
     std::vector<Row> rows;
     for (const auto& [row, points] : cases)
         rows.push_back(row);
-    generationfixture::installTable(rows);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, rows);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = book->data().sheets[0];
@@ -146,9 +147,9 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 }
 
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
-    generationfixture::installTable(
-        {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)});
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, {generationfixture::lineCountRows().front().first,
+                                             generationfixture::longTextRow(10000)});
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
@@ -163,8 +164,8 @@ TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
 
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     sheet::Application::setNewWorkbookSheetCountForTests(1);
-    generationfixture::installTable(generationfixture::emptyRows(2));
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -205,8 +206,8 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
         break;
     }
     }
-    generationfixture::installTable({generationfixture::awkwardRow()});
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -238,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     m_draw = otl::NameDraw(5, [] { return 50000.0f; });
-    generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -251,13 +252,13 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 }
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
-    generationfixture::installTable(generationfixture::emptyRows(1));
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
     sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeCopyPicture);
-    otl::generate(m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

@@ -1,6 +1,7 @@
 #include "core/Dialogs.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
@@ -73,9 +74,10 @@ bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
         const std::vector<Row>& rows = name == QStringLiteral("lines") ? lineRows : listed;
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
-        generationfixture::installTable(rows);
+        phonelist::PhoneList list;
+        generationfixture::installTable(list, rows);
         phonelistreport::NameDraw draw(services::system());
-        phonelistreport::generate(windows.ports(), draw, dialogs);
+        phonelistreport::generate(list, windows.ports(), draw, dialogs);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);

@@ -1,6 +1,6 @@
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
@@ -42,6 +42,7 @@ protected:
     }
 
     testsupport::FreshEnvironment m_environment;
+    phonelist::PhoneList m_list;
     std::shared_ptr<sheet::Workbook> m_workbook;
 };
 
@@ -58,12 +59,12 @@ class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableC
 
 TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
     const std::vector<Row> rows = GetParam().rows();
-    generationfixture::installTable(rows);
-    otl::layoutSheet();
+    generationfixture::installTable(m_list, rows);
+    otl::layoutSheet(m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     const int n = int(rows.size());
     EXPECT_EQ(active().selection, (sheet::CellRange{{3, 1}, {3 + n, 8}}));
-    EXPECT_EQ(phonelist::table().CurrentPosition(), n == 0 ? -1 : 0);
+    EXPECT_EQ(m_list.table().CurrentPosition(), n == 0 ? -1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,27 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Layout, TheTableReturnsToItsCurrentRow) {
-    generationfixture::installTable(generationfixture::emptyRows(5));
-    phonelist::table().SetCurrentPosition(3);
-    otl::layoutSheet();
-    EXPECT_EQ(phonelist::table().CurrentPosition(), 3);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(5));
+    m_list.table().SetCurrentPosition(3);
+    otl::layoutSheet(m_list);
+    EXPECT_EQ(m_list.table().CurrentPosition(), 3);
 }
 
 TEST_F(Layout, ATablePastItsEndIsLaidOutAndStaysThere) {
     const std::vector<Row> rows = generationfixture::realisticRows();
-    generationfixture::installTable(rows);
-    while (!phonelist::table().Eof())
-        phonelist::table().MoveNext();
-    otl::layoutSheet();
+    generationfixture::installTable(m_list, rows);
+    while (!m_list.table().Eof())
+        m_list.table().MoveNext();
+    otl::layoutSheet(m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
-    EXPECT_TRUE(phonelist::table().Eof());
+    EXPECT_TRUE(m_list.table().Eof());
 }
 
 TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
     testsupport::FreshEnvironment noSettings;
-    generationfixture::installTable({});
+    generationfixture::installTable(m_list, {});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    otl::layoutSheet();
+    otl::layoutSheet(m_list);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QStringList candidates;
     for (QDateTime t = before; t <= after; t = t.addSecs(1))
@@ -113,8 +114,8 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
 }
 
 TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
-    generationfixture::installTable(generationfixture::emptyRows(3));
-    otl::layoutSheet();
+    generationfixture::installTable(m_list, generationfixture::emptyRows(3));
+    otl::layoutSheet(m_list);
     ASSERT_EQ(m_workbook->data().sheets.size(), 3u);
     for (size_t other : {size_t(1), size_t(2)}) {
         const sheet::WorksheetData& data = m_workbook->data().sheets[other];
@@ -126,10 +127,10 @@ TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
 }
 
 TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
-    generationfixture::installTable({generationfixture::awkwardRow()});
+    generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
     // Title, label, stamp and eight captions, then the first data cell succeed.
     otl::buildApplication().failOperationForTests(sheet::Operation::RangeFormulaR1C1, 12);
-    EXPECT_THROW(otl::layoutSheet(), sheet::AutomationError);
+    EXPECT_THROW(otl::layoutSheet(m_list), sheet::AutomationError);
     EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
     EXPECT_EQ(generationfixture::textAt(active(), 3, 8), QStringLiteral("E-mail"));
@@ -139,9 +140,9 @@ TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
 
 TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
     otl::releaseBuildApplication();
-    generationfixture::installTable({});
+    generationfixture::installTable(m_list, {});
     try {
-        otl::layoutSheet();
+        otl::layoutSheet(m_list);
         FAIL() << "laid out without an application";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "Object variable or With block variable not set");

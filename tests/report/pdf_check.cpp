@@ -7,6 +7,7 @@
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SnapshotPainter.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -201,15 +202,16 @@ protected:
     std::shared_ptr<const sheet::SheetSnapshot> previewPicture() {
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
-        generationfixture::installTable(referenceRows());
+        generationfixture::installTable(m_list, referenceRows());
         phonelistreport::NameDraw draw{services::system()};
-        phonelistreport::generate(windows.ports(), draw, m_dialogs);
+        phonelistreport::generate(m_list, windows.ports(), draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         return windows.preview().picture;
     }
 
     testsupport::FreshEnvironment m_environment;
     testsupport::ScriptedDialogs m_dialogs;
+    phonelist::PhoneList m_list;
     QTemporaryDir m_out;
 };
 

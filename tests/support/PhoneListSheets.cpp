@@ -1,8 +1,8 @@
 #include "tests/support/PhoneListSheets.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "report/PhoneListReport.h"
 #include "tests/support/SampleRows.h"
 #include "workbook/automation/Application.h"
@@ -18,7 +18,7 @@ std::vector<ListRow> sampleListRows(int count) {
     return rows;
 }
 
-void installTable(const std::vector<ListRow>& rows) {
+void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) {
     std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
     for (const ListRow& row : rows) {
         table->AddNew();
@@ -28,17 +28,18 @@ void installTable(const std::vector<ListRow>& rows) {
     }
     if (!rows.empty())
         table->MoveFirst();
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 }
 
 PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated) {
     settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
-    installTable(rows);
+    phonelist::PhoneList list;
+    installTable(list, rows);
     phonelistreport::createBuildApplication();
     PhoneListSheet sheet;
     sheet.app = phonelistreport::buildApplication().shared_from_this();
     sheet.book = sheet.app->Workbooks().Add();
-    phonelistreport::layoutSheet();
+    phonelistreport::layoutSheet(list);
     phonelistreport::releaseBuildApplication();
     return sheet;
 }

@@ -8,13 +8,16 @@
 #include <memory>
 #include <vector>
 
+namespace phonelist {
+class PhoneList;
+} // namespace phonelist
 namespace sheet {
 class Application;
 class Workbook;
 } // namespace sheet
 
 // The telephone list sheets that tests and benchmarks lay out: the rows of a list, put in as
-// the program-wide table, and the sheet the layout makes of them.
+// a phone list's table, and the sheet the layout makes of them.
 namespace testsupport {
 
 using ListRow = std::array<FieldValue, 8>;
@@ -22,8 +25,8 @@ using ListRow = std::array<FieldValue, 8>;
 // The sample rows, repeated in turn up to `count` rows.
 std::vector<ListRow> sampleListRows(int count);
 
-// Installs a fresh program-wide table holding these rows, its cursor on the first one.
-void installTable(const std::vector<ListRow>& rows);
+// Gives the list a fresh table holding these rows, its cursor on the first one.
+void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows);
 
 // The sheet the layout makes of these rows with this "Last Updated" text, on the
 // application it was built with; the build application is released again.

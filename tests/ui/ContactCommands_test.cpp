@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactRow.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -58,6 +59,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     QTemporaryDir folder;
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
@@ -72,7 +74,7 @@ protected:
         for (int r = 0; r < lastNames.size(); ++r)
             entries.append({RowKey(1, r + 1), lastNames[r]});
         settings::SaveSettings(entries);
-        form = std::make_unique<MainWindow>(services, [] { return nullptr; });
+        form = std::make_unique<MainWindow>(list, services, [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -92,8 +94,8 @@ protected:
     }
     QStringList column(int field) {
         QStringList texts;
-        for (int r = 0; r < phonelist::table().RecordCount(); ++r)
-            texts << phonelist::table().ValueAt(r, field).value_or(QStringLiteral("<null>"));
+        for (int r = 0; r < list.table().RecordCount(); ++r)
+            texts << list.table().ValueAt(r, field).value_or(QStringLiteral("<null>"));
         return texts;
     }
     // The stamp the next write of the list takes to the store.
@@ -157,7 +159,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
         EXPECT_EQ(column(c.column4Field), c.column4);
         EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
-        EXPECT_EQ(phonelist::table().CurrentPosition(), c.button == 0 ? 2 : 0)
+        EXPECT_EQ(list.table().CurrentPosition(), c.button == 0 ? 2 : 0)
             << "the first imported row becomes current";
         form->undoStack().undo();
         EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"})) << "one step";
@@ -214,7 +216,7 @@ TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChang
     // Replacing the list with the same rows fits.
     dialogs.chooseNext(1);
     runImport(path);
-    EXPECT_EQ(phonelist::table().RecordCount(), phonelist::kMaxRows - 1);
+    EXPECT_EQ(list.table().RecordCount(), phonelist::kMaxRows - 1);
 }
 
 TEST_F(ContactCommandsTest, ATextLongerThanACellIsRefused) {
@@ -230,7 +232,7 @@ TEST_F(ContactCommandsTest, ATextLongerThanACellIsRefused) {
 
 TEST_F(ContactCommandsTest, ExportWritesCsvOrVCardByTheNameAndAsksBeforeReplacing) {
     start({"Abbott", "Baker"});
-    const phonelist::ContactRows rows = phonelist::contactRowsOf(phonelist::table());
+    const phonelist::ContactRows rows = phonelist::contactRowsOf(list.table());
     const QString csv = folder.filePath(QStringLiteral("out.csv"));
     runExport(csv);
     ASSERT_EQ(dialogs.saves.size(), 1u);

@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/ClipboardText.h"
 #include "phonelist/ListRows.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -47,6 +48,7 @@ public:
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     appwindows::PreviewFactory makePreview;
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kFirstMoment;
 
@@ -66,7 +68,7 @@ public:
         settings::SaveSettings(entries);
     }
     void start() {
-        form = std::make_unique<MainWindow>(services, makePreview);
+        form = std::make_unique<MainWindow>(list, services, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -74,7 +76,7 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    RecordSet& table() { return phonelist::table(); }
+    RecordSet& table() { return list.table(); }
     ListState state() { return phonelist::listrows::capture(table()); }
     QString cell(int row, int column) { return table().ValueAt(row, column).value_or("<null>"); }
     QStringList column(int c) {

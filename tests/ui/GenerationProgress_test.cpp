@@ -2,8 +2,8 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestEnvironment.h"
@@ -67,6 +67,7 @@ protected:
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     PreviewSpy preview;
     ProgressWatcher watcher;
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
     qint64 now = 0;
     qint64 tick = 0;
@@ -93,12 +94,12 @@ protected:
             entries.append({phonelist::RowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
         settings::SaveSettings(entries);
-        form = std::make_unique<MainWindow>(services, [this] { return &preview; });
+        form = std::make_unique<MainWindow>(list, services, [this] { return &preview; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    RecordSet& table() { return phonelist::table(); }
+    RecordSet& table() { return list.table(); }
 };
 
 enum class CancelBy { Button, Escape };

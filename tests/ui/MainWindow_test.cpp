@@ -3,6 +3,7 @@
 #include "core/ProcessList.h"
 #include "core/SettingsStore.h"
 #include "phonelist/BackgroundStoreWriter.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -96,6 +97,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     appwindows::PreviewFactory makePreview;
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
@@ -105,7 +107,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     void start() {
-        form = std::make_unique<MainWindow>(services, makePreview);
+        form = std::make_unique<MainWindow>(list, services, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -124,7 +126,7 @@ protected:
         settings::SaveSettings(entries);
     }
 
-    RecordSet& table() { return phonelist::table(); }
+    RecordSet& table() { return list.table(); }
     QStringList lastNames() {
         QStringList names;
         for (int r = 0; r < table().RecordCount(); ++r)
@@ -263,7 +265,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    form = std::make_unique<MainWindow>(services, makePreview);
+    form = std::make_unique<MainWindow>(list, services, makePreview);
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -765,7 +767,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>(services, makePreview);
+    form = std::make_unique<MainWindow>(list, services, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));

@@ -3,8 +3,8 @@
 
 #include "core/AppConfig.h"
 #include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/WorkbookSheet.h"
@@ -109,6 +109,7 @@ protected:
     QTemporaryDir temp;
     QTemporaryDir out;
     QByteArray savedTemp;
+    phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> preview;
     NoMainWindow noMainWindow;
     std::unique_ptr<MainWindow> form;
@@ -140,8 +141,9 @@ protected:
         settings::SaveSettings(entries);
     }
     void start() {
-        form = std::make_unique<MainWindow>(services, [this]() -> appwindows::PreviewPort* {
-            preview = std::make_unique<PreviewWindow>(services, form.get(), &form->storeWriter());
+        form = std::make_unique<MainWindow>(list, services, [this]() -> appwindows::PreviewPort* {
+            preview =
+                std::make_unique<PreviewWindow>(list, services, form.get(), &form->storeWriter());
             preview->setProgramEnd([] {});
             return preview.get();
         });
@@ -162,7 +164,7 @@ protected:
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
         writeFile(workbook,
                   sheet::xls::writeWorkbook(sheetexport::buildSheet(content).workbook->data()));
-        preview = std::make_unique<PreviewWindow>(services, &noMainWindow);
+        preview = std::make_unique<PreviewWindow>(list, services, &noMainWindow);
         preview->setProgramEnd([] {});
         preview->setExcelFile(workbook);
         preview->show();
@@ -170,8 +172,8 @@ protected:
     }
     QStringList lastNames() {
         QStringList names;
-        for (int r = 0; r < phonelist::table().RecordCount(); ++r)
-            names << phonelist::table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
+        for (int r = 0; r < list.table().RecordCount(); ++r)
+            names << list.table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
         return names;
     }
     QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files); }

@@ -2,8 +2,8 @@
 
 #include "core/SettingsStore.h"
 #include "phonelist/BackgroundStoreWriter.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "report/WindowPorts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -117,7 +117,8 @@ protected:
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
-    PreviewWindow form{services, &mainWindow};
+    phonelist::PhoneList list;
+    PreviewWindow form{list, services, &mainWindow};
     int programEnds = 0;
 };
 
@@ -296,14 +297,14 @@ TEST_F(PreviewWindowTest, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
         table->AddNew();
     table->SetCurrentPosition(1);
     RecordSet* rows = table.get();
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 
     open(markedPicture(QSize(800, 600)));
     click("PushButton8");
     EXPECT_FALSE(QFile::exists(workbook));
     EXPECT_EQ(mainWindow.shown, 1);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(&phonelist::table(), rows);
+    EXPECT_EQ(&list.table(), rows);
     EXPECT_EQ(rows->RecordCount(), 3);
     EXPECT_EQ(rows->CurrentPosition(), 1);
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -370,7 +371,7 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
     table->Fields(0).SetValue(QStringLiteral("Okafor"));
     table->AddNew();
     table->Fields(3).SetValue(QStringLiteral("12 Mill Lane"));
-    phonelist::setTable(std::move(table));
+    list.replaceTable(std::move(table));
 
     open(markedPicture(QSize(800, 600)));
     EXPECT_TRUE(form.close());
@@ -415,7 +416,8 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
         WindowPointer::loadCursorFile(WindowPointer::handCursorPath(environment.programFolder()))
             .has_value());
     const Services services = testsupport::quietServices(environment.programFolder());
-    PreviewWindow form(services, nullptr);
+    phonelist::PhoneList list;
+    PreviewWindow form(list, services, nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -433,7 +435,8 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     file.write("not a cursor at all");
     file.close();
     const Services services = testsupport::quietServices(environment.programFolder());
-    PreviewWindow form(services, nullptr);
+    phonelist::PhoneList list;
+    PreviewWindow form(list, services, nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -445,8 +448,8 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
 }
 
 TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
-    phonelist::setTable(phonelist::CreatePhoneListTable());
-    phonelist::table().AddNew();
+    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.table().AddNew();
     const QString plain = folder.filePath(QStringLiteral("plain"));
     QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -468,13 +471,13 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
 // The rows go to the store the one way the main window writes them too: a write that
 // writer has waiting is superseded, so nothing is written after the program ended.
 TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesItsPendingWrite) {
-    phonelist::setTable(phonelist::CreatePhoneListTable());
-    phonelist::table().AddNew();
-    phonelist::table().Fields(0).SetValue(QStringLiteral("Okafor"));
-    BackgroundStoreWriter writer({});
+    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.table().AddNew();
+    list.table().Fields(0).SetValue(QStringLiteral("Okafor"));
+    BackgroundStoreWriter writer(list, {});
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
-    PreviewWindow shared(services, &mainWindow, &writer);
+    PreviewWindow shared(list, services, &mainWindow, &writer);
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());

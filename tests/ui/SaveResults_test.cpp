@@ -1,6 +1,7 @@
 #include "ui/PreviewWindow.h"
 
 #include "core/SafeFile.h"
+#include "phonelist/PhoneList.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -80,7 +81,8 @@ protected:
     const QByteArray contents = workbookBytes();
     QString workbook;
     const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
-    PreviewWindow form{services, nullptr};
+    phonelist::PhoneList list;
+    PreviewWindow form{list, services, nullptr};
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 #include "core/WindowSizes.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -80,13 +81,14 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override { sheet::Application::resetTestHooks(); }
     void TearDown() override { form.reset(); }
 
     void start() {
-        form = std::make_unique<MainWindow>(services, appwindows::PreviewFactory());
+        form = std::make_unique<MainWindow>(list, services, appwindows::PreviewFactory());
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -162,7 +164,7 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
-    form = std::make_unique<MainWindow>(services, appwindows::PreviewFactory());
+    form = std::make_unique<MainWindow>(list, services, appwindows::PreviewFactory());
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
@@ -240,11 +242,12 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     const Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> form;
 
     void open() {
         if (!form)
-            form = std::make_unique<PreviewWindow>(services, nullptr);
+            form = std::make_unique<PreviewWindow>(list, services, nullptr);
         form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
@@ -325,7 +328,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
                             {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();
-    form = std::make_unique<PreviewWindow>(services, nullptr);
+    form = std::make_unique<PreviewWindow>(list, services, nullptr);
     EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     open();

@@ -1,3 +1,4 @@
+#include "phonelist/PhoneList.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -26,7 +27,8 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env.programFolder());
-    MainWindow form(services, {});
+    phonelist::PhoneList list;
+    MainWindow form(list, services, {});
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
 }
@@ -34,7 +36,8 @@ TEST(Accessibility, MainWindowControlsHaveNames) {
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env.programFolder());
-    PreviewWindow form{services, nullptr};
+    phonelist::PhoneList list;
+    PreviewWindow form{list, services, nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.clientArea()->findChildren<QAbstractButton*>())
