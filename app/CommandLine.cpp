@@ -190,7 +190,7 @@ void chooseOffscreenPlatform() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString exportSheet(const Request& request) {
+QString exportSheet(const sheet::Engine& engine, const Request& request) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
         phonelist::PhoneList list;
@@ -203,10 +203,10 @@ QString exportSheet(const Request& request) {
             return QString::fromStdString(e.what()).simplified();
         }
     }
-    return sheetexport::exportSheet(content, request.exportFile);
+    return sheetexport::exportSheet(engine, content, request.exportFile);
 }
 
-int run(const Request& request) {
+int run(const sheet::Engine& engine, const Request& request) {
     switch (request.action) {
     case Action::Help:
         print(stdout, usage());
@@ -215,7 +215,7 @@ int run(const Request& request) {
         print(stdout, versionLine() + '\n');
         return kSuccess;
     case Action::Export:
-        if (const QString failure = exportSheet(request); !failure.isEmpty()) {
+        if (const QString failure = exportSheet(engine, request); !failure.isEmpty()) {
             print(stderr, QStringLiteral("brindlemark: %1\n").arg(failure));
             return kFailed;
         }
@@ -229,7 +229,7 @@ int run(const Request& request) {
     return kUsageError;
 }
 
-int runWithoutWindows(int& argc, char** argv, const Request& request) {
+int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const Request& request) {
     std::unique_ptr<QCoreApplication> application;
     if (request.action == Action::Export) {
         chooseOffscreenPlatform();
@@ -240,7 +240,7 @@ int runWithoutWindows(int& argc, char** argv, const Request& request) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     nameTheProgram();
-    return run(request);
+    return run(engine, request);
 }
 
 } // namespace commandline

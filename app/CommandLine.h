@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace sheet {
+class Engine;
+} // namespace sheet
+
 // The program's options. --help, --version and --export (with or without --from) do their
 // work and end, opening no window and needing no display; without options the windows open.
 namespace commandline {
@@ -42,17 +46,18 @@ QString usage();
 // platform: so an export runs on a server, over ssh, or with a display that has gone away.
 void chooseOffscreenPlatform();
 
-// Writes the request's sheet, built from the stored list or from the address-book file, to
-// its export file. Reads the store, never writes it, and takes no lock, so it runs beside an
-// open window. Needs a QGuiApplication. Empty on success, else one line saying what failed.
-QString exportSheet(const Request& request);
+// Writes the request's sheet, built in an instance of the engine from the stored list or from
+// the address-book file, to its export file. Reads the store, never writes it, and takes no
+// lock, so it runs beside an open window. Needs a QGuiApplication. Empty on success, else one
+// line saying what failed.
+QString exportSheet(const sheet::Engine& engine, const Request& request);
 
 // Does what a request other than the windows asks for, printing to the standard output and
 // error, and gives the exit status. A usage error prints its one line.
-int run(const Request& request);
+int run(const sheet::Engine& engine, const Request& request);
 
 // For main() when the request is not for the windows: makes the application object the
 // request needs, one that needs no display, and runs the request.
-int runWithoutWindows(int& argc, char** argv, const Request& request);
+int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const Request& request);
 
 } // namespace commandline

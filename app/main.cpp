@@ -9,6 +9,7 @@
 #include "ui/PreviewWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/SessionEndWatcher.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/render/Fonts.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@
 
 int main(int argc, char** argv) {
     const commandline::Request request = commandline::parse(commandline::argumentsOf(argc, argv));
+    // The installed workbook engine: every sheet the program builds or opens is made by it.
+    const sheet::Engine engine;
     if (request.action != commandline::Action::Windows)
-        return commandline::runWithoutWindows(argc, argv, request);
+        return commandline::runWithoutWindows(argc, argv, engine, request);
 
     QApplication app(argc, argv);
     commandline::nameTheProgram();
@@ -45,8 +48,9 @@ int main(int argc, char** argv) {
     phonelist::PhoneList list;
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<PreviewWindow> preview;
-    MainWindow form(list, services, [&list, &preview, &form, &services] {
-        preview = std::make_unique<PreviewWindow>(list, services, &form, &form.storeWriter());
+    MainWindow form(list, services, engine, [&list, &preview, &form, &services, &engine] {
+        preview =
+            std::make_unique<PreviewWindow>(list, services, engine, &form, &form.storeWriter());
         return preview.get();
     });
     form.sessionEndWatcher().watchSignals();

@@ -1,5 +1,6 @@
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
+#include "workbook/automation/FaultPlan.h"
 #include "workbook/automation/Font.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
@@ -121,6 +122,18 @@ void EngineBuildSheet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same build in an instance whose plan fails an operation the build never makes: every
+// call then looks its operation up, where an instance without a plan tests one pointer.
+void EngineBuildSheetUnderAFaultPlan(benchmark::State& state) {
+    const sheet::FaultPlan plan = sheet::FaultPlan().failOperation(sheet::Operation::WorkbooksOpen);
+    for (auto _ : state) {
+        const auto app = Application::create(plan);
+        benchmark::DoNotOptimize(buildList(*app, int(state.range(0))));
+        app->Quit();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void EngineSaveAs(benchmark::State& state) {
     QTemporaryDir folder;
     const auto app = Application::create();
@@ -171,6 +184,7 @@ void EnginePaintSnapshot(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(EngineBuildSheet)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineBuildSheetUnderAFaultPlan)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineSaveAs)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineOpen)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineCopySnapshot)->Arg(30)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/support/TemporaryFolder.h"
+#include "workbook/automation/Engine.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -92,13 +93,14 @@ void BM_GenerationRun(benchmark::State& state) {
     QuietWindows windows;
     appwindows::Windows ports(&windows, [&windows] { return &windows; });
     phonelistreport::NameDraw draw(services::system());
+    const sheet::Engine engine;
     CountingDialogs dialogs;
     settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
     phonelist::PhoneList list;
     fillTable(list, int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(list, ports, draw, dialogs);
+        phonelistreport::generate(engine, list, ports, draw, dialogs);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();

@@ -1,9 +1,10 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListModel.h"
+#include "phonelist/PhoneListStore.h"
 #include "ui/MainWindow.h"
+#include "workbook/automation/Engine.h"
 
 #include <QTemporaryDir>
 
@@ -49,7 +50,7 @@ private:
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    MainWindow form(list, store.services, {});
+    MainWindow form(list, store.services, sheet::Engine(), {});
     form.load();
     form.show();
     for (auto _ : state) {
@@ -90,7 +91,7 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    MainWindow form(list, store.services, {});
+    MainWindow form(list, store.services, sheet::Engine(), {});
     form.load();
     form.show();
     const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);

@@ -5,6 +5,7 @@
 #include "ui/PreviewImageBox.h"
 #include "ui/PreviewViewer.h"
 #include "ui/PreviewWindow.h"
+#include "workbook/automation/Engine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,7 +52,7 @@ void showExposed(QWidget& window) {
 struct ShownPreview {
     const Services services = services::system();
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, nullptr};
+    PreviewWindow form{list, services, sheet::Engine(), nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setProgramEnd([] {});
@@ -131,7 +132,7 @@ void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
     const Services services = services::system();
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, nullptr};
+    PreviewWindow form{list, services, sheet::Engine(), nullptr};
     form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {

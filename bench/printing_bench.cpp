@@ -1,7 +1,8 @@
-#include "tests/support/SampleRows.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
+#include "tests/support/SampleRows.h"
+#include "workbook/automation/Engine.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +25,8 @@ sheetexport::SheetContent content(int rowCount) {
 }
 
 void BM_SheetPdfPage(benchmark::State& state) {
-    const sheetexport::BuiltSheet built = sheetexport::buildSheet(content(int(state.range(0))));
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet(sheet::Engine(), content(int(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(sheetprinting::sheetPdf(built.sheet()));
 }
@@ -35,7 +37,7 @@ void BM_ExportPdf(benchmark::State& state) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("list.pdf"));
     for (auto _ : state) {
-        if (!sheetexport::exportSheet(sample, file).isEmpty())
+        if (!sheetexport::exportSheet(sheet::Engine(), sample, file).isEmpty())
             state.SkipWithError("the export failed");
     }
 }
@@ -46,7 +48,7 @@ void BM_ExportXls(benchmark::State& state) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("list.xls"));
     for (auto _ : state) {
-        if (!sheetexport::exportSheet(sample, file).isEmpty())
+        if (!sheetexport::exportSheet(sheet::Engine(), sample, file).isEmpty())
             state.SkipWithError("the export failed");
     }
 }

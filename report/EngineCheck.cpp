@@ -2,15 +2,16 @@
 
 #include "core/Dialogs.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <exception>
 
 namespace enginecheck {
 
-void checkEngineAvailable(dialogs::DialogSeam& seam) {
+void checkEngineAvailable(const sheet::Engine& engine, dialogs::DialogSeam& seam) {
     std::shared_ptr<sheet::Application> excel;
     try {
-        excel = sheet::Application::create();
+        excel = engine.start();
     } catch (const std::exception&) {
         excel.reset();
     }

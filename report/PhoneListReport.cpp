@@ -14,6 +14,7 @@
 #include "report/WorkbookNameDraw.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Font.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
@@ -35,15 +36,6 @@ constexpr int kWhite = 2;
 constexpr int kGrey = 15;
 constexpr int kLightYellow = 19;
 constexpr int kBlueGreen = 49;
-
-std::shared_ptr<sheet::Application>& buildApplicationSlot() {
-    static std::shared_ptr<sheet::Application> application;
-    return application;
-}
-
-sheet::Application& xl() {
-    return buildApplication();
-}
 
 template <typename T> T& require(const std::shared_ptr<T>& object) {
     if (!object)
@@ -90,38 +82,38 @@ std::shared_ptr<const sheet::SheetSnapshot> loadPicture(const QString& path) {
 
 } // namespace
 
-void setColumnWidth(const QString& columns, double width) {
-    xl().Columns(columns).Select();
-    xl().Selection().SetColumnWidth(width);
+void SheetBuild::setColumnWidth(const QString& columns, double width) {
+    application().Columns(columns).Select();
+    application().Selection().SetColumnWidth(width);
 }
 
-void setRowHeight(const QString& rows, double height) {
-    xl().Rows(rows).Select();
-    xl().Selection().SetRowHeight(height);
+void SheetBuild::setRowHeight(const QString& rows, double height) {
+    application().Rows(rows).Select();
+    application().Selection().SetRowHeight(height);
 }
 
-void setCellText(const QString& address, const QString& text) {
-    xl().Range(address).Select();
-    xl().ActiveCell().SetFormulaR1C1(text);
+void SheetBuild::setCellText(const QString& address, const QString& text) {
+    application().Range(address).Select();
+    application().ActiveCell().SetFormulaR1C1(text);
 }
 
-void setFontStyle(const QString& style, double size, int colorIndex) {
-    const sheet::Font font = xl().Selection().Font();
+void SheetBuild::setFontStyle(const QString& style, double size, int colorIndex) {
+    const sheet::Font font = application().Selection().Font();
     font.SetFontStyle(style);
     font.SetSize(size);
     font.SetColorIndex(colorIndex);
 }
 
-void setInteriorColor(const QString& range, int colorIndex) {
+void SheetBuild::setInteriorColor(const QString& range, int colorIndex) {
     if (!range.isEmpty())
-        xl().Range(range).Select();
-    xl().Selection().Interior().SetColorIndex(colorIndex);
+        application().Range(range).Select();
+    application().Selection().Interior().SetColorIndex(colorIndex);
 }
 
-void setBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
-                bool bottom, bool insideVertical, int colorIndex) {
+void SheetBuild::setBorders(const QString& range, bool insideHorizontal, bool left, bool right,
+                            bool top, bool bottom, bool insideVertical, int colorIndex) {
     if (!range.isEmpty())
-        xl().Range(range).Select();
+        application().Range(range).Select();
     const std::pair<bool, int> edges[] = {{left, sheet::kEdgeLeft},
                                           {top, sheet::kEdgeTop},
                                           {bottom, sheet::kEdgeBottom},
@@ -134,21 +126,21 @@ void setBorders(const QString& range, bool insideHorizontal, bool left, bool rig
     }
 }
 
-void setBorderEdge(int edge, int colorIndex) {
-    const sheet::Border border = xl().Selection().Borders(edge);
+void SheetBuild::setBorderEdge(int edge, int colorIndex) {
+    const sheet::Border border = application().Selection().Borders(edge);
     border.SetLineStyle(sheet::kLineStyleContinuous);
     border.SetColorIndex(colorIndex);
 }
 
-void setUpPage() {
-    const sheet::PageSetup page = xl().ActiveSheet().PageSetup();
+void SheetBuild::setUpPage() {
+    const sheet::PageSetup page = application().ActiveSheet().PageSetup();
     page.SetPrintArea(QString());
-    page.SetLeftMargin(xl().InchesToPoints(0.7));
-    page.SetRightMargin(xl().InchesToPoints(0.7));
-    page.SetTopMargin(xl().InchesToPoints(0.5));
-    page.SetBottomMargin(xl().InchesToPoints(0.5));
-    page.SetHeaderMargin(xl().InchesToPoints(0));
-    page.SetFooterMargin(xl().InchesToPoints(0));
+    page.SetLeftMargin(application().InchesToPoints(0.7));
+    page.SetRightMargin(application().InchesToPoints(0.7));
+    page.SetTopMargin(application().InchesToPoints(0.5));
+    page.SetBottomMargin(application().InchesToPoints(0.5));
+    page.SetHeaderMargin(application().InchesToPoints(0));
+    page.SetFooterMargin(application().InchesToPoints(0));
     page.SetPrintComments(sheet::kPrintNoComments);
     page.SetOrientation(sheet::kLandscape);
     page.SetPaperSize(sheet::kPaperA4);
@@ -165,39 +157,41 @@ namespace {
 // throws ends the layout with the table's current row as it was.
 using RowWatcher = std::function<void(int row, int rows)>;
 
-void layOut(const std::function<RecordSet&()>& listRows, const std::function<QString()>& title,
-            const std::function<QString()>& lastUpdated, const RowWatcher& afterRow = {}) {
+void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
+            const std::function<QString()>& title, const std::function<QString()>& lastUpdated,
+            const RowWatcher& afterRow = {}) {
+    const auto xl = [&build]() -> sheet::Application& { return build.application(); };
     xl().Cells().Select();
     xl().Cells().Clear();
     const sheet::Font sheetFont = xl().Selection().Font();
     sheetFont.SetName(QStringLiteral("Century Gothic"));
     sheetFont.SetSize(10);
-    setInteriorColor(QString(), kWhite);
+    build.setInteriorColor(QString(), kWhite);
 
     const std::pair<const char*, double> widths[] = {
         {"A:A", 2},     {"B:B", 10.43}, {"C:C", 10},    {"D:D", 13},   {"E:E", 24.71},
         {"F:F", 13.43}, {"G:G", 12.43}, {"H:H", 12.43}, {"I:I", 18.43}};
     for (const auto& [columns, width] : widths)
-        setColumnWidth(QLatin1String(columns), width);
+        build.setColumnWidth(QLatin1String(columns), width);
     const std::pair<const char*, double> heights[] = {
         {"1:1", 11.25}, {"2:2", 34.5}, {"3:3", 5.25}, {"4:4", 13.5}, {"5:5", 14}};
     for (const auto& [rows, height] : heights)
-        setRowHeight(QLatin1String(rows), height);
+        build.setRowHeight(QLatin1String(rows), height);
 
-    setCellText(QStringLiteral("B2:B2"), title());
-    setFontStyle(QStringLiteral("General"), 20, kBlueGreen);
-    setCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
-    setFontStyle(QStringLiteral("General"), 10, kBlueGreen);
-    setBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
-               sheet::kColorIndexAutomatic);
-    setCellText(QStringLiteral("I2:I2"), lastUpdated());
+    build.setCellText(QStringLiteral("B2:B2"), title());
+    build.setFontStyle(QStringLiteral("General"), 20, kBlueGreen);
+    build.setCellText(QStringLiteral("H2:H2"), QStringLiteral("Last Updated"));
+    build.setFontStyle(QStringLiteral("General"), 10, kBlueGreen);
+    build.setBorders(QStringLiteral("I2:I2"), false, false, false, false, true, false,
+                     sheet::kColorIndexAutomatic);
+    build.setCellText(QStringLiteral("I2:I2"), lastUpdated());
 
     const QStringList& captions = phonelist::columnNames();
     for (int field = 0; field < phonelist::kColumnCount; ++field)
-        setCellText(columnLetter(field) + QStringLiteral("4"), captions.at(field));
-    setInteriorColor(QStringLiteral("B4:I4"), kBlueGreen);
-    setBorders(QStringLiteral("B4:I4"), false, true, true, true, true, true, kWhite);
-    setFontStyle(QStringLiteral("bold"), 8, kWhite);
+        build.setCellText(columnLetter(field) + QStringLiteral("4"), captions.at(field));
+    build.setInteriorColor(QStringLiteral("B4:I4"), kBlueGreen);
+    build.setBorders(QStringLiteral("B4:I4"), false, true, true, true, true, true, kWhite);
+    build.setFontStyle(QStringLiteral("bold"), 8, kWhite);
 
     // A table without a current row (empty, or past its end) has no bookmark to come back
     // to; its rows, if any, are still laid out and it is left past its end.
@@ -218,12 +212,13 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
         const QString row = QString::number(i + 4);
         for (int field = 0; field < phonelist::kColumnCount; ++field) {
             // A null is laid out as an empty cell rather than ending the layout.
-            setCellText(columnLetter(field) + row, table.Fields(field).Value().value_or(QString()));
+            build.setCellText(columnLetter(field) + row,
+                              table.Fields(field).Value().value_or(QString()));
             xl().ActiveCell().SetWrapText(true);
         }
         const QString rowRange = QStringLiteral("B%1:I%1").arg(row);
-        setBorders(rowRange, false, false, false, true, true, true, kGrey);
-        setInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
+        build.setBorders(rowRange, false, false, false, true, true, true, kGrey);
+        build.setInteriorColor(rowRange, i % 2 == 0 ? kLightYellow : kWhite);
         xl().Rows(row + ':' + row).EntireRow().AutoFit();
         table.MoveNext();
         if (afterRow) {
@@ -239,22 +234,22 @@ void layOut(const std::function<RecordSet&()>& listRows, const std::function<QSt
     if (hadCurrentRow)
         table.SetBookmark(bookmark);
 
-    setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
-               sheet::kColorIndexAutomatic);
-    setUpPage();
+    build.setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
+                     sheet::kColorIndexAutomatic);
+    build.setUpPage();
 }
 
 } // namespace
 
 namespace {
 
-void layOutStoredList(phonelist::PhoneList& list, const RowWatcher& afterRow) {
-    layOut([&list]() -> RecordSet& { return list.table(); }, &phonelist::ReadSheetTitle,
-           [] {
-               return phonelist::LastUpdated(
-                   phonelist::LastUpdatedText(QDateTime::currentDateTime()));
-           },
-           afterRow);
+void layOutStoredList(SheetBuild& build, phonelist::PhoneList& list, const RowWatcher& afterRow) {
+    layOut(
+        build, [&list]() -> RecordSet& { return list.table(); }, &phonelist::ReadSheetTitle,
+        [] {
+            return phonelist::LastUpdated(phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+        },
+        afterRow);
 }
 
 // Not a std::exception, so no guarded line reports it: it passes every step on its way
@@ -290,36 +285,33 @@ constexpr int kLayoutEnd = 70;
 
 } // namespace
 
-void layoutSheet(phonelist::PhoneList& list) {
-    layOutStoredList(list, {});
+void SheetBuild::start(const sheet::Engine& engine) {
+    m_application = engine.start();
 }
 
-void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
-    layOut([&]() -> RecordSet& { return rows; }, [&] { return title; },
-           [&] { return lastUpdated; });
+void SheetBuild::release() {
+    m_application.reset();
 }
 
-void createBuildApplication() {
-    buildApplicationSlot() = sheet::Application::create();
+sheet::Application& SheetBuild::application() const {
+    return require(m_application);
 }
 
-void releaseBuildApplication() {
-    buildApplicationSlot().reset();
+void SheetBuild::layoutSheet(phonelist::PhoneList& list) {
+    layOutStoredList(*this, list, {});
 }
 
-sheet::Application& buildApplication() {
-    return require(buildApplicationSlot());
-}
-
-bool hasBuildApplication() {
-    return buildApplicationSlot() != nullptr;
+void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
+    layOut(
+        *this, [&]() -> RecordSet& { return rows; }, [&] { return title; },
+        [&] { return lastUpdated; });
 }
 
 namespace {
 
-void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
-              dialogs::DialogSeam& seam, Checkpoints checkpoints, QString& writtenWorkbook,
-              QString& writtenPicture) {
+void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindows::Windows& windows,
+              NameDraw& nameDraw, dialogs::DialogSeam& seam, Checkpoints checkpoints,
+              QString& writtenWorkbook, QString& writtenPicture) {
     static const QString kBuilding = QStringLiteral("Building the sheet");
     static const QString kSaving = QStringLiteral("Saving the workbook");
     static const QString kOpening = QStringLiteral("Opening the saved workbook");
@@ -327,39 +319,42 @@ void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw
     static const QString kHandingOver = QStringLiteral("Showing the preview");
 
     errors::GuardedProcedure run(seam, errors::kGenerationRun);
+    // The build application goes with the run, however it ends.
+    SheetBuild build;
+    const auto xl = [&build]() -> sheet::Application& { return build.application(); };
     std::shared_ptr<sheet::Workbook> newWorkbook;
 
     checkpoints.reach(0, kBuilding);
 
     // Lines 100 and 114 hold nothing that can fail.
-    run.line(102, [] { createBuildApplication(); });
-    run.line(104, [] { xl().SetScreenUpdating(false); });
-    run.line(106, [] { xl().SetDisplayAlerts(false); });
-    run.line(108, [] { xl().SetEnableEvents(false); });
-    run.line(110, [] { xl().SetEnableCancelKey(sheet::kCancelKeyDisabled); });
-    run.line(112, [] { xl().SetCursor(sheet::kCursorWait); });
+    run.line(102, [&] { build.start(engine); });
+    run.line(104, [&] { xl().SetScreenUpdating(false); });
+    run.line(106, [&] { xl().SetDisplayAlerts(false); });
+    run.line(108, [&] { xl().SetEnableEvents(false); });
+    run.line(110, [&] { xl().SetEnableCancelKey(sheet::kCancelKeyDisabled); });
+    run.line(112, [&] { xl().SetCursor(sheet::kCursorWait); });
     run.line(116, [&] { newWorkbook = xl().Workbooks().Add(); });
     int extraSheets = 0;
     run.line(118, [&] { extraSheets = xl().Sheets().Count() - 1; });
     for (int n = 0; n < extraSheets; ++n)
-        run.line(120, [] { xl().Sheets().Item(2).Delete(); });
-    run.line(122, [] {
+        run.line(120, [&] { xl().Sheets().Item(2).Delete(); });
+    run.line(122, [&] {
         xl().Sheets().Item(xl().Sheets().Count()).SetName(QStringLiteral("Phone List"));
     });
     checkpoints.reach(kLayoutStart, kBuilding);
     run.line(124, [&] {
-        layOutStoredList(list, [&](int row, int rows) {
+        layOutStoredList(build, list, [&](int row, int rows) {
             checkpoints.reach(kLayoutStart + (kLayoutEnd - kLayoutStart) * row / rows, kBuilding);
         });
     });
-    run.line(126, [] { xl().Sheets().Item(1).Select(); });
-    run.line(128, [] { xl().Range(QStringLiteral("B6")).Select(); });
-    run.line(130, [] { xl().SetVisible(false); });
-    run.line(132, [] { xl().SetCursor(sheet::kCursorDefault); });
-    run.line(134, [] { xl().SetScreenUpdating(true); });
-    run.line(136, [] { xl().SetDisplayAlerts(true); });
-    run.line(138, [] { xl().SetEnableEvents(true); });
-    run.line(140, [] { xl().SetEnableCancelKey(sheet::kCancelKeyInterrupt); });
+    run.line(126, [&] { xl().Sheets().Item(1).Select(); });
+    run.line(128, [&] { xl().Range(QStringLiteral("B6")).Select(); });
+    run.line(130, [&] { xl().SetVisible(false); });
+    run.line(132, [&] { xl().SetCursor(sheet::kCursorDefault); });
+    run.line(134, [&] { xl().SetScreenUpdating(true); });
+    run.line(136, [&] { xl().SetDisplayAlerts(true); });
+    run.line(138, [&] { xl().SetEnableEvents(true); });
+    run.line(140, [&] { xl().SetEnableCancelKey(sheet::kCancelKeyInterrupt); });
 
     checkpoints.reach(kLayoutEnd, kSaving);
     // A name already taken, or taken while the workbook is being written, draws a new one.
@@ -386,10 +381,10 @@ void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw
         drawing = taken;
     }
 
-    run.line(160, [] { xl().SetDisplayAlerts(false); });
+    run.line(160, [&] { xl().SetDisplayAlerts(false); });
     run.line(162, [&] { require(newWorkbook).Close(); });
-    run.line(164, [] { xl().Quit(); });
-    run.line(166, [] { releaseBuildApplication(); });
+    run.line(164, [&] { xl().Quit(); });
+    run.line(166, [&] { build.release(); });
     // The built sheet is in the file now; a large one should not stay in memory beside the
     // copy the capture opens.
     newWorkbook.reset();
@@ -398,7 +393,7 @@ void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw
     std::shared_ptr<sheet::Workbook> captureWorkbook;
     QString picturePath;
     checkpoints.reach(80, kOpening);
-    run.line(168, [&] { capture = snapshot::openInNewInstance(path); });
+    run.line(168, [&] { capture = snapshot::openInNewInstance(engine, path); });
     run.line(170, [&] { windows.mainWindow().setMousePointer(appwindows::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
@@ -438,13 +433,14 @@ void runSteps(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw
 
 } // namespace
 
-void generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
-              dialogs::DialogSeam& seam) {
-    generate(list, windows, nameDraw, seam, nullptr);
+void generate(const sheet::Engine& engine, phonelist::PhoneList& list, appwindows::Windows& windows,
+              NameDraw& nameDraw, dialogs::DialogSeam& seam) {
+    generate(engine, list, windows, nameDraw, seam, nullptr);
 }
 
-RunOutcome generate(phonelist::PhoneList& list, appwindows::Windows& windows, NameDraw& nameDraw,
-                    dialogs::DialogSeam& seam, RunProgress* progress) {
+RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
+                    appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+                    RunProgress* progress) {
     // What this run has written, for a cancelled run to take away again.
     QString writtenWorkbook;
     QString writtenPicture;
@@ -456,11 +452,10 @@ RunOutcome generate(phonelist::PhoneList& list, appwindows::Windows& windows, Na
         }
     }
     try {
-        runSteps(list, windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook,
+        runSteps(engine, list, windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook,
                  writtenPicture);
         return RunOutcome::Finished;
     } catch (const RunCancelled&) {
-        releaseBuildApplication();
         files::removeQuietly(writtenWorkbook);
         files::removeQuietly(writtenPicture);
         if (pointerBefore >= 0)

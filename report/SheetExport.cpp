@@ -34,19 +34,6 @@ std::unique_ptr<RecordSet> tableOf(const std::vector<SheetRow>& rows) {
     return table;
 }
 
-// Drops the build instance however the build ends; the built sheet keeps its own reference.
-class BuildScope {
-public:
-    BuildScope() {
-        if (report::hasBuildApplication())
-            throw std::runtime_error("Another sheet is being built.");
-        report::createBuildApplication();
-    }
-    ~BuildScope() { report::releaseBuildApplication(); }
-    BuildScope(const BuildScope&) = delete;
-    BuildScope& operator=(const BuildScope&) = delete;
-};
-
 enum class Format { Workbook, Pdf, Unknown };
 
 Format formatOf(const QString& file) {
@@ -78,10 +65,12 @@ SheetContent storedContent(const RecordSet& table) {
                                  phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
 }
 
-BuiltSheet buildSheet(const SheetContent& content) {
+BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) {
     const std::unique_ptr<RecordSet> table = tableOf(content.rows);
-    BuildScope scope;
-    sheet::Application& xl = report::buildApplication();
+    // The build lets its instance go as it ends; the built sheet keeps its own reference.
+    report::SheetBuild build;
+    build.start(engine);
+    sheet::Application& xl = build.application();
     BuiltSheet built{xl.shared_from_this(), nullptr};
     xl.SetScreenUpdating(false);
     xl.SetDisplayAlerts(false);
@@ -92,7 +81,7 @@ BuiltSheet buildSheet(const SheetContent& content) {
     for (int extra = xl.Sheets().Count() - 1; extra > 0; --extra)
         xl.Sheets().Item(2).Delete();
     xl.Sheets().Item(xl.Sheets().Count()).SetName(QStringLiteral("Phone List"));
-    report::layoutSheet(*table, content.title, content.lastUpdated);
+    build.layoutSheet(*table, content.title, content.lastUpdated);
     xl.Sheets().Item(1).Select();
     xl.Range(QStringLiteral("B6")).Select();
     xl.SetVisible(false);
@@ -104,7 +93,7 @@ BuiltSheet buildSheet(const SheetContent& content) {
     return built;
 }
 
-QString exportSheet(const SheetContent& content, const QString& file) {
+QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file) {
     const auto failure = [&file](const QString& reason) {
         return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
     };
@@ -115,7 +104,7 @@ QString exportSheet(const SheetContent& content, const QString& file) {
     if (!QFileInfo(folder).isDir())
         return failure(QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     try {
-        const BuiltSheet built = buildSheet(content);
+        const BuiltSheet built = buildSheet(engine, content);
         if (format == Format::Workbook)
             exportfile::writeTarget(file, sheet::xls::writeWorkbook(built.workbook->data()));
         else

@@ -11,6 +11,7 @@
 
 namespace sheet {
 class Application;
+class Engine;
 class Workbook;
 } // namespace sheet
 
@@ -42,14 +43,14 @@ struct BuiltSheet {
 };
 
 // Builds the sheet as the generation run does, with the same steps on a new, invisible
-// instance, and shows nothing. Throws std::runtime_error (the engine's error) on a failure,
-// and when another build is under way.
-BuiltSheet buildSheet(const SheetContent& content);
+// instance of the engine, and shows nothing. Throws std::runtime_error (the engine's error)
+// on a failure.
+BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content);
 
 // Builds the sheet and writes it to file: as a workbook when the name ends in ".xls", as a
 // PDF when it ends in ".pdf" (in any letter case); another name is refused. The file is
 // replaced as a whole or not at all, and nothing is left in the temporary folder. Returns an
 // empty text on success, else one line saying what went wrong.
-QString exportSheet(const SheetContent& content, const QString& file);
+QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file);
 
 } // namespace sheetexport

@@ -2,14 +2,16 @@
 
 #include "core/SafeFile.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
 #include "workbook/render/SnapshotFile.h"
 
 namespace snapshot {
 
-std::shared_ptr<sheet::Application> openInNewInstance(const QString& path) {
-    std::shared_ptr<sheet::Application> application = sheet::Application::create();
+std::shared_ptr<sheet::Application> openInNewInstance(const sheet::Engine& engine,
+                                                      const QString& path) {
+    std::shared_ptr<sheet::Application> application = engine.start();
     application->Workbooks().Open(path);
     return application;
 }

@@ -8,8 +8,9 @@
 // invisible instance of its own so that it prints and exports as a freshly built one does.
 namespace sheetexport {
 
-// Opens the workbook file and returns its active sheet. Throws std::runtime_error (the
-// engine's description) when the file is missing or cannot be read.
-BuiltSheet openWorkbookSheet(const QString& path);
+// Opens the workbook file in a new instance of the engine and returns its active sheet.
+// Throws std::runtime_error (the engine's description) when the file is missing or cannot be
+// read.
+BuiltSheet openWorkbookSheet(const sheet::Engine& engine, const QString& path);
 
 } // namespace sheetexport

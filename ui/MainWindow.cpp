@@ -62,9 +62,9 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services,
+MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
                        appwindows::PreviewFactory makePreview)
-    : QWidget(nullptr), m_phoneList(list), m_services(services),
+    : QWidget(nullptr), m_phoneList(list), m_services(services), m_engine(std::move(engine)),
       m_windows(this, std::move(makePreview)), m_nameDraw(services) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
@@ -266,12 +266,12 @@ void MainWindow::addPaperActions() {
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::printList(m_services.dialogs, m_phoneList);
+        paper::printList(m_services.dialogs, m_engine, m_phoneList);
     });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::exportListPdf(m_services.dialogs, m_phoneList);
+        paper::exportListPdf(m_services.dialogs, m_engine, m_phoneList);
     });
     m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
@@ -317,7 +317,7 @@ void MainWindow::load() {
         m_pointer->loadHandCursor(m_services.programFolder);
     phonelist::LoadPhoneList(m_phoneList);
     bindGrid();
-    enginecheck::checkEngineAvailable(m_services.dialogs);
+    enginecheck::checkEngineAvailable(m_engine, m_services.dialogs);
     rememberedsizes::restore(*this, WindowSizes::Window::Main);
 }
 
@@ -414,8 +414,8 @@ void MainWindow::startCreatingTemplate() {
             m_commandRunning = true;
             m_generating = true;
             GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-            phonelistreport::generate(m_phoneList, m_windows, m_nameDraw, m_services.dialogs,
-                                      &progress);
+            phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw,
+                                      m_services.dialogs, &progress);
             m_generating = false;
             m_commandRunning = false;
             if (std::exchange(m_followPending, false) && m_phoneList.hasTable())

@@ -2,6 +2,7 @@
 
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
+#include "workbook/automation/Engine.h"
 
 #include <QWidget>
 
@@ -39,9 +40,10 @@ public:
     static const QString kGridToolTip;
 
     // The list and the services stay the caller's and must outlive the window; the grid
-    // shows the list's table once the rows are loaded. The preview window is made by
-    // makePreview when the first run needs it; it stays the factory's.
-    MainWindow(phonelist::PhoneList& list, const Services& services,
+    // shows the list's table once the rows are loaded. The engine is what the spreadsheet
+    // check, the generation run and printing start their instances from. The preview window
+    // is made by makePreview when the first run needs it; it stays the factory's.
+    MainWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
                appwindows::PreviewFactory makePreview);
     ~MainWindow() override;
 
@@ -133,6 +135,7 @@ private:
 
     phonelist::PhoneList& m_phoneList;
     const Services& m_services;
+    sheet::Engine m_engine;
     appwindows::Windows m_windows;
     phonelistreport::NameDraw m_nameDraw;
     QMenuBar* m_menuBar = nullptr;

@@ -21,8 +21,10 @@ namespace {
 using SheetSource = std::function<sheetexport::BuiltSheet()>;
 
 // The list's table is read when the sheet is built, so a missing one is told as a failure.
-SheetSource listSheet(const phonelist::PhoneList& list) {
-    return [&list] { return sheetexport::buildSheet(sheetexport::storedContent(list.table())); };
+SheetSource listSheet(const sheet::Engine& engine, const phonelist::PhoneList& list) {
+    return [&engine, &list] {
+        return sheetexport::buildSheet(engine, sheetexport::storedContent(list.table()));
+    };
 }
 
 void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& failure) {
@@ -78,24 +80,30 @@ QString pdfFilter() {
     return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
 }
 
-void printList(dialogs::DialogSeam& seam, const phonelist::PhoneList& list) {
-    print(seam, listSheet(list));
+void printList(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+               const phonelist::PhoneList& list) {
+    print(seam, listSheet(engine, list));
 }
 
-void exportListPdf(dialogs::DialogSeam& seam, const phonelist::PhoneList& list) {
-    exportPdf(seam, listSheet(list));
+void exportListPdf(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+                   const phonelist::PhoneList& list) {
+    exportPdf(seam, listSheet(engine, list));
 }
 
-void printWorkbook(dialogs::DialogSeam& seam, const QString& workbookFile) {
-    print(seam, [&] { return sheetexport::openWorkbookSheet(workbookFile); });
+void printWorkbook(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+                   const QString& workbookFile) {
+    print(seam, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
 }
 
-void exportWorkbookPdf(dialogs::DialogSeam& seam, const QString& workbookFile) {
-    exportPdf(seam, [&] { return sheetexport::openWorkbookSheet(workbookFile); });
+void exportWorkbookPdf(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+                       const QString& workbookFile) {
+    exportPdf(seam, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
 }
 
-void saveWorkbookPdf(const QString& workbookFile, const QString& target) {
-    sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(workbookFile).sheet(), target);
+void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
+                     const QString& target) {
+    sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(engine, workbookFile).sheet(),
+                                target);
 }
 
 void editSheetTitle(dialogs::DialogSeam& seam) {

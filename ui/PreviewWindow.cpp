@@ -63,10 +63,10 @@ void showScrollBar(QScrollBar& bar, const ScrollBarModel& model) {
 } // namespace
 
 PreviewWindow::PreviewWindow(phonelist::PhoneList& list, const Services& services,
-                             appwindows::MainWindowPort* mainWindow,
+                             sheet::Engine engine, appwindows::MainWindowPort* mainWindow,
                              BackgroundStoreWriter* storeWriter, QWidget* parent)
-    : QWidget(parent), m_phoneList(list), m_services(services), m_mainWindow(mainWindow),
-      m_storeWriter(storeWriter) {
+    : QWidget(parent), m_phoneList(list), m_services(services), m_engine(std::move(engine)),
+      m_mainWindow(mainWindow), m_storeWriter(storeWriter) {
     buildControls();
     load();
 }
@@ -197,11 +197,11 @@ void PreviewWindow::followGrowth(QSize growth) {
 void PreviewWindow::addPaperActions(QAction* before) {
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this,
-            [this] { paper::exportWorkbookPdf(m_services.dialogs, m_excelFile); });
+            [this] { paper::exportWorkbookPdf(m_services.dialogs, m_engine, m_excelFile); });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this,
-            [this] { paper::printWorkbook(m_services.dialogs, m_excelFile); });
+            [this] { paper::printWorkbook(m_services.dialogs, m_engine, m_excelFile); });
     m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
@@ -304,7 +304,7 @@ void PreviewWindow::zoomOut() {
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services.dialogs, m_excelFile);
+    preview::SaveResultsToExcelFile(m_services.dialogs, m_engine, m_excelFile);
 }
 
 void PreviewWindow::goBack() {

@@ -2,6 +2,7 @@
 
 #include "report/WindowPorts.h"
 #include "ui/PreviewViewer.h"
+#include "workbook/automation/Engine.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,13 +36,14 @@ public:
     static constexpr int kClientWidth = 656;
     static constexpr int kClientHeight = 626;
 
-    // "< Back" shows mainWindow again; without one that step fails and is reported. Closing
-    // writes the list's rows through storeWriter, the main window's, so a write it has
+    // Printing, PDF files and saving as PDF open the working workbook in an instance of the
+    // engine. "< Back" shows mainWindow again; without one that step fails and is reported.
+    // Closing writes the list's rows through storeWriter, the main window's, so a write it has
     // pending is superseded; without one (or once it is gone) through a writer of this
     // window's own. Every question, message and error report goes through the services'
     // dialogs, and the hand cursor comes from their program folder. The list and the services
     // stay the caller's and must outlive the window.
-    PreviewWindow(phonelist::PhoneList& list, const Services& services,
+    PreviewWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
                   appwindows::MainWindowPort* mainWindow,
                   BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
@@ -95,6 +97,7 @@ private:
     bool m_firstActivation = true;
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;
+    sheet::Engine m_engine;
     appwindows::MainWindowPort* m_mainWindow;
     QPointer<BackgroundStoreWriter> m_storeWriter;
 

@@ -25,16 +25,17 @@ void copyWorkbook(const QString& source, const QString& target) {
 }
 
 // A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
-void saveTo(const QString& workbookFile, const QString& target) {
+void saveTo(const sheet::Engine& engine, const QString& workbookFile, const QString& target) {
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        paper::saveWorkbookPdf(workbookFile, target);
+        paper::saveWorkbookPdf(engine, workbookFile, target);
     else
         copyWorkbook(workbookFile, target);
 }
 
 } // namespace
 
-void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const QString& excelFile) {
+void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+                            const QString& excelFile) {
     errors::GuardedProcedure procedure(seam, errors::kSaveResults);
     QString fileName;
     QString dialogTitle;
@@ -64,7 +65,7 @@ void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const QString& excelFile)
     }
     const int reportsBeforeCopy = procedure.reportsShown();
     if (procedure.test(128, [&] { return overwrite == dialogs::Yes; }))
-        procedure.line(130, [&] { saveTo(excelFile, chosenPath); });
+        procedure.line(130, [&] { saveTo(engine, excelFile, chosenPath); });
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;

@@ -13,6 +13,7 @@
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/model/SheetModel.h"
 #include "workbook/xls/XlsReader.h"
 
@@ -129,7 +130,7 @@ protected:
     QByteArray generatedWorkbook() {
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(list);
-        otl::generate(list, m_windows.ports(), m_draw, m_dialogs);
+        otl::generate(sheet::Engine(), list, m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);

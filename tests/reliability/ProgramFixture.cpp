@@ -57,24 +57,22 @@ void ProgramFixture::SetUp() {
     }
     setTemporaryFolder(temp.path());
 
-    sheet::Application::resetTestHooks();
     settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
 }
 
 void ProgramFixture::TearDown() {
     form.reset();
     m_preview.reset();
-    sheet::Application::resetTestHooks();
     qunsetenv("temp");
     for (const auto& [name, value] : m_savedTempVariables)
         qputenv(name.constData(), value);
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<MainWindow>(list, services, [this] {
+    form = std::make_unique<MainWindow>(list, services, engine, [this] {
         if (!m_preview) {
-            m_preview =
-                std::make_unique<PreviewWindow>(list, services, form.get(), &form->storeWriter());
+            m_preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
+                                                        &form->storeWriter());
             m_preview->setProgramEnd([this] { ++programEnds; });
         }
         return m_preview.get();

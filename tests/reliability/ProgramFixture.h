@@ -62,6 +62,7 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     QTemporaryDir temp;
     // The program's list, which both windows share.
     phonelist::PhoneList list;

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "tests/reliability/KillPoint.h"
 #include "ui/SaveResults.h"
+#include "workbook/automation/Engine.h"
 
 #include <QCoreApplication>
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     AnswerYes answers(args[2]);
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::SaveResultsToExcelFile(answers, args[1]);
+    preview::SaveResultsToExcelFile(answers, sheet::Engine(), args[1]);
     const int operations = bm_killpoint_disarm();
     if (counting)
         std::printf("%d\n", operations);

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     testsupport::ScriptedDialogs dialogs;
     const Services services = testsupport::quietServices(paths::programFolder(), dialogs);
     phonelist::PhoneList list;
-    MainWindow form(list, services, [] { return nullptr; });
+    MainWindow form(list, services, sheet::Engine(), [] { return nullptr; });
     form.load();
     form.show();
     if (change == "edit") {

@@ -1,22 +1,21 @@
 #include "report/EngineCheck.h"
 
 #include "tests/support/ScriptedDialogs.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <gtest/gtest.h>
 
 TEST(checkEngineAvailable, SaysNothingWhenAnInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
-    sheet::Application::resetTestHooks();
-    enginecheck::checkEngineAvailable(dialogs);
+    const sheet::Engine engine;
+    enginecheck::checkEngineAvailable(engine, dialogs);
     EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(engine.liveInstances(), 0) << "the instance is let go at once";
 }
 
 TEST(checkEngineAvailable, TellsTheUserWhenNoInstanceStarts) {
     testsupport::ScriptedDialogs dialogs;
-    sheet::Application::setCreationFailsForTests(true);
-    enginecheck::checkEngineAvailable(dialogs);
-    sheet::Application::resetTestHooks();
+    enginecheck::checkEngineAvailable(sheet::Engine(sheet::FaultPlan().failStarting()), dialogs);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Excel is not installed on this computer. You need to have it "

@@ -1,19 +1,20 @@
-#include "core/Services.h"
-#include "report/WorkbookNameDraw.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/SheetTitle.h"
-#include "report/SheetSnapshot.h"
-#include "report/PhoneListReport.h"
-#include "report/SheetExport.h"
-#include "workbook/automation/Application.h"
-#include "workbook/automation/Workbook.h"
 #include "core/SafeFile.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
+#include "phonelist/PhoneListStore.h"
+#include "phonelist/SheetTitle.h"
+#include "report/PhoneListReport.h"
+#include "report/SheetExport.h"
+#include "report/SheetSnapshot.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
+#include "workbook/automation/Workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,13 +50,12 @@ QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
 class Export : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
-    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     QString path(const QString& name) const { return m_out.filePath(name); }
 
     // The working workbook a generation run saves for the rows installed now.
     QByteArray generatedWorkbook() {
-        otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+        otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);
@@ -64,11 +64,13 @@ protected:
     }
 
     sheet::WorksheetData reread(const QString& file) {
-        const std::shared_ptr<sheet::Application> reader = snapshot::openInNewInstance(file);
+        const std::shared_ptr<sheet::Application> reader =
+            snapshot::openInNewInstance(sheet::Engine(), file);
         return reader->Workbooks().Item(1)->data().sheets.at(0);
     }
 
     testsupport::FreshEnvironment m_environment;
+    sheet::Engine m_engine;
     generationfixture::TemporaryFolder m_temp;
     phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
@@ -85,7 +87,7 @@ TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file),
+    EXPECT_EQ(sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file),
               QString());
     EXPECT_EQ(safefile::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
@@ -103,7 +105,7 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
     EXPECT_FALSE(content.lastUpdated.isEmpty());
     content.lastUpdated = generatedStamp;
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(content, file), QString());
+    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, file), QString());
     EXPECT_EQ(safefile::readAll(file), generated);
 }
 
@@ -117,8 +119,10 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
     EXPECT_EQ(content.rows[0], generationfixture::awkwardRow());
-    EXPECT_EQ(sheetexport::exportSheet(content, path(QStringLiteral("a.xls"))), QString());
-    EXPECT_EQ(sheetexport::exportSheet(content, path(QStringLiteral("a.pdf"))), QString());
+    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))),
+              QString());
+    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
+              QString());
     EXPECT_EQ(safefile::readAll(settings::storeFilePath()), store);
 }
 
@@ -127,22 +131,23 @@ TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
     m_list.table().Move(3);
     const sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
-        EXPECT_EQ(sheetexport::exportSheet(content, path(name)), QString()) << name.toStdString();
+        EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(name)), QString())
+            << name.toStdString();
         EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
     }
     EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
     EXPECT_EQ(entriesOf(m_out.path()),
               QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.xls")}));
     EXPECT_EQ(m_list.table().CurrentPosition(), 3);
-    EXPECT_FALSE(otl::hasBuildApplication());
+    EXPECT_EQ(m_engine.liveInstances(), 0);
 }
 
 TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
     const QString file = path(QStringLiteral("list.xls"));
     safefile::writeReplacing(file, "old", 0640);
-    EXPECT_EQ(
-        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
-        QString());
+    EXPECT_EQ(sheetexport::exportSheet(
+                  m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+              QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("T"));
     EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
@@ -154,9 +159,9 @@ TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
     safefile::writeReplacing(victim, "keep me");
     const QString file = path(QStringLiteral("list.pdf"));
     ASSERT_TRUE(QFile::link(victim, file));
-    EXPECT_EQ(
-        sheetexport::exportSheet(sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
-        QString());
+    EXPECT_EQ(sheetexport::exportSheet(
+                  m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+              QString());
     EXPECT_EQ(safefile::readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
@@ -186,7 +191,7 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
 
     const QString error =
-        sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file);
+        sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -194,7 +199,7 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     if (c.existing)
         EXPECT_EQ(safefile::readAll(file), QByteArray(c.existing));
     EXPECT_TRUE(m_temp.entries().isEmpty());
-    EXPECT_FALSE(otl::hasBuildApplication());
+    EXPECT_EQ(m_engine.liveInstances(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,38 +218,49 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Export, AFolderOfThatNameIsRefused) {
     const QString file = path(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkdir(file));
-    const QString error = sheetexport::exportSheet(sheetexport::SheetContent{}, file);
+    const QString error = sheetexport::exportSheet(m_engine, sheetexport::SheetContent{}, file);
     EXPECT_TRUE(error.contains(QStringLiteral("Is a directory"))) << error.toStdString();
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("folder.pdf")));
 }
 
 TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeWrapText);
+    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeWrapText));
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
-    const QString error = sheetexport::exportSheet(sheetexport::storedContent(m_list.table()),
-                                                   path(QStringLiteral("list.xls")));
+    const QString error = sheetexport::exportSheet(
+        m_engine, sheetexport::storedContent(m_list.table()), path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
     EXPECT_TRUE(entriesOf(m_out.path()).isEmpty());
-    EXPECT_FALSE(otl::hasBuildApplication());
+    EXPECT_EQ(m_engine.liveInstances(), 0);
 }
 
 TEST_F(Export, ABuildUnderWayIsLeftAlone) {
-    otl::createBuildApplication();
-    sheet::Application& running = otl::buildApplication();
-    EXPECT_THROW(sheetexport::buildSheet(sheetexport::SheetContent{}), std::runtime_error);
-    ASSERT_TRUE(otl::hasBuildApplication());
-    EXPECT_EQ(&otl::buildApplication(), &running);
-    otl::releaseBuildApplication();
+    otl::SheetBuild underWay;
+    underWay.start(m_engine);
+    sheet::Application& running = underWay.application();
+    running.Workbooks().Add();
+    running.Range(QStringLiteral("D9")).Select();
+    running.ActiveCell().SetFormulaR1C1(QStringLiteral("mine"));
+
+    const sheetexport::BuiltSheet other =
+        sheetexport::buildSheet(m_engine, sheetexport::SheetContent{});
+    EXPECT_NE(other.application.get(), &running);
+    ASSERT_TRUE(underWay.hasApplication());
+    EXPECT_EQ(&underWay.application(), &running);
+    EXPECT_FALSE(running.hasQuit());
+    EXPECT_EQ(running.Workbooks().Count(), 1);
+    EXPECT_EQ(running.ActiveCell().Address(), QStringLiteral("$D$9"));
+    EXPECT_EQ(running.ActiveCell().FormulaR1C1(), QStringLiteral("mine"));
 }
 
 TEST_F(Export, BuiltSheetOutlivesTheBuildAndHoldsTheContent) {
     const std::vector<Row> rows = generationfixture::realisticRows();
     const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet({rows, phonelist::defaultSheetTitle(), kStamp});
-    EXPECT_FALSE(otl::hasBuildApplication());
+        sheetexport::buildSheet(m_engine, {rows, phonelist::defaultSheetTitle(), kStamp});
+    EXPECT_EQ(m_engine.liveInstances(), 1) << "the build let go of its instance";
+    EXPECT_EQ(built.application.use_count(), 1);
     const sheet::WorksheetData& sheet = built.workbook->data().sheets.at(0);
     EXPECT_EQ(built.sheet().Name(), QStringLiteral("Phone List"));
     EXPECT_EQ(cellText(sheet, 1, 8), kStamp);
@@ -271,13 +287,13 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     if (c.stored)
         phonelist::SaveSheetTitle(*c.stored);
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(sheetexport::exportSheet(sheetexport::storedContent(m_list.table()), file),
+    ASSERT_EQ(sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file),
               QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }

@@ -7,7 +7,7 @@
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <QFile>
 
@@ -55,14 +55,13 @@ protected:
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("mine");
     }
-    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     otl::RunOutcome run(ScriptedProgress& progress) {
         generationfixture::RecordingWindows windows;
         windows.setMousePointer(99);
         windows.events.clear();
         const otl::RunOutcome outcome =
-            otl::generate(m_list, windows.ports(), m_draw, m_dialogs, &progress);
+            otl::generate(m_engine, m_list, windows.ports(), m_draw, m_dialogs, &progress);
         m_events = windows.events;
         m_previewShown = windows.preview().shown;
         m_mainHidden = windows.mainHidden;
@@ -71,6 +70,7 @@ protected:
     }
 
     testsupport::FreshEnvironment m_environment;
+    sheet::Engine m_engine;
     generationfixture::TemporaryFolder m_temp;
     phonelist::PhoneList m_list;
     otl::NameDraw m_draw{services::system()};
@@ -119,14 +119,14 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
         EXPECT_FALSE(m_previewShown) << at;
         EXPECT_FALSE(m_mainHidden) << at;
         EXPECT_EQ(m_pointerAfter, 99) << at << ": the pointer the run found";
-        EXPECT_FALSE(otl::hasBuildApplication()) << at;
+        EXPECT_EQ(m_engine.liveInstances(), 0) << at << ": an instance the run started is held";
         EXPECT_EQ(m_list.table().CurrentPosition(), 7) << at;
     }
 }
 
 TEST_F(GenerationCancel, StepsThatWouldHaveFailedAfterTheCancelAreNotReported) {
     // Saving fails; a run stopped before it gets there says nothing of it.
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbookSaveAs);
+    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::WorkbookSaveAs));
     ScriptedProgress progress(3);
     EXPECT_EQ(run(progress), otl::RunOutcome::Cancelled);
     EXPECT_TRUE(m_dialogs.boxes.empty());

@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
 #include <QFileInfo>
@@ -34,9 +35,9 @@ QString report(const QString& description, int line) {
 
 // What the engine says when the named operation is made to fail.
 QString injectedFailure(sheet::Operation operation) {
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
+    std::shared_ptr<sheet::Application> app =
+        sheet::Application::create(sheet::FaultPlan().failOperation(operation));
     app->Workbooks().Add();
-    app->failOperationForTests(operation);
     try {
         app->Range(QStringLiteral("A1")).SetFormulaR1C1(QStringLiteral("x"));
     } catch (const std::exception& failure) {
@@ -46,15 +47,12 @@ QString injectedFailure(sheet::Operation operation) {
 }
 
 QString creationFailure() {
-    sheet::Application::setCreationFailsForTests(true);
-    QString description;
     try {
-        sheet::Application::create();
+        sheet::Application::create(sheet::FaultPlan().failStarting());
     } catch (const std::exception& failure) {
-        description = QString::fromUtf8(failure.what());
+        return QString::fromUtf8(failure.what());
     }
-    sheet::Application::setCreationFailsForTests(false);
-    return description;
+    return QString();
 }
 
 class GenerationFailure : public ::testing::Test {
@@ -63,7 +61,6 @@ protected:
         settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
         generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     }
-    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     std::vector<int> reportedLines() const {
         std::vector<int> lines;
@@ -80,10 +77,11 @@ protected:
         EXPECT_TRUE(m_windows.preview().shown);
         EXPECT_TRUE(m_windows.mainHidden);
         EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview file")));
-        EXPECT_FALSE(otl::hasBuildApplication());
+        EXPECT_EQ(m_engine.liveInstances(), 0) << "an instance the run started is still held";
     }
 
     testsupport::FreshEnvironment m_environment;
+    sheet::Engine m_engine;
     generationfixture::TemporaryFolder m_temp;
     phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
@@ -94,8 +92,8 @@ protected:
 TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
-    sheet::Application::setCreationFailsForTests(true);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    m_engine = sheet::Engine(sheet::FaultPlan().failStarting());
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
@@ -119,8 +117,9 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     const QString description = injectedFailure(sheet::Operation::RangeFormulaR1C1);
     ASSERT_FALSE(description.isEmpty());
     // Title, label, stamp, eight captions and the first nine data cells succeed.
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeFormulaR1C1, 20);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    m_engine =
+        sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeFormulaR1C1, 20));
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
@@ -128,9 +127,8 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
     ASSERT_EQ(m_temp.entries().size(), 1) << m_temp.entries().join(' ').toStdString();
 
-    sheet::Application::resetTestHooks();
     const std::shared_ptr<sheet::Application> reader =
-        snapshot::openInNewInstance(m_windows.preview().excelFile());
+        snapshot::openInNewInstance(sheet::Engine(), m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = reader->Workbooks().Item(1)->data().sheets.at(0);
     EXPECT_EQ(sheet.name, QStringLiteral("Phone List"));
     EXPECT_EQ(textAt(sheet, 1, 1), QStringLiteral("Our Organization's Telephone List"));
@@ -142,7 +140,7 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
     m_list.replaceTable(nullptr);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(
         m_dialogs.boxes[0].text,
@@ -165,8 +163,8 @@ class FailingOperation : public GenerationFailure,
                          public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
-    sheet::Application::failOperationInNewInstancesForTests(GetParam().operation);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(GetParam().operation));
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -198,11 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::SheetsCount);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
-    sheet::Application::resetTestHooks();
+    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::SheetsCount));
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     const std::shared_ptr<sheet::Application> reader =
-        snapshot::openInNewInstance(m_windows.preview().excelFile());
+        snapshot::openInNewInstance(sheet::Engine(), m_windows.preview().excelFile());
     const sheet::WorkbookData& book = reader->Workbooks().Item(1)->data();
     ASSERT_EQ(book.sheets.size(), 3u);
     EXPECT_EQ(textAt(book.sheets[0], 3, 1), QStringLiteral("Last Name"));

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/automation/Worksheet.h"
@@ -47,15 +48,15 @@ QString firstDrawnName(quint64 state, float time) {
 class Generation : public ::testing::Test {
 protected:
     void SetUp() override { settings::SaveSetting(QStringLiteral("Last Updated"), kStamp); }
-    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     // The working workbook read back by a new instance.
     std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
-        m_reader = snapshot::openInNewInstance(path);
+        m_reader = snapshot::openInNewInstance(sheet::Engine(), path);
         return m_reader->Workbooks().Item(1);
     }
 
     testsupport::FreshEnvironment m_environment;
+    sheet::Engine m_engine;
     generationfixture::TemporaryFolder m_temp;
     phonelist::PhoneList m_list;
     generationfixture::RecordingWindows m_windows;
@@ -78,13 +79,13 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(m_list, rows);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     EXPECT_TRUE(m_windows.preview().shown);
     EXPECT_TRUE(m_windows.mainHidden);
-    EXPECT_FALSE(otl::hasBuildApplication());
+    EXPECT_EQ(m_engine.liveInstances(), 0) << "an instance the run started is still held";
 
     // The folder holds the workbook and nothing else: no picture, no half-written file.
     const QStringList entries = m_temp.entries();
@@ -130,7 +131,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
     for (const auto& [row, points] : cases)
         rows.push_back(row);
     generationfixture::installTable(m_list, rows);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = book->data().sheets[0];
@@ -149,7 +150,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
     generationfixture::installTable(m_list, {generationfixture::lineCountRows().front().first,
                                              generationfixture::longTextRow(10000)});
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
@@ -163,9 +164,9 @@ TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
 }
 
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
-    sheet::Application::setNewWorkbookSheetCountForTests(1);
+    m_engine = sheet::Engine(sheet::FaultPlan().setSheetsInNewWorkbook(1));
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -207,7 +208,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -240,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     m_draw = otl::NameDraw(5, [] { return 50000.0f; });
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -253,12 +254,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::RangeCopyPicture);
-    otl::generate(m_list, m_windows.ports(), m_draw, m_dialogs);
+    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeCopyPicture));
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

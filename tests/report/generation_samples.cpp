@@ -5,6 +5,7 @@
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
+#include "workbook/automation/Engine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,7 +78,7 @@ bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
         phonelist::PhoneList list;
         generationfixture::installTable(list, rows);
         phonelistreport::NameDraw draw(services::system());
-        phonelistreport::generate(list, windows.ports(), draw, dialogs);
+        phonelistreport::generate(sheet::Engine(), list, windows.ports(), draw, dialogs);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/AutomationError.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
 #include <QDateTime>
@@ -26,12 +27,12 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-        otl::createBuildApplication();
-        m_workbook = otl::buildApplication().Workbooks().Add();
+        startBuild(sheet::Engine());
     }
-    void TearDown() override {
-        otl::releaseBuildApplication();
-        sheet::Application::resetTestHooks();
+    // A build in an instance of the engine, with a new workbook.
+    void startBuild(const sheet::Engine& engine) {
+        m_build.start(engine);
+        m_workbook = m_build.application().Workbooks().Add();
     }
     const sheet::WorksheetData& active() const {
         return m_workbook->data().sheets.at(size_t(m_workbook->data().activeSheet));
@@ -43,6 +44,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     phonelist::PhoneList m_list;
+    otl::SheetBuild m_build;
     std::shared_ptr<sheet::Workbook> m_workbook;
 };
 
@@ -60,7 +62,7 @@ class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableC
 TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(m_list, rows);
-    otl::layoutSheet(m_list);
+    m_build.layoutSheet(m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     const int n = int(rows.size());
     EXPECT_EQ(active().selection, (sheet::CellRange{{3, 1}, {3 + n, 8}}));
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Layout, TheTableReturnsToItsCurrentRow) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(5));
     m_list.table().SetCurrentPosition(3);
-    otl::layoutSheet(m_list);
+    m_build.layoutSheet(m_list);
     EXPECT_EQ(m_list.table().CurrentPosition(), 3);
 }
 
@@ -95,7 +97,7 @@ TEST_F(Layout, ATablePastItsEndIsLaidOutAndStaysThere) {
     generationfixture::installTable(m_list, rows);
     while (!m_list.table().Eof())
         m_list.table().MoveNext();
-    otl::layoutSheet(m_list);
+    m_build.layoutSheet(m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     EXPECT_TRUE(m_list.table().Eof());
 }
@@ -104,7 +106,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
     testsupport::FreshEnvironment noSettings;
     generationfixture::installTable(m_list, {});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    otl::layoutSheet(m_list);
+    m_build.layoutSheet(m_list);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QStringList candidates;
     for (QDateTime t = before; t <= after; t = t.addSecs(1))
@@ -115,7 +117,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
 
 TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(3));
-    otl::layoutSheet(m_list);
+    m_build.layoutSheet(m_list);
     ASSERT_EQ(m_workbook->data().sheets.size(), 3u);
     for (size_t other : {size_t(1), size_t(2)}) {
         const sheet::WorksheetData& data = m_workbook->data().sheets[other];
@@ -129,8 +131,9 @@ TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
 TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
     generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
     // Title, label, stamp and eight captions, then the first data cell succeed.
-    otl::buildApplication().failOperationForTests(sheet::Operation::RangeFormulaR1C1, 12);
-    EXPECT_THROW(otl::layoutSheet(m_list), sheet::AutomationError);
+    startBuild(
+        sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeFormulaR1C1, 12)));
+    EXPECT_THROW(m_build.layoutSheet(m_list), sheet::AutomationError);
     EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
     EXPECT_EQ(generationfixture::textAt(active(), 3, 8), QStringLiteral("E-mail"));
@@ -139,10 +142,10 @@ TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
 }
 
 TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
-    otl::releaseBuildApplication();
+    m_build.release();
     generationfixture::installTable(m_list, {});
     try {
-        otl::layoutSheet(m_list);
+        m_build.layoutSheet(m_list);
         FAIL() << "laid out without an application";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "Object variable or With block variable not set");
@@ -150,17 +153,17 @@ TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
 }
 
 TEST_F(Layout, CellTextsAreEnteredIntoTheActiveCellAsTyped) {
-    otl::setCellText(QStringLiteral("C7"), QStringLiteral("0123"));
-    otl::setCellText(QStringLiteral("D8:D8"), QStringLiteral("=A1"));
+    m_build.setCellText(QStringLiteral("C7"), QStringLiteral("0123"));
+    m_build.setCellText(QStringLiteral("D8:D8"), QStringLiteral("=A1"));
     EXPECT_EQ(generationfixture::textAt(active(), 6, 2), QStringLiteral("0123"));
     EXPECT_EQ(generationfixture::textAt(active(), 7, 3), QStringLiteral("=A1"));
     EXPECT_EQ(active().activeCell, (sheet::CellAddress{7, 3}));
 }
 
 TEST_F(Layout, AnEmptyRangeTextKeepsTheSelection) {
-    otl::buildApplication().Range(QStringLiteral("B2:C3")).Select();
-    otl::setInteriorColor(QString(), 19);
-    otl::setBorders(QString(), false, false, false, true, false, false, 15);
+    m_build.application().Range(QStringLiteral("B2:C3")).Select();
+    m_build.setInteriorColor(QString(), 19);
+    m_build.setBorders(QString(), false, false, false, true, false, false, 15);
     EXPECT_EQ(format(1, 1).fillColorIndex, 19);
     EXPECT_EQ(format(2, 2).fillColorIndex, 19);
     EXPECT_EQ(format(1, 3).fillColorIndex, sheet::kColorIndexNone);
@@ -179,8 +182,8 @@ class BorderFlags : public Layout, public ::testing::WithParamInterface<FlagCase
 TEST_P(BorderFlags, EachFlagDrawsItsOwnEdge) {
     bool flags[6] = {};
     flags[GetParam().flag] = true;
-    otl::setBorders(QStringLiteral("C3:D4"), flags[0], flags[1], flags[2], flags[3], flags[4],
-                    flags[5], 15);
+    m_build.setBorders(QStringLiteral("C3:D4"), flags[0], flags[1], flags[2], flags[3], flags[4],
+                       flags[5], 15);
     const BorderEdge grey{sheet::kLineStyleContinuous, 15};
     const BorderEdge none{};
     auto line = [&](int row, int column, bool vertical) {
@@ -202,9 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{4, sheet::kEdgeBottom}, FlagCase{5, sheet::kInsideVertical}));
 
 TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
-    otl::buildApplication().failOperationForTests(sheet::Operation::BorderLineStyle, 3);
-    EXPECT_THROW(otl::setBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
-                 sheet::AutomationError);
+    startBuild(
+        sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::BorderLineStyle, 3)));
+    EXPECT_THROW(
+        m_build.setBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
+        sheet::AutomationError);
     const BorderEdge grey{sheet::kLineStyleContinuous, 15};
     EXPECT_EQ(format(2, 2).left, grey);
     EXPECT_EQ(format(2, 2).top, grey);
@@ -215,16 +220,18 @@ TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
 }
 
 TEST_F(Layout, FontStyleThenSizeThenColour) {
-    otl::buildApplication().Range(QStringLiteral("B2")).Select();
-    otl::buildApplication().failOperationForTests(sheet::Operation::FontColorIndex);
-    EXPECT_THROW(otl::setFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
+    // The colour fails at once; the size lets the first call through and fails at the second.
+    startBuild(sheet::Engine(sheet::FaultPlan()
+                                 .failOperation(sheet::Operation::FontColorIndex)
+                                 .failOperation(sheet::Operation::FontSize, 1)));
+    m_build.application().Range(QStringLiteral("B2")).Select();
+    EXPECT_THROW(m_build.setFontStyle(QStringLiteral("bold"), 8, 2), sheet::AutomationError);
     EXPECT_TRUE(format(1, 1).font.bold);
     EXPECT_EQ(format(1, 1).font.size, 8);
     EXPECT_EQ(format(1, 1).font.colorIndex, sheet::kColorIndexAutomatic);
 
-    otl::buildApplication().failOperationForTests(sheet::Operation::FontSize);
-    otl::buildApplication().Range(QStringLiteral("C2")).Select();
-    EXPECT_THROW(otl::setFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
+    m_build.application().Range(QStringLiteral("C2")).Select();
+    EXPECT_THROW(m_build.setFontStyle(QStringLiteral("General"), 20, 49), sheet::AutomationError);
     EXPECT_FALSE(format(1, 2).font.bold);
     EXPECT_EQ(format(1, 2).font.size, 10);
 }

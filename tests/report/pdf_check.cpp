@@ -1,16 +1,17 @@
 #include "core/Services.h"
-#include "report/WorkbookNameDraw.h"
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
-#include "workbook/automation/Workbook.h"
-#include "workbook/render/SnapshotPainter.h"
-#include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
+#include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Engine.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/render/SnapshotPainter.h"
 
 #include <QFile>
 #include <QImage>
@@ -204,12 +205,13 @@ protected:
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(m_list, referenceRows());
         phonelistreport::NameDraw draw{services::system()};
-        phonelistreport::generate(m_list, windows.ports(), draw, m_dialogs);
+        phonelistreport::generate(m_engine, m_list, windows.ports(), draw, m_dialogs);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         return windows.preview().picture;
     }
 
     testsupport::FreshEnvironment m_environment;
+    const sheet::Engine m_engine;
     testsupport::ScriptedDialogs m_dialogs;
     phonelist::PhoneList m_list;
     QTemporaryDir m_out;
@@ -217,8 +219,9 @@ protected:
 
 TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
     const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_EQ(sheetexport::exportSheet(referenceContent(phonelist::defaultSheetTitle()), pdf),
-              QString());
+    ASSERT_EQ(
+        sheetexport::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+        QString());
 
     const PageInfo info = pageInfo(pdf);
     EXPECT_EQ(info.pages, 1);
@@ -249,7 +252,7 @@ TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
 TEST_F(ReferencePdf, CustomTitleReachesThePdfAsText) {
     const QString title = QStringLiteral("Société Ödön & Søn – Telefonliste “Nord”");
     const QString pdf = path(QStringLiteral("titled.pdf"));
-    ASSERT_EQ(sheetexport::exportSheet(referenceContent(title), pdf), QString());
+    ASSERT_EQ(sheetexport::exportSheet(m_engine, referenceContent(title), pdf), QString());
     const QString text = pageText(pdf);
     EXPECT_TRUE(text.contains(title)) << text.left(300).toStdString();
     EXPECT_FALSE(text.contains(phonelist::defaultSheetTitle()));
@@ -261,8 +264,9 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
     const std::shared_ptr<const sheet::SheetSnapshot> picture = previewPicture();
     ASSERT_FALSE(picture->size().isEmpty());
     const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_EQ(sheetexport::exportSheet(referenceContent(phonelist::defaultSheetTitle()), pdf),
-              QString());
+    ASSERT_EQ(
+        sheetexport::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+        QString());
     const QImage page = rasterised(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     ASSERT_EQ(page.size(),
@@ -278,7 +282,7 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
 
 TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {
     const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet(referenceContent(phonelist::defaultSheetTitle()));
+        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
     const QString exported = path(QStringLiteral("exported.pdf"));
     sheetprinting::saveSheetPdf(built.sheet(), exported);
 

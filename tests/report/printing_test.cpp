@@ -1,11 +1,12 @@
+#include "core/SafeFile.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
-#include "workbook/automation/PageSetup.h"
-#include "workbook/automation/Workbook.h"
-#include "core/SafeFile.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Engine.h"
+#include "workbook/automation/PageSetup.h"
+#include "workbook/automation/Workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 sheetexport::BuiltSheet referenceSheet() {
     std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
     rows.resize(30);
-    return sheetexport::buildSheet({rows, phonelist::defaultSheetTitle(), kStamp});
+    return sheetexport::buildSheet(sheet::Engine(), {rows, phonelist::defaultSheetTitle(), kStamp});
 }
 
 // The page boxes and page objects a PDF names; its page tree is written uncompressed.

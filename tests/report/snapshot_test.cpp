@@ -1,6 +1,7 @@
 #include "core/SafeFile.h"
 #include "report/SheetSnapshot.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Workbook.h"
 
@@ -25,7 +26,6 @@ protected:
         m_book = m_app->Workbooks().Add();
         m_picture = m_dir.path() + QStringLiteral("/sheet.bmp");
     }
-    void TearDown() override { sheet::Application::resetTestHooks(); }
 
     std::shared_ptr<const sheet::SheetSnapshot> load(const QString& path) {
         return std::make_shared<const sheet::SheetSnapshot>(
@@ -81,9 +81,11 @@ TEST_F(Capture, ThePictureIsOfTheActiveSheet) {
 }
 
 TEST_F(Capture, AFailingPictureGoesToTheCaller) {
-    m_app->Range(QStringLiteral("B5")).SetFormulaR1C1(QStringLiteral("x"));
-    m_app->failOperationForTests(sheet::Operation::RangeCopyPicture);
-    EXPECT_THROW(snapshot::savePicture(*m_book, m_picture), std::exception);
+    const auto app = sheet::Application::create(
+        sheet::FaultPlan().failOperation(sheet::Operation::RangeCopyPicture));
+    const auto book = app->Workbooks().Add();
+    app->Range(QStringLiteral("B5")).SetFormulaR1C1(QStringLiteral("x"));
+    EXPECT_THROW(snapshot::savePicture(*book, m_picture), std::exception);
     EXPECT_FALSE(QFileInfo::exists(m_picture));
 }
 
@@ -91,8 +93,9 @@ TEST_F(Capture, ASavedWorkbookOpensInANewInstanceOfItsOwn) {
     m_app->Range(QStringLiteral("B6")).SetFormulaR1C1(QStringLiteral("0123"));
     const QString path = m_dir.path() + QStringLiteral("/book.xls");
     m_book->SaveAs(path);
-    const std::shared_ptr<sheet::Application> first = snapshot::openInNewInstance(path);
-    const std::shared_ptr<sheet::Application> second = snapshot::openInNewInstance(path);
+    const sheet::Engine engine;
+    const std::shared_ptr<sheet::Application> first = snapshot::openInNewInstance(engine, path);
+    const std::shared_ptr<sheet::Application> second = snapshot::openInNewInstance(engine, path);
     ASSERT_NE(first, second);
     ASSERT_NE(first, m_app);
     EXPECT_FALSE(first->Visible());
@@ -103,11 +106,15 @@ TEST_F(Capture, ASavedWorkbookOpensInANewInstanceOfItsOwn) {
 }
 
 TEST_F(Capture, AMissingWorkbookCannotBeOpened) {
-    EXPECT_THROW(snapshot::openInNewInstance(m_dir.path() + QStringLiteral("/none.xls")),
+    const sheet::Engine engine;
+    EXPECT_THROW(snapshot::openInNewInstance(engine, m_dir.path() + QStringLiteral("/none.xls")),
                  std::exception);
-    sheet::Application::setCreationFailsForTests(true);
-    EXPECT_THROW(snapshot::openInNewInstance(m_dir.path() + QStringLiteral("/none.xls")),
-                 std::exception);
+    EXPECT_EQ(engine.liveInstances(), 0) << "the instance that could not open it is let go";
+    const QString path = m_dir.path() + QStringLiteral("/book.xls");
+    m_book->SaveAs(path);
+    EXPECT_THROW(
+        snapshot::openInNewInstance(sheet::Engine(sheet::FaultPlan().failStarting()), path),
+        std::exception);
 }
 
 } // namespace

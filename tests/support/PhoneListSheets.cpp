@@ -6,6 +6,7 @@
 #include "report/PhoneListReport.h"
 #include "tests/support/SampleRows.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
 namespace testsupport {
@@ -35,12 +36,12 @@ PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QStr
     settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
     phonelist::PhoneList list;
     installTable(list, rows);
-    phonelistreport::createBuildApplication();
+    phonelistreport::SheetBuild build;
+    build.start(sheet::Engine());
     PhoneListSheet sheet;
-    sheet.app = phonelistreport::buildApplication().shared_from_this();
+    sheet.app = build.application().shared_from_this();
     sheet.book = sheet.app->Workbooks().Add();
-    phonelistreport::layoutSheet(list);
-    phonelistreport::releaseBuildApplication();
+    build.layoutSheet(list);
     return sheet;
 }
 

@@ -29,7 +29,7 @@ std::vector<ListRow> sampleListRows(int count);
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows);
 
 // The sheet the layout makes of these rows with this "Last Updated" text, on the
-// application it was built with; the build application is released again.
+// application it was built with, an instance of the installed engine; the build lets it go.
 struct PhoneListSheet {
     std::shared_ptr<sheet::Application> app;
     std::shared_ptr<sheet::Workbook> book;

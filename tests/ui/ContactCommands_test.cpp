@@ -9,7 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <QFile>
 #include <QLocale>
@@ -58,13 +58,13 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     QTemporaryDir folder;
     phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         services.clock = [] { return kEditMoment; };
-        sheet::Application::resetTestHooks();
     }
     void TearDown() override { form.reset(); }
 
@@ -74,7 +74,7 @@ protected:
         for (int r = 0; r < lastNames.size(); ++r)
             entries.append({RowKey(1, r + 1), lastNames[r]});
         settings::SaveSettings(entries);
-        form = std::make_unique<MainWindow>(list, services, [] { return nullptr; });
+        form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

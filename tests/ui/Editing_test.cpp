@@ -15,7 +15,7 @@
 #include "ui/EditingController.h"
 #include "ui/FindBar.h"
 #include "ui/PhoneListGrid.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,6 +47,7 @@ public:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
@@ -54,7 +55,6 @@ public:
 
     void SetUp() override {
         services.clock = [this] { return now; };
-        sheet::Application::resetTestHooks();
     }
     void TearDown() override { form.reset(); }
 
@@ -68,7 +68,7 @@ public:
         settings::SaveSettings(entries);
     }
     void start() {
-        form = std::make_unique<MainWindow>(list, services, makePreview);
+        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

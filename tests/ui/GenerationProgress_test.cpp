@@ -8,7 +8,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,6 +65,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     testsupport::TemporaryFolder temp;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     PreviewSpy preview;
     ProgressWatcher watcher;
     phonelist::PhoneList list;
@@ -73,7 +74,6 @@ protected:
     qint64 tick = 0;
 
     void SetUp() override {
-        sheet::Application::resetTestHooks();
         // Every reading of the clock moves it on by `tick` milliseconds.
         services.steadyMilliseconds = [this] { return now += tick; };
         watcher.clock = [this] { return now; };
@@ -94,7 +94,7 @@ protected:
             entries.append({phonelist::RowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
         settings::SaveSettings(entries);
-        form = std::make_unique<MainWindow>(list, services, [this] { return &preview; });
+        form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

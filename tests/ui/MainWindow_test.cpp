@@ -16,7 +16,7 @@
 #include "ui/PhoneListGrid.h"
 #include "ui/SessionEndWatcher.h"
 #include "ui/WindowPointer.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -96,18 +96,18 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         services.clock = [] { return kEditMoment; };
-        sheet::Application::resetTestHooks();
     }
     void TearDown() override { form.reset(); }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, makePreview);
+        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    form = std::make_unique<MainWindow>(list, services, makePreview);
+    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -733,11 +733,10 @@ TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
 }
 
 TEST_F(MainWindowTest, WithoutSpreadsheetTheMessageFollowsTheFilledGrid) {
-    sheet::Application::setCreationFailsForTests(true);
+    engine = sheet::Engine(sheet::FaultPlan().failStarting());
     int rowsWhenTold = -1;
     dialogs.onNextBox([&](const auto&) { rowsWhenTold = form->gridModel()->rowCount(); });
     start();
-    sheet::Application::resetTestHooks();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Excel is not installed on this computer. You need to have it "
@@ -767,7 +766,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>(list, services, makePreview);
+    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
@@ -832,7 +831,6 @@ protected:
         preview.mainWindow = form.get();
     }
     void TearDown() override {
-        sheet::Application::resetTestHooks();
         if (savedTemp.isNull())
             qunsetenv("temp");
         else
@@ -911,8 +909,12 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 }
 
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
+    // The window again, now with an engine that cannot add a workbook.
+    form.reset();
+    engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::WorkbooksAdd));
+    start();
+    preview.mainWindow = form.get();
     pretendNothingRuns();
-    sheet::Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbooksAdd);
     int pointerDuringRun = -1;
     dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
     click(form->startButton());

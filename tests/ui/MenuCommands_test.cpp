@@ -11,7 +11,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
@@ -106,6 +106,7 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    sheet::Engine engine;
     QTemporaryDir temp;
     QTemporaryDir out;
     QByteArray savedTemp;
@@ -118,7 +119,6 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
         services.clock = [] { return kEditMoment; };
-        sheet::Application::resetTestHooks();
         savedTemp = qgetenv("temp");
         qputenv("temp", QFile::encodeName(temp.path()));
     }
@@ -141,12 +141,13 @@ protected:
         settings::SaveSettings(entries);
     }
     void start() {
-        form = std::make_unique<MainWindow>(list, services, [this]() -> appwindows::PreviewPort* {
-            preview =
-                std::make_unique<PreviewWindow>(list, services, form.get(), &form->storeWriter());
-            preview->setProgramEnd([] {});
-            return preview.get();
-        });
+        form = std::make_unique<MainWindow>(
+            list, services, engine, [this]() -> appwindows::PreviewPort* {
+                preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
+                                                          &form->storeWriter());
+                preview->setProgramEnd([] {});
+                return preview.get();
+            });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -162,9 +163,9 @@ protected:
         content.title = QStringLiteral("Preview Title");
         content.lastUpdated = QStringLiteral("Last Updated: today");
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
-        writeFile(workbook,
-                  sheet::xls::writeWorkbook(sheetexport::buildSheet(content).workbook->data()));
-        preview = std::make_unique<PreviewWindow>(list, services, &noMainWindow);
+        writeFile(workbook, sheet::xls::writeWorkbook(
+                                sheetexport::buildSheet(engine, content).workbook->data()));
+        preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
         preview->setExcelFile(workbook);
         preview->show();
@@ -290,7 +291,8 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     // The generated sheet, and the dialog the next time, show it.
     form->startCreatingTemplate();
     ASSERT_NE(preview, nullptr);
-    const sheetexport::BuiltSheet generated = sheetexport::openWorkbookSheet(preview->excelFile());
+    const sheetexport::BuiltSheet generated =
+        sheetexport::openWorkbookSheet(engine, preview->excelFile());
     EXPECT_EQ(generated.sheet().Range(QStringLiteral("B2")).FormulaR1C1(),
               QStringLiteral("Harbour Rowing Club"));
 

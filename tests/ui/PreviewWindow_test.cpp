@@ -12,6 +12,7 @@
 #include "ui/PreviewImageBox.h"
 #include "ui/WindowPointer.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
@@ -118,7 +119,7 @@ protected:
     QString workbook;
     MainWindowDouble mainWindow;
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, &mainWindow};
+    PreviewWindow form{list, services, sheet::Engine(), &mainWindow};
     int programEnds = 0;
 };
 
@@ -417,7 +418,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
             .has_value());
     const Services services = testsupport::quietServices(environment.programFolder());
     phonelist::PhoneList list;
-    PreviewWindow form(list, services, nullptr);
+    PreviewWindow form(list, services, sheet::Engine(), nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -436,7 +437,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     file.close();
     const Services services = testsupport::quietServices(environment.programFolder());
     phonelist::PhoneList list;
-    PreviewWindow form(list, services, nullptr);
+    PreviewWindow form(list, services, sheet::Engine(), nullptr);
     form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -477,7 +478,7 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     BackgroundStoreWriter writer(list, {});
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
-    PreviewWindow shared(list, services, &mainWindow, &writer);
+    PreviewWindow shared(list, services, sheet::Engine(), &mainWindow, &writer);
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());

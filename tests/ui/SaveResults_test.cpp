@@ -82,7 +82,7 @@ protected:
     QString workbook;
     const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, nullptr};
+    PreviewWindow form{list, services, sheet::Engine(), nullptr};
 };
 
 } // namespace

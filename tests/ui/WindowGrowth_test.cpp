@@ -13,6 +13,7 @@
 #include "ui/PreviewWindow.h"
 #include "ui/RememberedSizes.h"
 #include "workbook/automation/Application.h"
+#include "workbook/automation/Engine.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
@@ -82,13 +83,13 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     Services services = testsupport::quietServices(env.programFolder(), dialogs);
     phonelist::PhoneList list;
+    sheet::Engine engine;
     std::unique_ptr<MainWindow> form;
 
-    void SetUp() override { sheet::Application::resetTestHooks(); }
     void TearDown() override { form.reset(); }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, appwindows::PreviewFactory());
+        form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -164,7 +165,7 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
-    form = std::make_unique<MainWindow>(list, services, appwindows::PreviewFactory());
+    form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
@@ -247,7 +248,7 @@ protected:
 
     void open() {
         if (!form)
-            form = std::make_unique<PreviewWindow>(list, services, nullptr);
+            form = std::make_unique<PreviewWindow>(list, services, sheet::Engine(), nullptr);
         form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
@@ -328,7 +329,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
                             {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();
-    form = std::make_unique<PreviewWindow>(list, services, nullptr);
+    form = std::make_unique<PreviewWindow>(list, services, sheet::Engine(), nullptr);
     EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     open();

@@ -28,7 +28,7 @@ TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env.programFolder());
     phonelist::PhoneList list;
-    MainWindow form(list, services, {});
+    MainWindow form(list, services, sheet::Engine(), {});
     expectNamed(form,
                 {"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1", "DataGrid1"});
 }
@@ -37,7 +37,7 @@ TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env.programFolder());
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, nullptr};
+    PreviewWindow form{list, services, sheet::Engine(), nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
                        "HScroll1", "VScroll1"});
     for (auto* button : form.clientArea()->findChildren<QAbstractButton*>())

@@ -2,6 +2,7 @@
 
 #include "workbook/automation/Address.h"
 #include "workbook/automation/AutomationError.h"
+#include "workbook/automation/FaultPlan.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/Fonts.h"
 
@@ -10,17 +11,6 @@
 namespace sheet {
 namespace {
 
-struct TestHooks {
-    bool creationFails = false;
-    int newWorkbookSheets = 3;
-    std::vector<std::pair<Operation, int>> failures;
-};
-
-TestHooks& hooks() {
-    static TestHooks instance;
-    return instance;
-}
-
 QString failedMethod(Operation operation) {
     return QStringLiteral("Method '%1' of object '%2' failed")
         .arg(operationMethod(operation), operationObject(operation));
@@ -28,31 +18,19 @@ QString failedMethod(Operation operation) {
 
 } // namespace
 
-void Application::setCreationFailsForTests(bool fails) {
-    hooks().creationFails = fails;
-}
-
-void Application::setNewWorkbookSheetCountForTests(int sheetCount) {
-    hooks().newWorkbookSheets = sheetCount;
-}
-
-void Application::failOperationInNewInstancesForTests(Operation operation, int succeedingCalls) {
-    hooks().failures.emplace_back(operation, succeedingCalls);
-}
-
-void Application::resetTestHooks() {
-    hooks() = TestHooks{};
-}
-
 std::shared_ptr<Application> Application::create() {
-    if (hooks().creationFails)
+    registerFontSubstitutions();
+    return std::shared_ptr<Application>(new Application);
+}
+
+std::shared_ptr<Application> Application::create(const FaultPlan& faults) {
+    if (faults.startingFails())
         throw AutomationError(QStringLiteral("ActiveX component can't create object: the "
                                              "spreadsheet application could not be started."));
-    registerFontSubstitutions();
-    std::shared_ptr<Application> app(new Application);
-    app->m_newWorkbookSheets = hooks().newWorkbookSheets;
-    for (const auto& [operation, calls] : hooks().failures)
-        app->failOperationForTests(operation, calls);
+    std::shared_ptr<Application> app = create();
+    app->m_newWorkbookSheets = faults.sheetsInNewWorkbook();
+    if (!faults.failingOperations().empty())
+        app->m_failures = std::make_unique<FailureCountdown>(faults.failingOperations());
     return app;
 }
 
@@ -63,26 +41,16 @@ Application::~Application() {
         book->markClosed();
 }
 
-void Application::failOperationForTests(Operation operation, int succeedingCalls) {
-    if (!m_faults)
-        m_faults = std::make_unique<FaultPlan>();
-    (*m_faults)[operation] = succeedingCalls;
-}
-
-void Application::clearFailuresForTests() {
-    m_faults.reset();
-}
-
 void Application::enter(Operation operation) const {
     if (m_quit)
         throw AutomationError(
             QStringLiteral("Automation error: the object invoked has disconnected from its "
                            "clients (%1 was called after the application quit).")
                 .arg(operationName(operation)));
-    if (!m_faults)
+    if (!m_failures)
         return;
-    const auto it = m_faults->find(operation);
-    if (it == m_faults->end())
+    const auto it = m_failures->find(operation);
+    if (it == m_failures->end())
         return;
     if (it->second > 0) {
         --it->second;

@@ -14,6 +14,7 @@
 
 namespace sheet {
 
+class FaultPlan;
 class Workbook;
 
 // Switch values of the application.
@@ -33,17 +34,10 @@ constexpr int kCancelKeyErrorHandler = 2;
 class Application : public std::enable_shared_from_this<Application> {
 public:
     static std::shared_ptr<Application> create();
-
-    // Test hooks shared by all instances created afterwards; resetTestHooks() undoes them.
-    static void setCreationFailsForTests(bool fails);
-    static void setNewWorkbookSheetCountForTests(int sheetCount); // 3 unless set
-    static void failOperationInNewInstancesForTests(Operation operation, int succeedingCalls = 0);
-    static void resetTestHooks();
-
-    // Makes the named operation of this instance throw AutomationError, after letting the
-    // given number of calls to it succeed first.
-    void failOperationForTests(Operation operation, int succeedingCalls = 0);
-    void clearFailuresForTests();
+    // The same, for an instance that follows the plan: it fails to start when the plan says
+    // so, counts the calls of each failing operation on its own and adds workbooks with the
+    // plan's number of sheets. The plan is read here and not kept.
+    static std::shared_ptr<Application> create(const FaultPlan& faults);
 
     ~Application();
 
@@ -79,12 +73,13 @@ public:
 private:
     friend class Workbook;
     friend class WorkbookCollection;
-    // Calls each failing operation lets through before it fails. There is none until a
-    // test plans a failure, so the check on entry costs one pointer test.
-    using FaultPlan = std::map<Operation, int>;
+    // Calls each failing operation still lets through before it fails. There is none unless
+    // the instance started with a plan of failures, so the check on entry costs one pointer
+    // test.
+    using FailureCountdown = std::map<Operation, int>;
 
     Application();
-    // Refuses use after Quit and applies the test failures; every operation starts here.
+    // Refuses use after Quit and applies the planned failures; every operation starts here.
     void enter(Operation operation) const;
     std::shared_ptr<Workbook> activeWorkbook(Operation operation) const;
     void adopt(const std::shared_ptr<Workbook>& book);
@@ -99,7 +94,7 @@ private:
     bool m_visible = false;
     int m_newWorkbookSheets = 3;
     int m_booksMade = 0;
-    mutable std::unique_ptr<FaultPlan> m_faults;
+    mutable std::unique_ptr<FailureCountdown> m_failures;
     std::vector<std::shared_ptr<Workbook>> m_workbooks;
     std::shared_ptr<Workbook> m_activeWorkbook;
 };

@@ -1,6 +1,7 @@
 #include "workbook/automation/Application.h"
 #include "workbook/automation/AutomationError.h"
 #include "workbook/automation/Border.h"
+#include "workbook/automation/FaultPlan.h"
 #include "workbook/automation/Font.h"
 #include "workbook/automation/Workbook.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using sheet::Application;
 using sheet::AutomationError;
+using sheet::FaultPlan;
+using sheet::Operation;
 
 // The text of the AutomationError that call throws; fails the test when it throws none.
 QString errorOf(const std::function<void()>& call) {
@@ -24,10 +27,7 @@ QString errorOf(const std::function<void()>& call) {
     return {};
 }
 
-class ApplicationTest : public ::testing::Test {
-protected:
-    void TearDown() override { Application::resetTestHooks(); }
-};
+class ApplicationTest : public ::testing::Test {};
 
 TEST_F(ApplicationTest, EachCreateIsANewInvisibleInstanceWithNoWorkbook) {
     const auto first = Application::create();
@@ -73,10 +73,10 @@ TEST_F(ApplicationTest, InchesToPointsCountsSeventyTwoToTheInch) {
 }
 
 TEST_F(ApplicationTest, CreationCanBeMadeToFail) {
-    Application::setCreationFailsForTests(true);
-    EXPECT_TRUE(errorOf([] { Application::create(); }).contains("could not be started"));
-    Application::setCreationFailsForTests(false);
+    const FaultPlan noStart = FaultPlan().failStarting();
+    EXPECT_TRUE(errorOf([&] { Application::create(noStart); }).contains("could not be started"));
     EXPECT_NE(Application::create(), nullptr);
+    EXPECT_NE(Application::create(FaultPlan()), nullptr);
 }
 
 TEST_F(ApplicationTest, AddGivesThreeSheetsAndMakesTheWorkbookActive) {
@@ -98,9 +98,9 @@ TEST_F(ApplicationTest, AddGivesThreeSheetsAndMakesTheWorkbookActive) {
 TEST_F(ApplicationTest, AddCanGiveOneSheet) {
     const auto app = Application::create();
     EXPECT_EQ(app->Workbooks().Add(1)->Sheets().Count(), 1);
-    Application::setNewWorkbookSheetCountForTests(1);
-    const auto later = Application::create();
-    EXPECT_EQ(later->Workbooks().Add()->Sheets().Count(), 1);
+    const auto oneSheet = Application::create(FaultPlan().setSheetsInNewWorkbook(1));
+    EXPECT_EQ(oneSheet->Workbooks().Add()->Sheets().Count(), 1);
+    EXPECT_EQ(oneSheet->Workbooks().Add(2)->Sheets().Count(), 2);
     EXPECT_EQ(app->Workbooks().Add()->Sheets().Count(), 3);
     EXPECT_TRUE(errorOf([&] { app->Workbooks().Add(0); }).contains("1 to 255"));
 }
@@ -167,43 +167,62 @@ TEST_F(ApplicationTest, ClosingAWorkbookForgetsItAndActivatesTheLastOneLeft) {
 }
 
 TEST_F(ApplicationTest, AChosenOperationFailsWithItsOwnDescription) {
-    const auto app = Application::create();
+    const auto app = Application::create(FaultPlan().failOperation(Operation::RangeSelect));
     app->Workbooks().Add();
-    app->failOperationForTests(sheet::Operation::RangeSelect);
     EXPECT_EQ(errorOf([&] { app->Range("B6").Select(); }),
               "Method 'Select' of object 'Range' failed.");
     app->Range("B6").SetFormulaR1C1("still works");
     EXPECT_EQ(app->Range("B6").FormulaR1C1(), "still works");
-    app->clearFailuresForTests();
-    app->Range("B6").Select();
-    EXPECT_EQ(app->ActiveCell().Address(), "$B$6");
+    const auto planless = Application::create();
+    planless->Workbooks().Add();
+    planless->Range("B6").Select();
+    EXPECT_EQ(planless->ActiveCell().Address(), "$B$6");
 }
 
 TEST_F(ApplicationTest, AFailureCanLetTheFirstCallsThrough) {
-    const auto app = Application::create();
+    const auto app = Application::create(FaultPlan().failOperation(Operation::SheetsCount, 2));
     const auto book = app->Workbooks().Add();
-    app->failOperationForTests(sheet::Operation::SheetsCount, 2);
     EXPECT_EQ(book->Sheets().Count(), 3);
     EXPECT_EQ(book->Sheets().Count(), 3);
     EXPECT_TRUE(errorOf([&] { book->Sheets().Count(); }).contains("'Count' of object 'Sheets'"));
     EXPECT_TRUE(errorOf([&] { book->Sheets().Count(); }).contains("'Count' of object 'Sheets'"));
 }
 
-TEST_F(ApplicationTest, FailuresForNewInstancesReachOnlyInstancesCreatedLater) {
+TEST_F(ApplicationTest, APlanReachesOnlyTheInstancesStartedWithIt) {
     const auto before = Application::create();
-    Application::failOperationInNewInstancesForTests(sheet::Operation::WorkbooksAdd);
-    const auto after = Application::create();
+    const FaultPlan noAdding = FaultPlan().failOperation(Operation::WorkbooksAdd);
+    const auto planned = Application::create(noAdding);
     EXPECT_NO_THROW(before->Workbooks().Add());
-    EXPECT_EQ(errorOf([&] { after->Workbooks().Add(); }),
+    EXPECT_EQ(errorOf([&] { planned->Workbooks().Add(); }),
               "Method 'Add' of object 'Workbooks' failed.");
-    Application::resetTestHooks();
     EXPECT_NO_THROW(Application::create()->Workbooks().Add());
 }
 
+TEST_F(ApplicationTest, EachInstanceOfAPlanCountsItsOwnCalls) {
+    const FaultPlan plan = FaultPlan().failOperation(Operation::ApplicationInchesToPoints, 1);
+    const auto first = Application::create(plan);
+    EXPECT_NO_THROW(first->InchesToPoints(1));
+    EXPECT_THROW(first->InchesToPoints(1), AutomationError);
+    const auto second = Application::create(plan);
+    EXPECT_NO_THROW(second->InchesToPoints(1));
+    EXPECT_THROW(second->InchesToPoints(1), AutomationError);
+}
+
+TEST_F(ApplicationTest, TheLaterCountForAnOperationReplacesTheEarlier) {
+    const FaultPlan plan = FaultPlan()
+                               .failOperation(Operation::ApplicationInchesToPoints)
+                               .failOperation(Operation::ApplicationInchesToPoints, 2);
+    ASSERT_EQ(plan.failingOperations().size(), 1u);
+    const auto app = Application::create(plan);
+    EXPECT_NO_THROW(app->InchesToPoints(1));
+    EXPECT_NO_THROW(app->InchesToPoints(1));
+    EXPECT_THROW(app->InchesToPoints(1), AutomationError);
+}
+
 TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
-    // A call that checked its name twice would use up a let-through early.
-    const auto app = Application::create();
-    app->Workbooks().Add();
+    // A call that checked its name twice would use up a let-through early. Each case has an
+    // instance of its own.
+    std::shared_ptr<Application> app;
     const std::vector<std::pair<sheet::Operation, std::function<void()>>> calls = {
         {sheet::Operation::ApplicationCells, [&] { app->Cells(); }},
         {sheet::Operation::ApplicationRange, [&] { app->Range("B2"); }},
@@ -215,10 +234,10 @@ TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
          [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
     };
     for (const auto& [name, call] : calls) {
-        app->failOperationForTests(name, 1);
+        app = Application::create(FaultPlan().failOperation(name, 1));
+        app->Workbooks().Add();
         EXPECT_NO_THROW(call()) << sheet::operationName(name).toStdString();
         EXPECT_THROW(call(), AutomationError) << sheet::operationName(name).toStdString();
-        app->clearFailuresForTests();
     }
 }
 

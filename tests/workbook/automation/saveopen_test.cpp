@@ -1,6 +1,7 @@
 #include "workbook/automation/Application.h"
 #include "workbook/automation/AutomationError.h"
 #include "workbook/automation/Border.h"
+#include "workbook/automation/FaultPlan.h"
 #include "workbook/automation/Font.h"
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/PageSetup.h"
@@ -108,9 +109,9 @@ TEST_F(SaveOpenTest, SavingWhereNoFileCanBeWrittenSaysWhereAndWhy) {
 }
 
 TEST_F(SaveOpenTest, TheSaveCanBeMadeToFailAndWritesNothingThen) {
-    const auto app = sheet::Application::create();
+    const auto app = sheet::Application::create(
+        sheet::FaultPlan().failOperation(sheet::Operation::WorkbookSaveAs));
     const auto book = app->Workbooks().Add();
-    app->failOperationForTests(sheet::Operation::WorkbookSaveAs);
     EXPECT_THROW(book->SaveAs(path("book.xls")), AutomationError);
     EXPECT_FALSE(QFileInfo::exists(path("book.xls")));
 }

@@ -181,7 +181,6 @@ QImage shownByRenderer(const Sheet& s, const View& view) {
 
 class SnapshotOfSheet : public ::testing::TestWithParam<SheetCase> {
 protected:
-    void TearDown() override { sheet::Application::resetTestHooks(); }
     testsupport::FreshEnvironment m_environment;
 };
 
@@ -241,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SnapshotOfSheet, ::testing::ValuesIn(kSheets),
 
 class Snapshot : public ::testing::Test {
 protected:
-    void TearDown() override { sheet::Application::resetTestHooks(); }
     testsupport::FreshEnvironment m_environment;
 };
 

@@ -1,0 +1,20 @@
+#include "workbook/automation/FaultPlan.h"
+
+namespace sheet {
+
+FaultPlan& FaultPlan::failStarting() {
+    m_startingFails = true;
+    return *this;
+}
+
+FaultPlan& FaultPlan::failOperation(Operation operation, int succeedingCalls) {
+    m_failingOperations[operation] = succeedingCalls;
+    return *this;
+}
+
+FaultPlan& FaultPlan::setSheetsInNewWorkbook(int sheets) {
+    m_sheetsInNewWorkbook = sheets;
+    return *this;
+}
+
+} // namespace sheet
