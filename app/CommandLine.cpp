@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "brindlemark/Version.h"
+#include "core/SettingsStore.h"
 #include "phonelist/AddressBookImport.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -88,7 +89,7 @@ Request usageError(const QString& what) {
 
 // The contacts of an address-book file under the stored title, stamped with the time the
 // file was last changed: the list is as new as the file, whenever it is exported.
-sheetexport::SheetContent contentOfAddressBook(const QString& file) {
+sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
     const phonelist::ContactRows contacts = phonelist::importAddressBook(file);
     sheetexport::SheetContent content;
     content.rows.reserve(size_t(contacts.size()));
@@ -98,7 +99,7 @@ sheetexport::SheetContent contentOfAddressBook(const QString& file) {
             row[field] = contact[qsizetype(field)];
         content.rows.push_back(row);
     }
-    content.title = phonelist::ReadSheetTitle();
+    content.title = phonelist::ReadSheetTitle(store);
     content.lastUpdated = phonelist::LastUpdatedText(QFileInfo(file).lastModified());
     return content;
 }
@@ -190,15 +191,15 @@ void chooseOffscreenPlatform() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString exportSheet(const sheet::Engine& engine, const Request& request) {
+QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(list);
-        content = sheetexport::storedContent(list.table());
+        phonelist::LoadPhoneList(store, list);
+        content = sheetexport::storedContent(store, list.table());
     } else {
         try {
-            content = contentOfAddressBook(request.fromFile);
+            content = contentOfAddressBook(store, request.fromFile);
         } catch (const std::exception& e) {
             return QString::fromStdString(e.what()).simplified();
         }
@@ -206,7 +207,7 @@ QString exportSheet(const sheet::Engine& engine, const Request& request) {
     return sheetexport::exportSheet(engine, content, request.exportFile);
 }
 
-int run(const sheet::Engine& engine, const Request& request) {
+int run(const sheet::Engine& engine, settings::Store& store, const Request& request) {
     switch (request.action) {
     case Action::Help:
         print(stdout, usage());
@@ -215,7 +216,7 @@ int run(const sheet::Engine& engine, const Request& request) {
         print(stdout, versionLine() + '\n');
         return kSuccess;
     case Action::Export:
-        if (const QString failure = exportSheet(engine, request); !failure.isEmpty()) {
+        if (const QString failure = exportSheet(engine, store, request); !failure.isEmpty()) {
             print(stderr, QStringLiteral("brindlemark: %1\n").arg(failure));
             return kFailed;
         }
@@ -240,7 +241,8 @@ int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     nameTheProgram();
-    return run(engine, request);
+    settings::Store store;
+    return run(engine, store, request);
 }
 
 } // namespace commandline

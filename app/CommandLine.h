@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace settings {
+class Store;
+} // namespace settings
 namespace sheet {
 class Engine;
 } // namespace sheet
@@ -46,18 +49,19 @@ QString usage();
 // platform: so an export runs on a server, over ssh, or with a display that has gone away.
 void chooseOffscreenPlatform();
 
-// Writes the request's sheet, built in an instance of the engine from the stored list or from
-// the address-book file, to its export file. Reads the store, never writes it, and takes no
-// lock, so it runs beside an open window. Needs a QGuiApplication. Empty on success, else one
-// line saying what failed.
-QString exportSheet(const sheet::Engine& engine, const Request& request);
+// Writes the request's sheet, built in an instance of the engine from the list in the store
+// or from the address-book file, to its export file. Reads the store, never writes it, and
+// takes no lock, so it runs beside an open window. Needs a QGuiApplication. Empty on success,
+// else one line saying what failed.
+QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request);
 
-// Does what a request other than the windows asks for, printing to the standard output and
-// error, and gives the exit status. A usage error prints its one line.
-int run(const sheet::Engine& engine, const Request& request);
+// Does what a request other than the windows asks for, with the store the export reads,
+// printing to the standard output and error, and gives the exit status. A usage error prints
+// its one line.
+int run(const sheet::Engine& engine, settings::Store& store, const Request& request);
 
 // For main() when the request is not for the windows: makes the application object the
-// request needs, one that needs no display, and runs the request.
+// request needs, one that needs no display, and runs the request on the user's store.
 int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const Request& request);
 
 } // namespace commandline

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     services.dialogs = windowedDialogs;
 
     SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.acquire(services.store->filePath())) {
         dialogs::MsgBox(services.dialogs, SingleInstance::alreadyRunningMessage(),
                         dialogs::Exclamation);
         return 0;

@@ -95,12 +95,17 @@ void BM_GenerationRun(benchmark::State& state) {
     phonelistreport::NameDraw draw(services::system());
     const sheet::Engine engine;
     CountingDialogs dialogs;
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("11/22/2014 6:31:33 PM"));
+    QTemporaryDir settingsFolder;
+    Services services = services::system();
+    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    services.dialogs = dialogs;
+    services.store->SaveSetting(QStringLiteral("Last Updated"),
+                                QStringLiteral("11/22/2014 6:31:33 PM"));
     phonelist::PhoneList list;
     fillTable(list, int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(engine, list, ports, draw, dialogs);
+        phonelistreport::generate(engine, list, ports, draw, services);
         state.PauseTiming();
         files::removeQuietly(windows.excelFile());
         state.ResumeTiming();

@@ -1,20 +1,15 @@
-#include "core/SettingsStore.h"
-
 #include <QApplication>
 #include <QLocale>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 // The benchmarks draw and measure text, so they need the application object; they run
-// headless and on a settings store of their own.
+// headless, each on a settings store of its own.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    QTemporaryDir settingsFolder;
-    settings::setStoreFolder(settingsFolder.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,7 +16,7 @@ namespace {
 class BenchStore {
 public:
     explicit BenchStore(int rows) {
-        settings::setStoreFolder(m_settings.path());
+        services.store = std::make_shared<settings::Store>(m_settings.path());
         services.programFolder = m_program.path();
         services.drawPercent = [] { return 1; };
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
@@ -33,13 +33,13 @@ public:
             entries.append(
                 {phonelist::RowKey(8, r), QStringLiteral("person%1@example.org").arg(r)});
         }
-        settings::SaveSettings(entries);
+        services.store->SaveSettings(entries);
     }
-    ~BenchStore() { settings::setStoreFolder(QString()); }
 
     QString settingsFolder() const { return m_settings.path(); }
+    settings::Store& store() const { return *services.store; }
 
-    // The system's services, without the visit to the maker's page.
+    // The system's services on this store, without the visit to the maker's page.
     Services services = services::system();
 
 private:
@@ -70,8 +70,8 @@ void BM_LoadPhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
     for (auto _ : state) {
-        settings::setStoreFolder(store.settingsFolder());
-        phonelist::LoadPhoneList(list);
+        settings::Store opened(store.settingsFolder());
+        phonelist::LoadPhoneList(opened, list);
         benchmark::DoNotOptimize(list.table().RecordCount());
     }
 }
@@ -80,9 +80,9 @@ BENCHMARK(BM_LoadPhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_SavePhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(store.store(), list);
     for (auto _ : state)
-        phonelist::SavePhoneList(list.table());
+        phonelist::SavePhoneList(store.store(), list.table());
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -105,9 +105,10 @@ BENCHMARK(BM_CellEditCommit)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CopyForBackgroundWrite(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(store.store(), list);
     for (auto _ : state)
-        benchmark::DoNotOptimize(phonelist::CopyPhoneList(list.table()).values.size());
+        benchmark::DoNotOptimize(
+            phonelist::CopyPhoneList(store.store(), list.table()).values.size());
 }
 BENCHMARK(BM_CopyForBackgroundWrite)
     ->Arg(5000)

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -49,8 +50,16 @@ void showExposed(QWidget& window) {
     window.repaint();
 }
 
+// The system's services with a settings store in the folder, where the window keeps its size.
+Services servicesStoringIn(const QTemporaryDir& folder) {
+    Services services = services::system();
+    services.store = std::make_shared<settings::Store>(folder.path());
+    return services;
+}
+
 struct ShownPreview {
-    const Services services = services::system();
+    QTemporaryDir settingsFolder;
+    const Services services = servicesStoringIn(settingsFolder);
     phonelist::PhoneList list;
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
     // An empty size leaves the window at its laid-out size.
@@ -130,7 +139,8 @@ void BM_PreviewPaintAtLevel(benchmark::State& state) {
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
-    const Services services = services::system();
+    QTemporaryDir settingsFolder;
+    const Services services = servicesStoringIn(settingsFolder);
     phonelist::PhoneList list;
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
     form.setProgramEnd([] {});

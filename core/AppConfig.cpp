@@ -4,14 +4,13 @@
 
 namespace appconfig {
 
-QString homePageAddress() {
-    return settings::GetSetting(QStringLiteral("HomePage"),
-                                QStringLiteral("https://www.example.org/"));
+QString homePageAddress(settings::Store& store) {
+    return store.GetSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
 }
 
-QString supportAddress() {
-    return settings::GetSetting(QStringLiteral("SupportAddress"),
-                                QStringLiteral("support@example.org"));
+QString supportAddress(settings::Store& store) {
+    return store.GetSetting(QStringLiteral("SupportAddress"),
+                            QStringLiteral("support@example.org"));
 }
 
 } // namespace appconfig

@@ -2,6 +2,8 @@
 
 #include "core/AppConfig.h"
 #include "core/Dialogs.h"
+#include "core/Services.h"
+#include "core/SettingsStore.h"
 
 namespace errors {
 namespace {
@@ -20,29 +22,30 @@ const QString kZoomOut = location("Form2", "PushButton2_Click");
 const QString kSaveResults = location("Form2", "PushButton6_Click");
 const QString kGoBack = location("Form2", "PushButton8_Click");
 
-QString ErrorReportText(const QString& location, int line, const QString& description) {
+QString ErrorReportText(settings::Store& store, const QString& location, int line,
+                        const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QStringLiteral("Please email screenshot of this message to ") +
-           appconfig::supportAddress();
+           appconfig::supportAddress(store);
 }
 
-void ShowErrorReport(dialogs::DialogSeam& seam, const QString& location, int line,
+void ShowErrorReport(const Services& services, const QString& location, int line,
                      const QString& description) {
-    dialogs::MsgBox(seam, ErrorReportText(location, line, description), dialogs::Exclamation,
-                    QStringLiteral("Application Error"));
+    dialogs::MsgBox(services.dialogs, ErrorReportText(*services.store, location, line, description),
+                    dialogs::Exclamation, QStringLiteral("Application Error"));
 }
 
 QString describe(const std::exception& failure) {
     return QString::fromUtf8(failure.what());
 }
 
-GuardedProcedure::GuardedProcedure(dialogs::DialogSeam& seam, QString location)
-    : m_dialogs(seam), m_location(std::move(location)) {}
+GuardedProcedure::GuardedProcedure(const Services& services, QString location)
+    : m_services(services), m_location(std::move(location)) {}
 
 void GuardedProcedure::report(const std::exception& failure) {
     ++m_reports;
-    ShowErrorReport(m_dialogs, m_location, m_currentLine, describe(failure));
+    ShowErrorReport(m_services, m_location, m_currentLine, describe(failure));
 }
 
 } // namespace errors

@@ -5,8 +5,9 @@
 #include <exception>
 #include <map>
 
-namespace dialogs {
-class DialogSeam;
+struct Services;
+namespace settings {
+class Store;
 }
 
 // The error report and the guarded procedures that show it.
@@ -22,11 +23,13 @@ extern const QString kZoomOut;
 extern const QString kSaveResults;
 extern const QString kGoBack;
 
-// The report text: description, CR LF, location, "at line ", number, CR CR, support line.
-QString ErrorReportText(const QString& location, int line, const QString& description);
-// Shows the report (caption "Application Error", style 48) through the seam and returns when
-// it is closed.
-void ShowErrorReport(dialogs::DialogSeam& seam, const QString& location, int line,
+// The report text: description, CR LF, location, "at line ", number, CR CR, support line
+// with the support address of the store.
+QString ErrorReportText(settings::Store& store, const QString& location, int line,
+                        const QString& description);
+// Shows the report (caption "Application Error", style 48) through the services' dialogs and
+// returns when it is closed.
+void ShowErrorReport(const Services& services, const QString& location, int line,
                      const QString& description);
 
 // The description of a caught failure, as its source gave it.
@@ -34,10 +37,11 @@ QString describe(const std::exception& failure);
 
 // One run of a guarded procedure. Each numbered line is run through line() or test(); a
 // failure inside shows the report with this procedure's location and the line's number,
-// through the seam it was given, and the procedure goes on with its next line.
+// through the services it was given, and the procedure goes on with its next line.
 class GuardedProcedure {
 public:
-    GuardedProcedure(dialogs::DialogSeam& seam, QString location);
+    // The services stay the caller's.
+    GuardedProcedure(const Services& services, QString location);
 
     // Begins numbered line `number` and runs its statement.
     template <typename Step> void line(int number, Step&& step) {
@@ -83,7 +87,7 @@ public:
 private:
     void report(const std::exception& failure);
 
-    dialogs::DialogSeam& m_dialogs;
+    const Services& m_services;
     QString m_location;
     int m_currentLine = 0;
     int m_reports = 0;

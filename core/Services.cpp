@@ -28,6 +28,7 @@ Services system() {
     system.listProcesses = [] { return processes::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };
     system.programFolder = paths::programFolder();
+    system.store = std::make_shared<settings::Store>();
     return system;
 }
 

@@ -2,17 +2,19 @@
 
 #include "core/Dialogs.h"
 #include "core/ProcessList.h"
+#include "core/SettingsStore.h"
 
 #include <QDateTime>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QUrl;
 
-// What the program asks of the world around it: the time, chance, the running processes, the
-// user and the desktop's browser. main() builds the real ones and hands them to what needs
-// them; tests build their own.
+// What the program asks of the world around it: the time, chance, the running processes, its
+// folder and settings, the user and the desktop's browser. main() builds the real ones and hands
+// them to what needs them; tests build their own.
 struct Services {
     // The local date and time.
     std::function<QDateTime()> clock;
@@ -32,16 +34,18 @@ struct Services {
     // the skin and the hand cursor are looked for there, and a build tree around it makes a
     // development run.
     QString programFolder;
+    // Where the program keeps its settings and its list, shared by every copy of the services.
+    std::shared_ptr<settings::Store> store;
     // Where every question and message goes. Not owned: the seam outlives the services.
     std::reference_wrapper<dialogs::DialogSeam> dialogs = dialogs::unattended();
 };
 
 namespace services {
 
-// The system's clock, a draw seeded from the seconds since midnight at each call, and the
-// process table, and the folder of the program's executable. Opening addresses and showing dialogs
-// are the desktop's business: openUrl opens nothing and the dialogs are answered unattended until
-// the program puts its own in.
+// The system's clock, a draw seeded from the seconds since midnight at each call, the process
+// table, the user's settings store and the folder of the program's executable. Opening
+// addresses and showing dialogs are the desktop's business: openUrl opens nothing and the
+// dialogs are answered unattended until the program puts its own in.
 Services system();
 
 // The draw for a given seed.

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
-#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,26 +15,6 @@ namespace {
 
 const QString kOrganisation = QStringLiteral("Tarrowin");
 const QString kSection = QStringLiteral("Brindlemark");
-
-QString& overrideFolder() {
-    static QString folder;
-    return folder;
-}
-
-std::unique_ptr<QSettings>& cached() {
-    static std::unique_ptr<QSettings> store;
-    return store;
-}
-
-QSettings& store() {
-    auto& s = cached();
-    // A failed write sticks to the object and would fail every later write with it; a new
-    // one takes over the values that did not reach the file and writes them next time.
-    if (!s || s->status() == QSettings::AccessError) {
-        s = std::make_unique<QSettings>(storeFilePath(), QSettings::IniFormat);
-    }
-    return *s;
-}
 
 // A new store file is created owner-only before anything is written into it; later
 // atomic replacements keep those permissions, and the mode is enforced again after each.
@@ -48,35 +27,42 @@ void ensureOwnerOnlyFile(const QString& path) {
         ::close(fd);
 }
 
-void commit(QSettings& s) {
+void commit(QSettings& s, const QString& path) {
     s.sync();
     if (s.status() == QSettings::AccessError)
-        throw std::runtime_error(QStringLiteral("Cannot write the settings file \"%1\".")
-                                     .arg(storeFilePath())
-                                     .toStdString());
-    ::chmod(QFile::encodeName(storeFilePath()).constData(), 0600);
+        throw std::runtime_error(
+            QStringLiteral("Cannot write the settings file \"%1\".").arg(path).toStdString());
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+void write(QSettings& s, const QList<QPair<QString, QString>>& entries) {
+    s.beginGroup(kSection);
+    for (const auto& [key, value] : entries)
+        s.setValue(key, value);
+    s.endGroup();
 }
 
 } // namespace
 
-QString storeFilePath() {
-    QString folder = overrideFolder();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return folder + '/' + kOrganisation + '/' + kSection + QStringLiteral(".ini");
+Store::Store(const QString& folder) {
+    const QString base =
+        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                         : folder;
+    m_filePath = base + '/' + kOrganisation + '/' + kSection + QStringLiteral(".ini");
 }
 
-void setStoreFolder(const QString& folder) {
-    overrideFolder() = folder;
-    cached().reset();
+Store::~Store() = default;
+
+QSettings& Store::reader() {
+    // A failed write sticks to the object and would fail every later write with it; a new
+    // one takes over the values that did not reach the file and writes them next time.
+    if (!m_settings || m_settings->status() == QSettings::AccessError)
+        m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    return *m_settings;
 }
 
-QString storeFolder() {
-    return overrideFolder();
-}
-
-QString GetSetting(const QString& key, const QString& defaultValue) {
-    QSettings& s = store();
+QString Store::GetSetting(const QString& key, const QString& defaultValue) {
+    QSettings& s = reader();
     s.beginGroup(kSection);
     const QVariant value = s.value(key);
     s.endGroup();
@@ -87,28 +73,22 @@ QString GetSetting(const QString& key, const QString& defaultValue) {
     return value.toString();
 }
 
-void SaveSetting(const QString& key, const QString& value) {
+void Store::SaveSetting(const QString& key, const QString& value) {
     SaveSettings({{key, value}});
 }
 
-void SaveSettings(const QList<QPair<QString, QString>>& entries) {
-    ensureOwnerOnlyFile(storeFilePath());
-    QSettings& s = store();
-    s.beginGroup(kSection);
-    for (const auto& [key, value] : entries)
-        s.setValue(key, value);
-    s.endGroup();
-    commit(s);
+void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
+    ensureOwnerOnlyFile(m_filePath);
+    QSettings& s = reader();
+    write(s, entries);
+    commit(s, m_filePath);
 }
 
-void SaveSettingsSeparately(const QList<QPair<QString, QString>>& entries) {
-    ensureOwnerOnlyFile(storeFilePath());
-    QSettings s(storeFilePath(), QSettings::IniFormat);
-    s.beginGroup(kSection);
-    for (const auto& [key, value] : entries)
-        s.setValue(key, value);
-    s.endGroup();
-    commit(s);
+void Store::SaveSettingsSeparately(const QList<QPair<QString, QString>>& entries) const {
+    ensureOwnerOnlyFile(m_filePath);
+    QSettings s(m_filePath, QSettings::IniFormat);
+    write(s, entries);
+    commit(s, m_filePath);
 }
 
 } // namespace settings

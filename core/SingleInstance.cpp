@@ -1,7 +1,5 @@
 #include "core/SingleInstance.h"
 
-#include "core/SettingsStore.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +9,8 @@ SingleInstance::SingleInstance() = default;
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire() {
-    const QFileInfo store(settings::storeFilePath());
+bool SingleInstance::acquire(const QString& storeFilePath) {
+    const QFileInfo store(storeFilePath);
     QDir().mkpath(store.absolutePath());
     const QString path =
         store.absolutePath() + '/' + store.completeBaseName() + QStringLiteral(".lock");

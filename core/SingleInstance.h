@@ -13,9 +13,9 @@ public:
     SingleInstance();
     ~SingleInstance();
 
-    // Takes the per-user lock beside the settings store. False while another instance holds
-    // it; a lock left behind by a crashed instance is taken over.
-    bool acquire();
+    // Takes the per-user lock beside the settings store file. False while another instance
+    // holds it; a lock left behind by a crashed instance is taken over.
+    bool acquire(const QString& storeFilePath);
 
     // The message shown to a second instance before it ends.
     static QString alreadyRunningMessage();

@@ -17,23 +17,24 @@ QString WindowSizes::maximizedKey(Window window) {
                                   : QStringLiteral("PreviewWindowMaximized");
 }
 
-WindowSizes::Placement WindowSizes::read(Window window, QSize laidOut, QSize available) {
-    return {sizeFromText(settings::GetSetting(sizeKey(window)), laidOut, available),
-            maximizedFromText(settings::GetSetting(maximizedKey(window)))};
+WindowSizes::Placement WindowSizes::read(settings::Store& store, Window window, QSize laidOut,
+                                         QSize available) {
+    return {sizeFromText(store.GetSetting(sizeKey(window)), laidOut, available),
+            maximizedFromText(store.GetSetting(maximizedKey(window)))};
 }
 
-void WindowSizes::write(Window window, const Placement& placement) {
-    settings::SaveSettings(
+void WindowSizes::write(settings::Store& store, Window window, const Placement& placement) {
+    store.SaveSettings(
         {{sizeKey(window), textOfSize(placement.size)},
          {maximizedKey(window), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
-QList<int> WindowSizes::readColumnWidths(const QList<int>& defaults) {
-    return columnWidthsFromText(settings::GetSetting(kColumnWidthsKey), defaults);
+QList<int> WindowSizes::readColumnWidths(settings::Store& store, const QList<int>& defaults) {
+    return columnWidthsFromText(store.GetSetting(kColumnWidthsKey), defaults);
 }
 
-void WindowSizes::writeColumnWidths(const QList<int>& widths) {
-    settings::SaveSetting(kColumnWidthsKey, textOfColumnWidths(widths));
+void WindowSizes::writeColumnWidths(settings::Store& store, const QList<int>& widths) {
+    store.SaveSetting(kColumnWidthsKey, textOfColumnWidths(widths));
 }
 
 QSize WindowSizes::sizeFromText(const QString& text, QSize laidOut, QSize available) {

@@ -4,6 +4,10 @@
 #include <QSize>
 #include <QString>
 
+namespace settings {
+class Store;
+}
+
 // The sizes the user gives the two windows and the grid's columns, kept in the settings store
 // under keys of their own, so that the next start opens them as they were left. Everything
 // read is checked: a window never opens smaller than its laid-out size nor larger than the
@@ -30,15 +34,15 @@ public:
 
     // The stored placement of a window, checked by sizeFromText against its laid-out size and
     // the screen's available area; absent keys give the laid-out size, not maximized.
-    static Placement read(Window window, QSize laidOut, QSize available);
+    static Placement read(settings::Store& store, Window window, QSize laidOut, QSize available);
     // Both keys of the window in one all-or-nothing write. Write failures throw as the
     // store's own do.
-    static void write(Window window, const Placement& placement);
+    static void write(settings::Store& store, Window window, const Placement& placement);
 
     // The stored widths of the grid's columns, or the defaults when the stored text is absent
     // or garbage; a list of another length than the defaults is garbage.
-    static QList<int> readColumnWidths(const QList<int>& defaults);
-    static void writeColumnWidths(const QList<int>& widths);
+    static QList<int> readColumnWidths(settings::Store& store, const QList<int>& defaults);
+    static void writeColumnWidths(settings::Store& store, const QList<int>& widths);
 
     // "<width>x<height>" in whole pixels. Garbage (no such text, signs, fractions, numbers
     // beyond 32 bits) and a size larger than the available area in either direction give the

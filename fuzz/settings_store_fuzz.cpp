@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
-    settings::setStoreFolder(folder.path());
+    settings::Store store(folder.path());
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(store, list);
     if (list.table().RecordCount() > phonelist::kMaxRows)
         __builtin_trap();
     return 0;

@@ -1,12 +1,14 @@
 #include "phonelist/BackgroundStoreWriter.h"
 
+#include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 
 #include <stdexcept>
 
-BackgroundStoreWriter::BackgroundStoreWriter(phonelist::PhoneList& list, FailureNotice failed,
-                                             QObject* parent)
-    : QObject(parent), m_list(list), m_failed(std::move(failed)) {
+BackgroundStoreWriter::BackgroundStoreWriter(phonelist::PhoneList& list,
+                                             std::shared_ptr<settings::Store> store,
+                                             FailureNotice failed, QObject* parent)
+    : QObject(parent), m_list(list), m_store(std::move(store)), m_failed(std::move(failed)) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &BackgroundStoreWriter::startWrite);
@@ -27,7 +29,7 @@ void BackgroundStoreWriter::writeNow() {
     m_timer.stop();
     m_changedWhileWriting = false;
     waitForWorker();
-    phonelist::SavePhoneList(m_list.table());
+    phonelist::SavePhoneList(*m_store, m_list.table());
 }
 
 void BackgroundStoreWriter::waitForWorker() {
@@ -39,11 +41,12 @@ void BackgroundStoreWriter::startWrite() {
     if (!m_list.hasTable())
         return;
     waitForWorker();
-    m_worker = std::thread([this, copy = phonelist::CopyPhoneList(m_list.table())] {
+    m_worker = std::thread([this, store = m_store,
+                            copy = phonelist::CopyPhoneList(*m_store, m_list.table())] {
         bool succeeded = true;
         QString description;
         try {
-            phonelist::WritePhoneList(copy);
+            phonelist::WritePhoneList(*store, copy);
         } catch (const std::exception& failure) {
             succeeded = false;
             description = QString::fromUtf8(failure.what());

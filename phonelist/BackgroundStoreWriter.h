@@ -7,13 +7,17 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace phonelist {
 class PhoneList;
 }
+namespace settings {
+class Store;
+}
 
-// Keeps the store up to date with a phone list's table while the program runs: each change
+// Keeps a store up to date with a phone list's table while the program runs: each change
 // of the list is written shortly after, off the main thread, from a copy of the rows taken on
 // the main thread, and changes that come faster than that are written together. A write that
 // fails is said once (until one succeeds again); the rows stay in memory and the next change
@@ -25,9 +29,9 @@ public:
     static constexpr int kDelayMs = 250;
 
     using FailureNotice = std::function<void(const QString& description)>;
-    // The list stays the caller's and must outlive the writer.
-    BackgroundStoreWriter(phonelist::PhoneList& list, FailureNotice failed,
-                          QObject* parent = nullptr);
+    // The list stays the caller's and must outlive the writer; the store is shared with it.
+    BackgroundStoreWriter(phonelist::PhoneList& list, std::shared_ptr<settings::Store> store,
+                          FailureNotice failed, QObject* parent = nullptr);
     // Waits for a write in progress; a change not yet written is left to writeNow().
     ~BackgroundStoreWriter() override;
 
@@ -46,6 +50,7 @@ private:
     void waitForWorker();
 
     phonelist::PhoneList& m_list;
+    std::shared_ptr<settings::Store> m_store;
     FailureNotice m_failed;
     QTimer m_timer;
     std::thread m_worker;

@@ -42,7 +42,7 @@ quint64& copySequence() {
     return sequence;
 }
 
-// The noted text, with the store it belongs to: a store pointed elsewhere (tests) has none.
+// The noted text, with the file of the store it belongs to: another store has none.
 struct NotedText {
     QString store;
     QString text;
@@ -53,9 +53,9 @@ NotedText& noted() {
     return text;
 }
 
-std::optional<QString> notedLastUpdated() {
+std::optional<QString> notedLastUpdated(const settings::Store& store) {
     const NotedText& note = noted();
-    if (note.store.isEmpty() || note.store != settings::storeFilePath())
+    if (note.store.isEmpty() || note.store != store.filePath())
         return std::nullopt;
     return note.text;
 }
@@ -115,21 +115,21 @@ int RowCountFromText(const QString& text) {
     return int(qMin<qint64>(rounded, kMaxRows));
 }
 
-int ReadRowCount() {
-    return RowCountFromText(settings::GetSetting(kRowCountKey, kDefaultRowCount));
+int ReadRowCount(settings::Store& store) {
+    return RowCountFromText(store.GetSetting(kRowCountKey, kDefaultRowCount));
 }
 
-void LoadPhoneList(PhoneList& list) {
+void LoadPhoneList(settings::Store& store, PhoneList& list) {
     // Loaded rows are what the store holds, and so is their stamp.
     noted() = {};
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
-    const int count = ReadRowCount();
+    const int count = ReadRowCount(store);
     for (int row = 1; row <= count; ++row) {
         loaded->AddNew();
         for (int column = 1; column <= kColumnCount; ++column) {
             // Only a hand-edited store can hold more than a cell takes; the rest is dropped.
-            const QString text = settings::GetSetting(RowKey(column, row), QString())
-                                     .left(RecordSet::kMaxTextLength);
+            const QString text =
+                store.GetSetting(RowKey(column, row), QString()).left(RecordSet::kMaxTextLength);
             loaded->Fields(column - 1).SetValue(text);
         }
     }
@@ -138,11 +138,11 @@ void LoadPhoneList(PhoneList& list) {
     list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList(const RecordSet& table) {
-    WritePhoneList(CopyPhoneList(table));
+void SavePhoneList(const settings::Store& store, const RecordSet& table) {
+    WritePhoneList(store, CopyPhoneList(store, table));
 }
 
-ListCopy CopyPhoneList(const RecordSet& table) {
+ListCopy CopyPhoneList(const settings::Store& store, const RecordSet& table) {
     ListCopy copy;
     copy.sequence = ++copySequence();
     copy.rowCount = table.RecordCount();
@@ -150,11 +150,11 @@ ListCopy CopyPhoneList(const RecordSet& table) {
     for (int position = 0; position < copy.rowCount; ++position)
         for (int field = 0; field < kColumnCount; ++field)
             copy.values.push_back(table.ValueAt(position, field));
-    copy.lastUpdated = notedLastUpdated();
+    copy.lastUpdated = notedLastUpdated(store);
     return copy;
 }
 
-bool WritePhoneList(const ListCopy& copy) {
+bool WritePhoneList(const settings::Store& store, const ListCopy& copy) {
     static std::mutex writing;
     static quint64 written = 0;
     const std::lock_guard lock(writing);
@@ -171,7 +171,7 @@ bool WritePhoneList(const ListCopy& copy) {
     }
     if (copy.lastUpdated)
         entries.append({kLastUpdatedKey, *copy.lastUpdated});
-    settings::SaveSettingsSeparately(entries);
+    store.SaveSettingsSeparately(entries);
     written = std::max(written, copy.sequence);
     return true;
 }
@@ -185,14 +185,14 @@ QString LastUpdatedText(const QDateTime& moment) {
     return date + ' ' + locale.toString(time, longTimeFormatWithoutZone());
 }
 
-void StampLastUpdated(const QDateTime& now) {
-    noted() = {settings::storeFilePath(), LastUpdatedText(now)};
+void StampLastUpdated(const settings::Store& store, const QDateTime& now) {
+    noted() = {store.filePath(), LastUpdatedText(now)};
 }
 
-QString LastUpdated(const QString& fallback) {
-    if (const std::optional<QString> text = notedLastUpdated())
+QString LastUpdated(settings::Store& store, const QString& fallback) {
+    if (const std::optional<QString> text = notedLastUpdated(store))
         return *text;
-    return settings::GetSetting(kLastUpdatedKey, fallback);
+    return store.GetSetting(kLastUpdatedKey, fallback);
 }
 
 } // namespace phonelist

@@ -10,7 +10,11 @@
 #include <optional>
 #include <vector>
 
-// The phone list table's keeping in the settings store: "RowCount", "RowSource<c> <r>" and
+namespace settings {
+class Store;
+}
+
+// The phone list table's keeping in a settings store: "RowCount", "RowSource<c> <r>" and
 // "Last Updated".
 namespace phonelist {
 
@@ -21,32 +25,32 @@ std::unique_ptr<RecordSet> CreatePhoneListTable();
 
 // Gives the list a new table filled from the store, first row current when there are rows.
 // The table it had is dropped, so a view bound to it must be bound to the new one.
-void LoadPhoneList(PhoneList& list);
+void LoadPhoneList(settings::Store& store, PhoneList& list);
 
 // Writes the table to the store in one all-or-nothing write, "RowCount" first, with the
 // noted "Last Updated" text last. Keys of rows above the new count stay as they were. The
 // current row is left where it is. Waits for a write of an older copy in progress.
-void SavePhoneList(const RecordSet& table);
+void SavePhoneList(const settings::Store& store, const RecordSet& table);
 
-// A copy of the table's texts and the noted "Last Updated" text, taken on the main thread,
-// numbered in the order taken. Copying the texts costs no copies of characters.
+// A copy of the table's texts and the "Last Updated" text noted for the store, taken on the
+// main thread, numbered in the order taken. Copying the texts costs no copies of characters.
 struct ListCopy {
     quint64 sequence = 0;
     int rowCount = 0;
     std::vector<FieldValue> values; // row by row, kColumnCount a row
     std::optional<QString> lastUpdated;
 };
-ListCopy CopyPhoneList(const RecordSet& table);
+ListCopy CopyPhoneList(const settings::Store& store, const RecordSet& table);
 // Writes a copy as SavePhoneList does, from any thread, one write at a time. A copy older than
 // one already written is not written again (false), so the store never goes back to it.
 // Throws std::runtime_error when the store cannot be written.
-bool WritePhoneList(const ListCopy& copy);
+bool WritePhoneList(const settings::Store& store, const ListCopy& copy);
 
 // The key of one cell: "RowSource", the column position (1 to 8), a blank, the row number.
 QString RowKey(int column, int row);
 
 // The stored row count ("RowCount", "30" when absent) read by RowCountFromText.
-int ReadRowCount();
+int ReadRowCount(settings::Store& store);
 
 // The number at the start of the text: leading blanks skipped, an optional sign, digits and
 // an optional fraction, rounded half to even; no digits give 0. Negative counts give 0 and
@@ -58,10 +62,10 @@ int RowCountFromText(const QString& text);
 QString LastUpdatedText(const QDateTime& moment);
 
 // Notes the moment, the current local date and time by the caller's clock, as the list's
-// "Last Updated" text; it reaches the store with the next write of the list.
-void StampLastUpdated(const QDateTime& now);
+// "Last Updated" text for the store; it reaches the store with the next write of the list.
+void StampLastUpdated(const settings::Store& store, const QDateTime& now);
 // The list's "Last Updated" text: the one noted in this run, else the stored one, else
 // `fallback`.
-QString LastUpdated(const QString& fallback);
+QString LastUpdated(settings::Store& store, const QString& fallback);
 
 } // namespace phonelist

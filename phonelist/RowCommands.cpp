@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "core/Services.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -28,9 +29,10 @@ private:
 
 } // namespace
 
-RowCommands::RowCommands(PhoneList& list, dialogs::DialogSeam& seam, WindowParts parts,
+RowCommands::RowCommands(PhoneList& list, const Services& services, WindowParts parts,
                          TableMaker makeTable)
-    : m_list(list), m_dialogs(seam), m_parts(std::move(parts)), m_makeTable(std::move(makeTable)) {}
+    : m_list(list), m_services(services), m_parts(std::move(parts)),
+      m_makeTable(std::move(makeTable)) {}
 
 RecordSet& RowCommands::table() {
     return m_list.table();
@@ -67,7 +69,7 @@ void RowCommands::deleteSelectedRow() {
 
 // Both row buttons share one procedure, which tells them apart by the button's index.
 void RowCommands::runRowCommand(int index) {
-    errors::GuardedProcedure g(m_dialogs, errors::kRowCommand);
+    errors::GuardedProcedure g(m_services, errors::kRowCommand);
     int command = -1;
     g.line(100, [&] { command = index; });
     if (command == 0)
@@ -84,7 +86,7 @@ void RowCommands::insertBelow(errors::GuardedProcedure& g) {
         table = &m_list.table();
         if (table->RecordCount() >= kMaxRows) {
             dialogs::MsgBox(
-                m_dialogs,
+                m_services.dialogs,
                 QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
                                "was inserted.")
                     .arg(QLocale().toString(kMaxRows)),
@@ -160,7 +162,7 @@ void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
             const FieldValue lastName = table().Fields(0).Value();
             const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
                                      lastName.value_or(QString()) + QStringLiteral(")");
-            return dialogs::MsgBox(m_dialogs, question,
+            return dialogs::MsgBox(m_services.dialogs, question,
                                    dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
                                    QStringLiteral("Question")) == dialogs::No;
         }))
@@ -169,15 +171,15 @@ void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
     g.line(232, [&] { table().Delete(); });
     g.line(234, [&] { lockDrawing(false); });
     g.line(236, [&] {
-        dialogs::MsgBox(m_dialogs, QStringLiteral("Row deleted."), dialogs::Information,
+        dialogs::MsgBox(m_services.dialogs, QStringLiteral("Row deleted."), dialogs::Information,
                         QStringLiteral("Information"));
     });
 }
 
 void RowCommands::deleteAll() {
-    errors::GuardedProcedure g(m_dialogs, errors::kDeleteAll);
+    errors::GuardedProcedure g(m_services, errors::kDeleteAll);
     if (g.test(100, [this] {
-            return dialogs::MsgBox(m_dialogs, QStringLiteral("Do you really want clear ?"),
+            return dialogs::MsgBox(m_services.dialogs, QStringLiteral("Do you really want clear ?"),
                                    dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
                                    QStringLiteral("Question")) != dialogs::Yes;
         }))
@@ -194,7 +196,7 @@ void RowCommands::deleteAll() {
     g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });
     g.line(122, [&] { table().Open(); });
     int n = 0;
-    g.line(124, [&] { n = ReadRowCount(); });
+    g.line(124, [&] { n = ReadRowCount(*m_services.store); });
     for (int row = 1; row <= n; ++row) {
         g.line(126, [&] { table().AddNew(); });
         for (int c = 0; c < kColumnCount; ++c)

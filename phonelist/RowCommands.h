@@ -4,10 +4,7 @@
 #include <memory>
 
 class RecordSet;
-
-namespace dialogs {
-class DialogSeam;
-}
+struct Services;
 
 namespace errors {
 class GuardedProcedure;
@@ -19,9 +16,10 @@ class PhoneList;
 
 // The row commands behind "Insert Below Selected Row", "Delete Selected Row" and "Delete All":
 // guarded procedures on a phone list's table, with their questions, messages and error reports
-// through the dialog seam they are given. What only a window has, it lends: the row its grid
-// shows, its drawing lock and the binding of its grid to the table "Delete All" makes. Without a
-// window each part is left out: no row is shown, nothing is locked, nothing is bound.
+// through the services' dialogs, and the stored row count from their store. What only a window has,
+// it lends: the row its grid shows, its drawing lock and the binding of its grid to the table
+// "Delete All" makes. Without a window each part is left out: no row is shown, nothing is locked,
+// nothing is bound.
 class RowCommands {
 public:
     struct WindowParts {
@@ -36,9 +34,9 @@ public:
     // maker that throws fails that step as an exhausted memory would.
     using TableMaker = std::function<std::unique_ptr<RecordSet>()>;
 
-    // Without a maker the new table is a plain new record set. The list and the seam stay the
-    // caller's and must outlive the commands.
-    RowCommands(PhoneList& list, dialogs::DialogSeam& seam, WindowParts parts = {},
+    // Without a maker the new table is a plain new record set. The list and the services stay
+    // the caller's and must outlive the commands.
+    RowCommands(PhoneList& list, const Services& services, WindowParts parts = {},
                 TableMaker makeTable = {});
     void setTableMaker(TableMaker makeTable);
 
@@ -56,7 +54,7 @@ private:
     RecordSet& table();
 
     PhoneList& m_list;
-    dialogs::DialogSeam& m_dialogs;
+    const Services& m_services;
     WindowParts m_parts;
     TableMaker m_makeTable;
 };

@@ -26,19 +26,19 @@ QString defaultSheetTitle() {
     return QStringLiteral("Our Organization's Telephone List");
 }
 
-QString ReadSheetTitle() {
-    const QString stored = settings::GetSetting(kTitleKey);
+QString ReadSheetTitle(settings::Store& store) {
+    const QString stored = store.GetSetting(kTitleKey);
     return stored.isEmpty() ? defaultSheetTitle() : cellSized(stored);
 }
 
-void SaveSheetTitle(const QString& title) {
+void SaveSheetTitle(settings::Store& store, const QString& title) {
     if (title.size() > RecordSet::kMaxTextLength)
         throw std::invalid_argument(
             QStringLiteral("A title holds at most %1 characters; this one has %2.")
                 .arg(RecordSet::kMaxTextLength)
                 .arg(title.size())
                 .toStdString());
-    settings::SaveSetting(kTitleKey, title);
+    store.SaveSetting(kTitleKey, title);
 }
 
 } // namespace phonelist

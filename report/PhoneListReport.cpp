@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/ProgramPaths.h"
 #include "core/SafeFile.h"
+#include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -243,11 +244,14 @@ void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
 
 namespace {
 
-void layOutStoredList(SheetBuild& build, phonelist::PhoneList& list, const RowWatcher& afterRow) {
+void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::PhoneList& list,
+                      const RowWatcher& afterRow) {
     layOut(
-        build, [&list]() -> RecordSet& { return list.table(); }, &phonelist::ReadSheetTitle,
-        [] {
-            return phonelist::LastUpdated(phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+        build, [&list]() -> RecordSet& { return list.table(); },
+        [&store] { return phonelist::ReadSheetTitle(store); },
+        [&store] {
+            return phonelist::LastUpdated(store,
+                                          phonelist::LastUpdatedText(QDateTime::currentDateTime()));
         },
         afterRow);
 }
@@ -297,8 +301,8 @@ sheet::Application& SheetBuild::application() const {
     return require(m_application);
 }
 
-void SheetBuild::layoutSheet(phonelist::PhoneList& list) {
-    layOutStoredList(*this, list, {});
+void SheetBuild::layoutSheet(settings::Store& store, phonelist::PhoneList& list) {
+    layOutStoredList(*this, store, list, {});
 }
 
 void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
@@ -310,7 +314,7 @@ void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QStrin
 namespace {
 
 void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindows::Windows& windows,
-              NameDraw& nameDraw, dialogs::DialogSeam& seam, Checkpoints checkpoints,
+              NameDraw& nameDraw, const Services& services, Checkpoints checkpoints,
               QString& writtenWorkbook, QString& writtenPicture) {
     static const QString kBuilding = QStringLiteral("Building the sheet");
     static const QString kSaving = QStringLiteral("Saving the workbook");
@@ -318,7 +322,7 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     static const QString kPicture = QStringLiteral("Taking the sheet's picture");
     static const QString kHandingOver = QStringLiteral("Showing the preview");
 
-    errors::GuardedProcedure run(seam, errors::kGenerationRun);
+    errors::GuardedProcedure run(services, errors::kGenerationRun);
     // The build application goes with the run, however it ends.
     SheetBuild build;
     const auto xl = [&build]() -> sheet::Application& { return build.application(); };
@@ -343,7 +347,7 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     });
     checkpoints.reach(kLayoutStart, kBuilding);
     run.line(124, [&] {
-        layOutStoredList(build, list, [&](int row, int rows) {
+        layOutStoredList(build, *services.store, list, [&](int row, int rows) {
             checkpoints.reach(kLayoutStart + (kLayoutEnd - kLayoutStart) * row / rows, kBuilding);
         });
     });
@@ -434,12 +438,12 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
 } // namespace
 
 void generate(const sheet::Engine& engine, phonelist::PhoneList& list, appwindows::Windows& windows,
-              NameDraw& nameDraw, dialogs::DialogSeam& seam) {
-    generate(engine, list, windows, nameDraw, seam, nullptr);
+              NameDraw& nameDraw, const Services& services) {
+    generate(engine, list, windows, nameDraw, services, nullptr);
 }
 
 RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
-                    appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+                    appwindows::Windows& windows, NameDraw& nameDraw, const Services& services,
                     RunProgress* progress) {
     // What this run has written, for a cancelled run to take away again.
     QString writtenWorkbook;
@@ -452,7 +456,7 @@ RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
         }
     }
     try {
-        runSteps(engine, list, windows, nameDraw, seam, Checkpoints(progress), writtenWorkbook,
+        runSteps(engine, list, windows, nameDraw, services, Checkpoints(progress), writtenWorkbook,
                  writtenPicture);
         return RunOutcome::Finished;
     } catch (const RunCancelled&) {

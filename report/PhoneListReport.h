@@ -11,9 +11,10 @@ class Windows;
 } // namespace appwindows
 
 class RecordSet;
-namespace dialogs {
-class DialogSeam;
-} // namespace dialogs
+struct Services;
+namespace settings {
+class Store;
+} // namespace settings
 namespace phonelist {
 class PhoneList;
 } // namespace phonelist
@@ -42,8 +43,8 @@ public:
     sheet::Application& application() const;
     bool hasApplication() const { return m_application != nullptr; }
 
-    // Lays the list's table out under the stored title and "Last Updated" text.
-    void layoutSheet(phonelist::PhoneList& list);
+    // Lays the list's table out under the title and "Last Updated" text of the store.
+    void layoutSheet(settings::Store& store, phonelist::PhoneList& list);
     // The same layout of the given rows under the given texts; nothing is read from the
     // store. The rows' current position is kept, as the table's is.
     void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated);
@@ -68,17 +69,18 @@ private:
 
 // The generation run: build the sheet of the list's table in an instance of the engine, save
 // it as the working workbook in the temporary folder, capture its picture in a second
-// instance and hand both to the preview window. Failures are reported through the seam with
-// the run's line numbers and the run goes on to its end. Every instance it starts has been
-// let go when it returns.
+// instance and hand both to the preview window, under the title and "Last Updated" text of the
+// services' store. Failures are reported through the services' dialogs with the run's line
+// numbers and the run goes on to its end. Every instance it starts has been let go when it
+// returns.
 void generate(const sheet::Engine& engine, phonelist::PhoneList& list, appwindows::Windows& windows,
-              NameDraw& nameDraw, dialogs::DialogSeam& seam);
+              NameDraw& nameDraw, const Services& services);
 // The same run, watched: it reports its progress and stops at its next step when asked.
 // A stopped run takes away the files it wrote, releases what it started, leaves the
 // windows and the table's current row as they were and reports nothing for the steps it
 // did not run. A run that is not stopped is the run above.
 RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
-                    appwindows::Windows& windows, NameDraw& nameDraw, dialogs::DialogSeam& seam,
+                    appwindows::Windows& windows, NameDraw& nameDraw, const Services& services,
                     RunProgress* progress);
 
 } // namespace phonelistreport

@@ -59,10 +59,10 @@ std::vector<SheetRow> rowsOf(const RecordSet& table) {
     return rows;
 }
 
-SheetContent storedContent(const RecordSet& table) {
-    return {rowsOf(table), phonelist::ReadSheetTitle(),
-            settings::GetSetting(QStringLiteral("Last Updated"),
-                                 phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
+SheetContent storedContent(settings::Store& store, const RecordSet& table) {
+    return {rowsOf(table), phonelist::ReadSheetTitle(store),
+            store.GetSetting(QStringLiteral("Last Updated"),
+                             phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
 }
 
 BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) {

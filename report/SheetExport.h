@@ -14,6 +14,9 @@ class Application;
 class Engine;
 class Workbook;
 } // namespace sheet
+namespace settings {
+class Store;
+} // namespace settings
 
 // The telephone list sheet built without a window: for printing from the main window and for
 // exporting from the command line.
@@ -31,9 +34,9 @@ struct SheetContent {
 // The rows of a table, in its order; its current position is left alone.
 std::vector<SheetRow> rowsOf(const RecordSet& table);
 
-// The table's rows under the stored title and the stored "Last Updated" text, or the
-// current date and time when none is stored. Reads the store, never writes it.
-SheetContent storedContent(const RecordSet& table);
+// The table's rows under the store's title and its "Last Updated" text, or the current date
+// and time when none is stored. Reads the store, never writes it.
+SheetContent storedContent(settings::Store& store, const RecordSet& table);
 
 // A sheet built in an instance of its own, alive as long as this is.
 struct BuiltSheet {

@@ -3,18 +3,20 @@
 #include "brindlemark/Version.h"
 #include "core/AppConfig.h"
 #include "core/Dialogs.h"
+#include "core/Services.h"
 
 namespace about {
 
-QString aboutText() {
+QString aboutText(settings::Store& store) {
     return QStringLiteral("Brindlemark %1\r\n\r\nKeeps your organisation's telephone list and "
                           "turns it into a formatted sheet to preview, save, print or export "
                           "as PDF.\r\n\r\nSupport: %2")
-        .arg(QStringLiteral(BRINDLEMARK_VERSION), appconfig::supportAddress());
+        .arg(QStringLiteral(BRINDLEMARK_VERSION), appconfig::supportAddress(store));
 }
 
-void showAbout(dialogs::DialogSeam& seam) {
-    dialogs::MsgBox(seam, aboutText(), dialogs::Information, QStringLiteral("About Brindlemark"));
+void showAbout(const Services& services) {
+    dialogs::MsgBox(services.dialogs, aboutText(*services.store), dialogs::Information,
+                    QStringLiteral("About Brindlemark"));
 }
 
 } // namespace about

@@ -2,15 +2,17 @@
 
 #include <QString>
 
-namespace dialogs {
-class DialogSeam;
+struct Services;
+namespace settings {
+class Store;
 }
 
 // "About Brindlemark": the version, what the program does and where to ask for help.
 namespace about {
 
-QString aboutText();
-// Shows the text in a box through the seam.
-void showAbout(dialogs::DialogSeam& seam);
+// The text names the support address of the store.
+QString aboutText(settings::Store& store);
+// Shows the text in a box through the services' dialogs.
+void showAbout(const Services& services);
 
 } // namespace about

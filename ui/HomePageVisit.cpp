@@ -10,7 +10,7 @@ namespace homepage {
 void openAtRandom(const Services& services) {
     if (services.drawPercent() != 7)
         return;
-    services.openUrl(QUrl(appconfig::homePageAddress()));
+    services.openUrl(QUrl(appconfig::homePageAddress(*services.store)));
 }
 
 } // namespace homepage

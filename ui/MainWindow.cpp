@@ -77,7 +77,7 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
         m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     m_rowCommands = std::make_unique<phonelist::RowCommands>(
-        m_phoneList, m_services.dialogs,
+        m_phoneList, m_services,
         phonelist::RowCommands::WindowParts{[this] { return m_grid->currentIndex().row(); },
                                             [this](bool locked) { lockDrawing(locked); },
                                             [this] { bindGrid(); }});
@@ -86,7 +86,7 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
 
 void MainWindow::writeChangesInTheBackground() {
     m_storeWriter = new BackgroundStoreWriter(
-        m_phoneList,
+        m_phoneList, m_services.store,
         [this](const QString& description) {
             dialogs::MsgBox(m_services.dialogs,
                             QStringLiteral("The telephone list could not be saved: %1\r\nYour "
@@ -188,7 +188,7 @@ void MainWindow::buildGrowth() {
     m_growth->add(*m_rowButtons[0], {0, 1, 0, 1});
     m_growth->add(*m_deleteAllButton, {0.5, 1, 0.5, 1});
     m_growth->add(*m_rowButtons[1], {1, 1, 1, 1});
-    m_columnWidths = new ColumnWidthMemory(*m_grid);
+    m_columnWidths = new ColumnWidthMemory(*m_grid, m_services);
 }
 
 // "View" goes before "Help" where there is one.
@@ -210,7 +210,7 @@ void MainWindow::fitColumns() {
 }
 
 void MainWindow::rememberSizes() {
-    rememberedsizes::store(*this, WindowSizes::Window::Main);
+    rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Main);
     m_columnWidths->store();
 }
 
@@ -266,26 +266,26 @@ void MainWindow::addPaperActions() {
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::printList(m_services.dialogs, m_engine, m_phoneList);
+        paper::printList(m_services, m_engine, m_phoneList);
     });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this, [this] {
         m_grid->finishOpenEdit();
-        paper::exportListPdf(m_services.dialogs, m_engine, m_phoneList);
+        paper::exportListPdf(m_services, m_engine, m_phoneList);
     });
     m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
 
     m_editMenu->addSeparator();
     m_editMenu->addAction(QStringLiteral("Sheet &Title..."), this,
-                          [this] { paper::editSheetTitle(m_services.dialogs); });
+                          [this] { paper::editSheetTitle(m_services); });
 }
 
 // "Help" stays the last menu of the bar.
 void MainWindow::addHelpMenu() {
     QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("&About Brindlemark"), this,
-                    [this] { about::showAbout(m_services.dialogs); });
+                    [this] { about::showAbout(m_services); });
 }
 
 // The find bar goes below the laid-out area, which keeps its size: the window grows by the
@@ -315,10 +315,10 @@ void MainWindow::load() {
     m_splash->SplashShow();
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    phonelist::LoadPhoneList(m_phoneList);
+    phonelist::LoadPhoneList(*m_services.store, m_phoneList);
     bindGrid();
     enginecheck::checkEngineAvailable(m_engine, m_services.dialogs);
-    rememberedsizes::restore(*this, WindowSizes::Window::Main);
+    rememberedsizes::restore(*m_services.store, *this, WindowSizes::Window::Main);
 }
 
 void MainWindow::bindGrid() {
@@ -403,7 +403,7 @@ void MainWindow::startCreatingTemplate() {
     // The run lets events through while its progress window shows; nothing starts it twice.
     if (m_generating)
         return;
-    errors::GuardedProcedure g(m_services.dialogs, errors::kStartCreatingTemplate);
+    errors::GuardedProcedure g(m_services, errors::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
     if (!g.test(102, [&] {
             return spreadsheetguard::warnIfOpen(m_services.listProcesses, m_services.dialogs);
@@ -414,8 +414,8 @@ void MainWindow::startCreatingTemplate() {
             m_commandRunning = true;
             m_generating = true;
             GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-            phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw,
-                                      m_services.dialogs, &progress);
+            phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services,
+                                      &progress);
             m_generating = false;
             m_commandRunning = false;
             if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
@@ -428,7 +428,7 @@ void MainWindow::startCreatingTemplate() {
 
 void MainWindow::stampLastUpdated(int column) {
     // Noted only: it reaches the store with the edit's background write.
-    phonelist::StampLastUpdated(m_services.clock());
+    phonelist::StampLastUpdated(*m_services.store, m_services.clock());
 }
 
 void MainWindow::saveRows() {

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/FileChecks.h"
+#include "core/Services.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
@@ -21,9 +22,10 @@ namespace {
 using SheetSource = std::function<sheetexport::BuiltSheet()>;
 
 // The list's table is read when the sheet is built, so a missing one is told as a failure.
-SheetSource listSheet(const sheet::Engine& engine, const phonelist::PhoneList& list) {
-    return [&engine, &list] {
-        return sheetexport::buildSheet(engine, sheetexport::storedContent(list.table()));
+SheetSource listSheet(const sheet::Engine& engine, settings::Store& store,
+                      const phonelist::PhoneList& list) {
+    return [&engine, &store, &list] {
+        return sheetexport::buildSheet(engine, sheetexport::storedContent(store, list.table()));
     };
 }
 
@@ -80,24 +82,25 @@ QString pdfFilter() {
     return QStringLiteral("PDF Files (*.pdf)|*.pdf|");
 }
 
-void printList(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void printList(const Services& services, const sheet::Engine& engine,
                const phonelist::PhoneList& list) {
-    print(seam, listSheet(engine, list));
+    print(services.dialogs, listSheet(engine, *services.store, list));
 }
 
-void exportListPdf(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void exportListPdf(const Services& services, const sheet::Engine& engine,
                    const phonelist::PhoneList& list) {
-    exportPdf(seam, listSheet(engine, list));
+    exportPdf(services.dialogs, listSheet(engine, *services.store, list));
 }
 
-void printWorkbook(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void printWorkbook(const Services& services, const sheet::Engine& engine,
                    const QString& workbookFile) {
-    print(seam, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+    print(services.dialogs, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
 }
 
-void exportWorkbookPdf(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
                        const QString& workbookFile) {
-    exportPdf(seam, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+    exportPdf(services.dialogs,
+              [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
 }
 
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
@@ -106,14 +109,15 @@ void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
                                 target);
 }
 
-void editSheetTitle(dialogs::DialogSeam& seam) {
+void editSheetTitle(const Services& services) {
+    dialogs::DialogSeam& seam = services.dialogs;
     const std::optional<QString> title = seam.textInput(
         QStringLiteral("Sheet Title"), QStringLiteral("The title at the top of the sheet:"),
-        phonelist::ReadSheetTitle());
+        phonelist::ReadSheetTitle(*services.store));
     if (!title)
         return;
     try {
-        phonelist::SaveSheetTitle(*title);
+        phonelist::SaveSheetTitle(*services.store, *title);
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The title was not changed."), failure);
     }

@@ -197,11 +197,11 @@ void PreviewWindow::followGrowth(QSize growth) {
 void PreviewWindow::addPaperActions(QAction* before) {
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this,
-            [this] { paper::exportWorkbookPdf(m_services.dialogs, m_engine, m_excelFile); });
+            [this] { paper::exportWorkbookPdf(m_services, m_engine, m_excelFile); });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this,
-            [this] { paper::printWorkbook(m_services.dialogs, m_engine, m_excelFile); });
+            [this] { paper::printWorkbook(m_services, m_engine, m_excelFile); });
     m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
@@ -209,7 +209,7 @@ void PreviewWindow::load() {
     m_firstActivation = true;
     facecolours::setFaceBackColours(*this);
     setWindowIcon(appicon::programIcon());
-    rememberedsizes::restore(*this, WindowSizes::Window::Preview);
+    rememberedsizes::restore(*m_services.store, *this, WindowSizes::Window::Preview);
     placement::centre(*this);
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
@@ -292,23 +292,23 @@ void PreviewWindow::syncView() {
 }
 
 void PreviewWindow::zoomIn() {
-    errors::GuardedProcedure procedure(m_services.dialogs, errors::kZoomIn);
+    errors::GuardedProcedure procedure(m_services, errors::kZoomIn);
     procedure.line(100, [&] { m_viewer.ZoomStep(0); });
     syncView();
 }
 
 void PreviewWindow::zoomOut() {
-    errors::GuardedProcedure procedure(m_services.dialogs, errors::kZoomOut);
+    errors::GuardedProcedure procedure(m_services, errors::kZoomOut);
     procedure.line(100, [&] { m_viewer.ZoomStep(1); });
     syncView();
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services.dialogs, m_engine, m_excelFile);
+    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile);
 }
 
 void PreviewWindow::goBack() {
-    errors::GuardedProcedure procedure(m_services.dialogs, errors::kGoBack);
+    errors::GuardedProcedure procedure(m_services, errors::kGoBack);
     if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
         procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
@@ -318,11 +318,11 @@ void PreviewWindow::goBack() {
 void PreviewWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        rememberedsizes::store(*this, WindowSizes::Window::Preview);
+        rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Preview);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
-    rememberedsizes::store(*this, WindowSizes::Window::Preview);
+    rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Preview);
     if (files::exists(m_excelFile))
         files::removeQuietly(m_excelFile);
     QCoreApplication::processEvents();
@@ -341,7 +341,7 @@ void PreviewWindow::storePhoneList() {
     if (!m_phoneList.hasTable())
         return;
     if (!m_storeWriter)
-        m_storeWriter = new BackgroundStoreWriter(m_phoneList, {}, this);
+        m_storeWriter = new BackgroundStoreWriter(m_phoneList, m_services.store, {}, this);
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {

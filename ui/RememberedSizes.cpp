@@ -1,5 +1,7 @@
 #include "ui/RememberedSizes.h"
 
+#include "core/Services.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -10,31 +12,32 @@
 
 namespace rememberedsizes {
 
-void restore(QWidget& window, WindowSizes::Window which) {
+void restore(settings::Store& store, QWidget& window, WindowSizes::Window which) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableSize() : QSize();
     const WindowSizes::Placement placement =
-        WindowSizes::read(which, window.minimumSize(), available);
+        WindowSizes::read(store, which, window.minimumSize(), available);
     window.resize(placement.size);
     if (placement.maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
-void store(const QWidget& window, WindowSizes::Window which) {
+void store(settings::Store& store, const QWidget& window, WindowSizes::Window which) {
     const bool maximized = window.isMaximized();
     // While maximized, the size to come back to is the one before.
     QSize size = maximized ? window.normalGeometry().size() : window.size();
     if (size.isEmpty())
         size = window.minimumSize();
     try {
-        WindowSizes::write(which, {size, maximized});
+        WindowSizes::write(store, which, {size, maximized});
     } catch (const std::exception&) {
     }
 }
 
 } // namespace rememberedsizes
 
-ColumnWidthMemory::ColumnWidthMemory(QTableView& view) : QObject(&view), m_view(view) {
+ColumnWidthMemory::ColumnWidthMemory(QTableView& view, const Services& services)
+    : QObject(&view), m_view(view), m_services(services) {
     QHeaderView* header = view.horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this,
             [this](int column, int, int newWidth) { follow(column, newWidth); });
@@ -52,7 +55,7 @@ void ColumnWidthMemory::apply() {
         QList<int> defaults;
         for (int c = 0; c < columns; ++c)
             defaults.append(header->sectionSize(c));
-        m_widths = WindowSizes::readColumnWidths(defaults);
+        m_widths = WindowSizes::readColumnWidths(*m_services.store, defaults);
         m_read = true;
     }
     m_applying = true;
@@ -84,7 +87,7 @@ void ColumnWidthMemory::store() {
     if (!m_changed)
         return;
     try {
-        WindowSizes::writeColumnWidths(m_widths);
+        WindowSizes::writeColumnWidths(*m_services.store, m_widths);
         m_changed = false;
     } catch (const std::exception&) {
     }

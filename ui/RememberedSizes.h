@@ -7,6 +7,7 @@
 
 class QTableView;
 class QWidget;
+struct Services;
 
 // The window sizes and grid column widths the user chose, taken from the store when a window
 // opens and put back when it closes or hides.
@@ -14,16 +15,17 @@ namespace rememberedsizes {
 
 // Gives a window not yet shown its stored size and maximized state. The smallest size is the
 // window's minimum size, so set that first; the largest is the screen's available area.
-void restore(QWidget& window, WindowSizes::Window which);
+void restore(settings::Store& store, QWidget& window, WindowSizes::Window which);
 // Stores the window's size as it is when not maximized, and whether it is maximized. A store
 // that cannot be written keeps its old sizes: they are not worth a message.
-void store(const QWidget& window, WindowSizes::Window which);
+void store(settings::Store& store, const QWidget& window, WindowSizes::Window which);
 
 } // namespace rememberedsizes
 
 // The grid's column widths: the stored ones are given to the columns whenever the model
 // brings its columns (a model reset gives a header its default widths), and a width the user
-// drags, or fitting, replaces them.
+// drags, or fitting, replaces them. They are read from and written to the services' store,
+// and the services must outlive the memory.
 class ColumnWidthMemory : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     // a column far wider than any screen.
     static constexpr int kWidestFittedColumn = 400;
 
-    explicit ColumnWidthMemory(QTableView& view);
+    ColumnWidthMemory(QTableView& view, const Services& services);
 
     // Sizes every column to its contents, within kWidestFittedColumn.
     void fitToContents();
@@ -44,6 +46,7 @@ private:
     void follow(int column, int newWidth);
 
     QTableView& m_view;
+    const Services& m_services;
     QList<int> m_widths;
     bool m_read = false;
     bool m_applying = false;

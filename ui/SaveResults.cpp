@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/SafeFile.h"
+#include "core/Services.h"
 #include "ui/PaperCommands.h"
 
 #include <QFileInfo>
@@ -34,9 +35,10 @@ void saveTo(const sheet::Engine& engine, const QString& workbookFile, const QStr
 
 } // namespace
 
-void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
                             const QString& excelFile) {
-    errors::GuardedProcedure procedure(seam, errors::kSaveResults);
+    dialogs::DialogSeam& seam = services.dialogs;
+    errors::GuardedProcedure procedure(services, errors::kSaveResults);
     QString fileName;
     QString dialogTitle;
     QString filter;

@@ -2,22 +2,19 @@
 
 #include <QString>
 
-namespace dialogs {
-class DialogSeam;
-}
+struct Services;
 namespace sheet {
 class Engine;
 } // namespace sheet
 
 // "Save Results To Excel File": asks for a target, asks before replacing a file there, and
 // copies the working workbook to it byte for byte, or writes its sheet as PDF when the name
-// ends in ".pdf". An existing file is replaced only by a
-// complete copy, so a failed copy leaves it as it was. Every question, message and error report
-// goes through the seam it is given; the PDF file is made from the workbook opened in an
-// instance of the engine.
+// ends in ".pdf". An existing file is replaced only by a complete copy, so a failed copy leaves
+// it as it was. Every question, message and error report goes through the services' dialogs;
+// the PDF file is made from the workbook opened in an instance of the engine.
 namespace preview {
 
-void SaveResultsToExcelFile(dialogs::DialogSeam& seam, const sheet::Engine& engine,
+void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
                             const QString& excelFile);
 
 } // namespace preview

@@ -27,9 +27,9 @@ constexpr double kWaitSeconds = 4;
 constexpr double kDevelopmentWaitSeconds = 0.4;
 
 // The number "ShowAgain" holds (0 when it is absent); nothing when it holds no number.
-std::optional<double> showAgain() {
+std::optional<double> showAgain(settings::Store& store) {
     bool isNumber = false;
-    const double value = settings::GetSetting(kShowAgain, QStringLiteral("0")).toDouble(&isNumber);
+    const double value = store.GetSetting(kShowAgain, QStringLiteral("0")).toDouble(&isNumber);
     if (!isNumber)
         return std::nullopt;
     return value;
@@ -109,7 +109,7 @@ SplashWindow::~SplashWindow() = default;
 void SplashWindow::SplashShow() {
     if (m_shown)
         return;
-    const std::optional<double> setting = showAgain();
+    const std::optional<double> setting = showAgain(*m_services.store);
     if (!setting || *setting != 0)
         return;
     const QString folder = m_services.programFolder + QStringLiteral("/Splash");
@@ -150,7 +150,7 @@ void SplashWindow::WaitSeconds(double seconds) {
 void SplashWindow::rememberHideChoice() {
     const bool ticked = m_hideCheck->isChecked();
     try {
-        settings::SaveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
+        m_services.store->SaveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
     } catch (const std::exception& failure) {
         // The box goes back to what the store still says, so it shows what the next start does.
         m_hideCheck->setChecked(!ticked);

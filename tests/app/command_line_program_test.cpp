@@ -13,6 +13,7 @@
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/model/SheetModel.h"
 #include "workbook/xls/XlsReader.h"
@@ -85,7 +86,7 @@ protected:
     }
 
     QString path(const QString& name) const { return m_out.filePath(name); }
-    QString store() const { return settings::storeFilePath(); }
+    QString store() const { return m_environment.settingsFile(); }
 
     // Runs the program with the store of this test and nothing to draw on.
     Finished run(const QStringList& arguments) {
@@ -122,15 +123,15 @@ protected:
     void storeList(const std::vector<Row>& rows) {
         phonelist::PhoneList list;
         generationfixture::installTable(list, rows);
-        phonelist::SavePhoneList(list.table());
+        phonelist::SavePhoneList(m_environment.store(), list.table());
     }
 
     // The working workbook a generation run saves for the stored list, loaded as the main
     // window loads it.
     QByteArray generatedWorkbook() {
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(list);
-        otl::generate(sheet::Engine(), list, m_windows.ports(), m_draw, m_dialogs);
+        phonelist::LoadPhoneList(m_environment.store(), list);
+        otl::generate(sheet::Engine(), list, m_windows.ports(), m_draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);
@@ -154,6 +155,7 @@ protected:
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     QTemporaryDir m_out;
     QTemporaryDir m_childTemp;
     QTemporaryDir m_home;
@@ -179,8 +181,8 @@ TEST_F(CommandLineProgram, VersionPrintsTheNameAndTheProjectsVersion) {
 
 TEST_F(CommandLineProgram, WorkbookEqualsTheGenerationRunsAndTheStoreIsOnlyRead) {
     storeList(generationfixture::realisticRows());
-    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const QByteArray stored = safefile::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 
@@ -213,7 +215,7 @@ TEST_F(CommandLineProgram, WithoutAStoredStampOnlyTheStampDiffers) {
     EXPECT_TRUE(isTheRunsTime) << stamp.toStdString();
 
     // With that stamp, the generation run saves the same bytes.
-    settings::SaveSetting(QStringLiteral("Last Updated"), stamp);
+    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), stamp);
     EXPECT_EQ(exported, generatedWorkbook());
 }
 
@@ -251,7 +253,7 @@ TEST_F(CommandLineProgram, ReplacesAnExistingFileAsAWhole) {
 TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
     storeList(generationfixture::realisticRows());
     SingleInstance window; // the lock an open window holds
-    ASSERT_TRUE(window.acquire());
+    ASSERT_TRUE(window.acquire(store()));
     const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
     const QByteArray held = safefile::readAll(lock);
 
@@ -259,7 +261,7 @@ TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
     EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("list.xls"))));
     EXPECT_EQ(safefile::readAll(lock), held) << "the window's lock is left alone";
-    EXPECT_FALSE(SingleInstance().acquire()) << "the window still holds its lock";
+    EXPECT_FALSE(SingleInstance().acquire(store())) << "the window still holds its lock";
 }
 
 struct FailureCase {
@@ -357,7 +359,7 @@ class FromAddressBook : public CommandLineProgram,
 TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
     const AddressBookCase& c = GetParam();
     storeList({generationfixture::awkwardRow()});
-    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const QByteArray stored = safefile::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 

@@ -98,29 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowSizes, AbsentKeysGiveTheLaidOutSizesAndTheDefaultWidths) {
     testsupport::FreshEnvironment env;
     const WindowSizes::Placement main =
-        WindowSizes::read(WindowSizes::Window::Main, QSize(536, 348), kAvailable);
+        WindowSizes::read(env.store(), WindowSizes::Window::Main, QSize(536, 348), kAvailable);
     EXPECT_EQ(main.size, QSize(536, 348));
     EXPECT_FALSE(main.maximized);
-    EXPECT_EQ(WindowSizes::readColumnWidths(kDefaults), kDefaults);
+    EXPECT_EQ(WindowSizes::readColumnWidths(env.store(), kDefaults), kDefaults);
 }
 
 TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
     testsupport::FreshEnvironment env;
-    settings::SaveSetting("RowCount", "2");
-    WindowSizes::write(WindowSizes::Window::Main, {QSize(1200, 800), true});
-    WindowSizes::write(WindowSizes::Window::Preview, {QSize(900, 1000), false});
-    WindowSizes::writeColumnWidths(kDragged);
+    env.store().SaveSetting("RowCount", "2");
+    WindowSizes::write(env.store(), WindowSizes::Window::Main, {QSize(1200, 800), true});
+    WindowSizes::write(env.store(), WindowSizes::Window::Preview, {QSize(900, 1000), false});
+    WindowSizes::writeColumnWidths(env.store(), kDragged);
 
-    settings::setStoreFolder(env.settingsFolder()); // a new start reads the file
-    EXPECT_EQ(WindowSizes::read(WindowSizes::Window::Main, QSize(536, 348), kAvailable),
-              (WindowSizes::Placement{QSize(1200, 800), true}));
-    EXPECT_EQ(WindowSizes::read(WindowSizes::Window::Preview, kLaidOut, kAvailable),
+    env.reopenStore(); // a new start reads the file
+    EXPECT_EQ(
+        WindowSizes::read(env.store(), WindowSizes::Window::Main, QSize(536, 348), kAvailable),
+        (WindowSizes::Placement{QSize(1200, 800), true}));
+    EXPECT_EQ(WindowSizes::read(env.store(), WindowSizes::Window::Preview, kLaidOut, kAvailable),
               (WindowSizes::Placement{QSize(900, 1000), false}));
-    EXPECT_EQ(WindowSizes::readColumnWidths(kDefaults), kDragged);
-    EXPECT_EQ(settings::GetSetting("RowCount"), "2");
+    EXPECT_EQ(WindowSizes::readColumnWidths(env.store(), kDefaults), kDragged);
+    EXPECT_EQ(env.store().GetSetting("RowCount"), "2");
     // On a smaller screen the stored preview size no longer fits.
-    EXPECT_EQ(WindowSizes::read(WindowSizes::Window::Preview, kLaidOut, QSize(1280, 720)).size,
-              kLaidOut);
+    EXPECT_EQ(
+        WindowSizes::read(env.store(), WindowSizes::Window::Preview, kLaidOut, QSize(1280, 720))
+            .size,
+        kLaidOut);
 
     QFile file(env.settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -137,13 +140,13 @@ TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
 
 TEST(WindowSizes, GarbageInTheFileFallsBackAfterARestart) {
     testsupport::FreshEnvironment env;
-    settings::SaveSettings({{"PreviewWindowSize", "wide"},
-                            {"PreviewWindowMaximized", "perhaps"},
-                            {"ColumnWidths", "77 75 95"}});
-    settings::setStoreFolder(env.settingsFolder());
-    EXPECT_EQ(WindowSizes::read(WindowSizes::Window::Preview, kLaidOut, kAvailable),
+    env.store().SaveSettings({{"PreviewWindowSize", "wide"},
+                              {"PreviewWindowMaximized", "perhaps"},
+                              {"ColumnWidths", "77 75 95"}});
+    env.reopenStore();
+    EXPECT_EQ(WindowSizes::read(env.store(), WindowSizes::Window::Preview, kLaidOut, kAvailable),
               (WindowSizes::Placement{kLaidOut, false}));
-    EXPECT_EQ(WindowSizes::readColumnWidths(kDefaults), kDefaults);
+    EXPECT_EQ(WindowSizes::readColumnWidths(env.store(), kDefaults), kDefaults);
 }
 
 } // namespace

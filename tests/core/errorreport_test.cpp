@@ -2,6 +2,7 @@
 
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,16 @@ using testsupport::ScriptedDialogs;
 
 TEST(ErrorReport, TextIsAssembledExactly) {
     testsupport::FreshEnvironment env;
-    EXPECT_EQ(errors::ErrorReportText(errors::kStartCreatingTemplate, 106, "Boom"),
+    EXPECT_EQ(errors::ErrorReportText(env.store(), errors::kStartCreatingTemplate, 106, "Boom"),
               QString("Boom\r\nin Quenwick11/29/2013.Form1.PushButton22_Click at line 106\r\r"
                       "Please email screenshot of this message to support@example.org"));
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(errors::ErrorReportText(errors::kGenerationRun, 100, "").startsWith("\r\nin "));
+    EXPECT_TRUE(errors::ErrorReportText(env.store(), errors::kGenerationRun, 100, "")
+                    .startsWith("\r\nin "));
+    // The maker's own address, once the store names one.
+    env.store().SaveSetting("SupportAddress", "help@club.example");
+    EXPECT_TRUE(errors::ErrorReportText(env.store(), errors::kGoBack, 104, "Boom")
+                    .endsWith("Please email screenshot of this message to help@club.example"));
 }
 
 TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
@@ -39,7 +45,8 @@ TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
 TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
     testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(dialogs, errors::kGoBack);
+    const Services services = testsupport::quietServices(env, dialogs);
+    errors::GuardedProcedure proc(services, errors::kGoBack);
     std::vector<int> ran;
     proc.line(100, [&] { throw std::runtime_error("first"); });
     proc.line(102, [&] { ran.push_back(102); });
@@ -57,8 +64,10 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
 }
 
 TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
+    testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(dialogs, errors::kDeleteAll);
+    const Services services = testsupport::quietServices(env, dialogs);
+    errors::GuardedProcedure proc(services, errors::kDeleteAll);
     bool bodyRan = false;
     if (proc.test(100, []() -> bool { throw std::runtime_error("no"); }))
         bodyRan = true;
@@ -68,8 +77,10 @@ TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
 }
 
 TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
+    testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(dialogs, errors::kRowCommand);
+    const Services services = testsupport::quietServices(env, dialogs);
+    errors::GuardedProcedure proc(services, errors::kRowCommand);
     int bodies = 0;
     while (proc.loopTest(108, []() -> bool { throw std::runtime_error("broken"); }) && bodies < 100)
         ++bodies;
@@ -78,8 +89,10 @@ TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
 }
 
 TEST(GuardedProcedure, ALoopRecoversAfterASingleFailure) {
+    testsupport::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    errors::GuardedProcedure proc(dialogs, errors::kRowCommand);
+    const Services services = testsupport::quietServices(env, dialogs);
+    errors::GuardedProcedure proc(services, errors::kRowCommand);
     int evaluations = 0;
     int bodies = 0;
     auto condition = [&]() -> bool {

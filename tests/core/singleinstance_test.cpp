@@ -14,12 +14,12 @@ namespace {
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
     testsupport::FreshEnvironment env;
     auto first = std::make_unique<SingleInstance>();
-    ASSERT_TRUE(first->acquire());
+    ASSERT_TRUE(first->acquire(env.settingsFile()));
     SingleInstance second;
-    EXPECT_FALSE(second.acquire());
+    EXPECT_FALSE(second.acquire(env.settingsFile()));
     first.reset();
     SingleInstance third;
-    EXPECT_TRUE(third.acquire());
+    EXPECT_TRUE(third.acquire(env.settingsFile()));
 }
 
 } // namespace
@@ -36,7 +36,7 @@ TEST(SingleInstance, LockOfAnEndedProgramIsTakenOver) {
     lock.write("999999\nbrindlemark\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
     SingleInstance next;
-    EXPECT_TRUE(next.acquire());
+    EXPECT_TRUE(next.acquire(env.settingsFile()));
 }
 
 } // namespace

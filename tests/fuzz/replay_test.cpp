@@ -87,9 +87,8 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
         QFile::remove(env.settingsFile());
         ASSERT_TRUE(QFile::copy(path, env.settingsFile()));
-        settings::setStoreFolder(env.settingsFolder());
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(list);
+        phonelist::LoadPhoneList(env.store(), list);
         EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
     }
 }
@@ -99,9 +98,8 @@ TEST(FuzzReplay, RealisticSettingsSeedLoadsItsRows) {
     QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
     ASSERT_TRUE(QFile::copy(testsupport::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
                             env.settingsFile()));
-    settings::setStoreFolder(env.settingsFolder());
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(env.store(), list);
     RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.ValueAt(0, 0), QString("Ibrahim"));

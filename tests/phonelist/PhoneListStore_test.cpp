@@ -66,18 +66,18 @@ TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
         GroupingLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
         ~GroupingLocale() { QLocale::setDefault(before); }
     } locale;
-    QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
-    writeRawFile(settings::storeFilePath(), "[Brindlemark]\nRowCount=1234\n"
-                                            "RowSource3%201=Third\n"
-                                            "RowSource8%201234=Last\n");
-    settings::setStoreFolder(env.settingsFolder());
-    phonelist::LoadPhoneList(list);
+    QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
+    writeRawFile(env.settingsFile(), "[Brindlemark]\nRowCount=1234\n"
+                                     "RowSource3%201=Third\n"
+                                     "RowSource8%201234=Last\n");
+    env.reopenStore();
+    phonelist::LoadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 1234);
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("Third"));
     EXPECT_EQ(cell(list, 1233, 7), QStringLiteral("Last"));
     list.table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
-    phonelist::SavePhoneList(list.table());
-    QFile file(settings::storeFilePath());
+    phonelist::SavePhoneList(env.store(), list.table());
+    QFile file(env.settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const char* line : {"RowSource1%2012=Twelfth", "RowSource3%201=Third",
@@ -130,7 +130,7 @@ TEST(PhoneListStore, RowCountOfManyDigitsIsReadInOnePass) {
 TEST(PhoneListStore, FirstStartGivesThirtyEmptyRowsFirstCurrent) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(env.store(), list);
     RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 30);
     EXPECT_EQ(table.CurrentPosition(), 0);
@@ -147,8 +147,8 @@ TEST(PhoneListStore, StoredCountsDecideTheRows) {
     } cases[] = {{"", 0}, {"none", 0}, {"2.5", 2}, {"3.5", 4}, {"12abc", 12}, {"-4", 0}};
     for (const auto& c : cases) {
         testsupport::FreshEnvironment env;
-        settings::SaveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
-        phonelist::LoadPhoneList(list);
+        env.store().SaveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
+        phonelist::LoadPhoneList(env.store(), list);
         EXPECT_EQ(list.table().RecordCount(), c.rows) << c.stored;
         EXPECT_EQ(list.table().CurrentPosition(), c.rows ? 0 : -1) << c.stored;
         EXPECT_EQ(list.table().Eof(), c.rows == 0) << c.stored;
@@ -158,19 +158,19 @@ TEST(PhoneListStore, StoredCountsDecideTheRows) {
 TEST(PhoneListStore, HugeStoredCountIsCappedAtTheSheetsRows) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
-    phonelist::LoadPhoneList(list);
+    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
+    phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), phonelist::kMaxRows);
 }
 
 TEST(PhoneListStore, MissingKeysGiveEmptyTextsAndKeysAboveTheCountAreIgnored) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
-                            {RowKey(1, 1), QStringLiteral("Abbott")},
-                            {RowKey(8, 3), QStringLiteral("c@example.org")},
-                            {RowKey(1, 4), QStringLiteral("Beyond")}});
-    phonelist::LoadPhoneList(list);
+    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
+                              {RowKey(1, 1), QStringLiteral("Abbott")},
+                              {RowKey(8, 3), QStringLiteral("c@example.org")},
+                              {RowKey(1, 4), QStringLiteral("Beyond")}});
+    phonelist::LoadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 3);
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
     EXPECT_EQ(cell(list, 0, 1), QString());
@@ -183,11 +183,11 @@ TEST(PhoneListStore, SaveWritesCountAndEveryCellUnderItsKey) {
     phonelist::PhoneList list;
     fillTable(list, 2);
     list.table().SetCurrentPosition(1);
-    phonelist::SavePhoneList(list.table());
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    phonelist::SavePhoneList(env.store(), list.table());
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 8; ++c)
-            EXPECT_EQ(settings::GetSetting(RowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
+            EXPECT_EQ(env.store().GetSetting(RowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
     EXPECT_EQ(list.table().CurrentPosition(), 1) << "saving leaves the current row alone";
 }
 
@@ -195,20 +195,20 @@ TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 30);
-    phonelist::SavePhoneList(list.table());
+    phonelist::SavePhoneList(env.store(), list.table());
     auto twelve = phonelist::CreatePhoneListTable();
     for (int r = 1; r <= 12; ++r) {
         twelve->AddNew();
         twelve->Fields(0).SetValue(QStringLiteral("new%1").arg(r));
     }
     list.replaceTable(std::move(twelve));
-    phonelist::SavePhoneList(list.table());
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
-    EXPECT_EQ(settings::GetSetting(RowKey(2, 12)), QString());
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 13)), QStringLiteral("r13c1"));
-    EXPECT_EQ(settings::GetSetting(RowKey(8, 30)), QStringLiteral("r30c8"));
-    phonelist::LoadPhoneList(list);
+    phonelist::SavePhoneList(env.store(), list.table());
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(2, 12)), QString());
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 13)), QStringLiteral("r13c1"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(8, 30)), QStringLiteral("r30c8"));
+    phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), 12);
     EXPECT_EQ(cell(list, 11, 0), QStringLiteral("new12"));
 }
@@ -217,12 +217,12 @@ TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(list.table());
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
-    QSettings raw(settings::storeFilePath(), QSettings::IniFormat);
+    phonelist::SavePhoneList(env.store(), list.table());
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
+    QSettings raw(env.settingsFile(), QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Brindlemark"));
     EXPECT_EQ(raw.childKeys(), QStringList{QStringLiteral("RowCount")});
-    phonelist::LoadPhoneList(list);
+    phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), 0);
     EXPECT_TRUE(list.table().Eof());
 }
@@ -235,8 +235,8 @@ TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
     table->Fields(2).SetValue(QStringLiteral("x"));
     ASSERT_FALSE(table->Fields(0).Value().has_value());
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(list.table());
-    phonelist::LoadPhoneList(list);
+    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().ValueAt(0, 0), FieldValue(QString()));
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("x"));
 }
@@ -288,9 +288,9 @@ TEST(PhoneListStore, AnyTextComesBackUnchanged) {
             table->Fields(c).SetValue(texts[r * 8 + c]);
     }
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(list.table());
-    settings::setStoreFolder(env.settingsFolder()); // a fresh reader, as at the next start
-    phonelist::LoadPhoneList(list);
+    phonelist::SavePhoneList(env.store(), list.table());
+    env.reopenStore(); // a fresh reader, as at the next start
+    phonelist::LoadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), rows);
     for (int i = 0; i < texts.size(); ++i)
         EXPECT_EQ(cell(list, i / 8, i % 8), texts[i]) << texts[i].left(60).toStdString();
@@ -300,9 +300,9 @@ TEST(PhoneListStore, StoreFileIsOwnerOnly) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 1);
-    phonelist::SavePhoneList(list.table());
+    phonelist::SavePhoneList(env.store(), list.table());
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(settings::storeFilePath()).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -318,16 +318,16 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
     const QByteArray truncated = good.left(good.size() - 8);
     for (const QByteArray& content : {random, truncated, QByteArray(), QByteArray("\0\0\0", 3)}) {
         testsupport::FreshEnvironment env;
-        QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
-        writeRawFile(settings::storeFilePath(), content);
-        settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList(list);
+        QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
+        writeRawFile(env.settingsFile(), content);
+        env.reopenStore();
+        phonelist::LoadPhoneList(env.store(), list);
         const int loaded = list.table().RecordCount();
         EXPECT_LE(loaded, phonelist::kMaxRows);
         fillTable(list, 3);
-        phonelist::SavePhoneList(list.table());
-        settings::setStoreFolder(env.settingsFolder());
-        phonelist::LoadPhoneList(list);
+        phonelist::SavePhoneList(env.store(), list.table());
+        env.reopenStore();
+        phonelist::LoadPhoneList(env.store(), list);
         ASSERT_EQ(list.table().RecordCount(), 3) << content.left(16).toHex().constData();
         EXPECT_EQ(cell(list, 2, 7), QStringLiteral("r3c8"));
     }
@@ -336,11 +336,11 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
 TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    QDir().mkpath(QFileInfo(settings::storeFilePath()).absolutePath());
-    writeRawFile(settings::storeFilePath(),
+    QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
+    writeRawFile(env.settingsFile(),
                  "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Ba");
-    settings::setStoreFolder(env.settingsFolder());
-    phonelist::LoadPhoneList(list);
+    env.reopenStore();
+    phonelist::LoadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 2);
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
     EXPECT_EQ(cell(list, 1, 0), QStringLiteral("Ba"));
@@ -349,9 +349,9 @@ TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
 TEST(PhoneListStore, OverlongStoredTextIsCutToWhatACellHolds) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
-                            {RowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
-    phonelist::LoadPhoneList(list);
+    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
+                              {RowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
+    phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(cell(list, 0, 3).size(), RecordSet::kMaxTextLength);
 }
 
@@ -383,20 +383,23 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
 TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
-    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), QStringLiteral("stored"));
+    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), QStringLiteral("none")),
+              QStringLiteral("stored"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
-    phonelist::StampLastUpdated(moment);
-    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), phonelist::LastUpdatedText(moment));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
+    phonelist::StampLastUpdated(env.store(), moment);
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), QStringLiteral("none")),
+              phonelist::LastUpdatedText(moment));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
     list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(list.table());
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")),
+    phonelist::SavePhoneList(env.store(), list.table());
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")),
               phonelist::LastUpdatedText(moment));
 
     // A store pointed elsewhere has no stamp of this one.
     testsupport::FreshEnvironment other;
-    EXPECT_EQ(phonelist::LastUpdated(QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(phonelist::LastUpdated(other.store(), QStringLiteral("none")),
+              QStringLiteral("none"));
 }
 
 TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
@@ -407,14 +410,14 @@ TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
     table->Fields(0).SetValue(QStringLiteral("older"));
     RecordSet* rows = table.get();
     list.replaceTable(std::move(table));
-    const phonelist::ListCopy older = phonelist::CopyPhoneList(list.table());
+    const phonelist::ListCopy older = phonelist::CopyPhoneList(env.store(), list.table());
     rows->Fields(0).SetValue(QStringLiteral("newer"));
     rows->AddNew();
-    const phonelist::ListCopy newer = phonelist::CopyPhoneList(list.table());
+    const phonelist::ListCopy newer = phonelist::CopyPhoneList(env.store(), list.table());
     EXPECT_EQ(older.rowCount, 1);
     EXPECT_EQ(older.values.at(0), FieldValue(QStringLiteral("older")));
-    EXPECT_TRUE(phonelist::WritePhoneList(newer));
-    EXPECT_FALSE(phonelist::WritePhoneList(older));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("newer"));
+    EXPECT_TRUE(phonelist::WritePhoneList(env.store(), newer));
+    EXPECT_FALSE(phonelist::WritePhoneList(env.store(), older));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    EXPECT_EQ(env.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("newer"));
 }

@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 
 #include <QFile>
 
@@ -26,11 +27,12 @@ class RowCommandsTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
+    Services services = testsupport::quietServices(env, dialogs);
     int shown = -1;
     QList<bool> locks;
     int binds = 0;
     PhoneList list;
-    RowCommands commands{list, dialogs,
+    RowCommands commands{list, services,
                          RowCommands::WindowParts{[this] { return shown; },
                                                   [this](bool locked) { locks << locked; },
                                                   [this] { ++binds; }}};
@@ -149,8 +151,8 @@ TEST_F(RowCommandsTest, InsertWithoutACurrentRowGoesBelowTheShownRow) {
 }
 
 TEST_F(RowCommandsTest, InsertOnAFullSheetIsRefusedWithAMessage) {
-    settings::SaveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
-    LoadPhoneList(list);
+    env.store().SaveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
+    LoadPhoneList(env.store(), list);
     ASSERT_EQ(table().RecordCount(), kMaxRows);
     commands.insertBelowSelectedRow();
     EXPECT_EQ(table().RecordCount(), kMaxRows);
@@ -232,10 +234,12 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTab
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        QFile::remove(settings::storeFilePath());
-        settings::setStoreFolder(env.settingsFolder());
+        // A first start: no file, and nothing read of one.
+        QFile::remove(env.settingsFile());
+        env.reopenStore();
+        services.store = env.sharedStore();
         if (c.stored)
-            settings::SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
         makeTable({"Kept until cleared"});
         const RecordSet* before = &table();
         const int bindsBefore = binds;
@@ -252,7 +256,7 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTab
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
         EXPECT_EQ(table().CurrentPosition(), c.rows ? 0 : -1);
         EXPECT_EQ(binds, bindsBefore + 1);
-        EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
+        EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
     }
 }
 
@@ -284,7 +288,7 @@ TEST_F(RowCommandsTest, DeleteAllAnsweredNoKeepsTheTable) {
 }
 
 TEST_F(RowCommandsTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEachLine) {
-    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("2"));
+    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("2"));
     makeTable({"Abbott", "Baker"});
     const RecordSet* before = &table();
     commands.setTableMaker([]() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });

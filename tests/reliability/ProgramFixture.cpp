@@ -57,7 +57,7 @@ void ProgramFixture::SetUp() {
     }
     setTemporaryFolder(temp.path());
 
-    settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+    env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
 }
 
 void ProgramFixture::TearDown() {
@@ -91,7 +91,7 @@ void ProgramFixture::storeRows(const QStringList& names) {
         entries.append({phonelist::RowKey(1, r + 1), names[r]});
         entries.append({phonelist::RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
     }
-    settings::SaveSettings(entries);
+    env.store().SaveSettings(entries);
 }
 
 void ProgramFixture::setTemporaryFolder(const QString& folder) {

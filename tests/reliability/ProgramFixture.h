@@ -61,7 +61,7 @@ protected:
 
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     QTemporaryDir temp;
     // The program's list, which both windows share.

@@ -2,11 +2,13 @@
 // test can kill it while it copies: copy_writer SOURCE TARGET count (prints the file operations
 // of the save) or killat N (dies before the Nth of them). Every question is answered Yes.
 #include "core/Dialogs.h"
+#include "core/Services.h"
 #include "tests/reliability/KillPoint.h"
 #include "ui/SaveResults.h"
 #include "workbook/automation/Engine.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -37,9 +39,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     AnswerYes answers(args[2]);
+    // The store is only read for the support address of an error report.
+    QTemporaryDir settingsFolder;
+    Services services = services::system();
+    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    services.dialogs = answers;
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::SaveResultsToExcelFile(answers, sheet::Engine(), args[1]);
+    preview::SaveResultsToExcelFile(services, sheet::Engine(), args[1]);
     const int operations = bm_killpoint_disarm();
     if (counting)
         std::printf("%d\n", operations);

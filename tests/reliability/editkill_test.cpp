@@ -13,8 +13,7 @@ namespace {
 
 // The store as a fresh reader sees it.
 QString stored(const testsupport::FreshEnvironment& env, const QString& key) {
-    settings::setStoreFolder(env.settingsFolder());
-    return settings::GetSetting(key, QStringLiteral("(none)"));
+    return settings::Store(env.settingsFolder()).GetSetting(key, QStringLiteral("(none)"));
 }
 
 // Runs the editor on the store until the change is in its list, waits, and kills it.
@@ -35,9 +34,9 @@ void changeThenKill(const testsupport::FreshEnvironment& env, const char* change
 // Nothing is lost to a crash: a change is in the store within a second, without a closing.
 TEST(KilledAfterAChange, TheStoreHoldsTheEditAndThenTheInsert) {
     testsupport::FreshEnvironment env;
-    settings::SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("2")},
-                            {phonelist::RowKey(1, 1), QStringLiteral("Abbott")},
-                            {phonelist::RowKey(1, 2), QStringLiteral("Baker")}});
+    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("2")},
+                              {phonelist::RowKey(1, 1), QStringLiteral("Abbott")},
+                              {phonelist::RowKey(1, 2), QStringLiteral("Baker")}});
 
     changeThenKill(env, "edit");
     EXPECT_EQ(stored(env, QStringLiteral("RowCount")), QStringLiteral("2"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,14 +51,18 @@ protected:
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
     }
 
-    // The rows as the next start would find them in the store.
+    // The rows as the next start would find them in the store: read from a copy of the file,
+    // so that nothing this process still holds for the file comes in.
     QStringList storedLastNames() {
-        settings::setStoreFolder(env.settingsFolder());
+        QTemporaryDir nextStart;
+        settings::Store next(nextStart.path());
+        QDir().mkpath(QFileInfo(next.filePath()).absolutePath());
+        EXPECT_TRUE(QFile::copy(env.settingsFile(), next.filePath()));
         const QStringList inMemory = lastNames();
         QStringList stored;
-        const int count = phonelist::ReadRowCount();
+        const int count = phonelist::ReadRowCount(next);
         for (int r = 1; r <= count; ++r)
-            stored << settings::GetSetting(phonelist::RowKey(1, r));
+            stored << next.GetSetting(phonelist::RowKey(1, r));
         return stored;
     }
 
@@ -141,22 +146,22 @@ TEST_F(FullDiskTest, WorkingWorkbookOnAFullDiskIsReportedLeavesNoPartialFileAndB
 
 TEST(FullDiskStoreTest, AFailedWriteLeavesTheFileAsItWasAndTheNextWriteWorks) {
     testsupport::FreshEnvironment env;
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("old"));
+    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("old"));
     const QByteArray before = fileBytes(env.settingsFile());
     {
         FileSizeLimit full(0);
-        EXPECT_THROW(settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("new")),
+        EXPECT_THROW(env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("new")),
                      std::runtime_error);
         // Reading on while the disk is still full, as the running program does.
-        settings::GetSetting(QStringLiteral("RowCount"));
-        EXPECT_THROW(settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
+        env.store().GetSetting(QStringLiteral("RowCount"));
+        EXPECT_THROW(env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
                      std::runtime_error);
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);
-    EXPECT_NO_THROW(settings::SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")));
-    settings::setStoreFolder(env.settingsFolder());
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), QStringLiteral("new"));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_NO_THROW(env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")));
+    env.reopenStore();
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("new"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
 }
 
 class FullDiskSavingTest : public FullDiskTest {

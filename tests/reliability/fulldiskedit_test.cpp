@@ -25,8 +25,7 @@ protected:
     }
 
     QString storedFirstLastName() {
-        settings::setStoreFolder(env.settingsFolder());
-        return settings::GetSetting(phonelist::RowKey(1, 1));
+        return settings::Store(env.settingsFolder()).GetSetting(phonelist::RowKey(1, 1));
     }
 };
 

@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    settings::setStoreFolder(QString::fromLocal8Bit(argv[1]));
+
     const QByteArray change = argv[2];
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(paths::programFolder(), dialogs);
+    const Services services = testsupport::quietServices(
+        paths::programFolder(), std::make_shared<settings::Store>(QString::fromLocal8Bit(argv[1])),
+        dialogs);
     phonelist::PhoneList list;
     MainWindow form(list, services, sheet::Engine(), [] { return nullptr; });
     form.load();

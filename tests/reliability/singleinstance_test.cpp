@@ -54,7 +54,7 @@ TEST_P(LeftLockTest, ALeftLockIsTakenOverOnlyWhenNobodyCanOwnIt) {
                                    : left.content;
     leaveLock(content, left.ageSeconds);
     SingleInstance next;
-    EXPECT_EQ(next.acquire(), left.taken);
+    EXPECT_EQ(next.acquire(env.settingsFile()), left.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,30 +30,30 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return usage();
-    settings::setStoreFolder(args[1]);
+    settings::Store store(args[1]);
     // The store is read before any kill point is armed, as the program reads it at start.
-    settings::GetSetting(QStringLiteral("RowCount"));
+    store.GetSetting(QStringLiteral("RowCount"));
     const QString mode = args[2];
     phonelist::PhoneList list;
     try {
         if (mode == QLatin1String("save")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
-            phonelist::SavePhoneList(list.table());
+            phonelist::SavePhoneList(store, list.table());
         } else if (mode == QLatin1String("count")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
             bm_killpoint_arm(0);
-            phonelist::SavePhoneList(list.table());
+            phonelist::SavePhoneList(store, list.table());
             std::printf("%d\n", bm_killpoint_disarm());
         } else if (mode == QLatin1String("killat") && args.size() >= 4) {
             storegenerations::fillTable(list, generationArgument(args, 4));
             bm_killpoint_arm(args[3].toInt());
-            phonelist::SavePhoneList(list.table());
+            phonelist::SavePhoneList(store, list.table());
             bm_killpoint_disarm();
             std::printf("survived\n");
         } else if (mode == QLatin1String("loop")) {
             for (int round = 0;; ++round) {
                 storegenerations::fillTable(list, round % 2 == 0 ? 'A' : 'B');
-                phonelist::SavePhoneList(list.table());
+                phonelist::SavePhoneList(store, list.table());
                 std::printf("saved\n");
                 std::fflush(stdout);
             }

@@ -40,9 +40,9 @@ protected:
 
     // Reads the store afresh, as the program's next start would.
     char stored(QString* problem) {
-        settings::setStoreFolder(env.settingsFolder());
+        settings::Store next(env.settingsFolder());
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(list);
+        phonelist::LoadPhoneList(next, list);
         return storegenerations::recognise(list.table(), problem);
     }
 

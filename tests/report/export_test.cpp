@@ -12,6 +12,7 @@
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
@@ -55,7 +56,7 @@ protected:
 
     // The working workbook a generation run saves for the rows installed now.
     QByteArray generatedWorkbook() {
-        otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+        otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
         const QByteArray bytes = safefile::readAll(file);
@@ -76,19 +77,22 @@ protected:
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     QTemporaryDir m_out;
 };
 
 TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
-    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    phonelist::SaveSheetTitle(QStringLiteral("Harbour Rowing Club"));
+    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const std::vector<Row> rows = generationfixture::realisticRows();
     generationfixture::installTable(m_list, rows);
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file),
-              QString());
+    EXPECT_EQ(
+        sheetexport::exportSheet(
+            m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file),
+        QString());
     EXPECT_EQ(safefile::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
 }
@@ -101,7 +105,8 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
     const QString generatedStamp = cellText(reread(generatedFile), 1, 8);
     ASSERT_FALSE(generatedStamp.isEmpty());
 
-    sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
+    sheetexport::SheetContent content =
+        sheetexport::storedContent(m_environment.store(), m_list.table());
     EXPECT_FALSE(content.lastUpdated.isEmpty());
     content.lastUpdated = generatedStamp;
     const QString file = path(QStringLiteral("list.xls"));
@@ -110,11 +115,12 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
 }
 
 TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
-    settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
     generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
-    const QByteArray store = safefile::readAll(settings::storeFilePath());
+    const QByteArray store = safefile::readAll(m_environment.settingsFile());
 
-    const sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
+    const sheetexport::SheetContent content =
+        sheetexport::storedContent(m_environment.store(), m_list.table());
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
@@ -123,13 +129,14 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
               QString());
     EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
               QString());
-    EXPECT_EQ(safefile::readAll(settings::storeFilePath()), store);
+    EXPECT_EQ(safefile::readAll(m_environment.settingsFile()), store);
 }
 
 TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
     generationfixture::installTable(m_list, generationfixture::realisticRows());
     m_list.table().Move(3);
-    const sheetexport::SheetContent content = sheetexport::storedContent(m_list.table());
+    const sheetexport::SheetContent content =
+        sheetexport::storedContent(m_environment.store(), m_list.table());
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
         EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(name)), QString())
             << name.toStdString();
@@ -190,8 +197,8 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     const QStringList before = entriesOf(m_out.path());
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
 
-    const QString error =
-        sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file);
+    const QString error = sheetexport::exportSheet(
+        m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -228,7 +235,8 @@ TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
     m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeWrapText));
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
     const QString error = sheetexport::exportSheet(
-        m_engine, sheetexport::storedContent(m_list.table()), path(QStringLiteral("list.xls")));
+        m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()),
+        path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -285,16 +293,18 @@ class StoredTitle : public Export, public ::testing::WithParamInterface<TitleCas
 TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     const TitleCase& c = GetParam();
     if (c.stored)
-        phonelist::SaveSheetTitle(*c.stored);
+        phonelist::SaveSheetTitle(m_environment.store(), *c.stored);
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(sheetexport::exportSheet(m_engine, sheetexport::storedContent(m_list.table()), file),
-              QString());
+    ASSERT_EQ(
+        sheetexport::exportSheet(
+            m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file),
+        QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Engine.h"
 
 #include <QFile>
@@ -46,8 +47,8 @@ private:
 class GenerationCancel : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings::SaveSetting(QStringLiteral("Last Updated"),
-                              QStringLiteral("1/2/2026 3:04:05 PM"));
+        m_environment.store().SaveSetting(QStringLiteral("Last Updated"),
+                                          QStringLiteral("1/2/2026 3:04:05 PM"));
         generationfixture::installTable(m_list, generationfixture::realisticRows());
         m_list.table().SetCurrentPosition(7);
         // Something of someone else's in the folder, which a cancelled run leaves alone.
@@ -61,7 +62,7 @@ protected:
         windows.setMousePointer(99);
         windows.events.clear();
         const otl::RunOutcome outcome =
-            otl::generate(m_engine, m_list, windows.ports(), m_draw, m_dialogs, &progress);
+            otl::generate(m_engine, m_list, windows.ports(), m_draw, m_services, &progress);
         m_events = windows.events;
         m_previewShown = windows.preview().shown;
         m_mainHidden = windows.mainHidden;
@@ -75,6 +76,7 @@ protected:
     phonelist::PhoneList m_list;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     QStringList m_events;
     bool m_previewShown = false;
     bool m_mainHidden = false;

@@ -9,6 +9,7 @@
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
@@ -24,13 +25,13 @@ using generationfixture::textAt;
 
 const char* const kNotSet = "Object variable or With block variable not set";
 
-QString report(const QString& description, int line) {
+QString report(settings::Store& store, const QString& description, int line) {
     return description +
            QStringLiteral("\r\nin Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 "
                           "at line ") +
            QString::number(line) +
            QStringLiteral("\r\rPlease email screenshot of this message to ") +
-           appconfig::supportAddress();
+           appconfig::supportAddress(store);
 }
 
 // What the engine says when the named operation is made to fail.
@@ -58,7 +59,7 @@ QString creationFailure() {
 class GenerationFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
+        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
         generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     }
 
@@ -87,23 +88,26 @@ protected:
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
 };
 
 TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {
     const QString cannotCreate = creationFailure();
     ASSERT_FALSE(cannotCreate.isEmpty());
     m_engine = sheet::Engine(sheet::FaultPlan().failStarting());
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     const std::vector<int> expected = {102, 104, 106, 108, 110, 112, 116, 118, 122, 124,
                                        126, 128, 130, 132, 134, 136, 138, 140, 158, 160,
                                        162, 164, 168, 172, 174, 176, 178, 180, 184};
     EXPECT_EQ(reportedLines(), expected);
     ASSERT_EQ(m_dialogs.boxes.size(), expected.size());
-    EXPECT_EQ(m_dialogs.boxes[0].text, report(cannotCreate, 102));
-    EXPECT_EQ(m_dialogs.boxes[1].text, report(QString::fromUtf8(kNotSet), 104));
-    EXPECT_EQ(m_dialogs.boxes[22].text, report(cannotCreate, 168));
-    EXPECT_EQ(m_dialogs.boxes.back().text, report(QStringLiteral("Invalid picture"), 184));
+    EXPECT_EQ(m_dialogs.boxes[0].text, report(m_environment.store(), cannotCreate, 102));
+    EXPECT_EQ(m_dialogs.boxes[1].text,
+              report(m_environment.store(), QString::fromUtf8(kNotSet), 104));
+    EXPECT_EQ(m_dialogs.boxes[22].text, report(m_environment.store(), cannotCreate, 168));
+    EXPECT_EQ(m_dialogs.boxes.back().text,
+              report(m_environment.store(), QStringLiteral("Invalid picture"), 184));
 
     expectHandedOver();
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
@@ -119,10 +123,10 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     // Title, label, stamp, eight captions and the first nine data cells succeed.
     m_engine =
         sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeFormulaR1C1, 20));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
-    EXPECT_EQ(m_dialogs.boxes[0].text, report(description, 124));
+    EXPECT_EQ(m_dialogs.boxes[0].text, report(m_environment.store(), description, 124));
     expectHandedOver();
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
     ASSERT_EQ(m_temp.entries().size(), 1) << m_temp.entries().join(' ').toStdString();
@@ -140,11 +144,12 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
 
 TEST_F(GenerationFailure, NoPhoneListTableIsReportedAtTheLayoutLine) {
     m_list.replaceTable(nullptr);
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
-    EXPECT_EQ(
-        m_dialogs.boxes[0].text,
-        report(QStringLiteral("Object required: the phone list table has not been created."), 124));
+    EXPECT_EQ(m_dialogs.boxes[0].text,
+              report(m_environment.store(),
+                     QStringLiteral("Object required: the phone list table has not been created."),
+                     124));
     expectHandedOver();
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 }
@@ -164,7 +169,7 @@ class FailingOperation : public GenerationFailure,
 
 TEST_P(FailingOperation, ReportsItsLinesAndGoesOn) {
     m_engine = sheet::Engine(sheet::FaultPlan().failOperation(GetParam().operation));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_EQ(reportedLines(), GetParam().lines);
     expectHandedOver();
     EXPECT_EQ(QFileInfo::exists(m_windows.preview().excelFile()), GetParam().saved);
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
     m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::SheetsCount));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const std::shared_ptr<sheet::Application> reader =
         snapshot::openInNewInstance(sheet::Engine(), m_windows.preview().excelFile());
     const sheet::WorkbookData& book = reader->Workbooks().Item(1)->data();

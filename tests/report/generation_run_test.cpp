@@ -8,6 +8,7 @@
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Range.h"
@@ -47,7 +48,9 @@ QString firstDrawnName(quint64 state, float time) {
 
 class Generation : public ::testing::Test {
 protected:
-    void SetUp() override { settings::SaveSetting(QStringLiteral("Last Updated"), kStamp); }
+    void SetUp() override {
+        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    }
 
     // The working workbook read back by a new instance.
     std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
@@ -62,6 +65,7 @@ protected:
     generationfixture::RecordingWindows m_windows;
     otl::NameDraw m_draw{services::system()};
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     std::shared_ptr<sheet::Application> m_reader;
 };
 
@@ -79,7 +83,7 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(m_list, rows);
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -131,7 +135,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
     for (const auto& [row, points] : cases)
         rows.push_back(row);
     generationfixture::installTable(m_list, rows);
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     const sheet::WorksheetData& sheet = book->data().sheets[0];
@@ -150,7 +154,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
     generationfixture::installTable(m_list, {generationfixture::lineCountRows().front().first,
                                              generationfixture::longTextRow(10000)});
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
     const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
@@ -166,7 +170,7 @@ TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
     m_engine = sheet::Engine(sheet::FaultPlan().setSheetsInNewWorkbook(1));
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
@@ -208,7 +212,7 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     }
     }
     generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -241,9 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
     m_draw = otl::NameDraw(5, [] { return 50000.0f; });
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -254,12 +258,12 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
     m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeCopyPicture));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_dialogs);
+    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

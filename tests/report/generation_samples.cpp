@@ -48,9 +48,9 @@ QJsonArray rowsJson(const std::vector<Row>& rows) {
     return array;
 }
 
-// Writes each sample's workbook and the manifest, each run telling its boxes to `dialogs`;
-// false when one could not be made.
-bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
+// Writes each sample's workbook and the manifest, each run on these services; false when one
+// could not be made.
+bool writeSamples(const QString& output, const Services& services) {
     const std::vector<std::pair<QString, std::vector<Row>>> samples = {
         {QStringLiteral("empty"), {}},
         {QStringLiteral("one"), {generationfixture::awkwardRow()}},
@@ -68,7 +68,7 @@ bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
         lineHeights.append(points);
     }
     const QString lastUpdated = generationfixture::referenceLastUpdated();
-    settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
+    services.store->SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
 
     QJsonArray manifest;
     for (const auto& [name, listed] : samples) {
@@ -78,7 +78,7 @@ bool writeSamples(const QString& output, dialogs::DialogSeam& dialogs) {
         phonelist::PhoneList list;
         generationfixture::installTable(list, rows);
         phonelistreport::NameDraw draw(services::system());
-        phonelistreport::generate(sheet::Engine(), list, windows.ports(), draw, dialogs);
+        phonelistreport::generate(sheet::Engine(), list, windows.ports(), draw, services);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);
@@ -112,11 +112,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir settingsFolder;
-    settings::setStoreFolder(settingsFolder.path());
     FailingDialogs dialogs;
+    Services services = services::system();
+    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    services.dialogs = dialogs;
     bool written = false;
     try {
-        written = writeSamples(QString::fromLocal8Bit(argv[1]), dialogs);
+        written = writeSamples(QString::fromLocal8Bit(argv[1]), services);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
     }

@@ -26,7 +26,7 @@ const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings::SaveSetting(QStringLiteral("Last Updated"), kStamp);
+        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
         startBuild(sheet::Engine());
     }
     // A build in an instance of the engine, with a new workbook.
@@ -62,7 +62,7 @@ class LayoutOfTable : public Layout, public ::testing::WithParamInterface<TableC
 TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
     const std::vector<Row> rows = GetParam().rows();
     generationfixture::installTable(m_list, rows);
-    m_build.layoutSheet(m_list);
+    m_build.layoutSheet(m_environment.store(), m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     const int n = int(rows.size());
     EXPECT_EQ(active().selection, (sheet::CellRange{{3, 1}, {3 + n, 8}}));
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Layout, TheTableReturnsToItsCurrentRow) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(5));
     m_list.table().SetCurrentPosition(3);
-    m_build.layoutSheet(m_list);
+    m_build.layoutSheet(m_environment.store(), m_list);
     EXPECT_EQ(m_list.table().CurrentPosition(), 3);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Layout, ATablePastItsEndIsLaidOutAndStaysThere) {
     generationfixture::installTable(m_list, rows);
     while (!m_list.table().Eof())
         m_list.table().MoveNext();
-    m_build.layoutSheet(m_list);
+    m_build.layoutSheet(m_environment.store(), m_list);
     generationfixture::expectPhoneListSheet(active(), formats(), rows, kStamp);
     EXPECT_TRUE(m_list.table().Eof());
 }
@@ -106,7 +106,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
     testsupport::FreshEnvironment noSettings;
     generationfixture::installTable(m_list, {});
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    m_build.layoutSheet(m_list);
+    m_build.layoutSheet(noSettings.store(), m_list);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QStringList candidates;
     for (QDateTime t = before; t <= after; t = t.addSecs(1))
@@ -117,7 +117,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
 
 TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(3));
-    m_build.layoutSheet(m_list);
+    m_build.layoutSheet(m_environment.store(), m_list);
     ASSERT_EQ(m_workbook->data().sheets.size(), 3u);
     for (size_t other : {size_t(1), size_t(2)}) {
         const sheet::WorksheetData& data = m_workbook->data().sheets[other];
@@ -133,7 +133,7 @@ TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
     // Title, label, stamp and eight captions, then the first data cell succeed.
     startBuild(
         sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeFormulaR1C1, 12)));
-    EXPECT_THROW(m_build.layoutSheet(m_list), sheet::AutomationError);
+    EXPECT_THROW(m_build.layoutSheet(m_environment.store(), m_list), sheet::AutomationError);
     EXPECT_EQ(generationfixture::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(generationfixture::textAt(active(), 4, 2), QString());
     EXPECT_EQ(generationfixture::textAt(active(), 3, 8), QStringLiteral("E-mail"));
@@ -145,7 +145,7 @@ TEST_F(Layout, WithoutABuildApplicationNothingCanBeLaidOut) {
     m_build.release();
     generationfixture::installTable(m_list, {});
     try {
-        m_build.layoutSheet(m_list);
+        m_build.layoutSheet(m_environment.store(), m_list);
         FAIL() << "laid out without an application";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "Object variable or With block variable not set");

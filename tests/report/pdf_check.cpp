@@ -9,6 +9,7 @@
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServices.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SnapshotPainter.h"
@@ -193,8 +194,8 @@ class ReferencePdf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_out.isValid());
-        settings::SaveSetting(QStringLiteral("Last Updated"),
-                              generationfixture::referenceLastUpdated());
+        m_environment.store().SaveSetting(QStringLiteral("Last Updated"),
+                                          generationfixture::referenceLastUpdated());
     }
 
     QString path(const QString& name) const { return m_out.filePath(name); }
@@ -205,7 +206,7 @@ protected:
         generationfixture::RecordingWindows windows;
         generationfixture::installTable(m_list, referenceRows());
         phonelistreport::NameDraw draw{services::system()};
-        phonelistreport::generate(m_engine, m_list, windows.ports(), draw, m_dialogs);
+        phonelistreport::generate(m_engine, m_list, windows.ports(), draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         return windows.preview().picture;
     }
@@ -213,6 +214,7 @@ protected:
     testsupport::FreshEnvironment m_environment;
     const sheet::Engine m_engine;
     testsupport::ScriptedDialogs m_dialogs;
+    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     phonelist::PhoneList m_list;
     QTemporaryDir m_out;
 };

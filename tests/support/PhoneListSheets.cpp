@@ -1,8 +1,8 @@
 #include "tests/support/PhoneListSheets.h"
 
-#include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
+#include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
 #include "tests/support/SampleRows.h"
 #include "workbook/automation/Application.h"
@@ -33,7 +33,6 @@ void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) 
 }
 
 PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated) {
-    settings::SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
     phonelist::PhoneList list;
     installTable(list, rows);
     phonelistreport::SheetBuild build;
@@ -41,7 +40,7 @@ PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QStr
     PhoneListSheet sheet;
     sheet.app = build.application().shared_from_this();
     sheet.book = sheet.app->Workbooks().Add();
-    build.layoutSheet(list);
+    build.layoutSheet(list.table(), phonelist::defaultSheetTitle(), lastUpdated);
     return sheet;
 }
 

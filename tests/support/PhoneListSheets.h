@@ -28,8 +28,9 @@ std::vector<ListRow> sampleListRows(int count);
 // Gives the list a fresh table holding these rows, its cursor on the first one.
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows);
 
-// The sheet the layout makes of these rows with this "Last Updated" text, on the
-// application it was built with, an instance of the installed engine; the build lets it go.
+// The sheet the layout makes of these rows under the default title and this "Last Updated"
+// text, on the application it was built with, an instance of the installed engine; the build
+// lets it go.
 struct PhoneListSheet {
     std::shared_ptr<sheet::Application> app;
     std::shared_ptr<sheet::Workbook> book;

@@ -4,16 +4,18 @@
 
 namespace testsupport {
 
-FreshEnvironment::FreshEnvironment() : m_previousSettingsFolder(settings::storeFolder()) {
-    settings::setStoreFolder(m_settings.path());
-}
+FreshEnvironment::FreshEnvironment()
+    : m_store(std::make_shared<settings::Store>(m_settings.path())) {}
 
-FreshEnvironment::~FreshEnvironment() {
-    settings::setStoreFolder(m_previousSettingsFolder);
-}
+FreshEnvironment::~FreshEnvironment() = default;
 
 QString FreshEnvironment::settingsFile() const {
-    return settings::storeFilePath();
+    return m_store->filePath();
+}
+
+settings::Store& FreshEnvironment::reopenStore() {
+    m_store = std::make_shared<settings::Store>(m_settings.path());
+    return *m_store;
 }
 
 QString sourcePath(const QString& relative) {

@@ -5,11 +5,14 @@
 
 #include <memory>
 
+namespace settings {
+class Store;
+}
+
 namespace testsupport {
 
-// A fresh, empty settings store and program folder for one test. The store is in use until
-// it goes out of scope, when the one in use before is restored; the program folder is what
-// the test hands to the program (testsupport::quietServices does).
+// A fresh, empty settings store and program folder for one test, in temporary folders that
+// go with it. The test hands them to the program (testsupport::quietServices does).
 class FreshEnvironment {
 public:
     FreshEnvironment();
@@ -18,11 +21,17 @@ public:
     QString settingsFolder() const { return m_settings.path(); }
     QString programFolder() const { return m_program.path(); }
     QString settingsFile() const;
+    // The store in the settings folder, one for the whole test unless reopened.
+    settings::Store& store() const { return *m_store; }
+    const std::shared_ptr<settings::Store>& sharedStore() const { return m_store; }
+    // Forgets what the store has read and opens the file again, as the next start does.
+    // Services that hold the old store keep it.
+    settings::Store& reopenStore();
 
 private:
-    QString m_previousSettingsFolder;
     QTemporaryDir m_settings;
     QTemporaryDir m_program;
+    std::shared_ptr<settings::Store> m_store;
 };
 
 // A folder of the source tree (reference data, fixtures).

@@ -1,10 +1,17 @@
 #include "tests/support/TestServices.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QUrl>
 
 namespace testsupport {
 
-Services quietServices(const QString& programFolder, dialogs::DialogSeam& seam) {
+Services quietServices(const FreshEnvironment& environment, dialogs::DialogSeam& seam) {
+    return quietServices(environment.programFolder(), environment.sharedStore(), seam);
+}
+
+Services quietServices(const QString& programFolder, std::shared_ptr<settings::Store> store,
+                       dialogs::DialogSeam& seam) {
     Services quiet = services::system();
     quiet.drawPercent = [] { return 1; };
     quiet.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
@@ -13,6 +20,7 @@ Services quietServices(const QString& programFolder, dialogs::DialogSeam& seam) 
     // test says so.
     quiet.steadyMilliseconds = [] { return qint64(0); };
     quiet.programFolder = programFolder;
+    quiet.store = std::move(store);
     quiet.dialogs = seam;
     return quiet;
 }

@@ -57,7 +57,7 @@ class ContactCommandsTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     QTemporaryDir folder;
     phonelist::PhoneList list;
@@ -73,7 +73,7 @@ protected:
             {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
         for (int r = 0; r < lastNames.size(); ++r)
             entries.append({RowKey(1, r + 1), lastNames[r]});
-        settings::SaveSettings(entries);
+        env.store().SaveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();
@@ -99,7 +99,7 @@ protected:
         return texts;
     }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(QString()); }
+    QString stamp() { return phonelist::LastUpdated(env.store(), QString()); }
 };
 
 } // namespace
@@ -145,7 +145,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
         form.reset();
         start({"Abbott", "Baker"});
-        settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+        env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
         dialogs.chooseNext(c.button);
         const size_t choicesBefore = dialogs.choices.size();
         runImport(fixture(QLatin1String(c.name), c.data));
@@ -170,7 +170,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
 
 TEST_F(ContactCommandsTest, CancelAtTheChoiceChangesNothing) {
     start({"Abbott"});
-    settings::SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
     dialogs.chooseNext(2);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
     EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});

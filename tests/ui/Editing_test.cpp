@@ -46,7 +46,7 @@ class EditingTest : public ::testing::Test {
 public:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
@@ -65,7 +65,7 @@ public:
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
                 entries.append({RowKey(c + 1, r + 1), rows[r][c]});
-        settings::SaveSettings(entries);
+        env.store().SaveSettings(entries);
     }
     void start() {
         form = std::make_unique<MainWindow>(list, services, engine, makePreview);
@@ -87,7 +87,7 @@ public:
     }
     QModelIndex current() { return form->grid()->currentIndex(); }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(QString()); }
+    QString stamp() { return phonelist::LastUpdated(env.store(), QString()); }
 
     void clickCell(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);
@@ -364,7 +364,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         storeTable({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}});
-        settings::SaveSettings({{QStringLiteral("RowCount"), "4"}});
+        env.store().SaveSettings({{QStringLiteral("RowCount"), "4"}});
         start();
         now = kFirstMoment;
         clickCell(3, 0);
@@ -389,7 +389,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         EXPECT_EQ(state(), before);
 
         form.reset();
-        settings::SaveSettings({{kLastUpdated, QString()}});
+        env.store().SaveSettings({{kLastUpdated, QString()}});
     }
 }
 

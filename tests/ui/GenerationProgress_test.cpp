@@ -64,7 +64,7 @@ protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
     testsupport::TemporaryFolder temp;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     PreviewSpy preview;
     ProgressWatcher watcher;
@@ -93,7 +93,7 @@ protected:
             entries.append({phonelist::RowKey(1, r), QStringLiteral("Name %1").arg(r)});
             entries.append({phonelist::RowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
-        settings::SaveSettings(entries);
+        env.store().SaveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
         form->load();
         form->show();

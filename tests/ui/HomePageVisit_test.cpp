@@ -13,11 +13,13 @@
 
 namespace {
 
-// Services that record what would open and draw what the test says.
+// Services that record what would open and draw what the test says, on the environment's
+// store.
 struct RecordingServices {
     std::vector<QUrl> opened;
     Services services = services::system();
-    RecordingServices() {
+    explicit RecordingServices(const testsupport::FreshEnvironment& env) {
+        services.store = env.sharedStore();
         services.openUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;
@@ -32,7 +34,7 @@ struct RecordingServices {
 
 TEST(HomePageVisit, OpensTheMakersPageExactlyWhenSevenIsDrawn) {
     testsupport::FreshEnvironment env;
-    RecordingServices world;
+    RecordingServices world(env);
     for (int drawn : {1, 6, 8, 70, 100}) {
         world.draw(drawn);
         homepage::openAtRandom(world.services);
@@ -46,10 +48,11 @@ TEST(HomePageVisit, OpensTheMakersPageExactlyWhenSevenIsDrawn) {
 
 TEST(HomePageVisit, OpensTheConfiguredAddressAndIgnoresAFailingBrowser) {
     testsupport::FreshEnvironment env;
-    settings::SaveSetting(QStringLiteral("HomePage"),
-                          QStringLiteral("https://maker.example.net/list"));
+    env.store().SaveSetting(QStringLiteral("HomePage"),
+                            QStringLiteral("https://maker.example.net/list"));
     int calls = 0;
     Services world = services::system();
+    world.store = env.sharedStore();
     world.openUrl = [&](const QUrl& url) {
         ++calls;
         EXPECT_EQ(url.toString(), QStringLiteral("https://maker.example.net/list"));

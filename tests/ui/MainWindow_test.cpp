@@ -95,7 +95,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
@@ -123,7 +123,7 @@ protected:
             entries.append({RowKey(1, r + 1), lastNames[r]});
             entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
         }
-        settings::SaveSettings(entries);
+        env.store().SaveSettings(entries);
     }
 
     RecordSet& table() { return list.table(); }
@@ -323,10 +323,10 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     start();
     editCell(2, 1, QStringLiteral("Zoë, \"Jo\" = 100%"));
     EXPECT_EQ(table().ValueAt(2, 1), FieldValue(QStringLiteral("Zoë, \"Jo\" = 100%")));
-    EXPECT_TRUE(settings::GetSetting(RowKey(2, 3)).isEmpty()) << "rows are stored at closing";
+    EXPECT_TRUE(env.store().GetSetting(RowKey(2, 3)).isEmpty()) << "rows are stored at closing";
     form->close();
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
-    EXPECT_EQ(settings::GetSetting(RowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
     form.reset();
     start();
     EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, EscapeCancelsAnEditAndNothingIsStamped) {
     start();
     editCell(4, 0, QStringLiteral("Typed"), Qt::Key_Escape);
     EXPECT_EQ(table().ValueAt(4, 0), FieldValue(QString()));
-    EXPECT_TRUE(settings::GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
 }
 
 TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
     openEditor(1, 0);
     typeText(QApplication::focusWidget(), QStringLiteral("Unfinished"));
     form->close();
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 2)), QStringLiteral("Unfinished"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 2)), QStringLiteral("Unfinished"));
 }
 
 TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
@@ -399,14 +399,14 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
-    EXPECT_TRUE(settings::GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
     // The stamp goes with the edit's write, in the background.
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        return settings::GetSetting(QStringLiteral("Last Updated")) ==
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return env.store().GetSetting(QStringLiteral("Last Updated")) ==
                phonelist::LastUpdatedText(kEditMoment);
     }));
-    EXPECT_EQ(settings::GetSetting(RowKey(7, 1)), QStringLiteral("07700 900123"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(7, 1)), QStringLiteral("07700 900123"));
 }
 
 TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, InsertKeepsNullsAndTexts) {
 }
 
 TEST_F(MainWindowTest, InsertOnAnEmptyTableAddsOneSelectedRow) {
-    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     ASSERT_EQ(table().RecordCount(), 0);
     click(form->rowButton(0));
@@ -496,7 +496,7 @@ TEST_F(MainWindowTest, InsertWorksBeyondFiveHundredRows) {
 }
 
 TEST_F(MainWindowTest, InsertOnAFullSheetIsRefusedWithAMessage) {
-    settings::SaveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
+    env.store().SaveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
     start();
     ASSERT_EQ(table().RecordCount(), phonelist::kMaxRows);
     click(form->rowButton(0));
@@ -567,7 +567,7 @@ TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
 }
 
 TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
-    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     click(form->rowButton(1));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -584,13 +584,15 @@ TEST_F(MainWindowTest, DeleteAllGivesTheStoredCountOfEmptyRows) {
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
         form.reset();
-        QFile::remove(settings::storeFilePath());
-        settings::setStoreFolder(env.settingsFolder());
+        // A first start: no file, and nothing read of one.
+        QFile::remove(env.settingsFile());
+        env.reopenStore();
+        services.store = env.sharedStore();
         start();
         editCell(0, 0, QStringLiteral("Kept until cleared"));
         if (c.stored)
-            settings::SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
-        const QString stampBefore = settings::GetSetting(QStringLiteral("Last Updated"));
+            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+        const QString stampBefore = env.store().GetSetting(QStringLiteral("Last Updated"));
         const std::size_t boxesBefore = dialogs.boxes.size();
         dialogs.answerNext(dialogs::Yes);
         click(form->deleteAllButton());
@@ -604,8 +606,8 @@ TEST_F(MainWindowTest, DeleteAllGivesTheStoredCountOfEmptyRows) {
         for (int r = 0; r < c.rows; ++r)
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
         EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
-        EXPECT_EQ(settings::GetSetting(QStringLiteral("Last Updated")), stampBefore);
-        EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
+        EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), stampBefore);
+        EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
     }
 }
 
@@ -659,7 +661,7 @@ TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
     dialogs.answerNext(dialogs::Yes);
     click(form->rowButton(1));
     editCell(0, 0, QStringLiteral("Changed"));
-    settings::SaveSetting(QStringLiteral("RowCount"), QStringLiteral("3"));
+    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("3"));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     EXPECT_EQ(form->gridModel()->rowCount(), 3);
@@ -750,7 +752,7 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     editCell(0, 0, QStringLiteral("Session"));
     clickCell(3, 0);
     form->sessionEndWatcher().commitSessionData();
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Session"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Session"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().CurrentPosition(), 3);
 }
@@ -761,34 +763,33 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
     editCell(2, 7, QStringLiteral("sig@example.org"));
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_TRUE(form->sessionEndWatcher().endRequested());
-    EXPECT_EQ(settings::GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
 }
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
     form = std::make_unique<MainWindow>(list, services, engine, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
 }
 
 TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
     start();
     editCell(0, 0, QStringLiteral("Precious"));
     // A folder where the store file should be makes every write fail.
-    QFile::remove(settings::storeFilePath());
-    ASSERT_TRUE(QDir().mkpath(settings::storeFilePath()));
-    settings::setStoreFolder(env.settingsFolder());
+    QFile::remove(env.settingsFile());
+    ASSERT_TRUE(QDir().mkpath(env.settingsFile()));
     dialogs.answerNext(dialogs::No);
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_TRUE(
         dialogs.boxes.back().text.startsWith(QStringLiteral("The phone list could not be saved")));
-    QDir().rmdir(settings::storeFilePath());
-    settings::setStoreFolder(env.settingsFolder());
+    QDir().rmdir(env.settingsFile());
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
+    // As the next start reads it.
+    EXPECT_EQ(env.reopenStore().GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
 }
 
 namespace {
@@ -974,5 +975,5 @@ TEST_F(MainWindowTest, CtrlQClosesAsTheWindowsCloseDoes) {
     EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(settings::GetSetting(RowKey(1, 1), QString()), QStringLiteral("A"));
+    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1), QString()), QStringLiteral("A"));
 }

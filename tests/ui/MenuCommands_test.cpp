@@ -105,7 +105,7 @@ class MenuCommandsTest : public ::testing::Test {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     QTemporaryDir temp;
     QTemporaryDir out;
@@ -138,7 +138,7 @@ protected:
             entries.append({RowKey(1, r + 1), lastNames[r]});
             entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
         }
-        settings::SaveSettings(entries);
+        env.store().SaveSettings(entries);
     }
     void start() {
         form = std::make_unique<MainWindow>(
@@ -206,7 +206,7 @@ TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Brindlemark 1.")))
         << dialogs.boxes[0].text.toStdString();
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("telephone list")));
-    EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress()));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress(env.store())));
 }
 
 TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) {
@@ -286,7 +286,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0].text, phonelist::defaultSheetTitle());
-    EXPECT_EQ(phonelist::ReadSheetTitle(), QStringLiteral("Harbour Rowing Club"));
+    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
 
     // The generated sheet, and the dialog the next time, show it.
     form->startCreatingTemplate();
@@ -300,7 +300,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 2u);
     EXPECT_EQ(dialogs.texts[1].text, QStringLiteral("Harbour Rowing Club"));
-    EXPECT_EQ(phonelist::ReadSheetTitle(), QStringLiteral("Harbour Rowing Club"));
+    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
     preview->close();
 }
 
@@ -311,7 +311,7 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The title was not changed.")));
-    EXPECT_EQ(phonelist::ReadSheetTitle(), phonelist::defaultSheetTitle());
+    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), phonelist::defaultSheetTitle());
 }
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {

@@ -114,7 +114,7 @@ protected:
 
     testsupport::FreshEnvironment environment;
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
+    Services services = testsupport::quietServices(environment, dialogs);
     QTemporaryDir folder;
     QString workbook;
     MainWindowDouble mainWindow;
@@ -378,9 +378,10 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(QFile::exists(workbook));
     EXPECT_EQ(programEnds, 1);
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
-    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(4, 2)), QStringLiteral("12 Mill Lane"));
+    EXPECT_EQ(environment.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(4, 2)),
+              QStringLiteral("12 Mill Lane"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -416,7 +417,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     ASSERT_TRUE(
         WindowPointer::loadCursorFile(WindowPointer::handCursorPath(environment.programFolder()))
             .has_value());
-    const Services services = testsupport::quietServices(environment.programFolder());
+    const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
     form.setProgramEnd([] {});
@@ -435,7 +436,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a cursor at all");
     file.close();
-    const Services services = testsupport::quietServices(environment.programFolder());
+    const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
     form.setProgramEnd([] {});
@@ -455,10 +456,10 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
     QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    settings::setStoreFolder(plain + QStringLiteral("/store"));
+    services.store = std::make_shared<settings::Store>(plain + QStringLiteral("/store"));
     open(markedPicture(QSize(800, 600)));
     EXPECT_TRUE(form.close());
-    settings::setStoreFolder(environment.settingsFolder());
+    services.store = environment.sharedStore();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
         QStringLiteral("The telephone list could not be saved.\r\n")));
@@ -475,14 +476,14 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     list.replaceTable(phonelist::CreatePhoneListTable());
     list.table().AddNew();
     list.table().Fields(0).SetValue(QStringLiteral("Okafor"));
-    BackgroundStoreWriter writer(list, {});
+    BackgroundStoreWriter writer(list, environment.sharedStore(), {});
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
     PreviewWindow shared(list, services, sheet::Engine(), &mainWindow, &writer);
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());
-    EXPECT_EQ(settings::GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 

@@ -80,7 +80,7 @@ protected:
     QTemporaryDir targets;
     const QByteArray contents = workbookBytes();
     QString workbook;
-    const Services services = testsupport::quietServices(environment.programFolder(), dialogs);
+    const Services services = testsupport::quietServices(environment, dialogs);
     phonelist::PhoneList list;
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
 };

@@ -82,7 +82,7 @@ QStringList listingOrder(const QString& folder) {
 class SplashTest : public ::testing::Test {
 protected:
     QString splashFolder() const { return env.programFolder() + QStringLiteral("/Splash"); }
-    bool storeWritten() const { return QFileInfo::exists(settings::storeFilePath()); }
+    bool storeWritten() const { return QFileInfo::exists(env.settingsFile()); }
     QCheckBox* check1() { return splash.findChild<QCheckBox*>(QStringLiteral("Check1")); }
     QWidget* child(const char* name) { return splash.findChild<QWidget*>(QLatin1String(name)); }
 
@@ -98,7 +98,7 @@ protected:
 
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     SteppingClock clock;
     SplashWindow splash{services, &clock};
     bool visibleThroughout = true;
@@ -116,8 +116,8 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         testsupport::FreshEnvironment fresh;
         writePicture(fresh.programFolder() + "/Splash/picture.png", 20, 10);
         if (c.stored)
-            settings::SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
-        const Services services = testsupport::quietServices(fresh.programFolder());
+            fresh.store().SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
+        const Services services = testsupport::quietServices(fresh);
         SteppingClock caseClock;
         SplashWindow window(services, &caseClock);
         window.SplashShow();
@@ -125,9 +125,9 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         EXPECT_EQ(window.picturePath().isEmpty(), !c.shown);
         EXPECT_FALSE(window.isVisible());
         if (c.stored)
-            EXPECT_EQ(settings::GetSetting(QStringLiteral("ShowAgain")), QString(c.stored));
+            EXPECT_EQ(fresh.store().GetSetting(QStringLiteral("ShowAgain")), QString(c.stored));
         else
-            EXPECT_FALSE(QFileInfo::exists(settings::storeFilePath()));
+            EXPECT_FALSE(QFileInfo::exists(fresh.settingsFile()));
     }
 }
 
@@ -161,14 +161,14 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
         SCOPED_TRACE(c.what);
         testsupport::FreshEnvironment fresh;
         c.prepare(fresh.programFolder() + "/Splash");
-        const Services services = testsupport::quietServices(fresh.programFolder());
+        const Services services = testsupport::quietServices(fresh);
         SteppingClock caseClock;
         SplashWindow window(services, &caseClock);
         window.SplashShow();
         EXPECT_EQ(caseClock.calls, 0);
         EXPECT_TRUE(window.picturePath().isEmpty());
         EXPECT_FALSE(window.isVisible());
-        EXPECT_FALSE(QFileInfo::exists(settings::storeFilePath()));
+        EXPECT_FALSE(QFileInfo::exists(fresh.settingsFile()));
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
     clock.duringWait = [&](int call) {
         if (call == 2 || call == 5) {
             QTest::mouseClick(check1(), Qt::LeftButton, {}, QPoint(10, 12));
-            storedAfterClick << settings::GetSetting(QStringLiteral("ShowAgain"));
+            storedAfterClick << env.store().GetSetting(QStringLiteral("ShowAgain"));
         }
     };
     showAndWatch();
@@ -343,7 +343,7 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
             QTest::keyClick(check1(), Qt::Key_Space);
     };
     showAndWatch();
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
@@ -360,7 +360,7 @@ TEST_F(SplashTest, AChoiceThatCannotBeStoredIsReportedAndUndone) {
     bool checkedAfterClick = true;
     clock.duringWait = [&](int call) {
         if (call == 1) {
-            settings::setStoreFolder(blocker + "/store");
+            services.store = std::make_shared<settings::Store>(blocker + "/store");
             QTest::mouseClick(check1(), Qt::LeftButton, {}, QPoint(10, 12));
             checkedAfterClick = check1()->isChecked();
         }
@@ -379,7 +379,7 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     testsupport::FreshEnvironment env;
     writePicture(env.programFolder() + "/Splash/picture.png", 400, 200);
     writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
-    const Services services = testsupport::quietServices(env.programFolder());
+    const Services services = testsupport::quietServices(env);
     SplashWindow splash(services);
     bool visibleWhenClicked = false;
     QTimer::singleShot(0, &splash, [&] {
@@ -389,7 +389,7 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     });
     splash.SplashShow();
     EXPECT_TRUE(visibleWhenClicked);
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
     EXPECT_FALSE(splash.isVisible());
 }
 

@@ -81,7 +81,7 @@ class MainWindowGrowth : public ::testing::TestWithParam<double> {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    Services services = testsupport::quietServices(env, dialogs);
     phonelist::PhoneList list;
     sheet::Engine engine;
     std::unique_ptr<MainWindow> form;
@@ -145,8 +145,8 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     form->resize(700, 500);
     form->grid()->horizontalHeader()->resizeSection(3, 251);
     form->hide();
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
 
     form.reset();
     start();
@@ -161,8 +161,8 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->isMaximized());
     form->close();
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
     form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
@@ -176,8 +176,8 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
                                 {"-5x300", "90 90 90 90 90 90 90 99999"},
                                 {"600x", "90 90 90"}};
     for (const auto& stored : garbage) {
-        settings::SaveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
-                                {QStringLiteral("ColumnWidths"), QLatin1String(stored[1])}});
+        env.store().SaveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
+                                  {QStringLiteral("ColumnWidths"), QLatin1String(stored[1])}});
         start();
         EXPECT_EQ(form->clientArea()->size(), kMainClient) << stored[0];
         EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
@@ -188,7 +188,7 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
 }
 
 TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
-    settings::SaveSettings(
+    env.store().SaveSettings(
         {{QStringLiteral("RowCount"), QStringLiteral("2")},
          {RowKey(1, 1), QString(32767, QLatin1Char('W'))},
          {RowKey(2, 1), QStringLiteral("Al")},
@@ -242,7 +242,7 @@ class PreviewGrowth : public ::testing::TestWithParam<double> {
 protected:
     testsupport::FreshEnvironment env;
     testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env.programFolder(), dialogs);
+    const Services services = testsupport::quietServices(env, dialogs);
     phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> form;
 
@@ -319,15 +319,17 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     open();
     form->resize(760, 700);
     form->hide();
-    EXPECT_EQ(settings::GetSetting(QStringLiteral("PreviewWindowSize")), QStringLiteral("760x700"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PreviewWindowSize")),
+              QStringLiteral("760x700"));
     form.reset();
     open();
     EXPECT_EQ(form->size(), QSize(760, 700));
     EXPECT_EQ(form->viewer().viewportSize(),
               QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
 
-    settings::SaveSettings({{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
-                            {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
+    env.store().SaveSettings(
+        {{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
+         {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();
     form = std::make_unique<PreviewWindow>(list, services, sheet::Engine(), nullptr);
     EXPECT_EQ(form->size(), form->minimumSize()) << "garbage falls back";

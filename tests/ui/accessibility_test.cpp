@@ -26,7 +26,7 @@ void expectNamed(QWidget& window, const QStringList& objectNames) {
 
 TEST(Accessibility, MainWindowControlsHaveNames) {
     testsupport::FreshEnvironment env;
-    const Services services = testsupport::quietServices(env.programFolder());
+    const Services services = testsupport::quietServices(env);
     phonelist::PhoneList list;
     MainWindow form(list, services, sheet::Engine(), {});
     expectNamed(form,
@@ -35,7 +35,7 @@ TEST(Accessibility, MainWindowControlsHaveNames) {
 
 TEST(Accessibility, PreviewControlsHaveNamesAndButtonsTakeTheKeyboard) {
     testsupport::FreshEnvironment env;
-    const Services services = testsupport::quietServices(env.programFolder());
+    const Services services = testsupport::quietServices(env);
     phonelist::PhoneList list;
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
     expectNamed(form, {"PushButton1", "PushButton2", "PushButton8", "PushButton6", "Picture2",
