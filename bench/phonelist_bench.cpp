@@ -82,7 +82,7 @@ void BM_SavePhoneList(benchmark::State& state) {
     phonelist::PhoneList list;
     phonelist::LoadPhoneList(store.store(), list);
     for (auto _ : state)
-        phonelist::SavePhoneList(store.store(), list.table());
+        phonelist::SavePhoneList(store.store(), list);
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -108,7 +108,7 @@ void BM_CopyForBackgroundWrite(benchmark::State& state) {
     phonelist::LoadPhoneList(store.store(), list);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            phonelist::CopyPhoneList(store.store(), list.table()).values.size());
+            phonelist::CopyPhoneList(store.store(), list).values.size());
 }
 BENCHMARK(BM_CopyForBackgroundWrite)
     ->Arg(5000)

@@ -29,7 +29,7 @@ void BackgroundStoreWriter::writeNow() {
     m_timer.stop();
     m_changedWhileWriting = false;
     waitForWorker();
-    phonelist::SavePhoneList(*m_store, m_list.table());
+    phonelist::SavePhoneList(*m_store, m_list);
 }
 
 void BackgroundStoreWriter::waitForWorker() {
@@ -41,20 +41,21 @@ void BackgroundStoreWriter::startWrite() {
     if (!m_list.hasTable())
         return;
     waitForWorker();
-    m_worker = std::thread([this, store = m_store,
-                            copy = phonelist::CopyPhoneList(*m_store, m_list.table())] {
-        bool succeeded = true;
-        QString description;
-        try {
-            phonelist::WritePhoneList(*store, copy);
-        } catch (const std::exception& failure) {
-            succeeded = false;
-            description = QString::fromUtf8(failure.what());
-        }
-        QMetaObject::invokeMethod(
-            this, [this, succeeded, description] { finished(succeeded, description); },
-            Qt::QueuedConnection);
-    });
+    // Off this thread only the list's order of writes is used; the rows go as the copy.
+    m_worker =
+        std::thread([this, store = m_store, copy = phonelist::CopyPhoneList(*m_store, m_list)] {
+            bool succeeded = true;
+            QString description;
+            try {
+                phonelist::WritePhoneList(*store, m_list, copy);
+            } catch (const std::exception& failure) {
+                succeeded = false;
+                description = QString::fromUtf8(failure.what());
+            }
+            QMetaObject::invokeMethod(
+                this, [this, succeeded, description] { finished(succeeded, description); },
+                Qt::QueuedConnection);
+        });
 }
 
 void BackgroundStoreWriter::finished(bool succeeded, const QString& description) {

@@ -6,9 +6,7 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace phonelist {
 namespace {
@@ -34,30 +32,6 @@ QString longTimeFormatWithoutZone() {
         kept += c;
     }
     return kept.simplified();
-}
-
-// Main thread only: the copies are taken there.
-quint64& copySequence() {
-    static quint64 sequence = 0;
-    return sequence;
-}
-
-// The noted text, with the file of the store it belongs to: another store has none.
-struct NotedText {
-    QString store;
-    QString text;
-};
-
-NotedText& noted() {
-    static NotedText text;
-    return text;
-}
-
-std::optional<QString> notedLastUpdated(const settings::Store& store) {
-    const NotedText& note = noted();
-    if (note.store.isEmpty() || note.store != store.filePath())
-        return std::nullopt;
-    return note.text;
 }
 
 } // namespace
@@ -121,7 +95,7 @@ int ReadRowCount(settings::Store& store) {
 
 void LoadPhoneList(settings::Store& store, PhoneList& list) {
     // Loaded rows are what the store holds, and so is their stamp.
-    noted() = {};
+    list.forgetLastUpdated();
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
     const int count = ReadRowCount(store);
     for (int row = 1; row <= count; ++row) {
@@ -138,42 +112,38 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList(const settings::Store& store, const RecordSet& table) {
-    WritePhoneList(store, CopyPhoneList(store, table));
+void SavePhoneList(const settings::Store& store, PhoneList& list) {
+    WritePhoneList(store, list, CopyPhoneList(store, list));
 }
 
-ListCopy CopyPhoneList(const settings::Store& store, const RecordSet& table) {
+ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
+    const RecordSet& table = list.table();
     ListCopy copy;
-    copy.sequence = ++copySequence();
+    copy.sequence = list.nextCopyNumber();
     copy.rowCount = table.RecordCount();
     copy.values.reserve(size_t(copy.rowCount) * kColumnCount);
     for (int position = 0; position < copy.rowCount; ++position)
         for (int field = 0; field < kColumnCount; ++field)
             copy.values.push_back(table.ValueAt(position, field));
-    copy.lastUpdated = notedLastUpdated(store);
+    copy.lastUpdated = list.notedLastUpdated(store.filePath());
     return copy;
 }
 
-bool WritePhoneList(const settings::Store& store, const ListCopy& copy) {
-    static std::mutex writing;
-    static quint64 written = 0;
-    const std::lock_guard lock(writing);
-    if (copy.sequence != 0 && copy.sequence <= written)
-        return false;
-    QList<QPair<QString, QString>> entries;
-    entries.reserve(2 + copy.rowCount * kColumnCount);
-    entries.append({kRowCountKey, QString::number(copy.rowCount)});
-    for (int position = 0; position < copy.rowCount; ++position) {
-        for (int column = 1; column <= kColumnCount; ++column) {
-            const FieldValue& value = copy.values[size_t(position) * kColumnCount + column - 1];
-            entries.append({RowKey(column, position + 1), value.value_or(QString())});
+bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy) {
+    return list.writeInOrder(copy.sequence, [&store, &copy] {
+        QList<QPair<QString, QString>> entries;
+        entries.reserve(2 + copy.rowCount * kColumnCount);
+        entries.append({kRowCountKey, QString::number(copy.rowCount)});
+        for (int position = 0; position < copy.rowCount; ++position) {
+            for (int column = 1; column <= kColumnCount; ++column) {
+                const FieldValue& value = copy.values[size_t(position) * kColumnCount + column - 1];
+                entries.append({RowKey(column, position + 1), value.value_or(QString())});
+            }
         }
-    }
-    if (copy.lastUpdated)
-        entries.append({kLastUpdatedKey, *copy.lastUpdated});
-    store.SaveSettingsSeparately(entries);
-    written = std::max(written, copy.sequence);
-    return true;
+        if (copy.lastUpdated)
+            entries.append({kLastUpdatedKey, *copy.lastUpdated});
+        store.SaveSettingsSeparately(entries);
+    });
 }
 
 QString LastUpdatedText(const QDateTime& moment) {
@@ -185,12 +155,12 @@ QString LastUpdatedText(const QDateTime& moment) {
     return date + ' ' + locale.toString(time, longTimeFormatWithoutZone());
 }
 
-void StampLastUpdated(const settings::Store& store, const QDateTime& now) {
-    noted() = {store.filePath(), LastUpdatedText(now)};
+void StampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now) {
+    list.noteLastUpdated(store.filePath(), LastUpdatedText(now));
 }
 
-QString LastUpdated(settings::Store& store, const QString& fallback) {
-    if (const std::optional<QString> text = notedLastUpdated(store))
+QString LastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback) {
+    if (const std::optional<QString> text = list.notedLastUpdated(store.filePath()))
         return *text;
     return store.GetSetting(kLastUpdatedKey, fallback);
 }

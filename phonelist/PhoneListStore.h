@@ -23,28 +23,32 @@ class PhoneList;
 // A new, open, empty table with the eight text fields in column order.
 std::unique_ptr<RecordSet> CreatePhoneListTable();
 
-// Gives the list a new table filled from the store, first row current when there are rows.
+// Gives the list a new table filled from the store, first row current when there are rows,
+// and forgets the "Last Updated" text noted for it: loaded rows are what the store holds.
 // The table it had is dropped, so a view bound to it must be bound to the new one.
 void LoadPhoneList(settings::Store& store, PhoneList& list);
 
-// Writes the table to the store in one all-or-nothing write, "RowCount" first, with the
-// noted "Last Updated" text last. Keys of rows above the new count stay as they were. The
-// current row is left where it is. Waits for a write of an older copy in progress.
-void SavePhoneList(const settings::Store& store, const RecordSet& table);
+// Writes the list's table to the store in one all-or-nothing write, "RowCount" first, with
+// the "Last Updated" text noted for the store last. Keys of rows above the new count stay as
+// they were. The current row is left where it is. Waits for a write of an older copy of the
+// list in progress.
+void SavePhoneList(const settings::Store& store, PhoneList& list);
 
 // A copy of the table's texts and the "Last Updated" text noted for the store, taken on the
-// main thread, numbered in the order taken. Copying the texts costs no copies of characters.
+// main thread, numbered by the list in the order taken. Copying the texts costs no copies of
+// characters.
 struct ListCopy {
     quint64 sequence = 0;
     int rowCount = 0;
     std::vector<FieldValue> values; // row by row, kColumnCount a row
     std::optional<QString> lastUpdated;
 };
-ListCopy CopyPhoneList(const settings::Store& store, const RecordSet& table);
-// Writes a copy as SavePhoneList does, from any thread, one write at a time. A copy older than
-// one already written is not written again (false), so the store never goes back to it.
-// Throws std::runtime_error when the store cannot be written.
-bool WritePhoneList(const settings::Store& store, const ListCopy& copy);
+ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list);
+// Writes a copy of the list as SavePhoneList does, from any thread, one write of the list at
+// a time; of the list only its order of writes is used, so the table may change meanwhile. A
+// copy older than one already written is not written again (false), so the store never goes
+// back to it. Throws std::runtime_error when the store cannot be written.
+bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy);
 
 // The key of one cell: "RowSource", the column position (1 to 8), a blank, the row number.
 QString RowKey(int column, int row);
@@ -63,9 +67,9 @@ QString LastUpdatedText(const QDateTime& moment);
 
 // Notes the moment, the current local date and time by the caller's clock, as the list's
 // "Last Updated" text for the store; it reaches the store with the next write of the list.
-void StampLastUpdated(const settings::Store& store, const QDateTime& now);
-// The list's "Last Updated" text: the one noted in this run, else the stored one, else
-// `fallback`.
-QString LastUpdated(settings::Store& store, const QString& fallback);
+void StampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now);
+// The list's "Last Updated" text: the one noted for the store in this run, else the stored
+// one, else `fallback`.
+QString LastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback);
 
 } // namespace phonelist

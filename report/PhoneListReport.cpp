@@ -249,8 +249,8 @@ void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::Phon
     layOut(
         build, [&list]() -> RecordSet& { return list.table(); },
         [&store] { return phonelist::ReadSheetTitle(store); },
-        [&store] {
-            return phonelist::LastUpdated(store,
+        [&store, &list] {
+            return phonelist::LastUpdated(store, list,
                                           phonelist::LastUpdatedText(QDateTime::currentDateTime()));
         },
         afterRow);

@@ -428,7 +428,7 @@ void MainWindow::startCreatingTemplate() {
 
 void MainWindow::stampLastUpdated(int column) {
     // Noted only: it reaches the store with the edit's background write.
-    phonelist::StampLastUpdated(*m_services.store, m_services.clock());
+    phonelist::StampLastUpdated(*m_services.store, m_phoneList, m_services.clock());
 }
 
 void MainWindow::saveRows() {

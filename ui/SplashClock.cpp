@@ -30,8 +30,3 @@ void SplashClock::processEventsFor(std::chrono::nanoseconds span) {
     while (wakeUp.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
-
-SplashClock& SplashClock::system() {
-    static SplashClock clock;
-    return clock;
-}

@@ -15,7 +15,4 @@ public:
     // Delivers the events that arrive during the next `span`, sleeping while there are none.
     // It may return early; the caller reads the clock again.
     virtual void processEventsFor(std::chrono::nanoseconds span);
-
-    // The real clock, shared by every window that is given none.
-    static SplashClock& system();
 };

@@ -81,7 +81,8 @@ void fillWith(QWidget& widget, const QColor& colour) {
 
 SplashWindow::SplashWindow(const Services& services, SplashClock* clock)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), m_services(services),
-      m_clock(clock ? clock : &SplashClock::system()), m_picture(new QLabel(this)),
+      m_ownClock(clock ? nullptr : std::make_unique<SplashClock>()),
+      m_clock(clock ? clock : m_ownClock.get()), m_picture(new QLabel(this)),
       m_hideCheck(nullptr), m_lines{} {
     setObjectName(QStringLiteral("Splash"));
     fillWith(*this, Qt::white);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class SplashClock;
@@ -16,9 +18,10 @@ struct Services;
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    // The clock times the wait; without one the system's monotonic clock does. The pictures
-    // come from the services' program folder, and a choice that cannot be saved is told
-    // through their dialogs. Neither is owned; both must outlive the window.
+    // The clock times the wait; without one the window keeps its own reading of the system's
+    // monotonic clock. The pictures come from the services' program folder, and a choice that
+    // cannot be saved is told through their dialogs. A given clock and the services are not
+    // owned; both must outlive the window.
     explicit SplashWindow(const Services& services, SplashClock* clock = nullptr);
     ~SplashWindow() override;
 
@@ -38,6 +41,7 @@ private:
     void applyLayout();
 
     const Services& m_services;
+    std::unique_ptr<SplashClock> m_ownClock; // when the caller gives none
     SplashClock* m_clock;
     QLabel* m_picture;
     QCheckBox* m_hideCheck;

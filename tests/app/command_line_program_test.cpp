@@ -123,7 +123,7 @@ protected:
     void storeList(const std::vector<Row>& rows) {
         phonelist::PhoneList list;
         generationfixture::installTable(list, rows);
-        phonelist::SavePhoneList(m_environment.store(), list.table());
+        phonelist::SavePhoneList(m_environment.store(), list);
     }
 
     // The working workbook a generation run saves for the stored list, loaded as the main

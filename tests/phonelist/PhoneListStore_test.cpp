@@ -76,7 +76,7 @@ TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("Third"));
     EXPECT_EQ(cell(list, 1233, 7), QStringLiteral("Last"));
     list.table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     QFile file(env.settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -183,7 +183,7 @@ TEST(PhoneListStore, SaveWritesCountAndEveryCellUnderItsKey) {
     phonelist::PhoneList list;
     fillTable(list, 2);
     list.table().SetCurrentPosition(1);
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 8; ++c)
@@ -195,14 +195,14 @@ TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 30);
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     auto twelve = phonelist::CreatePhoneListTable();
     for (int r = 1; r <= 12; ++r) {
         twelve->AddNew();
         twelve->Fields(0).SetValue(QStringLiteral("new%1").arg(r));
     }
     list.replaceTable(std::move(twelve));
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
     EXPECT_EQ(env.store().GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
     EXPECT_EQ(env.store().GetSetting(RowKey(2, 12)), QString());
@@ -217,7 +217,7 @@ TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
     QSettings raw(env.settingsFile(), QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Brindlemark"));
@@ -235,7 +235,7 @@ TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
     table->Fields(2).SetValue(QStringLiteral("x"));
     ASSERT_FALSE(table->Fields(0).Value().has_value());
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     phonelist::LoadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().ValueAt(0, 0), FieldValue(QString()));
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("x"));
@@ -288,7 +288,7 @@ TEST(PhoneListStore, AnyTextComesBackUnchanged) {
             table->Fields(c).SetValue(texts[r * 8 + c]);
     }
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     env.reopenStore(); // a fresh reader, as at the next start
     phonelist::LoadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), rows);
@@ -300,7 +300,7 @@ TEST(PhoneListStore, StoreFileIsOwnerOnly) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 1);
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -325,7 +325,7 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
         const int loaded = list.table().RecordCount();
         EXPECT_LE(loaded, phonelist::kMaxRows);
         fillTable(list, 3);
-        phonelist::SavePhoneList(env.store(), list.table());
+        phonelist::SavePhoneList(env.store(), list);
         env.reopenStore();
         phonelist::LoadPhoneList(env.store(), list);
         ASSERT_EQ(list.table().RecordCount(), 3) << content.left(16).toHex().constData();
@@ -384,22 +384,42 @@ TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), QStringLiteral("none")),
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), list, QStringLiteral("none")),
               QStringLiteral("stored"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
-    phonelist::StampLastUpdated(env.store(), moment);
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), QStringLiteral("none")),
+    phonelist::StampLastUpdated(env.store(), list, moment);
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), list, QStringLiteral("none")),
               phonelist::LastUpdatedText(moment));
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
     list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(env.store(), list.table());
+    phonelist::SavePhoneList(env.store(), list);
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")),
               phonelist::LastUpdatedText(moment));
 
     // A store pointed elsewhere has no stamp of this one.
     testsupport::FreshEnvironment other;
-    EXPECT_EQ(phonelist::LastUpdated(other.store(), QStringLiteral("none")),
+    EXPECT_EQ(phonelist::LastUpdated(other.store(), list, QStringLiteral("none")),
               QStringLiteral("none"));
+}
+
+TEST(LastUpdated, AStampIsNotedForItsListOnlyAndLoadingForgetsIt) {
+    testsupport::FreshEnvironment env;
+    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
+    phonelist::PhoneList edited;
+    phonelist::PhoneList untouched;
+    const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
+    phonelist::StampLastUpdated(env.store(), edited, moment);
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), edited, QStringLiteral("none")),
+              phonelist::LastUpdatedText(moment));
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), untouched, QStringLiteral("none")),
+              QStringLiteral("stored"));
+
+    // Loaded rows are what the store holds: the note goes, and the next write keeps the stamp.
+    phonelist::LoadPhoneList(env.store(), edited);
+    EXPECT_EQ(phonelist::LastUpdated(env.store(), edited, QStringLiteral("none")),
+              QStringLiteral("stored"));
+    phonelist::SavePhoneList(env.store(), edited);
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
 }
 
 TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
@@ -410,14 +430,14 @@ TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
     table->Fields(0).SetValue(QStringLiteral("older"));
     RecordSet* rows = table.get();
     list.replaceTable(std::move(table));
-    const phonelist::ListCopy older = phonelist::CopyPhoneList(env.store(), list.table());
+    const phonelist::ListCopy older = phonelist::CopyPhoneList(env.store(), list);
     rows->Fields(0).SetValue(QStringLiteral("newer"));
     rows->AddNew();
-    const phonelist::ListCopy newer = phonelist::CopyPhoneList(env.store(), list.table());
+    const phonelist::ListCopy newer = phonelist::CopyPhoneList(env.store(), list);
     EXPECT_EQ(older.rowCount, 1);
     EXPECT_EQ(older.values.at(0), FieldValue(QStringLiteral("older")));
-    EXPECT_TRUE(phonelist::WritePhoneList(env.store(), newer));
-    EXPECT_FALSE(phonelist::WritePhoneList(env.store(), older));
+    EXPECT_TRUE(phonelist::WritePhoneList(env.store(), list, newer));
+    EXPECT_FALSE(phonelist::WritePhoneList(env.store(), list, older));
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     EXPECT_EQ(env.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("newer"));
 }

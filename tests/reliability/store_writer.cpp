@@ -38,22 +38,22 @@ int main(int argc, char** argv) {
     try {
         if (mode == QLatin1String("save")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
-            phonelist::SavePhoneList(store, list.table());
+            phonelist::SavePhoneList(store, list);
         } else if (mode == QLatin1String("count")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
             bm_killpoint_arm(0);
-            phonelist::SavePhoneList(store, list.table());
+            phonelist::SavePhoneList(store, list);
             std::printf("%d\n", bm_killpoint_disarm());
         } else if (mode == QLatin1String("killat") && args.size() >= 4) {
             storegenerations::fillTable(list, generationArgument(args, 4));
             bm_killpoint_arm(args[3].toInt());
-            phonelist::SavePhoneList(store, list.table());
+            phonelist::SavePhoneList(store, list);
             bm_killpoint_disarm();
             std::printf("survived\n");
         } else if (mode == QLatin1String("loop")) {
             for (int round = 0;; ++round) {
                 storegenerations::fillTable(list, round % 2 == 0 ? 'A' : 'B');
-                phonelist::SavePhoneList(store, list.table());
+                phonelist::SavePhoneList(store, list);
                 std::printf("saved\n");
                 std::fflush(stdout);
             }

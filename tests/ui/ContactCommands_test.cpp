@@ -99,7 +99,7 @@ protected:
         return texts;
     }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(env.store(), QString()); }
+    QString stamp() { return phonelist::LastUpdated(env.store(), list, QString()); }
 };
 
 } // namespace

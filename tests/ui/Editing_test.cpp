@@ -87,7 +87,7 @@ public:
     }
     QModelIndex current() { return form->grid()->currentIndex(); }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(env.store(), QString()); }
+    QString stamp() { return phonelist::LastUpdated(env.store(), list, QString()); }
 
     void clickCell(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);
