@@ -97,13 +97,18 @@ protected:
         windowManager.setProcessEnvironment(desktop);
         windowManager.start(QStringLiteral("openbox"), {});
         ASSERT_TRUE(windowManager.waitForStarted(10000));
+        // On a busy machine the window manager may give up on a display that is not
+        // answering yet; it is started again while the wait lasts.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
+                if (windowManager.state() == QProcess::NotRunning)
+                    windowManager.start(QStringLiteral("openbox"), {});
                 return runTool({QStringLiteral("wmctrl"), QStringLiteral("-m")}, desktop)
                     .has_value();
             },
-            30000))
-            << "the window manager did not come up";
+            60000))
+            << "the window manager did not come up: "
+            << windowManager.readAllStandardError().toStdString();
     }
 
     // Presses keys in the program's focused main window, as a keyboard would.
