@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "brindlemark/Version.h"
 #include "core/Dialogs.h"
+#include "core/FreedMemory.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "phonelist/PhoneList.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     if (request.action != commandline::Action::Windows)
         return commandline::runWithoutWindows(argc, argv, engine, request);
 
+    freedmemory::keepFewPools();
     QApplication app(argc, argv);
     commandline::nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEMARK_APP_ID));
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     });
     form.sessionEndWatcher().watchSignals();
     form.load();
+    // Reading a large list leaves much freed behind.
+    freedmemory::giveBack();
     if (form.sessionEndWatcher().endRequested()) {
         form.saveRows();
         return 0;

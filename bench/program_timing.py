@@ -60,6 +60,21 @@ def wait_for_window(desktop, title, other_than=(), limit=120):
     raise e2e.Failure('timed out waiting for a window "%s"' % title)
 
 
+def wait_for_main_window(desktop, limit=120):
+    """The main window, told from the splash (which has the same title) by its height."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        for window in desktop.windows("Brindlemark"):
+            result = desktop.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                 check_status=False)
+            fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+            height = int(fields.get("HEIGHT", "0"))
+            if e2e.MAIN_CLIENT_HEIGHT <= height < e2e.MAIN_CLIENT_HEIGHT + 100:
+                return window
+        time.sleep(POLL_SECONDS)
+    raise e2e.Failure("timed out waiting for the main window")
+
+
 def measure(program, rows):
     with tempfile.TemporaryDirectory(prefix="brindlemark-timing-") as root:
         desktop = e2e.Desktop(program, root)
@@ -69,12 +84,16 @@ def measure(program, rows):
                 f.write(e2e.store_text(realistic_rows(rows), e2e.PREPARED_STAMP))
             started = time.monotonic()
             process = desktop.start_program()
-            main = wait_for_window(desktop, "Brindlemark")
+            main = wait_for_main_window(desktop)
             start_up = time.monotonic() - started
             start_up_peak = peak_megabytes(process.pid)
             desktop.focus(main)
+            # The button's place in the laid-out area, below the menu bar.
+            top = desktop.menu_bar_height(main)
             desktop.run(["xdotool", "mousemove", "--window", main,
-                         str(e2e.START_CREATING[0]), str(e2e.START_CREATING[1])])
+                         str(e2e.START_CREATING[0]), str(e2e.START_CREATING[1] + top)])
+            spreadsheet_runs = subprocess.run(["pgrep", "-i", "excel|soffice"],
+                                              stdout=subprocess.DEVNULL).returncode == 0
             clicked = time.monotonic()
             desktop.run(["xdotool", "click", "1"])
             deadline = time.monotonic() + 300
@@ -82,8 +101,10 @@ def measure(program, rows):
             while True:
                 if desktop.windows("Preview"):
                     break
+                # The progress window has the program's title too: only a running
+                # spreadsheet application makes the program ask before it starts.
                 questions = [w for w in desktop.windows("Brindlemark") if w != main]
-                if questions and not asked:
+                if questions and not asked and spreadsheet_runs:
                     # A spreadsheet application of this user runs; the answer is Yes.
                     asked = True
                     desktop.focus(questions[0])

@@ -6,6 +6,7 @@
 #include "ui/GenerationProgressWindow.h"
 
 #include "core/FileChecks.h"
+#include "core/FreedMemory.h"
 #include "core/Services.h"
 
 #include "core/Dialogs.h"
@@ -416,6 +417,8 @@ void MainWindow::startCreatingTemplate() {
             GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
             phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services,
                                       &progress);
+            // What the run built and dropped is not kept for the next one.
+            freedmemory::giveBack();
             m_generating = false;
             m_commandRunning = false;
             if (std::exchange(m_followPending, false) && m_phoneList.hasTable())

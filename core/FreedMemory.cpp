@@ -1,0 +1,17 @@
+#include "core/FreedMemory.h"
+
+#include <malloc.h>
+
+namespace freedmemory {
+
+void keepFewPools() {
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void giveBack() {
+    malloc_trim(0);
+}
+
+} // namespace freedmemory
