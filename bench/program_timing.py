@@ -5,7 +5,8 @@ program_timing.py PROGRAM [ROWS ...]     (default: 5000 65532)
 
 For each list size it prepares a store of that many realistic rows, starts the program
 (under Xvfb with a window manager, as the end-to-end tests do), and prints
-  start-up: from the start to the shown main window, with the peak memory by then;
+  start-up: from the start to the shown main window, with the peak memory by then and
+            the memory the program holds just before the click;
   click to preview: from the click on "Start Creating Template" to the shown "Preview";
   peak memory: the program's peak resident set (VmHWM) once the preview shows.
 """
@@ -42,12 +43,16 @@ def realistic_rows(count):
     return rows
 
 
-def peak_megabytes(pid):
+def status_megabytes(pid, field):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024.0
     return 0.0
+
+
+def peak_megabytes(pid):
+    return status_megabytes(pid, "VmHWM")
 
 
 def wait_for_window(desktop, title, other_than=(), limit=120):
@@ -88,6 +93,7 @@ def measure(program, rows):
             start_up = time.monotonic() - started
             start_up_peak = peak_megabytes(process.pid)
             desktop.focus(main)
+            resident = status_megabytes(process.pid, "VmRSS")
             # The button's place in the laid-out area, below the menu bar.
             top = desktop.menu_bar_height(main)
             desktop.run(["xdotool", "mousemove", "--window", main,
@@ -116,9 +122,9 @@ def measure(program, rows):
             peak = peak_megabytes(process.pid)
             process.kill()
             process.wait()
-            print("%6d rows: start-up %.2f s (peak memory %.0f MB), click to preview %.2f s%s, "
-                  "peak memory %.0f MB"
-                  % (rows, start_up, start_up_peak, to_preview,
+            print("%6d rows: start-up %.2f s (peak memory %.0f MB, %.0f MB resident before the "
+                  "click), click to preview %.2f s%s, peak memory %.0f MB"
+                  % (rows, start_up, start_up_peak, resident, to_preview,
                      " (after a question)" if asked else "", peak), flush=True)
         finally:
             desktop.stop()

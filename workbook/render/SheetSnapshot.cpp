@@ -8,6 +8,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sheet {
@@ -44,21 +48,34 @@ public:
         mark();
     }
 
-    // Counts this band's steps into the sizes the whole reserves.
-    void addSizesTo(SheetSnapshot::Sizes& sizes) const {
-        sizes.characters += size_t(m_out.m_characters.size());
-        sizes.lines += m_out.m_lines.size();
-        sizes.texts += m_out.m_texts.size();
-        for (int layer = 0; layer < 4; ++layer) {
-            sizes.starts[layer] += m_out.m_starts[layer].size();
-            sizes.boxes[layer] += m_out.m_layers[layer].size();
-        }
+    // Hands over the band just built; the builder keeps its measures for the next one.
+    SheetSnapshot takeBand() {
+        SheetSnapshot band = std::move(m_out);
+        m_out = SheetSnapshot();
+        return band;
     }
 
-    // Appends this band to `whole`, whose rows come before it.
-    void appendTo(SheetSnapshot& whole) {
+    // What the whole will hold when every band is as the given one, which spans `bandRows`
+    // of its `rows`, with some room to spare.
+    static SheetSnapshot::Sizes extrapolated(const SheetSnapshot& band, int bandRows, int rows) {
+        const auto scaled = [&](size_t count) {
+            return size_t(double(count) * rows / std::max(1, bandRows) * 1.05) + 16;
+        };
+        SheetSnapshot::Sizes sizes;
+        sizes.characters = scaled(size_t(band.m_characters.size()));
+        sizes.lines = scaled(band.m_lines.size());
+        sizes.texts = scaled(band.m_texts.size());
+        for (int layer = 0; layer < 4; ++layer) {
+            sizes.starts[layer] = size_t(rows) + 1;
+            sizes.boxes[layer] = scaled(band.m_layers[layer].size());
+        }
+        return sizes;
+    }
+
+    // Appends a band to `whole`, whose rows come before it.
+    static void append(const SheetSnapshot& band, SheetSnapshot& whole) {
         std::vector<quint16> fontIndex;
-        for (const FontFormat& font : m_out.m_fonts) {
+        for (const FontFormat& font : band.m_fonts) {
             const auto it = std::find(whole.m_fonts.begin(), whole.m_fonts.end(), font);
             fontIndex.push_back(quint16(it - whole.m_fonts.begin()));
             if (it == whole.m_fonts.end())
@@ -66,8 +83,8 @@ public:
         }
         const quint32 characterBase = quint32(whole.m_characters.size());
         const quint32 lineBase = quint32(whole.m_lines.size());
-        whole.m_characters += m_out.m_characters;
-        for (SheetSnapshot::Line line : m_out.m_lines) {
+        whole.m_characters += band.m_characters;
+        for (SheetSnapshot::Line line : band.m_lines) {
             line.offset += characterBase;
             whole.m_lines.push_back(line);
         }
@@ -77,14 +94,14 @@ public:
                                      : quint32(whole.m_layers[layer].size());
             std::vector<quint32>& starts = whole.m_starts[layer];
             starts.pop_back(); // the end of the rows before, which is where this band starts
-            for (quint32 start : m_out.m_starts[layer])
+            for (quint32 start : band.m_starts[layer])
                 starts.push_back(start + base);
             if (layer != SheetSnapshot::Texts)
                 whole.m_layers[layer].insert(whole.m_layers[layer].end(),
-                                             m_out.m_layers[layer].begin(),
-                                             m_out.m_layers[layer].end());
+                                             band.m_layers[layer].begin(),
+                                             band.m_layers[layer].end());
         }
-        for (SheetSnapshot::Text text : m_out.m_texts) {
+        for (SheetSnapshot::Text text : band.m_texts) {
             text.firstLine += lineBase;
             text.font = fontIndex[text.font];
             whole.m_texts.push_back(text);
@@ -286,7 +303,7 @@ private:
 };
 
 namespace {
-// Fewer rows than this are not worth a thread of their own.
+// The rows of a band: fewer are not worth handing to a thread.
 constexpr int kRowsPerBand = 256;
 } // namespace
 
@@ -314,34 +331,47 @@ SheetSnapshot SheetSnapshot::capture(const WorkbookData& book, const WorksheetDa
         return whole;
     if (threads <= 0)
         threads = QThread::idealThreadCount();
-    const int bands = std::clamp(rows / kRowsPerBand, 1, std::max(1, threads));
-    std::vector<std::unique_ptr<SnapshotBuilder>> builders;
-    for (int band = 0; band < bands; ++band)
-        builders.push_back(std::make_unique<SnapshotBuilder>(book, sheet, area, whole.m_columnEdges,
-                                                             whole.m_rowEdges));
+    // Bands of a few hundred rows are built by the workers in turn and joined here in order
+    // as they come, each dropped once it is in: the largest sheet is held whole only once,
+    // beside the few bands under way.
+    const int bands = std::max(1, rows / kRowsPerBand);
     const auto bandRows = [&](int band) {
         return std::pair(area.first.row + int(qint64(rows) * band / bands),
                          area.first.row + int(qint64(rows) * (band + 1) / bands));
     };
-    {
-        std::vector<std::jthread> workers;
-        for (int band = 1; band < bands; ++band)
-            workers.emplace_back([&, band] {
-                const auto [first, end] = bandRows(band);
-                builders[size_t(band)]->build(first, end);
-            });
-        const auto [first, end] = bandRows(0);
-        builders[0]->build(first, end);
-    }
-    // The whole is made to measure and each band is dropped once it is in: a sheet of the
-    // largest size holds the bands and the whole at once only briefly.
-    Sizes sizes;
-    for (const auto& builder : builders)
-        builder->addSizesTo(sizes);
-    whole.reserve(sizes);
-    for (auto& builder : builders) {
-        builder->appendTo(whole);
-        builder.reset();
+    std::vector<std::optional<SheetSnapshot>> built(static_cast<size_t>(bands));
+    std::mutex builtLock;
+    std::condition_variable bandBuilt;
+    std::atomic<int> nextBand{0};
+    const auto work = [&] {
+        SnapshotBuilder builder(book, sheet, area, whole.m_columnEdges, whole.m_rowEdges);
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            const auto [first, end] = bandRows(band);
+            builder.build(first, end);
+            SheetSnapshot done = builder.takeBand();
+            {
+                const std::lock_guard lock(builtLock);
+                built[size_t(band)] = std::move(done);
+            }
+            bandBuilt.notify_all();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (int worker = 0; worker < std::clamp(threads, 1, bands); ++worker)
+        workers.emplace_back(work);
+    for (int band = 0; band < bands; ++band) {
+        std::optional<SheetSnapshot> next;
+        {
+            std::unique_lock lock(builtLock);
+            bandBuilt.wait(lock, [&] { return built[size_t(band)].has_value(); });
+            next = std::move(built[size_t(band)]);
+            built[size_t(band)].reset();
+        }
+        if (band == 0) {
+            const auto [first, end] = bandRows(0);
+            whole.reserve(SnapshotBuilder::extrapolated(*next, end - first, rows));
+        }
+        SnapshotBuilder::append(*next, whole);
     }
     return whole;
 }
