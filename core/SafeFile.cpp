@@ -1,6 +1,8 @@
 #include "core/SafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -49,22 +51,61 @@ OpenedFile openExclusive(const QString& dir, const QString& prefix, const QStrin
     fail(QStringLiteral("Cannot create a file in"), dir, EEXIST);
 }
 
-void writeFully(int fd, const QByteArray& data, const QString& path) {
-    const char* p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(QStringLiteral("Cannot write"), path, errno);
-        }
-        p += n;
-        left -= n;
+// Puts what it is given into a file descriptor through a buffer of its own, and keeps the
+// first failure: a write that did not go through whole is never taken for one that did.
+class DescriptorOutput : public QIODevice {
+public:
+    explicit DescriptorOutput(int fd) : m_fd(fd) {
+        m_pending.reserve(kBufferBytes);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    if (::fsync(fd) != 0)
-        fail(QStringLiteral("Cannot write"), path, errno);
-}
+
+    // Writes out what is still buffered; 0 when everything went through, else the error.
+    int finish() {
+        drain();
+        return m_failure;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_failure != 0)
+            return -1;
+        if (m_pending.size() + size < kBufferBytes) {
+            m_pending.append(data, size);
+            return size;
+        }
+        drain();
+        writeOut(data, size);
+        return m_failure != 0 ? -1 : size;
+    }
+
+private:
+    static constexpr qsizetype kBufferBytes = 1 << 16;
+
+    void drain() {
+        writeOut(m_pending.constData(), m_pending.size());
+        m_pending.clear();
+    }
+
+    void writeOut(const char* data, qint64 left) {
+        while (left > 0 && m_failure == 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(left));
+            if (n < 0) {
+                if (errno != EINTR)
+                    m_failure = errno;
+                continue;
+            }
+            data += n;
+            left -= n;
+        }
+    }
+
+    int m_fd;
+    int m_failure = 0;
+    QByteArray m_pending;
+};
 
 mode_t modeForTarget(const QString& target, mode_t newMode) {
     struct stat st {};
@@ -83,6 +124,12 @@ QString describeFailure(const QString& what, const QString& path, int err) {
 }
 
 void writeReplacing(const QString& path, const QByteArray& data, mode_t newMode) {
+    writeReplacing(
+        path, [&](QIODevice& file) { file.write(data); }, newMode);
+}
+
+void writeReplacing(const QString& path, const std::function<void(QIODevice&)>& write,
+                    mode_t newMode) {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     const mode_t mode = modeForTarget(path, newMode);
@@ -90,7 +137,14 @@ void writeReplacing(const QString& path, const QByteArray& data, mode_t newMode)
         openExclusive(dir, QStringLiteral(".") + info.fileName() + QStringLiteral("."),
                       QStringLiteral(".part"), 0600);
     try {
-        writeFully(temp.fd, data, path);
+        {
+            DescriptorOutput file(temp.fd);
+            write(file);
+            if (const int failure = file.finish(); failure != 0)
+                fail(QStringLiteral("Cannot write"), path, failure);
+        }
+        if (::fsync(temp.fd) != 0)
+            fail(QStringLiteral("Cannot write"), path, errno);
         if (::fchmod(temp.fd, mode) != 0)
             fail(QStringLiteral("Cannot write"), path, errno);
         if (::close(temp.fd) != 0) {
@@ -129,6 +183,18 @@ QByteArray readAll(const QString& path) {
     }
     ::close(fd);
     return data;
+}
+
+void readFrom(const QString& path, const std::function<void(QIODevice&)>& read) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(QStringLiteral("Cannot read"), path, errno);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(QStringLiteral("Cannot read"), path, EIO);
+    }
+    read(file);
 }
 
 void copyReplacing(const QString& source, const QString& target, mode_t newMode) {

@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <functional>
 #include <stdexcept>
@@ -71,14 +72,18 @@ bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
 std::shared_ptr<const sheet::SheetSnapshot> loadPicture(const QString& path) {
     if (path.isEmpty())
         throw std::runtime_error("File not found");
-    const QByteArray data = safefile::readAll(path);
-    if (data.isEmpty())
-        throw std::runtime_error("Invalid picture");
-    try {
-        return std::make_shared<const sheet::SheetSnapshot>(sheet::readSnapshot(data));
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("Invalid picture");
-    }
+    // Read as it is parsed: the largest picture is not held a second time as bytes.
+    std::shared_ptr<const sheet::SheetSnapshot> picture;
+    safefile::readFrom(path, [&](QIODevice& file) {
+        if (file.size() == 0)
+            throw std::runtime_error("Invalid picture");
+        try {
+            picture = std::make_shared<const sheet::SheetSnapshot>(sheet::readSnapshot(file));
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error("Invalid picture");
+        }
+    });
+    return picture;
 }
 
 } // namespace

@@ -22,13 +22,10 @@ void savePicture(sheet::Workbook& workbook, const QString& path) {
     const int lastRow = rows.Item(int(rows.Count())).Row();
     if (lastRow <= 1)
         return;
-    QByteArray file;
-    {
-        // The snapshot goes before the file is written: only one of them is held at a time.
-        const sheet::SheetSnapshot picture = sheet.UsedRange().CopySnapshot();
-        file = sheet::writeSnapshot(picture);
-    }
-    safefile::writeReplacing(path, file, 0600);
+    // Written as it is serialised: the largest snapshot is not held a second time as bytes.
+    const sheet::SheetSnapshot picture = sheet.UsedRange().CopySnapshot();
+    safefile::writeReplacing(
+        path, [&](QIODevice& file) { sheet::writeSnapshot(picture, file); }, 0600);
 }
 
 } // namespace snapshot

@@ -76,6 +76,29 @@ TEST(SafeFile, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entries(dir.path()), QStringList{"book.xls"});
 }
 
+TEST(SafeFile, WritingPieceByPieceTakesTheNameOnlyWhenTheWriterFinishes) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("picture.bmp");
+    put(target, "the old picture");
+
+    EXPECT_THROW(safefile::writeReplacing(target,
+                                          [](QIODevice& file) {
+                                              file.write(QByteArray(100000, 'p'));
+                                              throw std::runtime_error("stopped part way");
+                                          }),
+                 std::runtime_error);
+    EXPECT_EQ(contents(target), "the old picture");
+    EXPECT_EQ(entries(dir.path()), QStringList{"picture.bmp"});
+
+    safefile::writeReplacing(target, [](QIODevice& file) {
+        for (int piece = 0; piece < 3; ++piece)
+            file.write(QByteArray(70000, char('a' + piece)));
+    });
+    EXPECT_EQ(contents(target),
+              QByteArray(70000, 'a') + QByteArray(70000, 'b') + QByteArray(70000, 'c'));
+    EXPECT_EQ(entries(dir.path()), QStringList{"picture.bmp"});
+}
+
 TEST(SafeFile, WriteIntoAMissingFolderNamesThePath) {
     QTemporaryDir dir;
     const QString target = dir.filePath("missing/book.xls");

@@ -1,5 +1,6 @@
 #include "workbook/render/SnapshotFile.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -40,19 +41,31 @@ void writeLayer(QDataStream& out, const SheetSnapshot& s, SheetSnapshot::Layer l
     }
 }
 
-} // namespace
-
-QByteArray writeSnapshot(const SheetSnapshot& s) {
-    QByteArray file;
-    // Near the final size, so the file does not grow by copies to half again what it needs.
+// Near the final size, so a file kept in memory does not grow by copies to half again what it
+// needs.
+qsizetype sizeEstimate(const SheetSnapshot& s) {
     qsizetype estimate = 64 + s.characters().size() * 2 + qsizetype(s.lines().size()) * 8 +
                          qsizetype(s.texts().size()) * 64 +
                          qsizetype(s.columnEdges().size() + s.rowEdges().size()) * 4;
     for (SheetSnapshot::Layer layer :
          {SheetSnapshot::Fills, SheetSnapshot::HorizontalBorders, SheetSnapshot::VerticalBorders})
         estimate += qsizetype(s.boxes(layer).size()) * 24;
-    file.reserve(estimate);
-    QDataStream out(&file, QIODevice::WriteOnly);
+    return estimate;
+}
+
+} // namespace
+
+QByteArray writeSnapshot(const SheetSnapshot& s) {
+    QByteArray file;
+    file.reserve(sizeEstimate(s));
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    writeSnapshot(s, buffer);
+    return file;
+}
+
+void writeSnapshot(const SheetSnapshot& s, QIODevice& device) {
+    QDataStream out(&device);
     out.setVersion(QDataStream::Qt_6_0);
     out.setByteOrder(QDataStream::BigEndian);
     out.setFloatingPointPrecision(QDataStream::DoublePrecision);
@@ -92,13 +105,14 @@ QByteArray writeSnapshot(const SheetSnapshot& s) {
         }
     });
     out << kMagic;
-    return file;
+    if (out.status() != QDataStream::Ok)
+        throw std::runtime_error("The picture could not be written whole.");
 }
 
 // Reads in the order the writer wrote, checking every value before it is used.
 class SnapshotReader {
 public:
-    explicit SnapshotReader(const QByteArray& file) : m_file(file), m_in(file) {
+    explicit SnapshotReader(QIODevice& file) : m_size(file.size()), m_in(&file) {
         m_in.setVersion(QDataStream::Qt_6_0);
         m_in.setByteOrder(QDataStream::BigEndian);
         m_in.setFloatingPointPrecision(QDataStream::DoublePrecision);
@@ -135,7 +149,7 @@ private:
 
     void intact() const { check(true, "it ends too early"); }
 
-    qint64 remaining() const { return m_file.size() - m_in.device()->pos(); }
+    qint64 remaining() const { return m_size - m_in.device()->pos(); }
 
     // A count of records of at least `bytes` each, never more than the rest of the file holds.
     quint32 count(qint64 most, qint64 bytes) {
@@ -280,12 +294,19 @@ private:
         finishRows(starts, n);
     }
 
-    const QByteArray& m_file;
+    const qint64 m_size;
     QDataStream m_in;
     SheetSnapshot m_s;
 };
 
 SheetSnapshot readSnapshot(const QByteArray& file) {
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return readSnapshot(buffer);
+}
+
+SheetSnapshot readSnapshot(QIODevice& file) {
     return SnapshotReader(file).read();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace sheet {
 
 // The picture file of a sheet: a snapshot written in one linear pass and read back the same
@@ -20,10 +22,15 @@ namespace sheet {
 // Every count is bounded by what a sheet can hold and by the bytes that remain, so no file,
 // however damaged, makes the reader allocate more than the file itself implies.
 QByteArray writeSnapshot(const SheetSnapshot& snapshot);
+// The same bytes written straight to a device, for a snapshot too large to hold twice.
+// Throws std::runtime_error when the device takes less than it is given.
+void writeSnapshot(const SheetSnapshot& snapshot, QIODevice& device);
 
 // Throws std::runtime_error naming what is wrong for a file that is not a whole, sound
 // snapshot of this or an older version.
 SheetSnapshot readSnapshot(const QByteArray& file);
+// The same read straight from a device open for reading, as far as its end.
+SheetSnapshot readSnapshot(QIODevice& file);
 
 constexpr quint16 kSnapshotFileVersion = 1;
 
