@@ -260,6 +260,26 @@ TEST_F(Snapshot, IsTheSameWhateverTheThreadsItIsSplitOver) {
     EXPECT_EQ(alone.rowCount(), 1504);
 }
 
+// A list this long is built in bands of a few hundred rows, joined as they come: the whole
+// shows no seam where they meet.
+TEST_F(Snapshot, JoinsItsBandsWithoutASeam) {
+    const Sheet s = phoneListSheet(manyRows(800));
+    const auto snapshot = std::make_shared<SheetSnapshot>(
+        SheetSnapshot::capture(s.book->data(), s.data(), s.area, 2));
+    QImage expected = canvas(snapshot->size());
+    {
+        QPainter p(&expected);
+        sheet::paintRange(p, s.book->data(), s.data(), s.area);
+    }
+    QImage actual = canvas(snapshot->size());
+    {
+        QPainter p(&actual);
+        SnapshotPainter(snapshot).paint(p);
+    }
+    EXPECT_EQ(differingPixels(expected, actual), 0);
+    EXPECT_EQ(snapshot->rowCount(), 804);
+}
+
 TEST_F(Snapshot, TakesInTheStampRunningOnPastTheLastColumn) {
     const Sheet s = phoneListSheet(referenceRows());
     const sheet::CellRange used = s.book->ActiveSheet().UsedRange().area();
