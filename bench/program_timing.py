@@ -13,7 +13,6 @@ For each list size it prepares a store of that many realistic rows, starts the p
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -98,8 +97,6 @@ def measure(program, rows):
             top = desktop.menu_bar_height(main)
             desktop.run(["xdotool", "mousemove", "--window", main,
                          str(e2e.START_CREATING[0]), str(e2e.START_CREATING[1] + top)])
-            spreadsheet_runs = subprocess.run(["pgrep", "-i", "excel|soffice"],
-                                              stdout=subprocess.DEVNULL).returncode == 0
             clicked = time.monotonic()
             desktop.run(["xdotool", "click", "1"])
             deadline = time.monotonic() + 300
@@ -107,10 +104,8 @@ def measure(program, rows):
             while True:
                 if desktop.windows("Preview"):
                     break
-                # The progress window has the program's title too: only a running
-                # spreadsheet application makes the program ask before it starts.
-                questions = [w for w in desktop.windows("Brindlemark") if w != main]
-                if questions and not asked and spreadsheet_runs:
+                questions = desktop.questions(main)
+                if questions and not asked:
                     # A spreadsheet application of this user runs; the answer is Yes.
                     asked = True
                     desktop.focus(questions[0])

@@ -21,6 +21,9 @@ GenerationProgressWindow::GenerationProgressWindow(std::function<qint64()> milli
     : m_milliseconds(std::move(milliseconds)), m_over(over) {
     setObjectName(QStringLiteral("GenerationProgress"));
     setWindowTitle(QStringLiteral("Brindlemark"));
+    // Tells it from the program's questions, which share its title, to the desktop and to
+    // whatever drives the program from outside.
+    setWindowRole(QStringLiteral("generation-progress"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

@@ -22,6 +22,8 @@ import xlrd
 
 WAIT_SECONDS = 60
 SETTLE_SECONDS = 0.4
+# The window role of the progress window of a run.
+PROGRESS_ROLE = "generation-progress"
 
 # Window-relative centres of the controls, from the windows' fixed layouts in pixels.
 # Points in each window's laid-out client area; the menu bar above it adds its height.
@@ -168,6 +170,17 @@ class Desktop:
                           check_status=False)
         return [w for w in result.stdout.split()]
 
+    def role(self, window):
+        result = self.run(["xprop", "-id", window, "WM_WINDOW_ROLE"], check_status=False)
+        value = result.stdout.partition("=")[2].strip()
+        return value.strip('"')
+
+    def questions(self, main):
+        """The program's own boxes beside the main window; the progress window, which has
+        the same title, is not one of them (Return would cancel the run)."""
+        return [w for w in self.windows("Brindlemark")
+                if w != main and self.role(w) != PROGRESS_ROLE]
+
     def wait_window(self, title, other_than=()):
         def found():
             fresh = [w for w in self.windows(title) if w not in other_than]
@@ -239,7 +252,7 @@ def proceed_past_spreadsheet_warning(desktop, main):
         shown = desktop.windows("Preview")
         if shown:
             return ("preview", shown[0])
-        questions = [w for w in desktop.windows("Brindlemark") if w != main]
+        questions = desktop.questions(main)
         return ("question", questions[0]) if questions else None
     kind, window = desktop.wait_for(preview_or_question, "the preview or a question")
     if kind == "preview":
@@ -394,7 +407,7 @@ def missing_temporary_folder(desktop):
             desktop.focus(report)
             desktop.keys("Return")
             desktop.wait_hidden(report, "the report to close")
-        for question in [w for w in desktop.windows("Brindlemark") if w != main]:
+        for question in desktop.questions(main):
             desktop.focus(question)
             desktop.keys("Return")
         return None
