@@ -1,5 +1,6 @@
 #include "core/FileChecks.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -8,21 +9,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(FileChecks, ExistsForAnExistingFileOnly) {
     testsupport::FreshEnvironment env;
     const QString file = env.programFolder() + "/here.txt";
-    writeFile(file, "x");
+    testsupport::writeFile(file, "x");
     EXPECT_TRUE(files::exists(file));
     EXPECT_FALSE(files::exists(env.programFolder() + "/missing.txt"));
     EXPECT_FALSE(files::exists(env.programFolder() + "/no/such/folder/file.txt"));
@@ -32,7 +24,7 @@ TEST(FileChecks, ExistsForAnExistingFileOnly) {
 TEST(FileChecks, RemoveQuietlyRemovesAFileAndIgnoresAMissingOne) {
     testsupport::FreshEnvironment env;
     const QString file = env.programFolder() + "/gone.txt";
-    writeFile(file, "x");
+    testsupport::writeFile(file, "x");
     files::removeQuietly(file);
     EXPECT_FALSE(QFile::exists(file));
     files::removeQuietly(file);
@@ -44,7 +36,7 @@ TEST(FileChecks, RemoveQuietlyRemovesAFileAndIgnoresAMissingOne) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
     const QString target = env.programFolder() + "/target.txt";
     const QString link = env.programFolder() + "/link.txt";
-    writeFile(target, "kept");
+    testsupport::writeFile(target, "kept");
     ASSERT_TRUE(QFile::link(target, link));
     files::removeQuietly(link);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
@@ -57,7 +49,7 @@ TEST(FileChecks, InDevelopmentEnvironmentRecognisesTheBuildTree) {
     const QString app = env.programFolder() + "/app";
     ASSERT_TRUE(QDir().mkpath(app));
     EXPECT_FALSE(files::inDevelopmentEnvironment(app));
-    writeFile(env.programFolder() + "/CMakeCache.txt", "# cache\n");
+    testsupport::writeFile(env.programFolder() + "/CMakeCache.txt", "# cache\n");
     EXPECT_TRUE(files::inDevelopmentEnvironment(app));
     EXPECT_TRUE(files::inDevelopmentEnvironment(env.programFolder()));
     EXPECT_TRUE(files::inDevelopmentEnvironment(env.programFolder() + "/vanished"));

@@ -6,6 +6,7 @@
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -15,8 +16,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,6 @@ QAction* item(QMenu* menu, const QString& text) {
         if (action->text().remove('&') == text)
             return action;
     return nullptr;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 class ContactCommandsTest : public ::testing::Test {
@@ -81,7 +71,7 @@ protected:
     }
     QString fixture(const QString& name, const QByteArray& data) {
         const QString path = folder.filePath(name);
-        writeFile(path, data);
+        testsupport::writeFile(path, data);
         return path;
     }
     void runImport(const QString& path) {
@@ -238,20 +228,20 @@ TEST_F(ContactCommandsTest, ExportWritesCsvOrVCardByTheNameAndAsksBeforeReplacin
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].filter,
               QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"));
-    EXPECT_EQ(readAll(csv), phonelist::contactsAsCsv(rows));
+    EXPECT_EQ(testsupport::readFile(csv), phonelist::contactsAsCsv(rows));
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const QString vcf = folder.filePath(QStringLiteral("out.VCF"));
-    writeFile(vcf, "old");
+    testsupport::writeFile(vcf, "old");
     dialogs.answerNext(dialogs::No);
     runExport(vcf);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + vcf + QStringLiteral(" ?"));
-    EXPECT_EQ(readAll(vcf), QByteArray("old"));
+    EXPECT_EQ(testsupport::readFile(vcf), QByteArray("old"));
     dialogs.answerNext(dialogs::Yes);
     runExport(vcf);
-    EXPECT_EQ(readAll(vcf), phonelist::contactsAsVCard(rows));
+    EXPECT_EQ(testsupport::readFile(vcf), phonelist::contactsAsVCard(rows));
 }
 
 TEST_F(ContactCommandsTest, ExportToAnotherKindOfNameIsToldAndWritesNothing) {

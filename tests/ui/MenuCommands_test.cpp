@@ -8,6 +8,7 @@
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/WorkbookSheet.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -54,17 +55,6 @@ QStringList itemTexts(QMenu* menu) {
     for (QAction* action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : plain(action->text()));
     return texts;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // What a PDF file says of itself, read by poppler's tools.
@@ -163,8 +153,9 @@ protected:
         content.title = QStringLiteral("Preview Title");
         content.lastUpdated = QStringLiteral("Last Updated: today");
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
-        writeFile(workbook, sheet::xls::writeWorkbook(
-                                sheetexport::buildSheet(engine, content).workbook->data()));
+        testsupport::writeFile(
+            workbook,
+            sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
         preview->setExcelFile(workbook);
@@ -249,19 +240,19 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
     EXPECT_TRUE(pdfFacts(pdf).text.contains(QStringLiteral("Baker")));
 
     // Answered No, the file stays as it was.
-    writeFile(pdf, "old");
+    testsupport::writeFile(pdf, "old");
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::No);
     item(form->fileMenu(), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
-    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+    EXPECT_EQ(testsupport::readFile(pdf), QByteArray("old"));
 
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::Yes);
     item(form->fileMenu(), "Export PDF...")->trigger();
-    EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(testsupport::readFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(tempFiles(), QStringList());
 }
 
@@ -269,14 +260,14 @@ TEST_F(MenuCommandsTest, ExportPdfToAReadOnlyFileSaysSoAndKeepsIt) {
     storeRows({"Abbott"});
     start();
     const QString pdf = target(QStringLiteral("locked.pdf"));
-    writeFile(pdf, "old");
+    testsupport::writeFile(pdf, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0444), 0);
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::Yes);
     item(form->fileMenu(), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("could not be written")));
-    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+    EXPECT_EQ(testsupport::readFile(pdf), QByteArray("old"));
 }
 
 TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
@@ -358,7 +349,7 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
 TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
     openPreview({"Zebedee"});
     const QString pdf = target(QStringLiteral("saved.PDF"));
-    writeFile(pdf, "old");
+    testsupport::writeFile(pdf, "old");
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::No);
     QTest::keyClick(preview.get(), Qt::Key_S, Qt::ControlModifier);
@@ -368,7 +359,7 @@ TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
     ASSERT_GE(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
-    EXPECT_EQ(readAll(pdf), QByteArray("old"));
+    EXPECT_EQ(testsupport::readFile(pdf), QByteArray("old"));
 
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::Yes);

@@ -2,6 +2,7 @@
 
 #include "core/SafeFile.h"
 #include "phonelist/PhoneList.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -44,7 +39,7 @@ class SaveResults : public ::testing::Test {
 protected:
     SaveResults() {
         workbook = temp.filePath(QStringLiteral("tavrel98765432.xls"));
-        writeFile(workbook, contents);
+        testsupport::writeFile(workbook, contents);
         form.setExcelFile(workbook);
         form.setProgramEnd([] {});
     }
@@ -115,7 +110,7 @@ TEST_F(SaveResults, ANewPathGetsAByteIdenticalCopyWithoutAQuestion) {
 
 TEST_F(SaveResults, AnExistingFileAnsweredYesIsReplaced) {
     const QString path = target(QStringLiteral("list.xls"));
-    writeFile(path, "old list");
+    testsupport::writeFile(path, "old list");
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::Yes);
     save();
@@ -130,7 +125,7 @@ TEST_F(SaveResults, AnExistingFileAnsweredYesIsReplaced) {
 
 TEST_F(SaveResults, AnExistingFileAnsweredNoStaysAndDoneIsShown) {
     const QString path = target(QStringLiteral("list.xls"));
-    writeFile(path, "old list");
+    testsupport::writeFile(path, "old list");
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::No);
     save();
@@ -144,7 +139,7 @@ TEST_F(SaveResults, ASecondSaveToTheSamePathAsks) {
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::Yes);
     save();
-    writeFile(workbook, "changed");
+    testsupport::writeFile(workbook, "changed");
     save();
     EXPECT_EQ(boxTexts(),
               (QStringList{QStringLiteral("Done."), question(path), QStringLiteral("Done.")}));
@@ -165,7 +160,7 @@ TEST_F(SaveResults, ANameWithoutExtensionIsUsedAsTyped) {
 TEST_F(SaveResults, AFailedCopyReportsLine130KeepsTheOldFileAndSaysNoDone) {
     // The working workbook is gone: the copy cannot be made, whoever runs the test.
     const QString path = target(QStringLiteral("list.xls"));
-    writeFile(path, "old list");
+    testsupport::writeFile(path, "old list");
     ASSERT_TRUE(QFile::remove(workbook));
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::Yes);
@@ -179,7 +174,7 @@ TEST_F(SaveResults, AFailedCopyReportsLine130KeepsTheOldFileAndSaysNoDone) {
 
 TEST_F(SaveResults, ATargetFolderThatCannotExistReportsLine130) {
     const QString plain = target(QStringLiteral("plain.txt"));
-    writeFile(plain, "not a folder");
+    testsupport::writeFile(plain, "not a folder");
     const QString path = plain + QStringLiteral("/list.xls");
     dialogs.saveNext(path);
     save();
@@ -194,7 +189,7 @@ TEST_F(SaveResults, AReadOnlyFolderReportsLine130AndTheOldFileStays) {
     const QString folder = target(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/list.xls");
-    writeFile(path, "old list");
+    testsupport::writeFile(path, "old list");
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::Yes);
@@ -211,7 +206,7 @@ TEST_F(SaveResults, AReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop the superuser";
     const QString path = target(QStringLiteral("list.xls"));
-    writeFile(path, "old list");
+    testsupport::writeFile(path, "old list");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     dialogs.saveNext(path);
     dialogs.answerNext(dialogs::Yes);

@@ -2,12 +2,11 @@
 #include "ui/Skin.h"
 
 #include "core/SettingsStore.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,13 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 // A main window with one control of each kind the skin colours, and two it leaves alone.
 struct SkinnedWindow {
@@ -65,7 +57,7 @@ TEST(Skin, WithoutSkinFileNothingChanges) {
 TEST(Skin, SkinFileGivesFaceColourToFramesLabelsChecksOptionsAndPictures) {
     testsupport::FreshEnvironment env;
     const QByteArray sheet = "QPushButton { font-weight: bold; }\n";
-    writeFile(skin::filePath(env.programFolder()), sheet);
+    testsupport::writeFile(skin::filePath(env.programFolder()), sheet);
     SkinnedWindow w;
     skin::apply(w.form, env.programFolder());
     const QColor face = facecolours::systemFaceColour();
@@ -93,7 +85,7 @@ TEST(Skin, UnusableSkinFilesChangeNothing) {
         QByteArray("}}}{{{ this is not a style sheet"),
     };
     for (const QByteArray& data : cases) {
-        writeFile(skin::filePath(env.programFolder()), data);
+        testsupport::writeFile(skin::filePath(env.programFolder()), data);
         SkinnedWindow w;
         skin::apply(w.form, env.programFolder());
         EXPECT_EQ(w.windowColour(&w.form), QColor(Qt::white)) << data.toHex().constData();

@@ -1,6 +1,7 @@
 #include "ui/SplashWindow.h"
 
 #include "core/SettingsStore.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -56,13 +57,6 @@ void writePicture(const QString& path, int width, int height, QColor colour = Qt
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(colour);
     ASSERT_TRUE(picture.save(path, "PNG"));
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 // The names of the folder's visible entries, in the order the file system lists them.
@@ -152,10 +146,12 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
          [](const QString& folder) {
              for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
                  writePicture(folder + '/' + name, 20, 10);
-             writeFile(folder + '/' + listingOrder(folder).first(), "not a picture\n");
+             testsupport::writeFile(folder + '/' + listingOrder(folder).first(), "not a picture\n");
          }},
         {"a first file that is empty",
-         [](const QString& folder) { writeFile(folder + "/empty.bmp", QByteArray()); }},
+         [](const QString& folder) {
+             testsupport::writeFile(folder + "/empty.bmp", QByteArray());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +303,7 @@ TEST_F(SplashTest, WaitsFourSecondsVisibleThenHidesForGood) {
 
 TEST_F(SplashTest, WaitsFourTenthsOfASecondInADevelopmentRun) {
     writePicture(splashFolder() + "/picture.png", 40, 20);
-    writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
+    testsupport::writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
     showAndWatch();
     EXPECT_TRUE(visibleThroughout);
     EXPECT_FALSE(splash.isVisible());
@@ -356,7 +352,7 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
 TEST_F(SplashTest, AChoiceThatCannotBeStoredIsReportedAndUndone) {
     writePicture(splashFolder() + "/picture.png", 400, 200);
     const QString blocker = env.settingsFolder() + "/blocker";
-    writeFile(blocker, "a file where the store's folder would be\n");
+    testsupport::writeFile(blocker, "a file where the store's folder would be\n");
     bool checkedAfterClick = true;
     clock.duringWait = [&](int call) {
         if (call == 1) {
@@ -378,7 +374,7 @@ TEST_F(SplashTest, AChoiceThatCannotBeStoredIsReportedAndUndone) {
 TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
     testsupport::FreshEnvironment env;
     writePicture(env.programFolder() + "/Splash/picture.png", 400, 200);
-    writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
+    testsupport::writeFile(env.programFolder() + "/CMakeCache.txt", "# build tree\n");
     const Services services = testsupport::quietServices(env);
     SplashWindow splash(services);
     bool visibleWhenClicked = false;

@@ -1,10 +1,10 @@
 #include "ui/WindowPointer.h"
 
 #include "report/WindowPorts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 #include <QTableView>
@@ -57,12 +57,6 @@ QByteArray tinyCursor(int hotX, int hotY) {
     return file + image;
 }
 
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 // A window with a frame holding a button and a grid, wired as the main window wires them.
 struct HoverWindow {
     QWidget window;
@@ -88,7 +82,7 @@ struct HoverWindow {
 
 TEST(WindowPointer, ReadsImageAndHotSpotFromCursorFile) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(5, 3));
+    testsupport::writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(5, 3));
     const std::optional<QCursor> cursor =
         WindowPointer::loadCursorFile(WindowPointer::handCursorPath(env.programFolder()));
     ASSERT_TRUE(cursor.has_value());
@@ -108,7 +102,7 @@ TEST(WindowPointer, FilesThatAreNoCursorGiveNone) {
     for (int i = 0; i < 500; ++i)
         random.append(char((i * 7919) % 251));
     for (const QByteArray& data : {QByteArray(), icon, truncated, random, QByteArray("GIF89a")}) {
-        writeFile(path, data);
+        testsupport::writeFile(path, data);
         EXPECT_FALSE(WindowPointer::loadCursorFile(path).has_value()) << data.size();
     }
     EXPECT_FALSE(WindowPointer::loadCursorFile(env.programFolder() + "/missing.cur").has_value());
@@ -125,7 +119,7 @@ TEST(WindowPointer, CursorPathThatCannotBeReadGivesNoHand) {
 
 TEST(WindowPointer, StatesGiveArrowHourglassAndHand) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
+    testsupport::writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
     ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     EXPECT_EQ(w.pointer.mousePointer(), 0);
@@ -141,7 +135,7 @@ TEST(WindowPointer, StatesGiveArrowHourglassAndHand) {
 
 TEST(WindowPointer, HandOverButtonArrowOverFrameGridAndBackground) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
+    testsupport::writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
     ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
@@ -169,7 +163,7 @@ TEST(WindowPointer, HandOverButtonArrowOverFrameGridAndBackground) {
 
 TEST(WindowPointer, HourglassStaysWhileMouseMoves) {
     testsupport::FreshEnvironment env;
-    writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
+    testsupport::writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
     ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));

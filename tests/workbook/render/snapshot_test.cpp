@@ -1,3 +1,6 @@
+#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListSheets.h"
+#include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
 #include "workbook/automation/Font.h"
@@ -10,9 +13,6 @@
 #include "workbook/render/SheetSnapshot.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "tests/report/PhoneListFixture.h"
-#include "tests/support/PhoneListSheets.h"
-#include "tests/support/TestEnvironment.h"
 
 #include <QImage>
 #include <QPainter>
@@ -179,6 +179,21 @@ QImage shownByRenderer(const Sheet& s, const View& view) {
     return image;
 }
 
+// The whole area as the renderer paints it, and as the snapshot paints it.
+QImage wholeByRenderer(const Sheet& s, const QSize& size) {
+    QImage image = canvas(size);
+    QPainter p(&image);
+    sheet::paintRange(p, s.book->data(), s.data(), s.area);
+    return image;
+}
+
+QImage wholeBySnapshot(const std::shared_ptr<SheetSnapshot>& snapshot) {
+    QImage image = canvas(snapshot->size());
+    QPainter p(&image);
+    SnapshotPainter(snapshot).paint(p);
+    return image;
+}
+
 class SnapshotOfSheet : public ::testing::TestWithParam<SheetCase> {
 protected:
     testsupport::FreshEnvironment m_environment;
@@ -189,17 +204,8 @@ TEST_P(SnapshotOfSheet, DrawsThePixelsTheRendererDraws) {
     const auto snapshot =
         std::make_shared<SheetSnapshot>(SheetSnapshot::capture(s.book->data(), s.data(), s.area));
     ASSERT_EQ(snapshot->size(), sheet::rangePixelSize(s.data(), s.area));
-    QImage expected = canvas(snapshot->size());
-    {
-        QPainter p(&expected);
-        sheet::paintRange(p, s.book->data(), s.data(), s.area);
-    }
-    QImage actual = canvas(snapshot->size());
-    {
-        QPainter p(&actual);
-        SnapshotPainter(snapshot).paint(p);
-    }
-    EXPECT_EQ(differingPixels(expected, actual), 0);
+    const QImage expected = wholeByRenderer(s, snapshot->size());
+    EXPECT_EQ(differingPixels(expected, wholeBySnapshot(snapshot)), 0);
     EXPECT_GT(nonWhitePixels(expected), 0);
 }
 
@@ -266,17 +272,7 @@ TEST_F(Snapshot, JoinsItsBandsWithoutASeam) {
     const Sheet s = phoneListSheet(manyRows(800));
     const auto snapshot = std::make_shared<SheetSnapshot>(
         SheetSnapshot::capture(s.book->data(), s.data(), s.area, 2));
-    QImage expected = canvas(snapshot->size());
-    {
-        QPainter p(&expected);
-        sheet::paintRange(p, s.book->data(), s.data(), s.area);
-    }
-    QImage actual = canvas(snapshot->size());
-    {
-        QPainter p(&actual);
-        SnapshotPainter(snapshot).paint(p);
-    }
-    EXPECT_EQ(differingPixels(expected, actual), 0);
+    EXPECT_EQ(differingPixels(wholeByRenderer(s, snapshot->size()), wholeBySnapshot(snapshot)), 0);
     EXPECT_EQ(snapshot->rowCount(), 804);
 }
 
