@@ -64,21 +64,6 @@ def wait_for_window(desktop, title, other_than=(), limit=120):
     raise e2e.Failure('timed out waiting for a window "%s"' % title)
 
 
-def wait_for_main_window(desktop, limit=120):
-    """The main window, told from the splash (which has the same title) by its height."""
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        for window in desktop.windows("Brindlemark"):
-            result = desktop.run(["xdotool", "getwindowgeometry", "--shell", window],
-                                 check_status=False)
-            fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
-            height = int(fields.get("HEIGHT", "0"))
-            if e2e.MAIN_CLIENT_HEIGHT <= height < e2e.MAIN_CLIENT_HEIGHT + 100:
-                return window
-        time.sleep(POLL_SECONDS)
-    raise e2e.Failure("timed out waiting for the main window")
-
-
 def measure(program, rows):
     with tempfile.TemporaryDirectory(prefix="brindlemark-timing-") as root:
         desktop = e2e.Desktop(program, root)
@@ -88,7 +73,7 @@ def measure(program, rows):
                 f.write(e2e.store_text(realistic_rows(rows), e2e.PREPARED_STAMP))
             started = time.monotonic()
             process = desktop.start_program()
-            main = wait_for_main_window(desktop)
+            main = desktop.wait_main_window(POLL_SECONDS)
             start_up = time.monotonic() - started
             start_up_peak = peak_megabytes(process.pid)
             desktop.focus(main)

@@ -156,13 +156,13 @@ class Desktop:
         return process
 
     @staticmethod
-    def wait_for(condition, what):
+    def wait_for(condition, what, poll=0.1):
         deadline = time.monotonic() + WAIT_SECONDS
         while time.monotonic() < deadline:
             result = condition()
             if result:
                 return result
-            time.sleep(0.1)
+            time.sleep(poll)
         raise Failure("timed out waiting for " + what)
 
     def windows(self, title):
@@ -200,10 +200,24 @@ class Desktop:
         self.run(["xdotool", "windowfocus", "--sync", window], check_status=False)
         time.sleep(SETTLE_SECONDS)
 
-    def menu_bar_height(self, window):
-        result = self.run(["xdotool", "getwindowgeometry", "--shell", window])
+    def height(self, window):
+        result = self.run(["xdotool", "getwindowgeometry", "--shell", window],
+                          check_status=False)
         fields = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
-        height = int(fields["HEIGHT"])
+        return int(fields.get("HEIGHT", "0"))
+
+    def wait_main_window(self, poll=0.1):
+        """The main window, told from the start-up picture (which has the same title) by its
+        height: the laid-out area with the menu bar above it."""
+        def found():
+            for window in self.windows("Brindlemark"):
+                if MAIN_CLIENT_HEIGHT <= self.height(window) < MAIN_CLIENT_HEIGHT + 100:
+                    return window
+            return None
+        return self.wait_for(found, "the main window", poll)
+
+    def menu_bar_height(self, window):
+        height = self.height(window)
         for client in (MAIN_CLIENT_HEIGHT, PREVIEW_CLIENT_HEIGHT):
             if client <= height < client + 100:
                 return height - client
