@@ -27,18 +27,6 @@ public:
     void build(int firstRow, int endRow) {
         for (int layer = 0; layer < 4; ++layer)
             m_out.m_starts[layer].clear();
-        // A list's band holds about one text of one line and a box or two per layer for each
-        // cell: made to that measure, the band does not grow by doubling, which for the
-        // largest sheets would hold up to twice the band's size at once.
-        const size_t rows = size_t(std::max(0, endRow - firstRow));
-        const size_t cells = rows * size_t(m_area.last.column - m_area.first.column + 1);
-        m_out.m_texts.reserve(cells);
-        m_out.m_lines.reserve(cells);
-        for (int layer = 0; layer < 4; ++layer) {
-            m_out.m_starts[layer].reserve(rows + 1);
-            if (layer != SheetSnapshot::Texts)
-                m_out.m_layers[layer].reserve(cells);
-        }
         for (int row = firstRow; row < endRow; ++row) {
             mark();
             takeFills(row);
