@@ -196,7 +196,7 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
     if (request.fromFile.isEmpty()) {
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(store, list);
-        content = sheetexport::storedContent(store, list.table());
+        content = sheetexport::storedContent(store, list);
     } else {
         try {
             content = contentOfAddressBook(store, request.fromFile);

@@ -1,5 +1,7 @@
 #include "report/SheetExport.h"
 
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
@@ -9,7 +11,6 @@
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
-#include "core/SettingsStore.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -59,10 +60,10 @@ std::vector<SheetRow> rowsOf(const RecordSet& table) {
     return rows;
 }
 
-SheetContent storedContent(settings::Store& store, const RecordSet& table) {
-    return {rowsOf(table), phonelist::ReadSheetTitle(store),
-            store.GetSetting(QStringLiteral("Last Updated"),
-                             phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
+SheetContent storedContent(settings::Store& store, const phonelist::PhoneList& list) {
+    return {rowsOf(list.table()), phonelist::ReadSheetTitle(store),
+            phonelist::LastUpdated(store, list,
+                                   phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
 }
 
 BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) {

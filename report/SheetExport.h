@@ -17,6 +17,9 @@ class Workbook;
 namespace settings {
 class Store;
 } // namespace settings
+namespace phonelist {
+class PhoneList;
+} // namespace phonelist
 
 // The telephone list sheet built without a window: for printing from the main window and for
 // exporting from the command line.
@@ -34,9 +37,10 @@ struct SheetContent {
 // The rows of a table, in its order; its current position is left alone.
 std::vector<SheetRow> rowsOf(const RecordSet& table);
 
-// The table's rows under the store's title and its "Last Updated" text, or the current date
-// and time when none is stored. Reads the store, never writes it.
-SheetContent storedContent(settings::Store& store, const RecordSet& table);
+// The list's rows under the store's title and the list's "Last Updated" text: the one an edit
+// noted and not yet written, else the stored one, else the current date and time. Reads the
+// store, never writes it.
+SheetContent storedContent(settings::Store& store, const phonelist::PhoneList& list);
 
 // A sheet built in an instance of its own, alive as long as this is.
 struct BuiltSheet {

@@ -25,7 +25,7 @@ using SheetSource = std::function<sheetexport::BuiltSheet()>;
 SheetSource listSheet(const sheet::Engine& engine, settings::Store& store,
                       const phonelist::PhoneList& list) {
     return [&engine, &store, &list] {
-        return sheetexport::buildSheet(engine, sheetexport::storedContent(store, list.table()));
+        return sheetexport::buildSheet(engine, sheetexport::storedContent(store, list));
     };
 }
 

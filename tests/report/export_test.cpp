@@ -17,6 +17,7 @@
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,10 +90,9 @@ TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(
-        sheetexport::exportSheet(
-            m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file),
-        QString());
+    EXPECT_EQ(sheetexport::exportSheet(
+                  m_engine, sheetexport::storedContent(m_environment.store(), m_list), file),
+              QString());
     EXPECT_EQ(safefile::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
 }
@@ -105,8 +105,7 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
     const QString generatedStamp = cellText(reread(generatedFile), 1, 8);
     ASSERT_FALSE(generatedStamp.isEmpty());
 
-    sheetexport::SheetContent content =
-        sheetexport::storedContent(m_environment.store(), m_list.table());
+    sheetexport::SheetContent content = sheetexport::storedContent(m_environment.store(), m_list);
     EXPECT_FALSE(content.lastUpdated.isEmpty());
     content.lastUpdated = generatedStamp;
     const QString file = path(QStringLiteral("list.xls"));
@@ -120,7 +119,7 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     const QByteArray store = safefile::readAll(m_environment.settingsFile());
 
     const sheetexport::SheetContent content =
-        sheetexport::storedContent(m_environment.store(), m_list.table());
+        sheetexport::storedContent(m_environment.store(), m_list);
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
@@ -132,11 +131,24 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     EXPECT_EQ(safefile::readAll(m_environment.settingsFile()), store);
 }
 
+// An edit's stamp is noted before the background write stores it: a sheet printed meanwhile
+// shows it, as the generation run's does.
+TEST_F(Export, StoredContentTakesTheStampAnEditNotedOverTheStoredOne) {
+    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
+    const QDateTime edited(QDate(2026, 3, 4), QTime(9, 15, 30));
+    phonelist::StampLastUpdated(m_environment.store(), m_list, edited);
+
+    EXPECT_EQ(sheetexport::storedContent(m_environment.store(), m_list).lastUpdated,
+              phonelist::LastUpdatedText(edited));
+    EXPECT_EQ(m_environment.store().GetSetting(QStringLiteral("Last Updated")), kStamp);
+}
+
 TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
     generationfixture::installTable(m_list, generationfixture::realisticRows());
     m_list.table().Move(3);
     const sheetexport::SheetContent content =
-        sheetexport::storedContent(m_environment.store(), m_list.table());
+        sheetexport::storedContent(m_environment.store(), m_list);
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
         EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(name)), QString())
             << name.toStdString();
@@ -198,7 +210,7 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
 
     const QString error = sheetexport::exportSheet(
-        m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file);
+        m_engine, sheetexport::storedContent(m_environment.store(), m_list), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -235,7 +247,7 @@ TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
     m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeWrapText));
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
     const QString error = sheetexport::exportSheet(
-        m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()),
+        m_engine, sheetexport::storedContent(m_environment.store(), m_list),
         path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
@@ -301,10 +313,9 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(
-        sheetexport::exportSheet(
-            m_engine, sheetexport::storedContent(m_environment.store(), m_list.table()), file),
-        QString());
+    ASSERT_EQ(sheetexport::exportSheet(
+                  m_engine, sheetexport::storedContent(m_environment.store(), m_list), file),
+              QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }
 
