@@ -88,7 +88,7 @@ sheet::CellRange printedArea(const sheet::Worksheet& sheet) {
     const std::optional<sheet::CellRange> named =
         data.page.printArea.isEmpty() ? std::nullopt : sheet::parseAddress(data.page.printArea);
     if (!named)
-        return used;
+        return sheet::runOnArea(sheet.workbook()->data(), data, used);
     // Whole rows or columns print as far as the sheet is used, not to its last row or column.
     sheet::CellRange area = *named;
     if (sheet::spansAllRows(area))

@@ -27,7 +27,8 @@ QPageLayout pageLayoutOf(const sheet::PageSetupData& page);
 // them but never above 1.
 double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSizeF& printable);
 
-// The area that prints: the print area when the setup names one, else the used range.
+// The area that prints: the print area when the setup names one, else the used range widened
+// by the empty columns its unwrapped texts run on into, so that they print whole, as on screen.
 sheet::CellRange printedArea(const sheet::Worksheet& sheet);
 
 // Lays the device's page out from the sheet's page setup and draws the printed area on it,

@@ -11,7 +11,10 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
 #include "workbook/automation/Engine.h"
+#include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
+#include "workbook/automation/Worksheet.h"
+#include "workbook/render/SheetGeometry.h"
 #include "workbook/render/SnapshotPainter.h"
 
 #include <QFile>
@@ -23,6 +26,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 // The PDF of the telephone list, read by poppler-utils.
 namespace {
@@ -129,9 +135,9 @@ QString pageText(const QString& pdf) {
     return runChecked(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out;
 }
 
-QImage rasterised(const QString& pdf, const QString& prefix) {
+QImage rasterised(const QString& pdf, const QString& prefix, int dpi = kDpi) {
     runChecked(QStringLiteral("pdftoppm"),
-               {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                 QStringLiteral("-singlefile"), pdf, prefix});
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -280,6 +286,38 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
     const double tooLarge = differingShare(page, pictureOnPage(picture, page.size(), 1.03));
     EXPECT_GT(tooLarge, 5 * std::max(share, 0.001)) << "share of differing pixels " << tooLarge;
     std::printf("differing %.5f, too large %.5f\n", share, tooLarge);
+}
+
+// The stamp is wider than column I, the sheet's last; a print shows it whole, as the preview.
+TEST_F(ReferencePdf, StampWiderThanTheLastColumnPrintsWhole) {
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
+    const sheet::WorksheetData& data = built.sheet().data(sheet::Operation::WorksheetPageSetup);
+    const QSize used = sheet::rangePixelSize(data, built.sheet().UsedRange().area());
+    const QSize printed = sheet::rangePixelSize(data, sheetprinting::printedArea(built.sheet()));
+    ASSERT_GT(printed.width(), used.width());
+    const QString pdf = path(QStringLiteral("list.pdf"));
+    sheetprinting::saveSheetPdf(built.sheet(), pdf);
+    // Fine enough that the few sheet pixels the stamp runs on are solid strokes.
+    constexpr int dpi = 300;
+    const QImage page = rasterised(pdf, path(QStringLiteral("page")), dpi);
+    ASSERT_FALSE(page.isNull());
+
+    // Past column I's right edge, in rows 1 and 2, only the stamp in I2 has ink.
+    const double left = 0.7 * dpi, top = 0.5 * dpi;
+    const double pagePixelsPerSheetPixel =
+        double(dpi) / kDpi *
+        std::min({1.0, (page.width() * kDpi / dpi - 1.4 * kDpi) / printed.width(),
+                  (page.height() * kDpi / dpi - 1.0 * kDpi) / printed.height()});
+    const int edge = int(std::ceil(left + used.width() * pagePixelsPerSheetPixel)) + 2;
+    const int bottom = int(top + (sheet::rowPixels(data, 0) + sheet::rowPixels(data, 1)) *
+                                     pagePixelsPerSheetPixel);
+    int ink = 0;
+    for (int y = int(top); y < bottom; ++y) {
+        for (int x = edge; x < page.width(); ++x)
+            ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 20) << "dark pixels right of column I: " << ink;
 }
 
 TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {

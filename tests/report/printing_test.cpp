@@ -6,6 +6,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/PageSetup.h"
+#include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 
 #include <QDir>
@@ -62,11 +63,13 @@ TEST(PageLayout, FollowsOtherSetups) {
     EXPECT_DOUBLE_EQ(layout.margins().left(), 10);
 }
 
-TEST(PrintedArea, IsTheUsedRangeUnlessAPrintAreaIsSet) {
+TEST(PrintedArea, IsTheUsedRangeWithItsRunOnUnlessAPrintAreaIsSet) {
     const sheetexport::BuiltSheet built = referenceSheet();
     const sheet::Worksheet sheet = built.sheet();
-    // Columns A to I, rows 1 to 34: the title block, the header and thirty rows.
-    EXPECT_EQ(sheetprinting::printedArea(sheet), (sheet::CellRange{{0, 0}, {33, 8}}));
+    // Columns A to I, rows 1 to 34: the title block, the header and thirty rows, and column J,
+    // which the "Last Updated" stamp in I runs on into.
+    EXPECT_EQ(sheet.UsedRange().area(), (sheet::CellRange{{0, 0}, {33, 8}}));
+    EXPECT_EQ(sheetprinting::printedArea(sheet), (sheet::CellRange{{0, 0}, {33, 9}}));
     const std::pair<const char*, sheet::CellRange> cases[] = {
         {"B2:C3", {{1, 1}, {2, 2}}},
         {"B:C", {{0, 1}, {33, 2}}},
