@@ -51,10 +51,16 @@ const ListCommand* listCommandAt(const QUndoStack& stack, int index) {
 
 } // namespace
 
+// ---- TableRef
+
+TableRef::TableRef(RecordSet& fixed) : m_lookup([&fixed]() -> RecordSet& { return fixed; }) {}
+
+TableRef::TableRef(std::function<RecordSet&()> lookup) : m_lookup(std::move(lookup)) {}
+
 // ---- ListCommand
 
-ListCommand::ListCommand(RecordSet& set, const QString& text, bool changesCellTexts)
-    : QUndoCommand(text), m_set(set), m_changesCellTexts(changesCellTexts) {}
+ListCommand::ListCommand(TableRef set, const QString& text, bool changesCellTexts)
+    : QUndoCommand(text), m_set(std::move(set)), m_changesCellTexts(changesCellTexts) {}
 
 bool ListCommand::undoChangesCellTexts(const QUndoStack& stack) {
     const ListCommand* command = listCommandAt(stack, stack.index() - 1);
@@ -68,26 +74,26 @@ bool ListCommand::redoChangesCellTexts(const QUndoStack& stack) {
 
 void ListCommand::redo() {
     if (!m_applied) {
-        m_currentBefore = m_set.CurrentPosition();
+        m_currentBefore = m_set->CurrentPosition();
         apply();
-        m_currentAfter = m_set.CurrentPosition();
+        m_currentAfter = m_set->CurrentPosition();
         m_applied = true;
         return;
     }
     apply();
-    listrows::setCurrent(m_set, m_currentAfter);
+    listrows::setCurrent(*m_set, m_currentAfter);
 }
 
 void ListCommand::undo() {
     revert();
-    listrows::setCurrent(m_set, m_currentBefore);
+    listrows::setCurrent(*m_set, m_currentBefore);
 }
 
 // ---- CellEditCommand
 
-CellEditCommand::CellEditCommand(RecordSet& set, int row, int column, const FieldValue& value)
+CellEditCommand::CellEditCommand(TableRef set, int row, int column, const FieldValue& value)
     : ListCommand(set, QStringLiteral("Edit Cell"), true), m_row(row), m_column(column),
-      m_value(value), m_old(set.ValueAt(row, column)) {
+      m_value(value), m_old(set->ValueAt(row, column)) {
     m_changed = {row, column, 1, 1};
     setObsolete(m_old == m_value);
 }
@@ -97,19 +103,19 @@ QString CellEditCommand::problem(const FieldValue& value) {
 }
 
 void CellEditCommand::apply() {
-    m_set.SetValueAt(m_row, m_column, m_value);
-    listrows::setCurrent(m_set, m_row);
+    m_set->SetValueAt(m_row, m_column, m_value);
+    listrows::setCurrent(*m_set, m_row);
 }
 
 void CellEditCommand::revert() {
-    m_set.SetValueAt(m_row, m_column, m_old);
+    m_set->SetValueAt(m_row, m_column, m_old);
 }
 
 // ---- InsertRowCommand
 
-InsertRowCommand::InsertRowCommand(RecordSet& set, int position)
+InsertRowCommand::InsertRowCommand(TableRef set, int position)
     : ListCommand(set, QStringLiteral("Insert Row"), false), m_position(position) {
-    m_changed = {position, 0, 1, set.FieldCount()};
+    m_changed = {position, 0, 1, set->FieldCount()};
 }
 
 QString InsertRowCommand::problem(const RecordSet& set) {
@@ -121,54 +127,54 @@ QString InsertRowCommand::problem(const RecordSet& set) {
 }
 
 void InsertRowCommand::apply() {
-    listrows::insertRow(m_set, m_position, listrows::emptyRow(m_set));
-    listrows::setCurrent(m_set, m_position);
+    listrows::insertRow(*m_set, m_position, listrows::emptyRow(*m_set));
+    listrows::setCurrent(*m_set, m_position);
 }
 
 void InsertRowCommand::revert() {
-    listrows::removeRow(m_set, m_position);
+    listrows::removeRow(*m_set, m_position);
 }
 
 // ---- DeleteRowCommand
 
-DeleteRowCommand::DeleteRowCommand(RecordSet& set, int position)
+DeleteRowCommand::DeleteRowCommand(TableRef set, int position)
     : ListCommand(set, QStringLiteral("Delete Row"), false), m_position(position),
-      m_row(listrows::rowAt(set, position)) {
-    m_changed = {position, 0, 1, set.FieldCount()};
+      m_row(listrows::rowAt(*set, position)) {
+    m_changed = {position, 0, 1, set->FieldCount()};
 }
 
 void DeleteRowCommand::apply() {
-    listrows::removeRow(m_set, m_position);
-    listrows::setCurrent(m_set, std::min(m_position, m_set.RecordCount() - 1));
+    listrows::removeRow(*m_set, m_position);
+    listrows::setCurrent(*m_set, std::min(m_position, m_set->RecordCount() - 1));
 }
 
 void DeleteRowCommand::revert() {
-    listrows::insertRow(m_set, m_position, m_row);
+    listrows::insertRow(*m_set, m_position, m_row);
 }
 
 // ---- DeleteAllCommand
 
-DeleteAllCommand::DeleteAllCommand(RecordSet& set, int rowCount)
+DeleteAllCommand::DeleteAllCommand(TableRef set, int rowCount)
     : ListCommand(set, QStringLiteral("Delete All"), false), m_rowCount(std::max(0, rowCount)) {
-    m_changed = {0, 0, m_rowCount, set.FieldCount()};
+    m_changed = {0, 0, m_rowCount, set->FieldCount()};
 }
 
 void DeleteAllCommand::apply() {
-    m_before = listrows::capture(m_set);
-    listrows::resize(m_set, m_rowCount);
-    const listrows::RowValues empty = listrows::emptyRow(m_set);
+    m_before = listrows::capture(*m_set);
+    listrows::resize(*m_set, m_rowCount);
+    const listrows::RowValues empty = listrows::emptyRow(*m_set);
     for (int r = 0; r < m_rowCount; ++r)
-        listrows::writeRow(m_set, r, empty);
-    listrows::setCurrent(m_set, m_rowCount > 0 ? 0 : -1);
+        listrows::writeRow(*m_set, r, empty);
+    listrows::setCurrent(*m_set, m_rowCount > 0 ? 0 : -1);
 }
 
 void DeleteAllCommand::revert() {
-    listrows::restore(m_set, m_before);
+    listrows::restore(*m_set, m_before);
 }
 
 // ---- PasteCommand
 
-PasteCommand::PasteCommand(RecordSet& set, int top, int left, const CellBlock& block)
+PasteCommand::PasteCommand(TableRef set, int top, int left, const CellBlock& block)
     : ListCommand(set, QStringLiteral("Paste"), true), m_block(block) {
     m_changed = {top, left, int(block.size()), blockColumns(block)};
 }
@@ -190,47 +196,47 @@ QString PasteCommand::problem(const RecordSet& set, int top, int left, const Cel
 
 void PasteCommand::apply() {
     const CellRange& range = m_changed;
-    m_rowsBefore = m_set.RecordCount();
+    m_rowsBefore = m_set->RecordCount();
     m_old.clear();
     for (int r = range.top; r <= range.bottom() && r < m_rowsBefore; ++r) {
         listrows::RowValues old;
         for (int c = range.left; c <= range.right(); ++c)
-            old.append(m_set.ValueAt(r, c));
+            old.append(m_set->ValueAt(r, c));
         m_old.append(old);
     }
     if (range.bottom() >= m_rowsBefore)
-        listrows::resize(m_set, range.bottom() + 1);
+        listrows::resize(*m_set, range.bottom() + 1);
     for (int i = 0; i < range.rows; ++i) {
         const QStringList& texts = m_block[i];
         for (int j = 0; j < range.columns; ++j) {
             const FieldValue value = j < texts.size() ? texts[j] : QString();
-            if (m_set.ValueAt(range.top + i, range.left + j) != value)
-                m_set.SetValueAt(range.top + i, range.left + j, value);
+            if (m_set->ValueAt(range.top + i, range.left + j) != value)
+                m_set->SetValueAt(range.top + i, range.left + j, value);
         }
     }
-    listrows::setCurrent(m_set, range.top);
+    listrows::setCurrent(*m_set, range.top);
 }
 
 void PasteCommand::revert() {
     const CellRange& range = m_changed;
     for (int i = 0; i < m_old.size(); ++i) {
         for (int j = 0; j < range.columns; ++j) {
-            if (m_set.ValueAt(range.top + i, range.left + j) != m_old[i][j])
-                m_set.SetValueAt(range.top + i, range.left + j, m_old[i][j]);
+            if (m_set->ValueAt(range.top + i, range.left + j) != m_old[i][j])
+                m_set->SetValueAt(range.top + i, range.left + j, m_old[i][j]);
         }
     }
-    listrows::resize(m_set, m_rowsBefore);
+    listrows::resize(*m_set, m_rowsBefore);
 }
 
 // ---- ClearCellsCommand
 
-ClearCellsCommand::ClearCellsCommand(RecordSet& set, const CellRange& range, Kind kind)
+ClearCellsCommand::ClearCellsCommand(TableRef set, const CellRange& range, Kind kind)
     : ListCommand(set, kind == Cut ? QStringLiteral("Cut") : QStringLiteral("Clear"), true) {
     m_changed = range;
     for (int r = range.top; r <= range.bottom(); ++r) {
         listrows::RowValues old;
         for (int c = range.left; c <= range.right(); ++c)
-            old.append(set.ValueAt(r, c));
+            old.append(set->ValueAt(r, c));
         m_old.append(old);
     }
 }
@@ -239,8 +245,8 @@ void ClearCellsCommand::apply() {
     const CellRange& range = m_changed;
     for (int r = range.top; r <= range.bottom(); ++r) {
         for (int c = range.left; c <= range.right(); ++c) {
-            if (m_set.ValueAt(r, c) != FieldValue(QString()))
-                m_set.SetValueAt(r, c, QString());
+            if (m_set->ValueAt(r, c) != FieldValue(QString()))
+                m_set->SetValueAt(r, c, QString());
         }
     }
 }
@@ -249,28 +255,28 @@ void ClearCellsCommand::revert() {
     const CellRange& range = m_changed;
     for (int i = 0; i < range.rows; ++i) {
         for (int j = 0; j < range.columns; ++j) {
-            if (m_set.ValueAt(range.top + i, range.left + j) != m_old[i][j])
-                m_set.SetValueAt(range.top + i, range.left + j, m_old[i][j]);
+            if (m_set->ValueAt(range.top + i, range.left + j) != m_old[i][j])
+                m_set->SetValueAt(range.top + i, range.left + j, m_old[i][j]);
         }
     }
 }
 
 // ---- SortCommand
 
-SortCommand::SortCommand(RecordSet& set, int column, Qt::SortOrder direction, const QLocale& locale)
+SortCommand::SortCommand(TableRef set, int column, Qt::SortOrder direction, const QLocale& locale)
     : ListCommand(set, QStringLiteral("Sort"), false), m_column(column), m_direction(direction),
       m_locale(locale) {
-    m_changed = {0, 0, set.RecordCount(), set.FieldCount()};
+    m_changed = {0, 0, set->RecordCount(), set->FieldCount()};
 }
 
 void SortCommand::apply() {
     if (m_order.isEmpty())
-        m_order = listsort::sortedOrder(m_set, m_column, m_direction, m_locale);
-    const int current = m_set.CurrentPosition();
+        m_order = listsort::sortedOrder(*m_set, m_column, m_direction, m_locale);
+    const int current = m_set->CurrentPosition();
     reorder(m_order);
     if (current >= 0)
         listrows::setCurrent(
-            m_set, int(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()));
+            *m_set, int(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()));
 }
 
 void SortCommand::revert() {
@@ -284,17 +290,17 @@ void SortCommand::reorder(const QVector<int>& sourceOf) {
     QVector<listrows::RowValues> rows;
     rows.reserve(sourceOf.size());
     for (int r = 0; r < sourceOf.size(); ++r)
-        rows.append(listrows::rowAt(m_set, r));
+        rows.append(listrows::rowAt(*m_set, r));
     for (int r = 0; r < sourceOf.size(); ++r)
-        listrows::writeRow(m_set, r, rows[sourceOf[r]]);
+        listrows::writeRow(*m_set, r, rows[sourceOf[r]]);
 }
 
 // ---- ReplaceRowsCommand
 
-ReplaceRowsCommand::ReplaceRowsCommand(RecordSet& set, const CellBlock& rows, Mode mode)
+ReplaceRowsCommand::ReplaceRowsCommand(TableRef set, const CellBlock& rows, Mode mode)
     : ListCommand(set, QStringLiteral("Import"), true), m_rows(rows), m_mode(mode) {
-    const int top = mode == Append ? set.RecordCount() : 0;
-    m_changed = {top, 0, int(rows.size()), set.FieldCount()};
+    const int top = mode == Append ? set->RecordCount() : 0;
+    m_changed = {top, 0, int(rows.size()), set->FieldCount()};
 }
 
 QString ReplaceRowsCommand::problem(const RecordSet& set, const CellBlock& rows, Mode mode) {
@@ -304,48 +310,48 @@ QString ReplaceRowsCommand::problem(const RecordSet& set, const CellBlock& rows,
 }
 
 void ReplaceRowsCommand::apply() {
-    m_rowsBefore = m_set.RecordCount();
+    m_rowsBefore = m_set->RecordCount();
     if (m_mode == Replace)
-        m_before = listrows::capture(m_set);
-    const int top = m_mode == Append ? m_set.RecordCount() : 0;
+        m_before = listrows::capture(*m_set);
+    const int top = m_mode == Append ? m_set->RecordCount() : 0;
     if (m_mode == Replace)
-        listrows::resize(m_set, int(std::min<qsizetype>(m_set.RecordCount(), m_rows.size())));
+        listrows::resize(*m_set, int(std::min<qsizetype>(m_set->RecordCount(), m_rows.size())));
     for (int i = 0; i < m_rows.size(); ++i) {
-        const listrows::RowValues row = toRow(m_set, m_rows[i]);
-        if (top + i < m_set.RecordCount())
-            listrows::writeRow(m_set, top + i, row);
+        const listrows::RowValues row = toRow(*m_set, m_rows[i]);
+        if (top + i < m_set->RecordCount())
+            listrows::writeRow(*m_set, top + i, row);
         else
-            listrows::insertRow(m_set, top + i, row);
+            listrows::insertRow(*m_set, top + i, row);
     }
     if (!m_rows.isEmpty())
-        listrows::setCurrent(m_set, top);
+        listrows::setCurrent(*m_set, top);
     else if (m_mode == Replace)
-        listrows::setCurrent(m_set, -1);
+        listrows::setCurrent(*m_set, -1);
 }
 
 void ReplaceRowsCommand::revert() {
     if (m_mode == Append) {
-        listrows::resize(m_set, m_rowsBefore);
+        listrows::resize(*m_set, m_rowsBefore);
         return;
     }
-    listrows::restore(m_set, m_before);
+    listrows::restore(*m_set, m_before);
 }
 
 // ---- RecordedChangeCommand
 
-RecordedChangeCommand::RecordedChangeCommand(RecordSet& set, const QString& text,
-                                             listrows::ListState before,
-                                             listrows::ListState after)
-    : QUndoCommand(text), m_set(set), m_before(std::move(before)), m_after(std::move(after)) {}
+RecordedChangeCommand::RecordedChangeCommand(TableRef set, const QString& text,
+                                             listrows::ListState before, listrows::ListState after)
+    : QUndoCommand(text), m_set(std::move(set)), m_before(std::move(before)),
+      m_after(std::move(after)) {}
 
 void RecordedChangeCommand::redo() {
     if (std::exchange(m_made, false))
         return;
-    listrows::restore(m_set, m_after);
+    listrows::restore(*m_set, m_after);
 }
 
 void RecordedChangeCommand::undo() {
-    listrows::restore(m_set, m_before);
+    listrows::restore(*m_set, m_before);
 }
 
 } // namespace phonelist

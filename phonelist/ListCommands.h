@@ -8,13 +8,29 @@
 #include <QUndoCommand>
 #include <QVector>
 
+#include <functional>
+
 class QUndoStack;
 
 // The edits of the list as undo steps. Each command is one step: redo makes the change, undo
 // gives back the rows exactly (nulls included) and the row that was current before it; redo
-// after undo gives back the rows and the current row it left the first time. A command works
-// on the record set it was given, which must outlive it and stay bound to the grid.
+// after undo gives back the rows and the current row it left the first time.
 namespace phonelist {
+
+// The record set a step works on, found each time the step runs. The grid's steps follow the
+// table bound to it: "Delete All" binds a new table, which holds, once that step is undone,
+// the very rows the steps before it were made on. A fixed table must outlive its steps.
+class TableRef {
+public:
+    TableRef(RecordSet& fixed);
+    explicit TableRef(std::function<RecordSet&()> lookup);
+
+    RecordSet& operator*() const { return m_lookup(); }
+    RecordSet* operator->() const { return &m_lookup(); }
+
+private:
+    std::function<RecordSet&()> m_lookup;
+};
 
 class ListCommand : public QUndoCommand {
 public:
@@ -32,14 +48,14 @@ public:
     void undo() final;
 
 protected:
-    ListCommand(RecordSet& set, const QString& text, bool changesCellTexts);
+    ListCommand(TableRef set, const QString& text, bool changesCellTexts);
 
     // Makes the change, from the rows as they were before it.
     virtual void apply() = 0;
     // Takes it back, from the rows as apply left them.
     virtual void revert() = 0;
 
-    RecordSet& m_set;
+    TableRef m_set;
     CellRange m_changed;
 
 private:
@@ -54,7 +70,7 @@ private:
 // obsolete, so the stack drops it.
 class CellEditCommand : public ListCommand {
 public:
-    CellEditCommand(RecordSet& set, int row, int column, const FieldValue& value);
+    CellEditCommand(TableRef set, int row, int column, const FieldValue& value);
 
     // Why the value cannot go into a cell, or an empty text.
     static QString problem(const FieldValue& value);
@@ -73,7 +89,7 @@ private:
 // position + 1), which becomes current. The rows from there on move down one place.
 class InsertRowCommand : public ListCommand {
 public:
-    InsertRowCommand(RecordSet& set, int position);
+    InsertRowCommand(TableRef set, int position);
 
     // Why no row can be inserted, or an empty text.
     static QString problem(const RecordSet& set);
@@ -89,7 +105,7 @@ private:
 // current after it.
 class DeleteRowCommand : public ListCommand {
 public:
-    DeleteRowCommand(RecordSet& set, int position);
+    DeleteRowCommand(TableRef set, int position);
 
 private:
     void apply() override;
@@ -102,7 +118,7 @@ private:
 // Every row replaced by `rowCount` rows of empty texts, the first one current.
 class DeleteAllCommand : public ListCommand {
 public:
-    DeleteAllCommand(RecordSet& set, int rowCount);
+    DeleteAllCommand(TableRef set, int rowCount);
 
 private:
     void apply() override;
@@ -116,7 +132,7 @@ private:
 // the block reaches past it; the top row of the block becomes current.
 class PasteCommand : public ListCommand {
 public:
-    PasteCommand(RecordSet& set, int top, int left, const CellBlock& block);
+    PasteCommand(TableRef set, int top, int left, const CellBlock& block);
 
     // Why the block cannot be pasted at that cell (no cells, too wide, too many rows, a text
     // too long), or an empty text. `top` may be RecordCount, pasting below the last row.
@@ -135,7 +151,7 @@ private:
 class ClearCellsCommand : public ListCommand {
 public:
     enum Kind { Clear, Cut };
-    ClearCellsCommand(RecordSet& set, const CellRange& range, Kind kind = Clear);
+    ClearCellsCommand(TableRef set, const CellRange& range, Kind kind = Clear);
 
 private:
     void apply() override;
@@ -147,7 +163,7 @@ private:
 // The rows sorted by one column (see listsort::sortedOrder); the current row keeps its row.
 class SortCommand : public ListCommand {
 public:
-    SortCommand(RecordSet& set, int column, Qt::SortOrder direction,
+    SortCommand(TableRef set, int column, Qt::SortOrder direction,
                 const QLocale& locale = QLocale());
 
 private:
@@ -166,7 +182,7 @@ private:
 class ReplaceRowsCommand : public ListCommand {
 public:
     enum Mode { Replace, Append };
-    ReplaceRowsCommand(RecordSet& set, const CellBlock& rows, Mode mode);
+    ReplaceRowsCommand(TableRef set, const CellBlock& rows, Mode mode);
 
     // Why the rows cannot be taken (too many, a text too long), or an empty text.
     static QString problem(const RecordSet& set, const CellBlock& rows, Mode mode);
@@ -187,14 +203,14 @@ private:
 // changing cell texts, as those procedures do not stamp.
 class RecordedChangeCommand : public QUndoCommand {
 public:
-    RecordedChangeCommand(RecordSet& set, const QString& text, listrows::ListState before,
+    RecordedChangeCommand(TableRef set, const QString& text, listrows::ListState before,
                           listrows::ListState after);
 
     void redo() override;
     void undo() override;
 
 private:
-    RecordSet& m_set;
+    TableRef m_set;
     listrows::ListState m_before;
     listrows::ListState m_after;
     bool m_made = true;

@@ -29,6 +29,10 @@ void PhoneListModel::setRecordSet(RecordSet* set) {
     endResetModel();
 }
 
+phonelist::TableRef PhoneListModel::boundTable() {
+    return phonelist::TableRef([this]() -> RecordSet& { return *m_set; });
+}
+
 int PhoneListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -70,7 +74,7 @@ bool PhoneListModel::setData(const QModelIndex& index, const QVariant& value, in
     // the set cannot take goes the direct way, where the set refuses it with its own message.
     if (m_undoStack && phonelist::CellEditCommand::problem(text).isEmpty()) {
         m_undoStack->push(
-            new phonelist::CellEditCommand(*m_set, index.row(), index.column(), text));
+            new phonelist::CellEditCommand(boundTable(), index.row(), index.column(), text));
         emit cellEdited(index.row(), index.column());
         return true;
     }

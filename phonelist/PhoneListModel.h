@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include "phonelist/ListCommands.h"
 #include "phonelist/RecordSet.h"
 
 class QUndoStack;
@@ -23,6 +24,9 @@ public:
     // Binds the model to another record set (or none); the caller keeps it alive.
     void setRecordSet(RecordSet* set);
     RecordSet* recordSet() const { return m_set; }
+    // The record set bound when a step made now runs later: the steps of the grid follow a
+    // new binding. Only for steps run while one is bound.
+    phonelist::TableRef boundTable();
     // Edits made in the grid become steps on this stack (nullptr writes them directly).
     void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
     // Between these, changed cells are not announced one by one: the end announces every

@@ -36,7 +36,7 @@ Format formatOf(const QString& path) {
 
 } // namespace
 
-bool importContacts(dialogs::DialogSeam& seam, RecordSet& table, QUndoStack& undo) {
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo) {
     const QString path = seam.openFileName(
         QStringLiteral("Import"), QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|"
                                                  "Delimited text (*.csv *.txt)|*.csv *.txt|"
@@ -69,7 +69,7 @@ bool importContacts(dialogs::DialogSeam& seam, RecordSet& table, QUndoStack& und
         return false;
     const phonelist::ImportMode mode =
         chosen == 0 ? phonelist::ImportMode::Append : phonelist::ImportMode::Replace;
-    const QString problem = phonelist::importProblem(table, rows, mode);
+    const QString problem = phonelist::importProblem(*table, rows, mode);
     if (!problem.isEmpty()) {
         dialogs::MsgBox(seam, problem, dialogs::Exclamation);
         return false;

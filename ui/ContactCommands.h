@@ -3,6 +3,10 @@
 class QUndoStack;
 class RecordSet;
 
+namespace phonelist {
+class TableRef;
+}
+
 namespace dialogs {
 class DialogSeam;
 }
@@ -15,7 +19,7 @@ namespace contacts {
 // Asks for a file, reads all of its contacts, then asks whether they go below the list or
 // replace it; the change is pushed onto undo as one step. Returns true when the list was
 // changed.
-bool importContacts(dialogs::DialogSeam& seam, RecordSet& table, QUndoStack& undo);
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo);
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".

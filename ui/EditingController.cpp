@@ -41,11 +41,11 @@ EditingController::EditingController(dialogs::DialogSeam& seam, PhoneListGrid& g
                                      PhoneListModel& model, QUndoStack& stack, FindBar& findBar,
                                      std::function<void()> stamp, QObject* parent)
     : QObject(parent), m_dialogs(seam), m_grid(grid), m_model(model), m_stack(stack),
-      m_findBar(findBar), m_stamp(std::move(stamp)), m_boundTable(model.recordSet()) {
+      m_findBar(findBar), m_stamp(std::move(stamp)) {
     m_model.setUndoStack(&m_stack);
     connect(&m_stack, &QUndoStack::indexChanged, this, &EditingController::listChanged);
     connect(&m_model, &QAbstractItemModel::modelReset, this,
-            &EditingController::forgetHistoryIfRebound);
+            &EditingController::forgetHistoryIfUnbound);
     connect(&m_findBar, &FindBar::findNextRequested, this, &EditingController::findNext);
     connect(&m_findBar, &FindBar::findPreviousRequested, this, &EditingController::findPrevious);
     connect(&m_findBar, &FindBar::closed, this, [this] { m_grid.setFocus(); });
@@ -85,12 +85,9 @@ RecordSet* EditingController::table() const {
     return m_model.recordSet();
 }
 
-// Steps built on an old table must never run on it once it has gone.
-void EditingController::forgetHistoryIfRebound() {
-    if (m_model.recordSet() == m_boundTable)
-        return;
-    m_boundTable = m_model.recordSet();
-    if (m_stack.count() > 0)
+// The steps run on the bound table; with none bound, they cannot run again.
+void EditingController::forgetHistoryIfUnbound() {
+    if (!m_model.recordSet() && m_stack.count() > 0)
         m_stack.clear();
 }
 
@@ -172,7 +169,8 @@ void EditingController::cut() {
     if (!set || range.isEmpty())
         return;
     copy();
-    pushBulk(new phonelist::ClearCellsCommand(*set, range, phonelist::ClearCellsCommand::Cut));
+    pushBulk(new phonelist::ClearCellsCommand(m_model.boundTable(), range,
+                                              phonelist::ClearCellsCommand::Cut));
     m_stamp();
 }
 
@@ -182,7 +180,7 @@ void EditingController::clear() {
     const CellRange range = selectedRange();
     if (!set || range.isEmpty())
         return;
-    pushBulk(new phonelist::ClearCellsCommand(*set, range));
+    pushBulk(new phonelist::ClearCellsCommand(m_model.boundTable(), range));
     m_stamp();
 }
 
@@ -203,7 +201,7 @@ void EditingController::paste() {
         dialogs::MsgBox(m_dialogs, problem, dialogs::Exclamation);
         return;
     }
-    pushBulk(new phonelist::PasteCommand(*set, top, left, block));
+    pushBulk(new phonelist::PasteCommand(m_model.boundTable(), top, left, block));
     select({top, left, int(block.size()), phonelist::blockColumns(block)});
     m_stamp();
 }
@@ -221,7 +219,7 @@ void EditingController::sort() {
         m_dialogs, columns, {current.isValid() ? current.column() : 0, Qt::AscendingOrder});
     if (!choice || choice->column < 0 || choice->column >= columns.size())
         return;
-    pushBulk(new phonelist::SortCommand(*set, choice->column, choice->order));
+    pushBulk(new phonelist::SortCommand(m_model.boundTable(), choice->column, choice->order));
 }
 
 void EditingController::recordChange(const QString& text, const std::function<void()>& change) {
@@ -235,9 +233,8 @@ void EditingController::recordChange(const QString& text, const std::function<vo
     const phonelist::listrows::ListState stateAfter = phonelist::listrows::capture(*after);
     if (after == before && stateAfter == stateBefore)
         return;
-    // A change that bound a new table has dropped the history of the old one already.
-    forgetHistoryIfRebound();
-    m_stack.push(new phonelist::RecordedChangeCommand(*after, text, stateBefore, stateAfter));
+    m_stack.push(
+        new phonelist::RecordedChangeCommand(m_model.boundTable(), text, stateBefore, stateAfter));
 }
 
 void EditingController::openFind() {

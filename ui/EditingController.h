@@ -3,7 +3,6 @@
 #include "phonelist/CellBlock.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -66,7 +65,7 @@ private:
     void pushBulk(QUndoCommand* command);
     void select(const phonelist::CellRange& range);
     void find(bool forward);
-    void forgetHistoryIfRebound();
+    void forgetHistoryIfUnbound();
 
     dialogs::DialogSeam& m_dialogs;
     PhoneListGrid& m_grid;
@@ -74,7 +73,6 @@ private:
     QUndoStack& m_stack;
     FindBar& m_findBar;
     std::function<void()> m_stamp;
-    QPointer<RecordSet> m_boundTable;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
 };

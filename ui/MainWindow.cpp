@@ -20,10 +20,10 @@
 #include "report/RunningSpreadsheetGuard.h"
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
-#include "ui/GrowingLayout.h"
+#include "ui/ContactCommands.h"
 #include "ui/EditingController.h"
 #include "ui/FindBar.h"
-#include "ui/ContactCommands.h"
+#include "ui/GrowingLayout.h"
 #include "ui/HomePageVisit.h"
 #include "ui/MenuBarFrame.h"
 #include "ui/PaperCommands.h"
@@ -37,11 +37,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHideEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QMenu>
+#include <QHideEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUndoStack>
@@ -243,7 +243,7 @@ void MainWindow::addContactActions() {
         // The import walks the cursor over every new row; the grid follows once, at the end.
         m_commandRunning = true;
         const bool imported =
-            contacts::importContacts(m_services.dialogs, m_phoneList.table(), *m_undoStack);
+            contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack);
         m_commandRunning = false;
         if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
             followTableCursor(m_phoneList.table().CurrentPosition());
@@ -318,6 +318,8 @@ void MainWindow::load() {
         m_pointer->loadHandCursor(m_services.programFolder);
     phonelist::LoadPhoneList(*m_services.store, m_phoneList);
     bindGrid();
+    // Steps made on rows loaded before are no steps of these.
+    m_undoStack->clear();
     enginecheck::checkEngineAvailable(m_engine, m_services.dialogs);
     rememberedsizes::restore(*m_services.store, *this, WindowSizes::Window::Main);
 }

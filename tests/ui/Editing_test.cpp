@@ -393,6 +393,41 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
     }
 }
 
+// "Delete All" binds a new table; the steps before it still undo and redo, on that table.
+TEST_F(EditingTest, UndoWalksBackPastDeleteAllAndRedoesForward) {
+    storeTable({{"A", "1"}, {"B", "2"}, {"C", "3"}});
+    start();
+    const RecordSet* loaded = &table();
+    clickCell(1, 0);
+    const ListState atLoad = state();
+    form->gridModel()->setData(form->gridModel()->index(1, 1), "Edited");
+    dialogs.sortNext(dialogs::SortChoice{0, Qt::DescendingOrder});
+    editItem("Sort...")->trigger();
+    const ListState beforeDeleteAll = state();
+    dialogs.answerNext(dialogs::Yes);
+    form->deleteAllButton()->click();
+    ASSERT_NE(&table(), loaded);
+    form->gridModel()->setData(form->gridModel()->index(0, 0), "Fresh");
+    const ListState last = state();
+    ASSERT_EQ(form->undoStack().count(), 4);
+
+    key(QKeySequence("Ctrl+Z"));
+    key(QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(state(), beforeDeleteAll);
+    EXPECT_EQ(current().row(), beforeDeleteAll.current);
+    key(QKeySequence("Ctrl+Z"));
+    key(QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(state(), atLoad);
+    EXPECT_EQ(column(1), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(form->editing().undoAction()->isEnabled());
+
+    for (int step = 0; step < 4; ++step)
+        key(QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(state(), last);
+    EXPECT_EQ(form->gridModel()->rowCount(), last.rows.size());
+    EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(0, 0)).toString(), "Fresh");
+}
+
 TEST_F(EditingTest, AnsweredNoLeavesNoUndoStep) {
     storeTable({{"A"}, {"B"}});
     start();
