@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -291,6 +293,24 @@ TEST_F(Snapshot, TakesInTheStampRunningOnPastTheLastColumn) {
         EXPECT_GT(text.bounds.right(), usedWidth);
     }
     EXPECT_EQ(stamps, 1);
+
+    // Painted, the stamp in I2 is the only ink right of column I in the first two rows, and it
+    // reaches as far as its text.
+    auto shared = std::make_shared<const SheetSnapshot>(snapshot);
+    QImage image(shared->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    SnapshotPainter(shared).paint(painter);
+    painter.end();
+    const int bottom = sheet::rowPixels(s.data(), 0) + sheet::rowPixels(s.data(), 1);
+    int inkRight = -1;
+    for (int y = 0; y < bottom; ++y) {
+        for (int x = usedWidth; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                inkRight = std::max(inkRight, x);
+        }
+    }
+    EXPECT_GT(inkRight, usedWidth + 2);
 }
 
 TEST_F(Snapshot, FindsTheRowsAViewShows) {
