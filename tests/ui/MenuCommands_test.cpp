@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
 
+#include "brindlemark/Version.h"
 #include "core/AppConfig.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
@@ -183,7 +184,13 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
     const QList<QAction*> menus = form->menuBar()->actions();
-    EXPECT_EQ(plain(menus.last()->text()), QStringLiteral("Help"));
+    QStringList titles;
+    for (QAction* menu : menus)
+        titles << plain(menu->text());
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Help"}));
+    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(menus[0]->menu(), form->fileMenu());
+    EXPECT_EQ(menus[1]->menu(), form->editMenu());
     EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
     EXPECT_EQ(item(form->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
 }
@@ -194,7 +201,8 @@ TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
     form->menuBar()->actions().last()->menu()->actions().first()->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("About Brindlemark"));
-    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Brindlemark 1.")))
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.startsWith(QStringLiteral("Brindlemark " BRINDLEMARK_VERSION "\r\n")))
         << dialogs.boxes[0].text.toStdString();
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("telephone list")));
     EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress(env.store())));

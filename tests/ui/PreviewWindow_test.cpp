@@ -19,11 +19,12 @@
 #include "workbook/automation/Worksheet.h"
 #include "workbook/render/SheetGeometry.h"
 
-#include <QMenuBar>
 #include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImageWriter>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -122,6 +125,14 @@ protected:
     PreviewWindow form{list, services, sheet::Engine(), &mainWindow};
     int programEnds = 0;
 };
+
+QAction* menuItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&') == text)
+            return action;
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return nullptr;
+}
 
 // Writes a 16 x 16 cursor file with its hot spot at (0, 0).
 void writeCursorFile(const QString& path) {
@@ -366,23 +377,68 @@ TEST_F(PreviewWindowTest, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// The window's own closing and "File" > "Close" end the same way.
 TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
-    auto table = phonelist::CreatePhoneListTable();
-    table->AddNew();
-    table->Fields(0).SetValue(QStringLiteral("Okafor"));
-    table->AddNew();
-    table->Fields(3).SetValue(QStringLiteral("12 Mill Lane"));
-    list.replaceTable(std::move(table));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"close", [this] { EXPECT_TRUE(form.close()); }},
+        {"File > Close", [this] { menuItem(form.fileMenu(), QStringLiteral("Close"))->trigger(); }},
+    };
+    int ends = 0;
+    for (const auto& [name, closeWindow] : ways) {
+        SCOPED_TRACE(name);
+        const QString lastName = QStringLiteral("Okafor ") + QLatin1String(name);
+        auto table = phonelist::CreatePhoneListTable();
+        table->AddNew();
+        table->Fields(0).SetValue(lastName);
+        table->AddNew();
+        table->Fields(3).SetValue(QStringLiteral("12 Mill Lane"));
+        list.replaceTable(std::move(table));
+        QFile file(workbook);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
 
-    open(markedPicture(QSize(800, 600)));
-    EXPECT_TRUE(form.close());
-    EXPECT_FALSE(QFile::exists(workbook));
-    EXPECT_EQ(programEnds, 1);
-    EXPECT_EQ(environment.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
-    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(4, 2)),
-              QStringLiteral("12 Mill Lane"));
-    EXPECT_TRUE(dialogs.boxes.empty());
+        open(markedPicture(QSize(800, 600)));
+        closeWindow();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(QFile::exists(workbook));
+        EXPECT_EQ(programEnds, ++ends);
+        EXPECT_EQ(mainWindow.shown, 0) << "closing is not going back";
+        EXPECT_EQ(environment.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), lastName);
+        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(4, 2)),
+                  QStringLiteral("12 Mill Lane"));
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
+}
+
+TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) {
+    QStringList titles;
+    for (QAction* menu : form.menuBar()->actions())
+        titles << menu->text().remove('&');
+    EXPECT_EQ(titles, (QStringList{"File", "View"}));
+    ASSERT_EQ(form.menuBar()->actions().size(), 2);
+    EXPECT_EQ(form.menuBar()->actions()[0]->menu(), form.fileMenu());
+    QMenu* view = form.menuBar()->actions()[1]->menu();
+    ASSERT_NE(view, nullptr);
+    QStringList items;
+    for (QAction* action : view->actions())
+        items << action->text().remove('&');
+    EXPECT_EQ(items, (QStringList{"Zoom In", "Zoom Out"}));
+    QAction* zoomIn = menuItem(view, QStringLiteral("Zoom In"));
+    QAction* zoomOut = menuItem(view, QStringLiteral("Zoom Out"));
+    ASSERT_TRUE(zoomIn && zoomOut);
+    EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
+    EXPECT_TRUE(zoomIn->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
+    EXPECT_EQ(zoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+
+    open(markedPicture(QSize(1000, 1000)));
+    zoomIn->trigger();
+    zoomIn->trigger();
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
+    EXPECT_EQ(box(), QRect(0, 0, 1500, 1500));
+    zoomOut->trigger();
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
 }
 
 TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
