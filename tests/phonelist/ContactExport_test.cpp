@@ -2,6 +2,7 @@
 
 #include "phonelist/AddressBookImport.h"
 #include "phonelist/PhoneListStore.h"
+#include "tests/support/AwkwardTexts.h"
 #include "tests/support/ContactTestRows.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/AwkwardTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -244,42 +245,7 @@ TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
 TEST(PhoneListStore, AnyTextComesBackUnchanged) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    const QStringList texts = {
-        QStringLiteral("Smith, John"),
-        QStringLiteral("a,b,c"),
-        QStringLiteral(",leading comma"),
-        QStringLiteral("trailing comma,"),
-        QStringLiteral("\"quoted\""),
-        QStringLiteral("say \"hi\", then 'bye'"),
-        QStringLiteral("a=b"),
-        QStringLiteral("=SUM(A1:A2)"),
-        QStringLiteral("x;y;z"),
-        QStringLiteral("C:\\Users\\name\\"),
-        QStringLiteral("\\\\server\\share"),
-        QStringLiteral("100% sure %20 %%"),
-        QStringLiteral("@Variant(\\0\\0\\0\\x7f)"),
-        QStringLiteral("@ByteArray(abc)"),
-        QStringLiteral("@home"),
-        QStringLiteral("@@"),
-        QStringLiteral("  blanks around  "),
-        QStringLiteral(" "),
-        QStringLiteral("tab\there\t"),
-        QStringLiteral("line\nbreak"),
-        QStringLiteral("cr\r\nlf\r"),
-        QStringLiteral("[Section]"),
-        QStringLiteral("#not a comment"),
-        QStringLiteral(";not a comment"),
-        QStringLiteral("Zoë Ångström"),
-        QStringLiteral("Łukasz"),
-        QString::fromUtf8("\xe5\xbc\xa0\xe4\xbc\x9f"),
-        QString::fromUtf8("\xf0\x9f\x93\x9e call me"),
-        QStringLiteral("0123 456"),
-        QStringLiteral("+44 20 7946 0000"),
-        QStringLiteral("true"),
-        QStringLiteral("1e5"),
-        QStringLiteral("\x01\x1f control"),
-        QString(RecordSet::kMaxTextLength, 'w'),
-    };
+    const QStringList texts = testsupport::awkwardTexts();
     const int rows = int(texts.size() + 7) / 8;
     auto table = phonelist::CreatePhoneListTable();
     for (int r = 0; r < rows; ++r) {

@@ -15,8 +15,4 @@ namespace testsupport {
 // A row from up to eight texts in column order; missing ones are empty.
 phonelist::ContactRow contact(const QStringList& texts);
 
-// Texts that upset careless writers and readers: delimiters, quotes, escapes, blanks,
-// line breaks, control characters, non-ASCII, emoji and the longest cell.
-QStringList awkwardTexts();
-
 } // namespace testsupport
