@@ -4,12 +4,14 @@
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactRow.h"
 #include "phonelist/PhoneList.h"
+#include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "ui/PhoneListGrid.h"
 #include "workbook/automation/Engine.h"
 
 #include <QFile>
@@ -27,6 +29,8 @@ using phonelist::RowKey;
 namespace {
 
 const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
+const QDateTime kUndoMoment(QDate(2026, 6, 7), QTime(8, 9, 10));
+const QDateTime kRedoMoment(QDate(2026, 7, 8), QTime(9, 10, 11));
 
 const QByteArray kTwoCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna;;;\r\n"
                              "TEL;TYPE=work:0123 456\r\nEND:VCARD\r\n"
@@ -52,17 +56,26 @@ protected:
     QTemporaryDir folder;
     phonelist::PhoneList list;
     std::unique_ptr<MainWindow> form;
+    QDateTime now = kEditMoment;
 
     void SetUp() override {
-        services.clock = [] { return kEditMoment; };
+        services.clock = [this] { return now; };
     }
     void TearDown() override { form.reset(); }
 
     void start(const QStringList& lastNames) {
+        QVector<QStringList> rows;
+        for (const QString& name : lastNames)
+            rows.append({name});
+        startWithRows(rows);
+    }
+    // The store as a previous closing left it, row by row, eight texts or fewer each.
+    void startWithRows(const QVector<QStringList>& rows) {
         QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
-        for (int r = 0; r < lastNames.size(); ++r)
-            entries.append({RowKey(1, r + 1), lastNames[r]});
+            {QStringLiteral("RowCount"), QString::number(rows.size())}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                entries.append({RowKey(c + 1, r + 1), rows[r][c]});
         env.store().SaveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
@@ -87,6 +100,17 @@ protected:
         for (int r = 0; r < list.table().RecordCount(); ++r)
             texts << list.table().ValueAt(r, field).value_or(QStringLiteral("<null>"));
         return texts;
+    }
+    // Every row with all eight texts.
+    QVector<QStringList> rows() {
+        QVector<QStringList> all;
+        for (int r = 0; r < list.table().RecordCount(); ++r) {
+            QStringList texts;
+            for (int c = 0; c < phonelist::kColumnCount; ++c)
+                texts << list.table().ValueAt(r, c).value_or(QStringLiteral("<null>"));
+            all.append(texts);
+        }
+        return all;
     }
     // The stamp the next write of the list takes to the store.
     QString stamp() { return phonelist::LastUpdated(env.store(), list, QString()); }
@@ -155,6 +179,74 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"})) << "one step";
         form->undoStack().redo();
         EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
+    }
+}
+
+// Undone and redone from the window as the user does it, an import gives back every cell and
+// the current row, and "Last Updated" is stamped each way as for any change of cell texts.
+TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
+    const QVector<QStringList> before{
+        {"Abbott", "Ann", "Bo", "1 High St", "0101", "0102", "0103", "ann@abbott.example"},
+        {"Baker", "Bea", "Cy", "2 Low Rd", "0201", "0202", "0203", "bea@baker.example"},
+        {"Carter", "Cal", "Di", "3 Mid Way", "0301", "0302", "0303", "cal@carter.example"},
+    };
+    const QVector<QStringList> imported{
+        {"Smith", "Anna", "", "", "", "0123 456", "", ""},
+        {"Jones & Co", "", "", "", "", "", "", "info@jones.example"},
+    };
+    struct Case {
+        const char* name;
+        int button;
+        bool byKeys; // Ctrl+Z and Ctrl+Y on the grid, else "Undo" and "Redo" of "Edit"
+    };
+    const Case cases[] = {
+        {"add, Edit menu", 0, false},
+        {"replace, Edit menu", 1, false},
+        {"add, keys", 0, true},
+        {"replace, keys", 1, true},
+    };
+    const auto step = [this](bool byKeys, const char* keys, const char* menuItem) {
+        if (byKeys)
+            QTest::keySequence(form->grid(), QKeySequence(QLatin1String(keys)));
+        else
+            item(form->editMenu(), QLatin1String(menuItem))->trigger();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        startWithRows(before);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        const QModelIndex cell = form->gridModel()->index(1, 2);
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
+                          form->grid()->visualRect(cell).center());
+        ASSERT_EQ(list.table().CurrentPosition(), 1);
+        env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+
+        now = kEditMoment;
+        dialogs.chooseNext(c.button);
+        runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
+        const QVector<QStringList> after = c.button == 0 ? before + imported : imported;
+        const int currentAfter = c.button == 0 ? 3 : 0;
+        ASSERT_EQ(rows(), after);
+        ASSERT_EQ(list.table().CurrentPosition(), currentAfter);
+        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
+
+        now = kUndoMoment;
+        step(c.byKeys, "Ctrl+Z", "Undo");
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(list.table().CurrentPosition(), 1);
+        EXPECT_EQ(form->grid()->currentIndex().row(), 1);
+        EXPECT_EQ(form->gridModel()->rowCount(), before.size());
+        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kUndoMoment));
+        EXPECT_FALSE(form->undoStack().canUndo()) << "the import is one step";
+
+        now = kRedoMoment;
+        step(c.byKeys, "Ctrl+Y", "Redo");
+        EXPECT_EQ(rows(), after);
+        EXPECT_EQ(list.table().CurrentPosition(), currentAfter);
+        EXPECT_EQ(form->grid()->currentIndex().row(), currentAfter);
+        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kRedoMoment));
     }
 }
 
