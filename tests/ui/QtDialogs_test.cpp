@@ -1,10 +1,13 @@
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +33,15 @@ QPushButton* button(QWidget& dialog, const QString& text) {
             return b;
     return nullptr;
 }
+
+QRadioButton* radio(QWidget& dialog, const QString& text) {
+    for (QRadioButton* b : dialog.findChildren<QRadioButton*>())
+        if (b->text().remove('&') == text)
+            return b;
+    return nullptr;
+}
+
+const QStringList kColumns{"Last Name", "First Name", "Spouse/Kids", "Address"};
 
 } // namespace
 
@@ -66,4 +78,62 @@ TEST(QtDialogs, TextInputShowsTheTextAndCancelGivesNothing) {
     EXPECT_EQ(seam.textInput(QStringLiteral("Sheet Title"), QStringLiteral("Title:"),
                              QStringLiteral("Old Title")),
               std::nullopt);
+}
+
+// The dialog opens at the initial choice; what is picked there, accepted, is the answer.
+TEST(QtDialogs, SortChoiceAnswersThePickedColumnAndDirection) {
+    struct Case {
+        dialogs::SortChoice initial;
+        int pickColumn;            // -1 leaves the column as it opened
+        const char* pickDirection; // nullptr leaves the direction as it opened
+        dialogs::SortChoice answer;
+    };
+    const Case cases[] = {
+        {{0, Qt::AscendingOrder}, 2, "Descending", {2, Qt::DescendingOrder}},
+        {{3, Qt::DescendingOrder}, 1, "Ascending", {1, Qt::AscendingOrder}},
+        {{1, Qt::DescendingOrder}, -1, nullptr, {1, Qt::DescendingOrder}},
+        {{9, Qt::AscendingOrder}, -1, nullptr, {3, Qt::AscendingOrder}},
+    };
+    dialogs::QtDialogs seam;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial.column);
+        whenOpen([&](QWidget& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sort"));
+            auto* column = dialog.findChild<QComboBox*>();
+            QRadioButton* ascending = radio(dialog, QStringLiteral("Ascending"));
+            QRadioButton* descending = radio(dialog, QStringLiteral("Descending"));
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(column && ascending && descending && buttons);
+            QStringList offered;
+            for (int i = 0; i < column->count(); ++i)
+                offered << column->itemText(i);
+            EXPECT_EQ(offered, kColumns);
+            EXPECT_EQ(column->currentIndex(), qMin(c.initial.column, 3));
+            EXPECT_EQ(descending->isChecked(), c.initial.order == Qt::DescendingOrder);
+            EXPECT_NE(ascending->isChecked(), descending->isChecked());
+            if (c.pickColumn >= 0)
+                column->setCurrentIndex(c.pickColumn);
+            if (c.pickDirection)
+                QTest::mouseClick(radio(dialog, QLatin1String(c.pickDirection)), Qt::LeftButton);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(seam.sortChoice(kColumns, c.initial), std::optional(c.answer));
+    }
+}
+
+TEST(QtDialogs, SortChoiceCancelledOrEscapedGivesNoChoice) {
+    dialogs::QtDialogs seam;
+    const std::function<void(QWidget&)> cancels[] = {
+        [](QWidget& dialog) {
+            dialog.findChild<QComboBox*>()->setCurrentIndex(2);
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        },
+        [](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    };
+    for (const auto& cancel : cancels) {
+        whenOpen(cancel);
+        EXPECT_EQ(seam.sortChoice(kColumns, {1, Qt::DescendingOrder}), std::nullopt);
+    }
 }
