@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -52,6 +53,18 @@ int gapBelow(const QWidget& control) {
 }
 int gapRight(const QWidget& control) {
     return control.parentWidget()->width() - control.geometry().right() - 1;
+}
+
+// The window, frame included, stands in the middle of its screen, which holds it whole.
+void expectCentred(const QWidget& window) {
+    const QRect area = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    ASSERT_GT(frame.width(), window.width()) << "the platform frames its windows";
+    ASSERT_GT(frame.height(), window.height());
+    ASSERT_LE(frame.width(), area.width()) << "the test needs a window smaller than the screen";
+    ASSERT_LE(frame.height(), area.height());
+    EXPECT_EQ(frame.left(), area.left() + (area.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.top(), area.top() + (area.height() - frame.height()) / 2);
 }
 
 struct Case {
@@ -142,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, MainWindowGrowth, ::testing::Values(1.0, 1.5, 2
 
 TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     start();
+    expectCentred(*form);
     form->resize(700, 500);
     form->grid()->horizontalHeader()->resizeSection(3, 251);
     form->hide();
@@ -151,6 +165,9 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     form.reset();
     start();
     EXPECT_EQ(form->size(), QSize(700, 500));
+    ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
+    ASSERT_GT(form->size().height(), form->minimumSize().height());
+    expectCentred(*form);
     EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(3), 251);
     // A model reset (Delete All binds a new table) keeps the user's widths.
     dialogs.answerNext(6);
@@ -317,6 +334,7 @@ TEST_F(PreviewGrowth, AResizeRefitsTheScrollMaxima) {
 
 TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     open();
+    expectCentred(*form);
     form->resize(760, 700);
     form->hide();
     EXPECT_EQ(env.store().GetSetting(QStringLiteral("PreviewWindowSize")),
@@ -324,6 +342,9 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     form.reset();
     open();
     EXPECT_EQ(form->size(), QSize(760, 700));
+    ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
+    ASSERT_GT(form->size().height(), form->minimumSize().height());
+    expectCentred(*form);
     EXPECT_EQ(form->viewer().viewportSize(),
               QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
 
