@@ -56,10 +56,12 @@ TEST(ContactExport, VCardRoundTripGivesTheSameRows) {
     // CR only before LF, and no control character but tab.
     for (qsizetype i = 0; i < card.size(); ++i) {
         const uchar c = uchar(card[i]);
-        if (c == '\r')
+        if (c == '\r') {
+            ASSERT_LT(i + 1, card.size()) << "bare CR at the end";
             EXPECT_EQ(card.at(i + 1), '\n') << "bare CR at " << i;
-        else if (c < 0x20 || c == 0x7F)
+        } else if (c < 0x20 || c == 0x7F) {
             EXPECT_TRUE(c == '\n' || c == '\t') << "control character " << int(c) << " at " << i;
+        }
     }
 }
 
