@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QUndoStack>
 
 #include <utility>
@@ -110,6 +111,10 @@ void MainWindow::writeChangesInTheBackground() {
 }
 
 MainWindow::~MainWindow() {
+    // Nothing may reach a window being destroyed through the signals of what it owns: its
+    // history goes with it unannounced, and the table, which outlives it, is unbound quietly.
+    m_undoStack->blockSignals(true);
+    const QSignalBlocker quiet(m_model);
     m_model->setRecordSet(nullptr);
 }
 
