@@ -11,6 +11,8 @@ packages=(
     python3 python3-xlrd libreoffice-calc-nogui poppler-utils
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream man-db fontconfig debootstrap
+    libxlsxwriter-dev libzip-dev libldap-dev python3-openpyxl
+    slapd ldap-utils radicale
 )
 
 missing=()
@@ -23,4 +25,16 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# The tests start their own LDAP and CardDAV servers on loopback ports with private
+# configurations; the packages' system services are kept from starting while they install.
+policy=/usr/sbin/policy-rc.d
+made_policy=""
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    made_policy=1
+fi
+status=0
+$sudo apt-get install -y --no-install-recommends "${missing[@]}" || status=$?
+[ -n "$made_policy" ] && $sudo rm -f "$policy"
+exit "$status"
