@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "brindlemark/Version.h"
 #include "core/Dialogs.h"
 #include "core/FreedMemory.h"
@@ -17,6 +18,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <cstdio>
+
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -26,8 +29,15 @@ int main(int argc, char** argv) {
     if (request.action != commandline::Action::Windows)
         return commandline::runWithoutWindows(argc, argv, engine, request);
 
+    if (const QString line = commandline::missingDisplayLine(commandline::argumentsOf(argc, argv));
+        !line.isEmpty()) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        return commandline::kFailed;
+    }
     freedmemory::keepFewPools();
+    auto opening = std::make_unique<commandline::DisplayOpening>();
     QApplication app(argc, argv);
+    opening.reset();
     commandline::nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEMARK_APP_ID));
 

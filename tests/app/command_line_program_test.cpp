@@ -88,8 +88,9 @@ protected:
     QString path(const QString& name) const { return m_out.filePath(name); }
     QString store() const { return m_environment.settingsFile(); }
 
-    // Runs the program with the store of this test and nothing to draw on.
-    Finished run(const QStringList& arguments) {
+    // Runs the program with the store of this test and nothing to draw on, unless `extra`
+    // names something.
+    Finished run(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& name : env.keys()) {
             if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
@@ -104,6 +105,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_environment.settingsFolder());
         env.insert(QStringLiteral("TMPDIR"), m_childTemp.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(extra);
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(m_out.path());
@@ -262,6 +264,49 @@ TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("list.xls"))));
     EXPECT_EQ(safefile::readAll(lock), held) << "the window's lock is left alone";
     EXPECT_FALSE(SingleInstance().acquire(store())) << "the window still holds its lock";
+}
+
+// A display number no X server on this machine has taken.
+QString unusedDisplay() {
+    for (int number = 240;; ++number) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        if (!QFileInfo::exists(socket) && !QFileInfo::exists(lock))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+// Without options the windows open; with no display for them the program says so in one line
+// and exits with 1 before it takes the one-instance lock or reads the store.
+TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) {
+    storeList(generationfixture::emptyRows(2));
+    const QByteArray stored = safefile::readAll(store());
+    const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
+    QProcessEnvironment unreachable;
+    unreachable.insert(QStringLiteral("DISPLAY"), unusedDisplay());
+    QProcessEnvironment x11Chosen;
+    x11Chosen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+        const char* said;
+    } cases[] = {
+        {"no DISPLAY", {}, {}, "no display was found for the window (DISPLAY is not set)"},
+        {"X11 chosen by QT_QPA_PLATFORM", {}, x11Chosen, "(DISPLAY is not set)"},
+        {"X11 chosen by -platform", {"-platform", "xcb"}, {}, "(DISPLAY is not set)"},
+        {"a display no server answers", {}, unreachable, "could not be opened for the window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished finished = run(c.arguments, c.environment);
+        expectOneLineFailure(finished, 1, QString::fromUtf8(c.said));
+        EXPECT_TRUE(finished.err.contains(QStringLiteral("--export")));
+        EXPECT_TRUE(finished.err.contains(QStringLiteral("--help")));
+        EXPECT_FALSE(finished.err.contains(QStringLiteral("Reinstalling")));
+        EXPECT_EQ(safefile::readAll(store()), stored);
+        EXPECT_FALSE(QFile::exists(lock));
+    }
 }
 
 struct FailureCase {
