@@ -16,6 +16,9 @@ class PreviewImageBox;
 class QAction;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QWheelEvent;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -70,9 +73,13 @@ public:
     void zoomOut();
     void saveResults();
     void goBack();
+    // "View" > "Actual Size": back to 100 %.
+    void zoomToActualSize();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -90,6 +97,9 @@ private:
     void onVerticalScroll(int value);
     void storePhoneList();
     void syncView();
+    void placeZoomLevel();
+    bool moveThroughPicture(const QKeyEvent& event);
+    void turnWheel(const QWheelEvent& event);
 
     phonelist::PhoneList& m_phoneList;
     const Services& m_services;
@@ -109,6 +119,9 @@ private:
     QScrollBar* m_verticalScroll = nullptr;
     QScrollBar* m_horizontalScroll = nullptr;
     QGroupBox* m_zoomFrame = nullptr;
+    QLabel* m_zoomLevel = nullptr;
+    // The part of a wheel notch turned with Ctrl held that has not made a zoom step yet.
+    int m_zoomWheel = 0;
     QPushButton* m_zoomInButton = nullptr;
     QPushButton* m_zoomOutButton = nullptr;
     QPushButton* m_backButton = nullptr;

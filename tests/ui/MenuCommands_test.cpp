@@ -317,7 +317,8 @@ TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     openPreview({"Abbott"});
     EXPECT_EQ(
         itemTexts(preview->fileMenu()),
-        (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-", "Close"}));
+        (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-",
+                     "Back to the List", "Close"}));
     EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
 }
 

@@ -216,12 +216,12 @@ TEST_F(PreviewWindowTest, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
 TEST_F(PreviewWindowTest, FirstShowInitialisesTheViewerForThePicture) {
     open(markedPicture(QSize(1000, 1000)));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(box(), QRect(0, 0, 1000, 1000));
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 1002)) << "the picture and its frame";
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
     EXPECT_TRUE(h->isEnabled());
-    EXPECT_EQ(h->maximum(), 38);
-    EXPECT_EQ(v->maximum(), 50);
+    EXPECT_EQ(h->maximum(), 39);
+    EXPECT_EQ(v->maximum(), 51);
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(shownAt(110, 110, 1.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(130, 110, 1.0), QColor(Qt::white));
@@ -231,12 +231,12 @@ TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 63);
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 64);
     click("PushButton1");
     click("PushButton1");
     click("PushButton1"); // 2.0
-    EXPECT_EQ(box().size(), QSize(2000, 2000));
+    EXPECT_EQ(box().size(), QSize(2002, 2002));
     EXPECT_EQ(shownAt(110, 110, 2.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(119, 119, 2.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(121, 110, 2.0), QColor(Qt::white));
@@ -244,7 +244,7 @@ TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     for (int i = 0; i < 10; ++i)
         click("PushButton2");
     EXPECT_EQ(form.viewer().zoomFactor(), 0.25f);
-    EXPECT_EQ(box().size(), QSize(250, 250));
+    EXPECT_EQ(box().size(), QSize(252, 252));
     EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());
     EXPECT_EQ(shownAt(110, 110, 0.25), QColor(Qt::black));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -254,7 +254,7 @@ TEST_F(PreviewWindowTest, ScrollBarsMoveTheImageBox) {
     open(markedPicture(QSize(1000, 700)));
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
-    ASSERT_EQ(v->maximum(), 20); // 205 / 10, 20.5 to the even 20
+    ASSERT_EQ(v->maximum(), 21); // 702 - 493 = 209, up to 21 steps of 10
     h->setValue(5);
     EXPECT_EQ(box().topLeft(), QPoint(-50, 0));
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -278,15 +278,15 @@ TEST_F(PreviewWindowTest, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesI
     EXPECT_EQ(box().topLeft(), QPoint(-123, -253));
     // The pointer is at the same place of the moved box.
     QTest::mouseRelease(imageBox(), Qt::LeftButton, {}, QPoint(300, 300));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 13);
-    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 25);
-    EXPECT_EQ(box().topLeft(), QPoint(-130, -250));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 12);
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 26);
+    EXPECT_EQ(box().topLeft(), QPoint(-120, -260));
 
     QTest::mousePress(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
     QTest::mouseMove(imageBox(), QPoint(150, 120));
-    EXPECT_EQ(box().topLeft(), QPoint(-80, -230));
+    EXPECT_EQ(box().topLeft(), QPoint(-70, -240));
     QTest::mouseRelease(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 8);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 7);
 }
 
 TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
@@ -350,13 +350,13 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
 
     open(markedPicture(QSize(700, 800), 6));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(box(), QRect(0, 0, 700, 800));
+    EXPECT_EQ(box(), QRect(0, 0, 702, 802));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 78);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 82);
     EXPECT_EQ(child<QScrollBar>("HScroll1")->singleStep(), 1);
     EXPECT_EQ(shownAt(50, 50, 1.0), QColor(Qt::yellow));
     click("PushButton1");
-    EXPECT_EQ(box().size(), QSize(875, 1000));
+    EXPECT_EQ(box().size(), QSize(877, 1002));
     EXPECT_EQ(shownAt(50, 50, 1.25), QColor(Qt::yellow));
     EXPECT_EQ(shownAt(110, 110, 1.25), QColor(Qt::black));
 }
@@ -423,22 +423,27 @@ TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) 
     QStringList items;
     for (QAction* action : view->actions())
         items << action->text().remove('&');
-    EXPECT_EQ(items, (QStringList{"Zoom In", "Zoom Out"}));
+    EXPECT_EQ(items, (QStringList{"Zoom In", "Zoom Out", "Actual Size"}));
     QAction* zoomIn = menuItem(view, QStringLiteral("Zoom In"));
     QAction* zoomOut = menuItem(view, QStringLiteral("Zoom Out"));
-    ASSERT_TRUE(zoomIn && zoomOut);
+    QAction* actualSize = menuItem(view, QStringLiteral("Actual Size"));
+    ASSERT_TRUE(zoomIn && zoomOut && actualSize);
     EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
     EXPECT_TRUE(zoomIn->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
     EXPECT_EQ(zoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+    EXPECT_EQ(actualSize->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
 
     open(markedPicture(QSize(1000, 1000)));
     zoomIn->trigger();
     zoomIn->trigger();
     EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
-    EXPECT_EQ(box(), QRect(0, 0, 1500, 1500));
+    EXPECT_EQ(box(), QRect(0, 0, 1502, 1502));
     zoomOut->trigger();
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
+    actualSize->trigger();
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 1002));
 }
 
 TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
@@ -551,7 +556,7 @@ TEST_F(PreviewWindowTest, ShortcutsRunWhatTheButtonsRun) {
     EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
 
     // Ctrl+S opens the same save dialog as the button; Cancel ends with "Done.".
     dialogs.saveNext(QString());

@@ -313,19 +313,19 @@ INSTANTIATE_TEST_SUITE_P(Scales, PreviewGrowth, ::testing::Values(1.0, 1.5, 2.0)
 
 TEST_F(PreviewGrowth, AResizeRefitsTheScrollMaxima) {
     open();
-    // The 1000 x 1200 image box in the laid-out 622 x 495 viewport: 378 and 705 beyond it,
-    // so steps of 10 (70.5 rounds to the even 70).
+    // The 1000 x 1200 picture's 1002 x 1202 image box in the laid-out viewport, 620 x 493
+    // inside its frame: 382 and 709 beyond it, so steps of 10, the last reaching the edge.
     auto* horizontal = child<QScrollBar>("HScroll1");
     auto* vertical = child<QScrollBar>("VScroll1");
     EXPECT_TRUE(horizontal->isEnabled());
-    EXPECT_EQ(horizontal->maximum(), 38);
-    EXPECT_EQ(vertical->maximum(), 70);
+    EXPECT_EQ(horizontal->maximum(), 39);
+    EXPECT_EQ(vertical->maximum(), 71);
 
-    // 290 wider and 630 taller: 88 and 75 beyond, so steps of 1.
+    // 290 wider and 630 taller: 92 and 79 beyond, so steps of 1.
     giveClientArea(kPreviewClient + QSize(290, 630));
-    EXPECT_EQ(horizontal->maximum(), 88);
-    EXPECT_EQ(vertical->maximum(), 75);
-    EXPECT_EQ(form->viewer().hScroll().maximum(), 88);
+    EXPECT_EQ(horizontal->maximum(), 92);
+    EXPECT_EQ(vertical->maximum(), 79);
+    EXPECT_EQ(form->viewer().hScroll().maximum(), 92);
 
     giveClientArea(kPreviewClient + QSize(400, 720));
     EXPECT_FALSE(horizontal->isEnabled()) << "the box fits";
