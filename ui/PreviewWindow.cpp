@@ -113,6 +113,9 @@ void PreviewWindow::buildControls() {
 
     m_imageBox = new PreviewImageBox(viewportArea);
     m_imageBox->setObjectName(QStringLiteral("Picture1"));
+    // Wheels turned over any part of the viewport move the picture.
+    viewportArea->installEventFilter(this);
+    m_imageBox->installEventFilter(this);
     facecolours::markAsPictureBox(*m_imageBox);
 
     m_verticalScroll = newScrollBar(Qt::Vertical, m_clientArea, "VScroll1");
@@ -329,14 +332,11 @@ void PreviewWindow::syncView() {
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_viewport)
-        return QWidget::eventFilter(watched, event);
-    // Wheels turned over the picture reach the viewport from the image box inside it.
     if (event->type() == QEvent::Wheel) {
         turnWheel(*static_cast<QWheelEvent*>(event));
         return true;
     }
-    if (event->type() == QEvent::KeyPress)
+    if (watched == m_viewport && event->type() == QEvent::KeyPress)
         return moveThroughPicture(*static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
