@@ -179,9 +179,12 @@ void PreviewWindow::placeZoomLevel() {
     option.textAlignment = m_zoomFrame->alignment();
     const QRect caption = m_zoomFrame->style()->subControlRect(
         QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, m_zoomFrame);
-    const int gap = m_zoomFrame->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    const int width = m_zoomFrame->fontMetrics().horizontalAdvance(QStringLiteral("375 %")) + gap;
-    m_zoomLevel->setGeometry(caption.right() + 1, caption.top(), width + gap, caption.height());
+    const QFontMetrics metrics = m_zoomLevel->fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    m_zoomLevel->setContentsMargins(gap, 0, gap, 0);
+    m_zoomLevel->setGeometry(caption.right() + 1, caption.top(),
+                             metrics.horizontalAdvance(QStringLiteral("375 %")) + 2 * gap,
+                             caption.height());
     // Its own background breaks the frame's line as the caption does.
     m_zoomLevel->setAutoFillBackground(true);
 }
@@ -328,7 +331,7 @@ void PreviewWindow::syncView() {
     m_imageBox->place(QRect(box.left, box.top, box.width, box.height), box.shown);
     showScrollBar(*m_horizontalScroll, m_viewer.hScroll());
     showScrollBar(*m_verticalScroll, m_viewer.vScroll());
-    m_zoomLevel->setText(QStringLiteral(" %1 %").arg(qRound(m_viewer.shownZoomFactor() * 100)));
+    m_zoomLevel->setText(QStringLiteral("%1 %").arg(qRound(m_viewer.shownZoomFactor() * 100)));
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -338,7 +341,18 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_viewport && event->type() == QEvent::KeyPress)
         return moveThroughPicture(*static_cast<QKeyEvent*>(event));
+    if (watched == m_viewport &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showPictureFocus(event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
+}
+
+// The viewport's frame takes the highlight colour while the keys move the picture.
+void PreviewWindow::showPictureFocus(bool focused) {
+    QPalette colours = m_viewport->palette();
+    colours.setColor(QPalette::WindowText,
+                     palette().color(focused ? QPalette::Highlight : QPalette::WindowText));
+    m_viewport->setPalette(colours);
 }
 
 // Page Up, Page Down, Home and End that the buttons leave reach the window; the arrows move

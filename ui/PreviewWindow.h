@@ -99,6 +99,7 @@ private:
     void syncView();
     void placeZoomLevel();
     bool moveThroughPicture(const QKeyEvent& event);
+    void showPictureFocus(bool focused);
     void turnWheel(const QWheelEvent& event);
 
     phonelist::PhoneList& m_phoneList;

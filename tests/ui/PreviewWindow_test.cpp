@@ -19,6 +19,7 @@
 #include "workbook/automation/Worksheet.h"
 #include "workbook/render/SheetGeometry.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
@@ -646,6 +647,11 @@ TEST_F(PreviewWindowTest, KeysMoveThroughThePictureWhichHasTheFocusFromTheStart)
 
     // The page keys, which buttons leave alone, move the picture from a button too.
     auto* zoomIn = child<QPushButton>("PushButton1");
+    const QColor highlight = form.palette().color(QPalette::Highlight);
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_EQ(picture->palette().color(QPalette::WindowText), highlight) << "its frame shows it";
+    zoomIn->setFocus();
+    EXPECT_NE(picture->palette().color(QPalette::WindowText), highlight);
     QTest::keyClick(zoomIn, Qt::Key_End);
     EXPECT_EQ(box().top(), 493 - 2002);
     QTest::keyClick(zoomIn, Qt::Key_Home);
@@ -672,7 +678,7 @@ TEST_F(PreviewWindowTest, CtrlZeroGoesBackToAHundredPercentAndTheLevelShowsBesid
     auto* frame = child<QGroupBox>("Frame1");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->parentWidget(), frame);
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("100 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
     // On the frame's top line, right of its caption and above the buttons.
     EXPECT_GT(level->x(), frame->fontMetrics().horizontalAdvance(frame->title()));
     EXPECT_LE(level->geometry().bottom(), child<QWidget>("PushButton1")->y());
@@ -680,22 +686,22 @@ TEST_F(PreviewWindowTest, CtrlZeroGoesBackToAHundredPercentAndTheLevelShowsBesid
 
     for (int i = 0; i < 3; ++i)
         click("PushButton1");
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("175 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("175 %"));
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
     EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("100 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
     for (int i = 0; i < 3; ++i)
         click("PushButton2");
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("25 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("25 %"));
 
     // A refused step leaves the last drawing, and the level says what shows.
     for (int i = 0; i < 14; ++i) // 3.75 would be 9375 pixels high
         click("PushButton1");
     ASSERT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("350 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("350 %"));
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(level->text().trimmed(), QStringLiteral("100 %"));
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
 
     EXPECT_EQ(frame->title(), QStringLiteral("Zoom:"));
