@@ -266,24 +266,15 @@ TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
     EXPECT_FALSE(SingleInstance().acquire(store())) << "the window still holds its lock";
 }
 
-// A display number no X server on this machine has taken.
-QString unusedDisplay() {
-    for (int number = 240;; ++number) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
-        if (!QFileInfo::exists(socket) && !QFileInfo::exists(lock))
-            return QStringLiteral(":%1").arg(number);
-    }
-}
-
 // Without options the windows open; with no display for them the program says so in one line
 // and exits with 1 before it takes the one-instance lock or reads the store.
 TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) {
     storeList(generationfixture::emptyRows(2));
     const QByteArray stored = safefile::readAll(store());
     const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
+    // Named, but no server can be reached under the name, as with one that has gone away.
     QProcessEnvironment unreachable;
-    unreachable.insert(QStringLiteral("DISPLAY"), unusedDisplay());
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":no-server-here"));
     QProcessEnvironment x11Chosen;
     x11Chosen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const struct {
@@ -295,7 +286,8 @@ TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) 
         {"no DISPLAY", {}, {}, "no display was found for the window (DISPLAY is not set)"},
         {"X11 chosen by QT_QPA_PLATFORM", {}, x11Chosen, "(DISPLAY is not set)"},
         {"X11 chosen by -platform", {"-platform", "xcb"}, {}, "(DISPLAY is not set)"},
-        {"a display no server answers", {}, unreachable, "could not be opened for the window"},
+        {"a display that cannot be opened", {}, unreachable,
+         "the display \":no-server-here\" could not be opened for the window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
