@@ -267,6 +267,8 @@ void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapsho
     m_imageBox->setSnapshot(std::move(snapshot));
     m_viewer.setPicture(size.isEmpty() ? QSize() : size);
     m_firstActivation = true;
+    // Each new picture opens with the keys moving it, as the first did.
+    m_viewport->setFocus();
     syncView();
 }
 

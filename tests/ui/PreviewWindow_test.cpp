@@ -374,9 +374,11 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
     click("PushButton1");
     click("PushButton1");
     child<QScrollBar>("HScroll1")->setValue(10);
+    child<QPushButton>("PushButton8")->setFocus();
     click("PushButton8");
 
     open(markedPicture(QSize(700, 800), 6));
+    EXPECT_EQ(form.focusWidget(), child<QWidget>("Picture2"));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
     EXPECT_EQ(box(), QRect(0, 0, 702, 802));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
