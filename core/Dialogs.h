@@ -41,7 +41,8 @@ public:
     // Shows a modal box; caption is never empty here. Returns an Answer.
     virtual int messageBox(const QString& text, int style, const QString& caption) = 0;
     // Shows the modal Save dialog. filter is in the classic "Description|pattern|" form.
-    // Returns the chosen path exactly as chosen, or an empty string on Cancel.
+    // Returns the chosen path, a name typed without an extension given the chosen filter's
+    // (see withFilterSuffix), or an empty string on Cancel.
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& initialName) = 0;
     // Shows the modal sort dialog over the named columns, starting from `initial`. Returns
@@ -79,5 +80,14 @@ std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
 
 // The application title, "Brindlemark".
 QString applicationTitle();
+
+// The patterns of a filter in the classic "Description|pattern|" form, one an entry: "*.xls",
+// "*.vcf *.vcard", "*".
+QStringList filterPatterns(const QString& filter);
+
+// The path as a Save dialog gives it for a filter's pattern: a file name without a dot gets
+// the first extension the pattern names ("report" with "*.xls" becomes "report.xls"); a name
+// with one, or a pattern that names none, leaves the path as it is.
+QString withFilterSuffix(const QString& path, const QString& pattern);
 
 } // namespace dialogs

@@ -10,7 +10,6 @@
 #include "report/SheetPrinting.h"
 #include "report/WorkbookSheet.h"
 
-#include <QFileInfo>
 #include <QPrinter>
 
 #include <functional>
@@ -47,13 +46,6 @@ void print(dialogs::DialogSeam& seam, const SheetSource& source) {
     }
 }
 
-// A name typed without any extension gets ".pdf", as the filter shows.
-QString withPdfSuffix(const QString& chosen) {
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
-        return chosen;
-    return chosen + QStringLiteral(".pdf");
-}
-
 // The same question as the workbook's save asks before replacing a file.
 bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
     if (!files::exists(path))
@@ -65,8 +57,8 @@ bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
 }
 
 void exportPdf(dialogs::DialogSeam& seam, const SheetSource& source) {
-    const QString path = withPdfSuffix(seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
-                                                         QStringLiteral("Phone List.pdf")));
+    const QString path = seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
+                                           QStringLiteral("Phone List.pdf"));
     if (path.isEmpty() || !mayWrite(seam, path))
         return;
     try {

@@ -10,8 +10,8 @@ void ScriptedDialogs::answerNext(int answer) {
     m_answers.push_back(answer);
 }
 
-void ScriptedDialogs::saveNext(const QString& path) {
-    m_savePaths.push_back(path);
+void ScriptedDialogs::saveNext(const QString& typed, int filter) {
+    m_savePaths.emplace_back(typed, filter);
 }
 
 void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
@@ -63,9 +63,13 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
         ADD_FAILURE() << "Unexpected Save dialog";
         return QString();
     }
-    const QString path = m_savePaths.front();
+    const auto [typed, chosenFilter] = m_savePaths.front();
     m_savePaths.pop_front();
-    return path;
+    const QStringList patterns = dialogs::filterPatterns(filter);
+    EXPECT_TRUE(chosenFilter >= 0 && chosenFilter < patterns.size()) << "no such filter";
+    if (typed.isEmpty() || chosenFilter < 0 || chosenFilter >= patterns.size())
+        return typed;
+    return dialogs::withFilterSuffix(typed, patterns[chosenFilter]);
 }
 
 std::optional<dialogs::SortChoice>

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -49,8 +50,10 @@ public:
 
     // The next Yes/No box gets this answer (dialogs::Yes or dialogs::No).
     void answerNext(int answer);
-    // The next Save dialog returns this path (an empty one is Cancel).
-    void saveNext(const QString& path);
+    // The next Save dialog is answered as if `typed` were typed with the filter numbered
+    // `filter` chosen: as the real one, it gives a name without an extension that filter's
+    // (an empty path is Cancel).
+    void saveNext(const QString& typed, int filter = 0);
     // The next sort dialog returns this choice; nothing is Cancel.
     void sortNext(std::optional<dialogs::SortChoice> choice);
     // The next Open dialog returns this path (an empty one is Cancel).
@@ -86,7 +89,7 @@ public:
 
 private:
     std::deque<int> m_answers;
-    std::deque<QString> m_savePaths;
+    std::deque<std::pair<QString, int>> m_savePaths;
     std::deque<std::optional<dialogs::SortChoice>> m_sortChoices;
     std::deque<QString> m_openPaths;
     std::deque<std::optional<QString>> m_texts;
