@@ -40,7 +40,7 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
-bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
+bool DialogSeam::print(const QString&, const QPageLayout&, const std::function<void(QPrinter&)>&) {
     return false;
 }
 

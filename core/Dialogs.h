@@ -8,6 +8,7 @@
 
 // Only named here: the print request hands the printer the user set up to the caller, and
 // core itself never prints.
+class QPageLayout;
 class QPrinter;
 
 // The one way the program asks the user anything. The program hands its windowed seam, which
@@ -61,9 +62,10 @@ public:
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
-    // Lets the user choose and set up a printer, then hands it to print. Returns false, and
-    // prints nothing, when the user cancelled.
-    virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);
+    // Lets the user choose and set up a printer, showing `page` as the page that will print,
+    // then hands it to print. Returns false, and prints nothing, when the user cancelled.
+    virtual bool print(const QString& title, const QPageLayout& page,
+                       const std::function<void(QPrinter&)>& print);
 };
 
 // The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog

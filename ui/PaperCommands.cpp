@@ -10,6 +10,7 @@
 #include "report/SheetPrinting.h"
 #include "report/WorkbookSheet.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 
 #include <functional>
@@ -33,10 +34,12 @@ void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& 
                     dialogs::Exclamation);
 }
 
+// The sheet is built before the dialog opens, so that the dialog shows its page.
 void print(dialogs::DialogSeam& seam, const SheetSource& source) {
     try {
-        seam.print(QStringLiteral("Print"), [&](QPrinter& printer) {
-            const sheetexport::BuiltSheet built = source();
+        const sheetexport::BuiltSheet built = source();
+        const QPageLayout page = sheetprinting::pageLayoutOf(built.sheet());
+        seam.print(QStringLiteral("Print"), page, [&](QPrinter& printer) {
             sheetprinting::printSheet(printer, built.sheet());
             if (printer.printerState() == QPrinter::Error)
                 throw std::runtime_error("The printer reported an error.");

@@ -207,8 +207,12 @@ int QtDialogs::choice(const QString& text, const QString& caption, const QString
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
-bool QtDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+bool QtDialogs::print(const QString& title, const QPageLayout& page,
+                      const std::function<void(QPrinter&)>& print) {
     QPrinter printer(QPrinter::HighResolution);
+    // The dialog shows the printer's page: the one that will print, not the printer's default.
+    printer.setFullPage(false);
+    printer.setPageLayout(page);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)

@@ -31,7 +31,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    bool print(const QString& title, const QPageLayout& page,
+               const std::function<void(QPrinter&)>& print) override;
 
 private:
     QString lastFolder(const QString& title) const;

@@ -119,8 +119,10 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     return button;
 }
 
-bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+bool ScriptedDialogs::print(const QString& title, const QPageLayout& page,
+                            const std::function<void(QPrinter&)>& print) {
     prints << title;
+    printPages << page;
     if (m_printPaths.empty()) {
         ADD_FAILURE() << "Unexpected print dialog";
         return false;
@@ -133,6 +135,7 @@ bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrin
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    printer.setPageLayout(page);
     print(printer);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -77,7 +78,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    bool print(const QString& title, const QPageLayout& page,
+               const std::function<void(QPrinter&)>& print) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -86,6 +88,7 @@ public:
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
     QStringList prints; // the titles of the print requests
+    QList<QPageLayout> printPages; // the page each print request shows
 
 private:
     std::deque<int> m_answers;

@@ -11,6 +11,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -256,4 +259,35 @@ TEST(QtDialogs, TheDoneBoxShowsItsWholeTitle) {
               dialogs::Ok);
     // Room for the window's icon and three buttons of at least 24 pixels beside the title.
     EXPECT_GE(width, titleWidth + 4 * 24);
+}
+
+// The print dialog opens with the page that will print, and hands it on as shown.
+TEST(QtDialogs, ThePrintDialogOpensWithThePageThatWillPrint) {
+    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                           QMarginsF(50.4, 36, 50.4, 36), QPageLayout::Point);
+    const auto isThePage = [&page](const QPageLayout& shown) {
+        // The dialog keeps margins in millimetres: 0.7 and 0.5 inch are 17.78 and 12.7 mm.
+        const QMarginsF margins = shown.margins(QPageLayout::Millimeter);
+        return shown.pageSize().id() == QPageSize::A4 &&
+               shown.orientation() == QPageLayout::Landscape &&
+               qAbs(margins.left() - 17.78) < 0.01 && qAbs(margins.top() - 12.7) < 0.01 &&
+               qAbs(margins.right() - 17.78) < 0.01 && qAbs(margins.bottom() - 12.7) < 0.01;
+    };
+    dialogs::QtDialogs seam;
+    QTemporaryDir folder;
+    bool openedWithThePage = false;
+    whenOpen([&](QWidget& dialog) {
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        ASSERT_NE(printDialog, nullptr);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print"));
+        openedWithThePage = isThePage(printDialog->printer()->pageLayout());
+        printDialog->printer()->setOutputFileName(folder.filePath(QStringLiteral("page.pdf")));
+        printDialog->accept();
+    });
+    bool printedOnThePage = false;
+    EXPECT_TRUE(seam.print(QStringLiteral("Print"), page, [&](QPrinter& printer) {
+        printedOnThePage = isThePage(printer.pageLayout());
+    }));
+    EXPECT_TRUE(openedWithThePage);
+    EXPECT_TRUE(printedOnThePage) << "the dialog keeps the page it was given";
 }
