@@ -434,13 +434,24 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     EXPECT_EQ(table().CurrentPosition(), 0);
     EXPECT_EQ(bar->status(), QString());
 
+    // What the bar shows: "Not found" beside the text, until the text is changed or found.
+    auto* status = bar->findChild<QLabel*>(QStringLiteral("FindStatus"));
+    ASSERT_NE(status, nullptr);
     bar->textField()->setText(QStringLiteral("nobody"));
     key(QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(bar->status(), QStringLiteral("Not found"));
-    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("FindStatus"))->text(),
-              QStringLiteral("Not found"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(bar->textField()->text(), QStringLiteral("nobody"));
     EXPECT_EQ(current(), form->gridModel()->index(0, 0));
     EXPECT_TRUE(dialogs.boxes.empty()) << "no modal box";
+    QTest::keyClick(bar->textField(), Qt::Key_Backspace);
+    EXPECT_EQ(status->text(), QString()) << "changing the text clears it";
+    key(QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(status->text(), QStringLiteral("Not found"));
+    bar->textField()->setText(QStringLiteral("smith"));
+    key(QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(current(), form->gridModel()->index(1, 0));
+    EXPECT_EQ(status->text(), QString()) << "a find clears it";
 
     const QSize withBar = form->size();
     QTest::keyClick(bar->textField(), Qt::Key_Escape);
