@@ -249,12 +249,12 @@ TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
     storeTable({{"abc", "def", "ghi"}});
     form.reset();
     start();
-    const std::function<void()> opens[] = {
-        [this] { QTest::keyClick(form->grid(), Qt::Key_F2); },
-        [this] {
-            QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {},
-                               form->grid()->visualRect(current()).center());
-        }};
+    const std::function<void()> opens[] = {[this] { QTest::keyClick(form->grid(), Qt::Key_F2); },
+                                           [this] {
+                                               QTest::mouseDClick(
+                                                   form->grid()->viewport(), Qt::LeftButton, {},
+                                                   form->grid()->visualRect(current()).center());
+                                           }};
     for (int c = 1; c <= 2; ++c) {
         SCOPED_TRACE(c);
         const QString text = cell(0, c);

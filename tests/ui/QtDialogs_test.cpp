@@ -173,7 +173,8 @@ TEST(QtDialogs, FilterSuffixGoesOnANameWithoutAnExtension) {
 // filter's extension, and the next dialog of that title opens in the folder chosen.
 TEST(QtDialogs, SaveGivesTheChosenFiltersExtensionAndRemembersTheFolder) {
     const QString save = QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|");
-    const QString exportFilter = QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|");
+    const QString exportFilter =
+        QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|");
     const struct {
         const QString& filter;
         const char* chosen;
@@ -235,8 +236,8 @@ TEST(QtDialogs, SaveGivesTheChosenFiltersExtensionAndRemembersTheFolder) {
             seam.openFileName(QLatin1String(title), QStringLiteral("All files (*)|*|"));
         else
             seam.saveFileName(QLatin1String(title), save, QString());
-        EXPECT_EQ(openedIn, QLatin1String(title) == QLatin1String("Import") ? importFolder
-                                                                           : chosenFolder)
+        EXPECT_EQ(openedIn,
+                  QLatin1String(title) == QLatin1String("Import") ? importFolder : chosenFolder)
             << title;
     }
 }
@@ -254,9 +255,9 @@ TEST(QtDialogs, TheDoneBoxShowsItsWholeTitle) {
         width = dialog.width();
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
-    EXPECT_EQ(seam.messageBox(QStringLiteral("Done."), dialogs::OkOnly,
-                              QStringLiteral("Brindlemark")),
-              dialogs::Ok);
+    EXPECT_EQ(
+        seam.messageBox(QStringLiteral("Done."), dialogs::OkOnly, QStringLiteral("Brindlemark")),
+        dialogs::Ok);
     // Room for the window's icon and three buttons of at least 24 pixels beside the title.
     EXPECT_GE(width, titleWidth + 4 * 24);
 }

@@ -162,9 +162,9 @@ TEST_F(SaveResults, ANameWithoutExtensionGetsTheChosenFiltersAndTheQuestionAsksA
     dialogs.saveNext(typed, 0);
     dialogs.answerNext(dialogs::Yes);
     save();
-    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Done."),
-                                       question(typed + QStringLiteral(".xls")),
-                                       QStringLiteral("Done.")}));
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("Done."), question(typed + QStringLiteral(".xls")),
+                           QStringLiteral("Done.")}));
     EXPECT_EQ(readFile(typed + QStringLiteral(".xls")), contents);
 }
 

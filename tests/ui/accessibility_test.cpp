@@ -61,7 +61,8 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
     const QStringList buttons{"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1"};
     const QSet<QString> reached = reachedByKeyboard(*form.startButton());
     for (const QString& name : buttons + QStringList{"DataGrid1"})
-        EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " is out of the keyboard's reach";
+        EXPECT_TRUE(reached.contains(name))
+            << name.toStdString() << " is out of the keyboard's reach";
     for (const QString& name : buttons)
         expectNamedWithRole(form, name, QAccessible::Button);
     expectNamedWithRole(form, QStringLiteral("DataGrid1"), QAccessible::Table);
@@ -90,7 +91,8 @@ TEST(Accessibility, PreviewButtonsAreReachedByKeyboardAndEveryControlIsNamed) {
     ASSERT_NE(first, nullptr);
     const QSet<QString> reached = reachedByKeyboard(*first);
     for (const QString& name : buttons) {
-        EXPECT_TRUE(reached.contains(name)) << name.toStdString() << " is out of the keyboard's reach";
+        EXPECT_TRUE(reached.contains(name))
+            << name.toStdString() << " is out of the keyboard's reach";
         expectNamedWithRole(form, name, QAccessible::Button);
     }
     expectNamedWithRole(form, QStringLiteral("HScroll1"), QAccessible::ScrollBar);
