@@ -213,6 +213,11 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     EXPECT_EQ(total(grown), total(laidOut) + 203);
     for (int c = 0; c < 8; ++c)
         EXPECT_NEAR(grown[c], laidOut[c] + 203.0 * laidOut[c] / total(laidOut), 1.0) << c;
+    // A new table bound to the grid (Delete All) chooses no widths.
+    dialogs.answerNext(dialogs::Yes);
+    form->deleteAll();
+    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), grown);
     giveClientArea(kMainClient);
     EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), laidOut);
     EXPECT_TRUE(form->columnWidths().sharesGrowth());
