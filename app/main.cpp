@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     Services services = services::system();
     services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     services.dialogs = windowedDialogs;
+    windowedDialogs.rememberFoldersIn(services.store);
 
     SingleInstance instance;
     if (!instance.acquire(services.store->filePath())) {

@@ -8,6 +8,7 @@
 
 // Only named here: the print request hands the printer the user set up to the caller, and
 // core itself never prints.
+class QPageLayout;
 class QPrinter;
 
 // The one way the program asks the user anything. The program hands its windowed seam, which
@@ -41,7 +42,8 @@ public:
     // Shows a modal box; caption is never empty here. Returns an Answer.
     virtual int messageBox(const QString& text, int style, const QString& caption) = 0;
     // Shows the modal Save dialog. filter is in the classic "Description|pattern|" form.
-    // Returns the chosen path exactly as chosen, or an empty string on Cancel.
+    // Returns the chosen path, a name typed without an extension given the chosen filter's
+    // (see withFilterSuffix), or an empty string on Cancel.
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& initialName) = 0;
     // Shows the modal sort dialog over the named columns, starting from `initial`. Returns
@@ -60,9 +62,10 @@ public:
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
-    // Lets the user choose and set up a printer, then hands it to print. Returns false, and
-    // prints nothing, when the user cancelled.
-    virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);
+    // Lets the user choose and set up a printer, showing `page` as the page that will print,
+    // then hands it to print. Returns false, and prints nothing, when the user cancelled.
+    virtual bool print(const QString& title, const QPageLayout& page,
+                       const std::function<void(QPrinter&)>& print);
 };
 
 // The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog
@@ -79,5 +82,14 @@ std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
 
 // The application title, "Brindlemark".
 QString applicationTitle();
+
+// The patterns of a filter in the classic "Description|pattern|" form, one an entry: "*.xls",
+// "*.vcf *.vcard", "*".
+QStringList filterPatterns(const QString& filter);
+
+// The path as a Save dialog gives it for a filter's pattern: a file name without a dot gets
+// the first extension the pattern names ("report" with "*.xls" becomes "report.xls"); a name
+// with one, or a pattern that names none, leaves the path as it is.
+QString withFilterSuffix(const QString& path, const QString& pattern);
 
 } // namespace dialogs

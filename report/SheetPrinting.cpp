@@ -72,6 +72,10 @@ QPageLayout pageLayoutOf(const sheet::PageSetupData& page) {
         QPageLayout::Point);
 }
 
+QPageLayout pageLayoutOf(const sheet::Worksheet& sheet) {
+    return pageLayoutOf(sheet.data(sheet::Operation::WorksheetPageSetup).page);
+}
+
 double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSizeF& printable) {
     if (page.zoomEnabled)
         return page.zoom / 100.0;

@@ -21,6 +21,8 @@ namespace sheetprinting {
 // The page of a page setup: paper, orientation and margins. Paper sizes the setup may name
 // beyond the common ones print on A4.
 QPageLayout pageLayoutOf(const sheet::PageSetupData& page);
+// The page the sheet prints on.
+QPageLayout pageLayoutOf(const sheet::Worksheet& sheet);
 
 // The scale an area of the given size (points) is drawn at on a page whose printable part
 // has the given size (points): the setup's zoom, or, when it fits to pages, as large as fits

@@ -38,9 +38,11 @@ Format formatOf(const QString& path) {
 
 bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo) {
     const QString path = seam.openFileName(
-        QStringLiteral("Import"), QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|"
-                                                 "Delimited text (*.csv *.txt)|*.csv *.txt|"
-                                                 "All files (*)|*|"));
+        QStringLiteral("Import"),
+        QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv *.txt|"
+                       "vCard (*.vcf *.vcard)|*.vcf *.vcard|"
+                       "Delimited text (*.csv *.txt)|*.csv *.txt|"
+                       "All files (*)|*|"));
     if (path.isEmpty())
         return false;
     phonelist::ContactRows rows;

@@ -446,7 +446,7 @@ void MainWindow::saveRows() {
     if (!m_rowsLoaded || !m_phoneList.hasTable())
         return;
     m_grid->finishOpenEdit();
-    m_storeWriter->writeNow();
+    m_storeWriter->writeAtClosing();
 }
 
 bool MainWindow::mayClose() {

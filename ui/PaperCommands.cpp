@@ -10,7 +10,7 @@
 #include "report/SheetPrinting.h"
 #include "report/WorkbookSheet.h"
 
-#include <QFileInfo>
+#include <QPageLayout>
 #include <QPrinter>
 
 #include <functional>
@@ -34,10 +34,12 @@ void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& 
                     dialogs::Exclamation);
 }
 
+// The sheet is built before the dialog opens, so that the dialog shows its page.
 void print(dialogs::DialogSeam& seam, const SheetSource& source) {
     try {
-        seam.print(QStringLiteral("Print"), [&](QPrinter& printer) {
-            const sheetexport::BuiltSheet built = source();
+        const sheetexport::BuiltSheet built = source();
+        const QPageLayout page = sheetprinting::pageLayoutOf(built.sheet());
+        seam.print(QStringLiteral("Print"), page, [&](QPrinter& printer) {
             sheetprinting::printSheet(printer, built.sheet());
             if (printer.printerState() == QPrinter::Error)
                 throw std::runtime_error("The printer reported an error.");
@@ -45,13 +47,6 @@ void print(dialogs::DialogSeam& seam, const SheetSource& source) {
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The sheet could not be printed."), failure);
     }
-}
-
-// A name typed without any extension gets ".pdf", as the filter shows.
-QString withPdfSuffix(const QString& chosen) {
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
-        return chosen;
-    return chosen + QStringLiteral(".pdf");
 }
 
 // The same question as the workbook's save asks before replacing a file.
@@ -65,8 +60,8 @@ bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
 }
 
 void exportPdf(dialogs::DialogSeam& seam, const SheetSource& source) {
-    const QString path = withPdfSuffix(seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
-                                                         QStringLiteral("Phone List.pdf")));
+    const QString path = seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
+                                           QStringLiteral("Phone List.pdf"));
     if (path.isEmpty() || !mayWrite(seam, path))
         return;
     try {

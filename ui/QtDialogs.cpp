@@ -1,25 +1,35 @@
 #include "ui/QtDialogs.h"
 
+#include "core/SettingsStore.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace dialogs {
 namespace {
 
-// "Description|pattern|Description|pattern|" becomes Qt's "Description (pattern);;..."
-QString qtFilters(const QString& filter) {
+// "Description|pattern|Description|pattern|" becomes Qt's "Description (pattern)", one an
+// entry, joined by ";;" for the dialog.
+QStringList qtFilters(const QString& filter) {
     const QStringList parts = filter.split('|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -28,10 +38,51 @@ QString qtFilters(const QString& filter) {
             entry += QStringLiteral(" (%1)").arg(parts[i + 1]);
         filters << entry;
     }
-    return filters.join(";;");
+    return filters;
+}
+
+const QString kFolderKeyPrefix = QStringLiteral("Folder ");
+
+// Room a title bar takes beside its title: the window's icon and three buttons.
+constexpr int kTitleBarExtras = 4 * 32;
+
+// A box of a short text is as narrow as its text, which cuts its title off on a title bar.
+// Title bars often draw a larger, bold font, so the title is measured in one.
+void widenForTitle(QMessageBox& box, const QString& caption) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtras;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    // The box fixes its own size from its layout, so the width goes in as a spacer.
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
+
+void QtDialogs::rememberFoldersIn(std::shared_ptr<settings::Store> store) {
+    m_store = std::move(store);
+}
+
+QString QtDialogs::lastFolder(const QString& title) const {
+    if (!m_store)
+        return QString();
+    const QString folder = m_store->GetSetting(kFolderKeyPrefix + title);
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+// A folder that cannot be remembered is not worth a message.
+void QtDialogs::rememberFolder(const QString& title, const QString& chosenPath) const {
+    if (!m_store || chosenPath.isEmpty())
+        return;
+    try {
+        m_store->SaveSetting(kFolderKeyPrefix + title, QFileInfo(chosenPath).absolutePath());
+    } catch (const std::exception&) {
+    }
+}
 
 int QtDialogs::messageBox(const QString& text, int style, const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
@@ -61,6 +112,7 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    widenForTitle(box, caption);
     const int clicked = box.exec();
     if (!yesNo)
         return Ok;
@@ -69,15 +121,23 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter,
                                 const QString& initialName) {
-    QFileDialog dialog(QApplication::activeWindow(), title, QString(), qtFilters(filter));
+    const QStringList filters = qtFilters(filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, lastFolder(title),
+                       filters.join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The program asks its own overwrite question.
+    // The program asks its own overwrite question, about the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+    const QStringList patterns = filterPatterns(filter);
+    QString path = dialog.selectedFiles().constFirst();
+    if (chosenFilter >= 0 && chosenFilter < patterns.size())
+        path = withFilterSuffix(path, patterns[chosenFilter]);
+    rememberFolder(title, path);
+    return path;
 }
 
 std::optional<SortChoice> QtDialogs::sortChoice(const QStringList& columns,
@@ -108,12 +168,15 @@ std::optional<SortChoice> QtDialogs::sortChoice(const QStringList& columns,
 }
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter) {
-    QFileDialog dialog(QApplication::activeWindow(), title, QString(), qtFilters(filter));
+    QFileDialog dialog(QApplication::activeWindow(), title, lastFolder(title),
+                       qtFilters(filter).join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    rememberFolder(title, path);
+    return path;
 }
 
 std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,
@@ -144,8 +207,12 @@ int QtDialogs::choice(const QString& text, const QString& caption, const QString
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
-bool QtDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+bool QtDialogs::print(const QString& title, const QPageLayout& page,
+                      const std::function<void(QPrinter&)>& print) {
     QPrinter printer(QPrinter::HighResolution);
+    // The dialog shows the printer's page: the one that will print, not the printer's default.
+    printer.setFullPage(false);
+    printer.setPageLayout(page);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)

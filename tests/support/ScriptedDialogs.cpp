@@ -10,8 +10,8 @@ void ScriptedDialogs::answerNext(int answer) {
     m_answers.push_back(answer);
 }
 
-void ScriptedDialogs::saveNext(const QString& path) {
-    m_savePaths.push_back(path);
+void ScriptedDialogs::saveNext(const QString& typed, int filter) {
+    m_savePaths.emplace_back(typed, filter);
 }
 
 void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
@@ -63,9 +63,13 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
         ADD_FAILURE() << "Unexpected Save dialog";
         return QString();
     }
-    const QString path = m_savePaths.front();
+    const auto [typed, chosenFilter] = m_savePaths.front();
     m_savePaths.pop_front();
-    return path;
+    const QStringList patterns = dialogs::filterPatterns(filter);
+    EXPECT_TRUE(chosenFilter >= 0 && chosenFilter < patterns.size()) << "no such filter";
+    if (typed.isEmpty() || chosenFilter < 0 || chosenFilter >= patterns.size())
+        return typed;
+    return dialogs::withFilterSuffix(typed, patterns[chosenFilter]);
 }
 
 std::optional<dialogs::SortChoice>
@@ -115,8 +119,10 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     return button;
 }
 
-bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+bool ScriptedDialogs::print(const QString& title, const QPageLayout& page,
+                            const std::function<void(QPrinter&)>& print) {
     prints << title;
+    printPages << page;
     if (m_printPaths.empty()) {
         ADD_FAILURE() << "Unexpected print dialog";
         return false;
@@ -129,6 +135,7 @@ bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrin
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    printer.setPageLayout(page);
     print(printer);
     return true;
 }

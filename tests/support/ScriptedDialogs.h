@@ -2,12 +2,14 @@
 
 #include "core/Dialogs.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -49,8 +51,10 @@ public:
 
     // The next Yes/No box gets this answer (dialogs::Yes or dialogs::No).
     void answerNext(int answer);
-    // The next Save dialog returns this path (an empty one is Cancel).
-    void saveNext(const QString& path);
+    // The next Save dialog is answered as if `typed` were typed with the filter numbered
+    // `filter` chosen: as the real one, it gives a name without an extension that filter's
+    // (an empty path is Cancel).
+    void saveNext(const QString& typed, int filter = 0);
     // The next sort dialog returns this choice; nothing is Cancel.
     void sortNext(std::optional<dialogs::SortChoice> choice);
     // The next Open dialog returns this path (an empty one is Cancel).
@@ -74,7 +78,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    bool print(const QString& title, const QPageLayout& page,
+               const std::function<void(QPrinter&)>& print) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -83,10 +88,11 @@ public:
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
     QStringList prints; // the titles of the print requests
+    QList<QPageLayout> printPages; // the page each print request shows
 
 private:
     std::deque<int> m_answers;
-    std::deque<QString> m_savePaths;
+    std::deque<std::pair<QString, int>> m_savePaths;
     std::deque<std::optional<dialogs::SortChoice>> m_sortChoices;
     std::deque<QString> m_openPaths;
     std::deque<std::optional<QString>> m_texts;

@@ -123,8 +123,10 @@ TEST_F(ContactCommandsTest, TheOpenDialogOffersTheFormatsAndCancelChangesNothing
     runImport(QString());
     ASSERT_EQ(dialogs.opens.size(), 1u);
     EXPECT_EQ(dialogs.opens[0].filter,
-              QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
-                             "*.txt)|*.csv *.txt|All files (*)|*|"));
+              QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv "
+                             "*.txt|vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
+                             "*.txt)|*.csv *.txt|All files (*)|*|"))
+        << "the first filter, which the dialog starts on, takes every format read";
     EXPECT_TRUE(dialogs.choices.empty());
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"}));

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -208,6 +209,20 @@ TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
     EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress(env.store())));
 }
 
+// The page the print dialog opens with is the sheet's: A4 landscape, 0.7 inch at the sides
+// and 0.5 inch at the top and the bottom.
+void expectTheSheetsPage(const QList<QPageLayout>& pages) {
+    ASSERT_EQ(pages.size(), 1);
+    const QPageLayout& page = pages[0];
+    EXPECT_EQ(page.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
+    const QMarginsF margins = page.margins(QPageLayout::Point);
+    EXPECT_NEAR(margins.left(), 50.4, 0.01);
+    EXPECT_NEAR(margins.right(), 50.4, 0.01);
+    EXPECT_NEAR(margins.top(), 36.0, 0.01);
+    EXPECT_NEAR(margins.bottom(), 36.0, 0.01);
+}
+
 TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) {
     storeRows({"Abbott", "Baker", "Carter"});
     start();
@@ -215,6 +230,7 @@ TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) 
     dialogs.printNextTo(pdf);
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(dialogs.prints, QStringList{"Print"});
+    expectTheSheetsPage(dialogs.printPages);
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
     const PdfFacts facts = pdfFacts(pdf);
     EXPECT_EQ(facts.pages, 1);
@@ -328,6 +344,7 @@ TEST_F(MenuCommandsTest, PreviewCtrlPPrintsItsOwnSheet) {
     dialogs.printNextTo(pdf);
     QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
+    expectTheSheetsPage(dialogs.printPages);
     const PdfFacts facts = pdfFacts(pdf);
     EXPECT_EQ(facts.pages, 1);
     EXPECT_TRUE(facts.landscapeA4);

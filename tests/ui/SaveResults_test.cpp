@@ -149,12 +149,23 @@ TEST_F(SaveResults, ASecondSaveToTheSamePathAsks) {
     EXPECT_EQ(dialogs.saves[1].initialName, QString());
 }
 
-TEST_F(SaveResults, ANameWithoutExtensionIsUsedAsTyped) {
-    const QString path = target(QStringLiteral("report"));
-    dialogs.saveNext(path);
+// A name typed without an extension gets the chosen filter's, and the question is about the
+// file of that name.
+TEST_F(SaveResults, ANameWithoutExtensionGetsTheChosenFiltersAndTheQuestionAsksAboutIt) {
+    const QString typed = target(QStringLiteral("report"));
+    dialogs.saveNext(typed, 0);
     save();
-    EXPECT_EQ(readFile(path), contents);
-    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("report")});
+    EXPECT_EQ(readFile(typed + QStringLiteral(".xls")), contents);
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("report.xls")});
+
+    testsupport::writeFile(typed + QStringLiteral(".xls"), "old list");
+    dialogs.saveNext(typed, 0);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("Done."), question(typed + QStringLiteral(".xls")),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(readFile(typed + QStringLiteral(".xls")), contents);
 }
 
 TEST_F(SaveResults, AFailedCopyReportsLine130KeepsTheOldFileAndSaysNoDone) {

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using phonelist::RowKey;
@@ -185,6 +186,64 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+}
+
+QList<int> sectionSizes(const QHeaderView& header) {
+    QList<int> sizes;
+    for (int c = 0; c < header.count(); ++c)
+        sizes << header.sectionSize(c);
+    return sizes;
+}
+
+int total(const QList<int>& sizes) {
+    int sum = 0;
+    for (int size : sizes)
+        sum += size;
+    return sum;
+}
+
+// Until the user chooses widths, the columns share what the grid grows by in proportion to
+// their widths; a dragged column or "Fit columns" ends that, and their widths are kept.
+TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
+    start();
+    const QList<int> laidOut = sectionSizes(*form->grid()->horizontalHeader());
+    ASSERT_EQ(laidOut.size(), 8);
+    giveClientArea(kMainClient + QSize(203, 40));
+    QList<int> grown = sectionSizes(*form->grid()->horizontalHeader());
+    EXPECT_EQ(total(grown), total(laidOut) + 203);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(grown[c], laidOut[c] + 203.0 * laidOut[c] / total(laidOut), 1.0) << c;
+    // A new table bound to the grid (Delete All) chooses no widths.
+    dialogs.answerNext(dialogs::Yes);
+    form->deleteAll();
+    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), grown);
+    giveClientArea(kMainClient);
+    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), laidOut);
+    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+
+    const std::function<void()> choices[] = {
+        [this] { form->grid()->horizontalHeader()->resizeSection(2, 61); },
+        [this] { form->fitColumns(); }};
+    for (const auto& choose : choices) {
+        form.reset();
+        env.store().SaveSetting(QStringLiteral("ColumnWidths"), QString());
+        start();
+        giveClientArea(kMainClient + QSize(100, 0));
+        choose();
+        EXPECT_FALSE(form->columnWidths().sharesGrowth());
+        const QList<int> chosen = sectionSizes(*form->grid()->horizontalHeader());
+        giveClientArea(kMainClient + QSize(300, 0));
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        giveClientArea(kMainClient);
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        // The next start keeps them too.
+        form->hide();
+        form.reset();
+        start();
+        giveClientArea(kMainClient + QSize(300, 0));
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+    }
 }
 
 TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
