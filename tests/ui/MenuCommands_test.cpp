@@ -3,6 +3,7 @@
 
 #include "brindlemark/Version.h"
 #include "core/AppConfig.h"
+#include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -159,7 +160,7 @@ protected:
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
-        preview->setExcelFile(workbook);
+        preview->setExcelFile(workbook, files::identityOf(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     }
