@@ -15,8 +15,22 @@ namespace {
 Identity identityOf(const struct stat& st) {
     if (!S_ISREG(st.st_mode))
         return {};
-    return {st.st_dev, st.st_ino, true};
+    return {st.st_dev, st.st_ino, true, nullptr};
 }
+
+// Not blocking on a pipe or a device put in a file's place, and not following a link.
+int openWithoutFollowing(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() { ::close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
 
 [[noreturn]] void failToRead(const QString& path, int err) {
     throw std::runtime_error(
@@ -36,6 +50,20 @@ Identity identityOf(const QString& path) {
     return identityOf(st);
 }
 
+Identity holdOpen(const QString& path) {
+    const int fd = path.isEmpty() ? -1 : openWithoutFollowing(path);
+    if (fd < 0)
+        return {};
+    auto file = std::make_shared<const OpenFile>(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    Identity identity = identityOf(st);
+    if (identity.known)
+        identity.openFile = std::move(file);
+    return identity;
+}
+
 ReplacedFile::ReplacedFile(const QString& path)
     : std::runtime_error(QStringLiteral("\"%1\" is no longer the file Brindlemark wrote: another "
                                         "file has taken its place, and it is not used.")
@@ -51,9 +79,7 @@ void requireWritten(const QString& path, const Identity& written) {
 }
 
 QByteArray readWritten(const QString& path, const Identity& written) {
-    // Not blocking on a pipe or a device put in its place, and not following a link.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openWithoutFollowing(path);
     if (fd < 0) {
         if (errno == ELOOP)
             throw ReplacedFile(path);

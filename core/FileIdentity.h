@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 #include <sys/types.h>
 
@@ -16,12 +17,18 @@ struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
     bool known = false;
+    // Set by holdOpen(): the file open for as long as this or a copy lives.
+    std::shared_ptr<const void> openFile;
 };
 
 bool operator==(const Identity& a, const Identity& b);
 
 // The regular file at path, without following a link; unknown when there is none.
 Identity identityOf(const QString& path);
+// The same, with the file kept open while the identity (or a copy of it) lives: a removed
+// file's inode number passes to the next file made, but not while the file is still open, so
+// no file made later can pass for this one.
+Identity holdOpen(const QString& path);
 
 // Thrown when the file at a path is not the one written there.
 class ReplacedFile : public std::runtime_error {

@@ -60,7 +60,7 @@ bool publishWorkbook(sheet::Workbook& workbook, const QString& path, files::Iden
         QFileInfo(path).absolutePath(), kPrivateWorkbookPrefix, kPrivateWorkbookSuffix);
     try {
         workbook.SaveAs(privatePath);
-        const files::Identity saved = files::identityOf(privatePath);
+        const files::Identity saved = files::holdOpen(privatePath);
         if (safefile::moveNoReplace(privatePath, path)) {
             workbook.setFullName(path);
             written = saved;

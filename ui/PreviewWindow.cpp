@@ -240,6 +240,12 @@ bool PreviewWindow::isWrittenWorkbook() const {
     return files::identityOf(m_excelFile) == m_excelFileWritten;
 }
 
+// Its space is freed only once it is no longer held open as well.
+void PreviewWindow::removeWrittenWorkbook() {
+    files::removeQuietly(m_excelFile);
+    m_excelFileWritten = files::Identity();
+}
+
 QString PreviewWindow::excelFile() const {
     return m_excelFile;
 }
@@ -318,7 +324,7 @@ void PreviewWindow::saveResults() {
 void PreviewWindow::goBack() {
     errors::GuardedProcedure procedure(m_services, errors::kGoBack);
     if (procedure.test(100, [&] { return isWrittenWorkbook(); }))
-        procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
+        procedure.line(102, [&] { removeWrittenWorkbook(); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
     procedure.line(106, [&] { hide(); });
 }
@@ -332,7 +338,7 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 void PreviewWindow::closeEvent(QCloseEvent* event) {
     rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Preview);
     if (isWrittenWorkbook())
-        files::removeQuietly(m_excelFile);
+        removeWrittenWorkbook();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     event->accept();

@@ -90,6 +90,7 @@ private:
     void onVerticalScroll(int value);
     void storePhoneList();
     bool isWrittenWorkbook() const;
+    void removeWrittenWorkbook();
     void syncView();
 
     phonelist::PhoneList& m_phoneList;

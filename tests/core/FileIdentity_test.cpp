@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         working = dir.filePath(QStringLiteral("tavrel12345678.xls"));
         safefile::writeReplacing(working, "the list as written", 0600);
-        written = files::identityOf(working);
+        written = files::holdOpen(working);
         ASSERT_TRUE(written.known);
     }
 
@@ -88,6 +88,17 @@ TEST_F(FileIdentity, AGoneFileIsAFailureToReadNotAReplacement) {
     }
 }
 
+// Removed and made again under its name, a file could get the freed inode number back; not
+// while the one written is held open.
+TEST_F(FileIdentity, AFileMadeAnewAfterTheWrittenOneIsRemovedNeverPassesForIt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(::unlink(native(working).constData()), 0);
+        safefile::writeReplacing(working, "the list as written", 0600);
+        EXPECT_FALSE(files::identityOf(working) == written);
+        EXPECT_THROW(files::readWritten(working, written), files::ReplacedFile);
+    }
+}
+
 TEST(FileIdentityUnknown, MatchesNoFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a"));
@@ -95,6 +106,8 @@ TEST(FileIdentityUnknown, MatchesNoFile) {
     EXPECT_FALSE(files::Identity{} == files::identityOf(file));
     EXPECT_FALSE(files::identityOf(dir.path()).known) << "a folder is no written file";
     EXPECT_FALSE(files::identityOf(QString()).known);
+    EXPECT_FALSE(files::holdOpen(dir.path()).known);
+    EXPECT_FALSE(files::holdOpen(dir.filePath(QStringLiteral("none"))).known);
     EXPECT_THROW(files::readWritten(file, files::Identity{}), files::ReplacedFile);
 }
 

@@ -167,11 +167,11 @@ TEST_F(PlantedFileTest, AWorkbookSwappedWhileThePreviewIsOpenIsNotSaved) {
     startCreatingTemplate();
     ASSERT_TRUE(previewShown());
     const QString working = preview()->excelFile();
-    const QString theirs = elsewhere.filePath(QStringLiteral("their sheet.xls"));
-    ASSERT_TRUE(QFile::copy(working, theirs)) << "a genuine workbook, only not this one";
-    ASSERT_EQ(
-        ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(working).constData()), 0);
+    // The same bytes in another file: removed and made again, the new file may well get the
+    // inode number just freed.
     const QByteArray swapped = fileBytes(working);
+    ASSERT_TRUE(QFile::remove(working));
+    writeBytes(working, swapped);
 
     const QString chosen = elsewhere.filePath(QStringLiteral("phone list.xls"));
     dialogs.saveNext(chosen);

@@ -160,7 +160,7 @@ protected:
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
-        preview->setExcelFile(workbook, files::identityOf(workbook));
+        preview->setExcelFile(workbook, files::holdOpen(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     }

@@ -105,7 +105,7 @@ protected:
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void open(std::shared_ptr<const sheet::SheetSnapshot> picture) {
         form.setPreviewSnapshot(std::move(picture));
-        form.setExcelFile(workbook, files::identityOf(workbook));
+        form.setExcelFile(workbook, files::holdOpen(workbook));
         form.showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }

@@ -41,7 +41,7 @@ protected:
     SaveResults() {
         workbook = temp.filePath(QStringLiteral("tavrel98765432.xls"));
         testsupport::writeFile(workbook, contents);
-        form.setExcelFile(workbook, files::identityOf(workbook));
+        form.setExcelFile(workbook, files::holdOpen(workbook));
         form.setProgramEnd([] {});
     }
 
@@ -220,7 +220,7 @@ TEST_F(SaveResults, AReadOnlyFileIsNotReplaced) {
 namespace {
 
 // What can take the working workbook's place in a temporary folder others may write to.
-enum class Swap { AnotherFile, TheSameBytesAnew, ALinkToACopy };
+enum class Swap { AnotherFile, TheSameBytesAnew, ALinkToACopy, RemovedAndMadeAnew };
 
 struct SwapCase {
     const char* name;
@@ -248,6 +248,12 @@ protected:
             ASSERT_TRUE(QFile::link(copy, other));
             break;
         }
+        case Swap::RemovedAndMadeAnew:
+            // A file system may give the next file made the inode number just freed.
+            ASSERT_TRUE(QFile::remove(workbook));
+            testsupport::writeFile(workbook, contents);
+            swapped = readFile(workbook);
+            return;
         }
         ASSERT_EQ(
             ::rename(QFile::encodeName(other).constData(), QFile::encodeName(workbook).constData()),
@@ -282,5 +288,6 @@ TEST_P(SwappedWorkbook, IsRefusedAsWorkbookAndAsPdfAndBackLeavesIt) {
 INSTANTIATE_TEST_SUITE_P(Swaps, SwappedWorkbook,
                          ::testing::Values(SwapCase{"AnotherFile", Swap::AnotherFile},
                                            SwapCase{"TheSameBytesAnew", Swap::TheSameBytesAnew},
-                                           SwapCase{"ALinkToACopy", Swap::ALinkToACopy}),
+                                           SwapCase{"ALinkToACopy", Swap::ALinkToACopy},
+                                           SwapCase{"RemovedAndMadeAnew", Swap::RemovedAndMadeAnew}),
                          [](const auto& info) { return std::string(info.param.name); });
