@@ -3,9 +3,12 @@
 #include "brindlemark/Version.h"
 #include "core/Dialogs.h"
 #include "core/FreedMemory.h"
+#include "core/ProgramPaths.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/TemporaryFolderClaim.h"
 #include "phonelist/PhoneList.h"
+#include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
                         dialogs::Exclamation);
         return 0;
     }
+    // A killed run leaves the whole list behind in the temporary folder; that is cleared at
+    // start, unless another instance of the user's is running on the folder.
+    TemporaryFolderClaim temporaryFolder;
+    temporaryFolder.claim(paths::temporaryFolder(), phonelistreport::isTemporaryFileName);
 
     sheet::registerFontSubstitutions();
 

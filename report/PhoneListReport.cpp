@@ -1,5 +1,6 @@
 #include "report/PhoneListReport.h"
 #include "core/FileChecks.h"
+#include "core/FileIdentity.h"
 
 #include "core/ErrorReport.h"
 #include "core/ProgramPaths.h"
@@ -11,6 +12,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetSnapshot.h"
+#include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
 #include "workbook/automation/Application.h"
@@ -51,14 +53,17 @@ QString columnLetter(int field) {
 
 // Saves under a private, exclusively created name first and only then gives the file the
 // drawn name, never replacing or following whatever may have taken that name meanwhile.
-// Returns false when the name is taken.
-bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
+// Returns false when the name is taken; else `written` tells the file saved from any other that
+// may take its name later.
+bool publishWorkbook(sheet::Workbook& workbook, const QString& path, files::Identity& written) {
     const QString privatePath = safefile::createExclusive(
-        QFileInfo(path).absolutePath(), QStringLiteral(".tavrel"), QStringLiteral(".part"));
+        QFileInfo(path).absolutePath(), kPrivateWorkbookPrefix, kPrivateWorkbookSuffix);
     try {
         workbook.SaveAs(privatePath);
+        const files::Identity saved = files::holdOpen(privatePath);
         if (safefile::moveNoReplace(privatePath, path)) {
             workbook.setFullName(path);
+            written = saved;
             return true;
         }
     } catch (...) {
@@ -368,22 +373,22 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     checkpoints.reach(kLayoutEnd, kSaving);
     // A name already taken, or taken while the workbook is being written, draws a new one.
     QString path;
+    files::Identity written;
     for (bool drawing = true; drawing;) {
         QString name;
-        run.line(142, [&] { name = QStringLiteral("tavrel"); });
+        run.line(142, [&] { name = kWorkbookPrefix; });
         for (int i = 1; run.loopTest(144, [&] { return i <= 8; }); run.line(152, [&] { ++i; })) {
             run.line(146, [&] { nameDraw.reseed(); });
             int digit = 0;
             run.line(148, [&] { digit = NameDraw::digitFrom(nameDraw.next()); });
             run.line(150, [&] { name += QString::number(digit); });
         }
-        run.line(154,
-                 [&] { path = paths::temporaryFolder() + '/' + name + QStringLiteral(".xls"); });
+        run.line(154, [&] { path = paths::temporaryFolder() + '/' + name + kWorkbookSuffix; });
         if (run.test(156, [&] { return files::exists(path); }))
             continue;
         bool taken = false;
         run.line(158, [&] {
-            taken = !publishWorkbook(require(newWorkbook), path);
+            taken = !publishWorkbook(require(newWorkbook), path, written);
             if (!taken)
                 writtenWorkbook = path;
         });
@@ -409,8 +414,8 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     });
     checkpoints.reach(88, kPicture);
     run.line(174, [&] {
-        picturePath = safefile::createExclusive(paths::temporaryFolder(), QStringLiteral("temp"),
-                                                QStringLiteral(".bmp"));
+        picturePath =
+            safefile::createExclusive(paths::temporaryFolder(), kPicturePrefix, kPictureSuffix);
         writtenPicture = picturePath;
         snapshot::savePicture(require(captureWorkbook), picturePath);
     });
@@ -434,7 +439,7 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
         }
         windows.previewWindow().setPreviewSnapshot(std::move(picture));
     });
-    run.line(186, [&] { windows.previewWindow().setExcelFile(path); });
+    run.line(186, [&] { windows.previewWindow().setExcelFile(path, written); });
     run.line(188, [&] { windows.previewWindow().showWindow(); });
     run.line(190, [&] { windows.mainWindow().hideWindow(); });
     run.line(192, [&] { files::removeQuietly(picturePath); });

@@ -29,6 +29,16 @@ SheetSource listSheet(const sheet::Engine& engine, settings::Store& store,
     };
 }
 
+// The working workbook's sheet, only from the file written: checked before it is opened and
+// again once it is read, so a file put in its place meanwhile is refused too.
+sheetexport::BuiltSheet workingSheet(const sheet::Engine& engine, const QString& workbookFile,
+                                     const files::Identity& written) {
+    files::requireWritten(workbookFile, written);
+    sheetexport::BuiltSheet opened = sheetexport::openWorkbookSheet(engine, workbookFile);
+    files::requireWritten(workbookFile, written);
+    return opened;
+}
+
 void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& failure) {
     dialogs::MsgBox(seam, what + QStringLiteral("\r\n") + errors::describe(failure),
                     dialogs::Exclamation);
@@ -88,20 +98,18 @@ void exportListPdf(const Services& services, const sheet::Engine& engine,
 }
 
 void printWorkbook(const Services& services, const sheet::Engine& engine,
-                   const QString& workbookFile) {
-    print(services.dialogs, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+                   const QString& workbookFile, const files::Identity& written) {
+    print(services.dialogs, [&] { return workingSheet(engine, workbookFile, written); });
 }
 
 void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
-                       const QString& workbookFile) {
-    exportPdf(services.dialogs,
-              [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+                       const QString& workbookFile, const files::Identity& written) {
+    exportPdf(services.dialogs, [&] { return workingSheet(engine, workbookFile, written); });
 }
 
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
-                     const QString& target) {
-    sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(engine, workbookFile).sheet(),
-                                target);
+                     const files::Identity& written, const QString& target) {
+    sheetprinting::saveSheetPdf(workingSheet(engine, workbookFile, written).sheet(), target);
 }
 
 void editSheetTitle(const Services& services) {

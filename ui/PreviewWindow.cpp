@@ -238,12 +238,14 @@ void PreviewWindow::followGrowth(QSize growth) {
 // "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
 void PreviewWindow::addPaperActions(QAction* before) {
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
-    connect(pdfItem, &QAction::triggered, this,
-            [this] { paper::exportWorkbookPdf(m_services, m_engine, m_excelFile); });
+    connect(pdfItem, &QAction::triggered, this, [this] {
+        paper::exportWorkbookPdf(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(printItem, &QAction::triggered, this,
-            [this] { paper::printWorkbook(m_services, m_engine, m_excelFile); });
+    connect(printItem, &QAction::triggered, this, [this] {
+        paper::printWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    });
     m_fileMenu->insertActions(before, {pdfItem, printItem});
 }
 
@@ -272,8 +274,20 @@ void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapsho
     syncView();
 }
 
-void PreviewWindow::setExcelFile(const QString& path) {
+void PreviewWindow::setExcelFile(const QString& path, const files::Identity& written) {
     m_excelFile = path;
+    m_excelFileWritten = written;
+}
+
+// A file that has taken the working workbook's name is someone else's: it is left alone.
+bool PreviewWindow::isWrittenWorkbook() const {
+    return files::identityOf(m_excelFile) == m_excelFileWritten;
+}
+
+// Its space is freed only once it is no longer held open as well.
+void PreviewWindow::removeWrittenWorkbook() {
+    files::removeQuietly(m_excelFile);
+    m_excelFileWritten = files::Identity();
 }
 
 QString PreviewWindow::excelFile() const {
@@ -445,13 +459,13 @@ void PreviewWindow::zoomToActualSize() {
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile);
+    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
 }
 
 void PreviewWindow::goBack() {
     errors::GuardedProcedure procedure(m_services, errors::kGoBack);
-    if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
-        procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
+    if (procedure.test(100, [&] { return isWrittenWorkbook(); }))
+        procedure.line(102, [&] { removeWrittenWorkbook(); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
     procedure.line(106, [&] { hide(); });
 }
@@ -464,8 +478,8 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
     rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Preview);
-    if (files::exists(m_excelFile))
-        files::removeQuietly(m_excelFile);
+    if (isWrittenWorkbook())
+        removeWrittenWorkbook();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     event->accept();

@@ -52,7 +52,7 @@ public:
     ~PreviewWindow() override;
 
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
-    void setExcelFile(const QString& path) override;
+    void setExcelFile(const QString& path, const files::Identity& written) override;
     QString excelFile() const override;
     void setMousePointer(int pointer) override;
     void showWindow() override;
@@ -96,6 +96,8 @@ private:
     void onHorizontalScroll(int value);
     void onVerticalScroll(int value);
     void storePhoneList();
+    bool isWrittenWorkbook() const;
+    void removeWrittenWorkbook();
     void syncView();
     void placeZoomLevel();
     bool moveThroughPicture(const QKeyEvent& event);
@@ -105,6 +107,8 @@ private:
     phonelist::PhoneList& m_phoneList;
     const Services& m_services;
     QString m_excelFile;
+    // The file written at m_excelFile: only that one is saved, printed or deleted.
+    files::Identity m_excelFileWritten;
     bool m_firstActivation = true;
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;

@@ -831,7 +831,7 @@ struct PreviewSpy : appwindows::PreviewPort {
         ++pictures;
         pictureIsNull = !picture || picture->size().isEmpty();
     }
-    void setExcelFile(const QString& path) override { excel = path; }
+    void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
     void setMousePointer(int) override {}
     void showWindow() override {

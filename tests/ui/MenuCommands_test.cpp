@@ -3,6 +3,7 @@
 
 #include "brindlemark/Version.h"
 #include "core/AppConfig.h"
+#include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -160,7 +161,7 @@ protected:
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
-        preview->setExcelFile(workbook);
+        preview->setExcelFile(workbook, files::holdOpen(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     }
@@ -370,6 +371,29 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(
         dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+}
+
+// A genuine workbook of someone else's put in the working workbook's place is neither printed
+// nor exported as the user's list.
+TEST_F(MenuCommandsTest, PreviewPrintAndExportPdfRefuseASwappedWorkbook) {
+    openPreview({"Zebedee"});
+    const QString theirs = temp.filePath(QStringLiteral("theirs.xls"));
+    ASSERT_TRUE(QFile::copy(preview->excelFile(), theirs));
+    ASSERT_TRUE(QFile::remove(preview->excelFile()));
+    ASSERT_TRUE(QFile::rename(theirs, preview->excelFile()));
+    const QString replaced = QStringLiteral("\"") + preview->excelFile() +
+                             QStringLiteral("\" is no longer the file Brindlemark wrote");
+
+    dialogs.printNextTo(target(QStringLiteral("printed.pdf")));
+    item(preview->fileMenu(), "Print...")->trigger();
+    dialogs.saveNext(target(QStringLiteral("exported.pdf")));
+    item(preview->fileMenu(), "Export PDF...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("The PDF file ")));
+    for (const auto& box : dialogs.boxes)
+        EXPECT_TRUE(box.text.contains(replaced)) << box.text.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {

@@ -1,5 +1,6 @@
 #include "ui/PreviewWindow.h"
 
+#include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
 #include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
@@ -132,7 +133,7 @@ protected:
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void open(std::shared_ptr<const sheet::SheetSnapshot> picture) {
         form.setPreviewSnapshot(std::move(picture));
-        form.setExcelFile(workbook);
+        form.setExcelFile(workbook, files::holdOpen(workbook));
         form.showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
