@@ -144,4 +144,21 @@ void PagePainter::paintFooter(QPainter& painter, int page) const {
     painter.restore();
 }
 
+std::optional<double> unreadableTextPoints(const sheet::Worksheet& sheet,
+                                           const PaperSettings& paper) {
+    if (paper.layout != Layout::OnePage)
+        return std::nullopt;
+    const double points = PagePainter(sheet, paper).textPoints();
+    if (points >= kSmallestReadablePoints)
+        return std::nullopt;
+    return points;
+}
+
+QString unreadableTextWarning(double points) {
+    return QStringLiteral("On one page the list's 10 pt text prints at %1 pt, too small to "
+                          "read. The \"Pages\" layout prints it at full size on as many pages "
+                          "as it needs, the \"Directory\" layout at 9 pt in columns.")
+        .arg(QString::number(points, 'f', 1));
+}
+
 } // namespace paperlayout

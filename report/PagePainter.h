@@ -8,6 +8,7 @@
 #include <QPageLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -59,5 +60,16 @@ private:
     std::vector<PlannedPage> m_pages;
     std::unique_ptr<DirectoryPages> m_directory;
 };
+
+// Below this size the list's 10-point text is too small to read on paper.
+constexpr double kSmallestReadablePoints = 6;
+
+// The size "One page" prints the list's text at, when the choice is "One page" and that is
+// below kSmallestReadablePoints; nothing otherwise.
+std::optional<double> unreadableTextPoints(const sheet::Worksheet& sheet,
+                                           const PaperSettings& paper);
+
+// The warning about text of that size on one page, naming the layouts that keep it readable.
+QString unreadableTextWarning(double points);
 
 } // namespace paperlayout

@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/ExportFile.h"
+#include "report/PagePainter.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetPrinting.h"
 #include "workbook/automation/Application.h"
@@ -96,7 +97,7 @@ BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,
 }
 
 QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file,
-                    const paperlayout::PaperSettings& paper) {
+                    const paperlayout::PaperSettings& paper, QString* warning) {
     const auto failure = [&file](const QString& reason) {
         return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
     };
@@ -112,6 +113,10 @@ QString exportSheet(const sheet::Engine& engine, const SheetContent& content, co
             exportfile::writeTarget(file, sheet::xls::writeWorkbook(built.workbook->data()));
         else
             exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet(), paper));
+        if (format == Format::Pdf && warning) {
+            if (const auto points = paperlayout::unreadableTextPoints(built.sheet(), paper))
+                *warning = paperlayout::unreadableTextWarning(*points);
+        }
     } catch (const std::exception& e) {
         return failure(QString::fromStdString(e.what()));
     }

@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
+#include "report/PaperSettings.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
 #include "report/WorkbookSheet.h"
@@ -25,7 +26,8 @@ using SheetSource = std::function<sheetexport::BuiltSheet()>;
 SheetSource listSheet(const sheet::Engine& engine, settings::Store& store,
                       const phonelist::PhoneList& list) {
     return [&engine, &store, &list] {
-        return sheetexport::buildSheet(engine, sheetexport::storedContent(store, list));
+        return sheetexport::buildSheet(engine, sheetexport::storedContent(store, list),
+                                       paperlayout::readPaperSettings(store));
     };
 }
 
@@ -34,11 +36,12 @@ void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& 
                     dialogs::Exclamation);
 }
 
-void print(dialogs::DialogSeam& seam, const SheetSource& source) {
+void print(dialogs::DialogSeam& seam, const SheetSource& source,
+           const paperlayout::PaperSettings& paper) {
     try {
         seam.print(QStringLiteral("Print"), [&](QPrinter& printer) {
             const sheetexport::BuiltSheet built = source();
-            sheetprinting::printSheet(printer, built.sheet());
+            sheetprinting::printSheet(printer, built.sheet(), paper);
             if (printer.printerState() == QPrinter::Error)
                 throw std::runtime_error("The printer reported an error.");
         });
@@ -64,13 +67,14 @@ bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
                            dialogs::YesNo) == dialogs::Yes;
 }
 
-void exportPdf(dialogs::DialogSeam& seam, const SheetSource& source) {
+void exportPdf(dialogs::DialogSeam& seam, const SheetSource& source,
+               const paperlayout::PaperSettings& paper) {
     const QString path = withPdfSuffix(seam.saveFileName(QStringLiteral("Export PDF"), pdfFilter(),
                                                          QStringLiteral("Phone List.pdf")));
     if (path.isEmpty() || !mayWrite(seam, path))
         return;
     try {
-        sheetprinting::saveSheetPdf(source().sheet(), path);
+        sheetprinting::saveSheetPdf(source().sheet(), path, paper);
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The PDF file %1 could not be written.").arg(path), failure);
     }
@@ -84,29 +88,34 @@ QString pdfFilter() {
 
 void printList(const Services& services, const sheet::Engine& engine,
                const phonelist::PhoneList& list) {
-    print(services.dialogs, listSheet(engine, *services.store, list));
+    print(services.dialogs, listSheet(engine, *services.store, list),
+          paperlayout::readPaperSettings(*services.store));
 }
 
 void exportListPdf(const Services& services, const sheet::Engine& engine,
                    const phonelist::PhoneList& list) {
-    exportPdf(services.dialogs, listSheet(engine, *services.store, list));
+    exportPdf(services.dialogs, listSheet(engine, *services.store, list),
+              paperlayout::readPaperSettings(*services.store));
 }
 
 void printWorkbook(const Services& services, const sheet::Engine& engine,
                    const QString& workbookFile) {
-    print(services.dialogs, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+    print(
+        services.dialogs, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); },
+        paperlayout::readPaperSettings(*services.store));
 }
 
 void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
                        const QString& workbookFile) {
-    exportPdf(services.dialogs,
-              [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); });
+    exportPdf(
+        services.dialogs, [&] { return sheetexport::openWorkbookSheet(engine, workbookFile); },
+        paperlayout::readPaperSettings(*services.store));
 }
 
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
-                     const QString& target) {
+                     const QString& target, const paperlayout::PaperSettings& paper) {
     sheetprinting::saveSheetPdf(sheetexport::openWorkbookSheet(engine, workbookFile).sheet(),
-                                target);
+                                target, paper);
 }
 
 void editSheetTitle(const Services& services) {

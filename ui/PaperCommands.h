@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/PaperSettings.h"
+
 #include <QString>
 
 struct Services;
@@ -36,7 +38,7 @@ void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
 // Writes the working workbook's sheet as a PDF file at target, replacing a file there only
 // with a complete one. Throws std::runtime_error with a description.
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
-                     const QString& target);
+                     const QString& target, const paperlayout::PaperSettings& paper = {});
 
 // "Sheet Title...": the title of the services' store in a small dialog, stored again when
 // confirmed.
