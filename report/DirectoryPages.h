@@ -46,6 +46,9 @@ public:
         double x = 0, y = 0;
     };
 
+    // The headings and people in their order, each with its page and place.
+    const std::vector<Block>& blocks() const { return m_blocks; }
+
 private:
     void layOut(const QSizeF& printable);
 

@@ -37,6 +37,8 @@ public:
     double textPoints() const;
     // The sheet's rows on each page; empty for "Directory".
     const std::vector<PlannedPage>& plannedPages() const { return m_pages; }
+    // The directory's pages, for "Directory"; else none.
+    const DirectoryPages* directory() const { return m_directory.get(); }
     // "Page N of M", as the footer of a page says it.
     QString footerOf(int page) const;
 

@@ -5,6 +5,7 @@
 #include "report/PagePlan.h"
 #include "report/SheetExport.h"
 #include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListSheets.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SheetGeometry.h"
@@ -287,5 +288,90 @@ TEST(FittedColumns, AsLaidOutOnOnePageAreTheSheetsOwn) {
         EXPECT_DOUBLE_EQ(data.columns.at(column).width,
                          paperlayout::laidOutWidths()[size_t(column)]);
 }
+
+constexpr PaperSettings kDirectory{Layout::Directory};
+
+std::vector<Row> namedRows(const std::vector<std::pair<const char*, const char*>>& names) {
+    std::vector<Row> rows = plainRows(int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        rows[i][0] = QString::fromUtf8(names[i].first);
+        rows[i][1] = QString::fromUtf8(names[i].second);
+    }
+    return rows;
+}
+
+TEST(DirectoryLayout, SortsByLastThenFirstNameUnderOneHeadingALetter) {
+    const std::vector<Row> rows =
+        namedRows({{"Smith", "Zoe"}, {"Brown", "Carl"}, {"Smith", "Adam"}, {"Able", "Ann"}});
+    const sheetexport::BuiltSheet sheet = built(rows, kDirectory);
+    const paperlayout::PagePainter painter(sheet.sheet(), kDirectory);
+    ASSERT_NE(painter.directory(), nullptr);
+    QStringList shown;
+    for (const auto& block : painter.directory()->blocks()) {
+        if (!block.heading.isEmpty())
+            shown << QStringLiteral("[%1]").arg(block.heading);
+        else
+            shown << block.lines.front().text;
+    }
+    EXPECT_EQ(shown, (QStringList{"[A]", "Able, Ann", "[B]", "Brown, Carl", "[S]", "Smith, Adam",
+                                  "Smith, Zoe"}));
+    // The name, the labelled number and the e-mail; no address.
+    const auto& person = painter.directory()->blocks().at(1).lines;
+    ASSERT_EQ(person.size(), 3u);
+    EXPECT_EQ(person[1].label, QStringLiteral("Home"));
+    EXPECT_EQ(person[1].text, QStringLiteral("01632 960001"));
+    EXPECT_EQ(person[2].text, QStringLiteral("given@example.org"));
+    EXPECT_EQ(painter.pageCount(), 1);
+    EXPECT_EQ(painter.footerOf(1), QStringLiteral("Page 1 of 1"));
+}
+
+struct DirectoryCase {
+    const char* name;
+    PaperSettings paper;
+    int columns;
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DirectoryColumns : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(DirectoryColumns, FitAcrossThePageAtNinePointsInFewerPagesThanPages) {
+    const DirectoryCase& c = GetParam();
+    const std::vector<Row> rows = testsupport::sampleListRows(500);
+    const sheetexport::BuiltSheet sheet = built(rows, c.paper);
+    const paperlayout::PagePainter directory(sheet.sheet(), c.paper);
+    PaperSettings pages = c.paper;
+    pages.layout = Layout::Pages;
+    const paperlayout::PagePainter full(sheet.sheet(), pages);
+    EXPECT_EQ(directory.directory()->columnCount(), c.columns);
+    EXPECT_GE(directory.textPoints(), 9);
+    EXPECT_LT(directory.pageCount(), full.pageCount());
+    int people = 0;
+    int page = 0;
+    for (const auto& block : directory.directory()->blocks()) {
+        people += block.heading.isEmpty() ? 1 : 0;
+        EXPECT_GE(block.page, page) << "blocks run on in page order";
+        page = block.page;
+    }
+    EXPECT_EQ(people, 500);
+    EXPECT_EQ(page + 1, directory.pageCount());
+    EXPECT_EQ(pdfPages(directory), directory.pageCount());
+}
+
+constexpr PaperSettings kDirectoryPortrait{Layout::Directory,
+                                           paperlayout::ColumnWidths::AsLaidOut,
+                                           paperlayout::Paper::A4,
+                                           paperlayout::Orientation::Portrait};
+constexpr PaperSettings kDirectoryLetter{Layout::Directory, paperlayout::ColumnWidths::AsLaidOut,
+                                         paperlayout::Paper::Letter,
+                                         paperlayout::Orientation::Landscape};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectoryColumns,
+                         ::testing::Values(DirectoryCase{"a4Landscape", kDirectory, 3},
+                                           DirectoryCase{"a4Portrait", kDirectoryPortrait, 2},
+                                           DirectoryCase{"letterLandscape", kDirectoryLetter, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
