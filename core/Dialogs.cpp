@@ -37,6 +37,17 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
+bool DialogSeam::printPages(const QString& title, int,
+                            const std::function<void(QPrinter&)>& print) {
+    return this->print(title, print);
+}
+
+void DialogSeam::printPreview(const QString&, const std::function<void(QPrinter&)>&) {}
+
+std::optional<PageSetupChoice> DialogSeam::pageSetup(const PageSetupChoice&) {
+    return std::nullopt;
+}
+
 bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
     return false;
 }

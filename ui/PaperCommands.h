@@ -40,6 +40,16 @@ void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
                      const QString& target, const paperlayout::PaperSettings& paper = {});
 
+// "Print Preview..." of the main window and of the preview: the pages exactly as they print,
+// through Qt's print preview, which prints them too.
+void previewList(const Services& services, const sheet::Engine& engine,
+                 const phonelist::PhoneList& list);
+void previewWorkbook(const Services& services, const sheet::Engine& engine,
+                     const QString& workbookFile);
+
+// "Page Setup...": the layout, column widths, paper and orientation, stored when confirmed.
+void editPageSetup(const Services& services);
+
 // "Sheet Title...": the title of the services' store in a small dialog, stored again when
 // confirmed.
 void editSheetTitle(const Services& services);

@@ -20,6 +20,11 @@ public:
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    bool printPages(const QString& title, int pageCount,
+                    const std::function<void(QPrinter&)>& print) override;
+    void printPreview(const QString& title,
+                      const std::function<void(QPrinter&)>& paint) override;
+    std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current) override;
 };
 
 } // namespace dialogs

@@ -30,6 +30,14 @@ void ScriptedDialogs::chooseNext(int button) {
     m_choices.push_back(button);
 }
 
+void ScriptedDialogs::setUpPageNext(std::optional<dialogs::PageSetupChoice> choice) {
+    m_pageSetups.push_back(choice);
+}
+
+void ScriptedDialogs::previewNextTo(const QString& pdfPath) {
+    m_previewPaths.push_back(pdfPath);
+}
+
 void ScriptedDialogs::printNextTo(const QString& pdfPath) {
     m_printPaths.push_back(pdfPath);
 }
@@ -131,6 +139,39 @@ bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrin
     printer.setOutputFileName(path);
     print(printer);
     return true;
+}
+
+bool ScriptedDialogs::printPages(const QString& title, int pageCount,
+                                 const std::function<void(QPrinter&)>& print) {
+    printedPageCounts.push_back(pageCount);
+    return this->print(title, print);
+}
+
+void ScriptedDialogs::printPreview(const QString& title,
+                                   const std::function<void(QPrinter&)>& paint) {
+    previews << title;
+    if (m_previewPaths.empty()) {
+        ADD_FAILURE() << "Unexpected print preview";
+        return;
+    }
+    // The preview's printer, writing to a file where Qt's preview draws on its pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_previewPaths.front());
+    m_previewPaths.pop_front();
+    paint(printer);
+}
+
+std::optional<dialogs::PageSetupChoice> ScriptedDialogs::pageSetup(
+    const dialogs::PageSetupChoice& current) {
+    pageSetups.push_back(current);
+    if (m_pageSetups.empty()) {
+        ADD_FAILURE() << "Unexpected Page Setup dialog";
+        return std::nullopt;
+    }
+    const std::optional<dialogs::PageSetupChoice> choice = m_pageSetups.front();
+    m_pageSetups.pop_front();
+    return choice;
 }
 
 } // namespace testsupport

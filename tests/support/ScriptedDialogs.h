@@ -61,6 +61,10 @@ public:
     void chooseNext(int button);
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
+    // The next Page Setup dialog answers this (nothing is Cancel).
+    void setUpPageNext(std::optional<dialogs::PageSetupChoice> choice);
+    // The next print preview paints its pages into a PDF file at this path.
+    void previewNextTo(const QString& pdfPath);
     // Runs while the next box is open, before it is answered (to look at the program's state).
     void onNextBox(std::function<void(const Box&)> hook);
 
@@ -75,6 +79,12 @@ public:
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    bool printPages(const QString& title, int pageCount,
+                    const std::function<void(QPrinter&)>& print) override;
+    void printPreview(const QString& title,
+                      const std::function<void(QPrinter&)>& paint) override;
+    std::optional<dialogs::PageSetupChoice> pageSetup(
+        const dialogs::PageSetupChoice& current) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -83,6 +93,9 @@ public:
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
     QStringList prints; // the titles of the print requests
+    std::vector<int> printedPageCounts; // the page count each print request offered
+    QStringList previews; // the titles of the print previews
+    std::vector<dialogs::PageSetupChoice> pageSetups; // the choice each Page Setup showed
 
 private:
     std::deque<int> m_answers;
@@ -92,6 +105,8 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
+    std::deque<QString> m_previewPaths;
+    std::deque<std::optional<dialogs::PageSetupChoice>> m_pageSetups;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 
