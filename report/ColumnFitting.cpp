@@ -134,4 +134,17 @@ ColumnWidthSet columnWidthsFor(const RecordSet& table, const PaperSettings& choi
     return widths;
 }
 
+bool titleFits(const QString& title, const PaperSettings& choice) {
+    sheet::FontFormat font = listFont();
+    font.size = 20;
+    const double width = sheet::TextMetrics(font).width(title) + 2 * sheet::kCellTextPadding;
+    if (choice.layout == Layout::Directory)
+        return width <= printableSize(choice).width() * kPixelsPerPoint;
+    // The title starts in B; the label "Last Updated" in H.
+    int room = 0;
+    for (int column = 1; column < 7; ++column)
+        room += sheet::columnWidthPixels(laidOutWidths()[size_t(column)]);
+    return width <= room;
+}
+
 } // namespace paperlayout

@@ -3,6 +3,7 @@
 #include "report/PaperSettings.h"
 
 #include <QSizeF>
+#include <QString>
 
 #include <array>
 
@@ -28,5 +29,9 @@ QSizeF printableSize(const PaperSettings& choice);
 // Address and then Spouse/Kids give way down to their longest word, never below their
 // laid-out width. No column passes the 255 characters a sheet allows.
 ColumnWidthSet columnWidthsFor(const RecordSet& table, const PaperSettings& choice);
+
+// Whether the sheet's title (20 pt) shows whole in its place: on the sheet, in the room left
+// of the "Last Updated" label (columns B to G, as laid out); in the directory, across the page.
+bool titleFits(const QString& title, const PaperSettings& choice);
 
 } // namespace paperlayout

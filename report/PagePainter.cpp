@@ -47,6 +47,7 @@ PagePainter::PagePainter(const sheet::Worksheet& sheet, const PaperSettings& pap
     }
     m_area = sheetprinting::printedArea(sheet);
     const QSize pixels = sheet::rangePixelSize(data, m_area);
+    m_areaWidth = pixels.width();
     if (paper.layout == Layout::OnePage) {
         m_scale = sheetprinting::pageScale(data.page, QSizeF(pixels) * kPointsPerPixel, printable);
         m_pages = {PlannedPage{{{m_area.first.row, m_area.last.row, 0, pixels.height()}}}};
@@ -107,12 +108,11 @@ void PagePainter::paintPage(QPainter& painter, int page) const {
         painter.scale(scale, scale);
         const sheet::WorksheetData& data = m_sheet.data(sheet::Operation::WorksheetPageSetup);
         const sheet::WorkbookData& book = m_sheet.workbook()->data();
-        const int width = sheet::rangePixelSize(data, m_area).width();
         int top = 0;
         for (const PageBand& band : m_pages[size_t(page - 1)].bands) {
             painter.save();
             painter.translate(0, top);
-            painter.setClipRect(QRect(0, 0, width, band.height), Qt::IntersectClip);
+            painter.setClipRect(QRect(0, 0, m_areaWidth, band.height), Qt::IntersectClip);
             painter.translate(0, -band.skip);
             sheet::paintRange(painter, book, data,
                               {{band.firstRow, m_area.first.column},

@@ -58,6 +58,7 @@ private:
     PaperSettings m_paper;
     QPageLayout m_layout;
     sheet::CellRange m_area;
+    int m_areaWidth = 0; // pixels
     double m_scale = 1;
     std::vector<PlannedPage> m_pages;
     std::unique_ptr<DirectoryPages> m_directory;

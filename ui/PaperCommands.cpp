@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
+#include "report/ColumnFitting.h"
 #include "report/PagePainter.h"
 #include "report/PaperSettings.h"
 #include "report/SheetExport.h"
@@ -214,7 +215,15 @@ void editSheetTitle(const Services& services) {
         phonelist::SaveSheetTitle(*services.store, *title);
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The title was not changed."), failure);
+        return;
     }
+    const QString kept = phonelist::ReadSheetTitle(*services.store);
+    if (!paperlayout::titleFits(kept, paperlayout::readPaperSettings(*services.store)))
+        dialogs::MsgBox(seam,
+                        QStringLiteral("The title is kept, but it is wider than the room left of "
+                                       "the \"Last Updated\" stamp: on the sheet and on paper "
+                                       "it is cut off there. A shorter title shows whole."),
+                        dialogs::Exclamation);
 }
 
 } // namespace paper

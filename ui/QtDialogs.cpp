@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -122,12 +123,19 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter) {
 
 std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,
                                             const QString& text) {
-    bool accepted = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), title, label,
-                                                QLineEdit::Normal, text, &accepted);
-    if (!accepted)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // Wide enough to show the text it starts with whole, as far as the screen allows.
+    const int wanted = dialog.fontMetrics().horizontalAdvance(text) + 80;
+    const QScreen* screen = dialog.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : wanted;
+    dialog.resize(std::max(dialog.sizeHint().width(), std::min(wanted, widest)),
+                  dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return typed;
+    return dialog.textValue();
 }
 
 int QtDialogs::choice(const QString& text, const QString& caption, const QStringList& buttons) {

@@ -464,3 +464,25 @@ TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
     EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
 }
 
+
+TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning) {
+    storeRows({"A"});
+    start();
+    const QString wide =
+        QStringLiteral("The Greater Wolverhampton Allotment and Horticultural Society Members");
+    dialogs.typeNext(wide);
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), wide);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("wider than the room left of")))
+        << dialogs.boxes[0].text.toStdString();
+
+    // The directory gives the title the page's width.
+    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    dialogs.typeNext(wide);
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    dialogs.typeNext(QString());
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "the default title fits";
+    EXPECT_EQ(dialogs.texts.back().text, wide) << "the box opens at the stored title";
+}
