@@ -486,3 +486,16 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "the default title fits";
     EXPECT_EQ(dialogs.texts.back().text, wide) << "the box opens at the stored title";
 }
+
+TEST_F(MenuCommandsTest, PreviewPrintPreviewShowsThePagesOfItsWorkbook) {
+    openPreview(numberedNames(50));
+    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("pages"));
+    const QString previewed = target(QStringLiteral("previewed.pdf"));
+    dialogs.previewNextTo(previewed);
+    QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.previews, QStringList{"Print Preview"});
+    const PdfFacts facts = pdfFacts(previewed);
+    EXPECT_EQ(facts.pages, 2);
+    for (const char* text : {"Surname0", "Surname49", "Page 1 of 2", "Preview Title"})
+        EXPECT_TRUE(facts.text.contains(QLatin1String(text))) << text;
+}
