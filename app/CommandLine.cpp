@@ -86,8 +86,8 @@ void defineOptions(QCommandLineParser& parser) {
                       QStringLiteral("With --export: laid-out (the sheet's own column widths) or "
                                      "fitted (each column as wide as its longest value)."),
                       QStringLiteral("WIDTHS")});
-    parser.addOption({kPaper, QStringLiteral("With --export: a4 or letter."),
-                      QStringLiteral("PAPER")});
+    parser.addOption(
+        {kPaper, QStringLiteral("With --export: a4 or letter."), QStringLiteral("PAPER")});
     parser.addOption({kOrientation, QStringLiteral("With --export: landscape or portrait."),
                       QStringLiteral("ORIENTATION")});
 }

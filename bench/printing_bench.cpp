@@ -52,8 +52,7 @@ void BM_ExportPagesPdf(benchmark::State& state) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("list.pdf"));
     for (auto _ : state) {
-        if (!sheetexport::exportSheet(sheet::Engine(), sample, file,
-                                      {paperlayout::Layout::Pages})
+        if (!sheetexport::exportSheet(sheet::Engine(), sample, file, {paperlayout::Layout::Pages})
                  .isEmpty())
             state.SkipWithError("the export failed");
     }
@@ -68,7 +67,8 @@ void BM_DirectoryPdf(benchmark::State& state) {
     const sheetexport::BuiltSheet built =
         sheetexport::buildSheet(sheet::Engine(), content(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(sheetprinting::sheetPdf(built.sheet(), {paperlayout::Layout::Directory}));
+        benchmark::DoNotOptimize(
+            sheetprinting::sheetPdf(built.sheet(), {paperlayout::Layout::Directory}));
 }
 BENCHMARK(BM_DirectoryPdf)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -190,11 +190,9 @@ void DirectoryPages::layOut(const QSizeF& printable) {
         std::vector<Line> wrapped;
         for (const Line& line : block.lines) {
             const sheet::TextMetrics& metrics = line.name ? nameFont() : textFont();
-            const double indent = line.name               ? 0
-                                  : line.number              ? kIndent + labels
-                                                             : kIndent;
-            const QStringList pieces = sheet::layoutLines(
-                line.text, metrics, true, std::max(1, int(m_columnWidth - indent)));
+            const double indent = line.name ? 0 : line.number ? kIndent + labels : kIndent;
+            const QStringList pieces = sheet::layoutLines(line.text, metrics, true,
+                                                          std::max(1, int(m_columnWidth - indent)));
             for (qsizetype i = 0; i < pieces.size(); ++i)
                 wrapped.push_back({i == 0 ? line.label : QString(), pieces.at(i), line.name,
                                    line.number, indent});
@@ -215,9 +213,8 @@ void DirectoryPages::layOut(const QSizeF& printable) {
         Block& block = m_blocks[i];
         // A heading stays with the person under it.
         const double needed =
-            block.height + (!block.heading.isEmpty() && i + 1 < m_blocks.size()
-                                ? m_blocks[i + 1].height
-                                : 0);
+            block.height +
+            (!block.heading.isEmpty() && i + 1 < m_blocks.size() ? m_blocks[i + 1].height : 0);
         const double top = page == 0 ? m_titleHeight : 0;
         if (y + needed > pageHeight && y > top) {
             if (++column == m_columns) {

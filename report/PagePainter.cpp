@@ -30,7 +30,7 @@ QPageLayout layoutOf(const sheet::PageSetupData& page, const PaperSettings& pape
     QPageLayout layout = sheetprinting::pageLayoutOf(page);
     layout.setPageSize(QPageSize(paper.paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4));
     layout.setOrientation(paper.orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                      : QPageLayout::Landscape);
+                                                                     : QPageLayout::Landscape);
     return layout;
 }
 
@@ -114,9 +114,9 @@ void PagePainter::paintPage(QPainter& painter, int page) const {
             painter.translate(0, top);
             painter.setClipRect(QRect(0, 0, m_areaWidth, band.height), Qt::IntersectClip);
             painter.translate(0, -band.skip);
-            sheet::paintRange(painter, book, data,
-                              {{band.firstRow, m_area.first.column},
-                               {band.lastRow, m_area.last.column}});
+            sheet::paintRange(
+                painter, book, data,
+                {{band.firstRow, m_area.first.column}, {band.lastRow, m_area.last.column}});
             painter.restore();
             top += band.height;
         }

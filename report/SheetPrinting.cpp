@@ -2,11 +2,11 @@
 
 #include "report/ExportFile.h"
 #include "report/PagePainter.h"
-#include "workbook/render/SheetPainter.h"
 #include "workbook/automation/Address.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/automation/Worksheet.h"
+#include "workbook/render/SheetPainter.h"
 
 #include <QBuffer>
 #include <QImage>

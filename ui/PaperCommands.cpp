@@ -56,16 +56,17 @@ struct PaperJob {
 std::optional<PaperJob> readableJob(dialogs::DialogSeam& seam, settings::Store& store,
                                     const SheetSource& source) {
     PaperJob job{source(), paperlayout::readPaperSettings(store)};
-    const std::optional<double> points = paperlayout::unreadableTextPoints(job.built.sheet(), job.paper);
+    const std::optional<double> points =
+        paperlayout::unreadableTextPoints(job.built.sheet(), job.paper);
     if (!points)
         return job;
-    const int answer = seam.choice(
-        paperlayout::unreadableTextWarning(*points) +
-            QStringLiteral("\r\n\r\nThe choice is kept for the next time, and \"Page "
-                           "Setup...\" changes it again."),
-        dialogs::applicationTitle(),
-        {QStringLiteral("Use Pages"), QStringLiteral("Use Directory"),
-         QStringLiteral("Keep One Page")});
+    const int answer =
+        seam.choice(paperlayout::unreadableTextWarning(*points) +
+                        QStringLiteral("\r\n\r\nThe choice is kept for the next time, and \"Page "
+                                       "Setup...\" changes it again."),
+                    dialogs::applicationTitle(),
+                    {QStringLiteral("Use Pages"), QStringLiteral("Use Directory"),
+                     QStringLiteral("Keep One Page")});
     if (answer < 0)
         return std::nullopt;
     if (answer == 2)
@@ -187,9 +188,8 @@ void previewWorkbook(const Services& services, const sheet::Engine& engine,
 void editPageSetup(const Services& services) {
     dialogs::DialogSeam& seam = services.dialogs;
     const paperlayout::PaperSettings current = paperlayout::readPaperSettings(*services.store);
-    const std::optional<dialogs::PageSetupChoice> chosen =
-        seam.pageSetup({int(current.layout), int(current.columns), int(current.paper),
-                        int(current.orientation)});
+    const std::optional<dialogs::PageSetupChoice> chosen = seam.pageSetup(
+        {int(current.layout), int(current.columns), int(current.paper), int(current.orientation)});
     if (!chosen)
         return;
     const paperlayout::PaperSettings paper{

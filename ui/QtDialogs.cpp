@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -200,13 +200,11 @@ std::optional<PageSetupChoice> QtDialogs::pageSetup(const PageSetupChoice& curre
         combo(QStringLiteral("&Layout:"),
               {QStringLiteral("One page"), QStringLiteral("Pages"), QStringLiteral("Directory")},
               current.layout);
-    QComboBox* columns =
-        combo(QStringLiteral("&Column widths:"),
-              {QStringLiteral("As laid out"), QStringLiteral("Fitted to the list")},
-              current.columns);
-    QComboBox* paper =
-        combo(QStringLiteral("&Paper:"), {QStringLiteral("A4"), QStringLiteral("Letter")},
-              current.paper);
+    QComboBox* columns = combo(
+        QStringLiteral("&Column widths:"),
+        {QStringLiteral("As laid out"), QStringLiteral("Fitted to the list")}, current.columns);
+    QComboBox* paper = combo(QStringLiteral("&Paper:"),
+                             {QStringLiteral("A4"), QStringLiteral("Letter")}, current.paper);
     QComboBox* orientation =
         combo(QStringLiteral("&Orientation:"),
               {QStringLiteral("Landscape"), QStringLiteral("Portrait")}, current.orientation);

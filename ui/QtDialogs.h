@@ -22,8 +22,7 @@ public:
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
     bool printPages(const QString& title, int pageCount,
                     const std::function<void(QPrinter&)>& print) override;
-    void printPreview(const QString& title,
-                      const std::function<void(QPrinter&)>& paint) override;
+    void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
     std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current) override;
 };
 

@@ -174,10 +174,8 @@ class PaperOptions : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(PaperOptions, OverrideTheStoredChoicesForTheExport) {
     const PaperCase& c = GetParam();
-    const commandline::Request request =
-        commandline::parse(QStringList{QStringLiteral("brindlemark"), QStringLiteral("--export"),
-                                       kXls} +
-                           c.arguments);
+    const commandline::Request request = commandline::parse(
+        QStringList{QStringLiteral("brindlemark"), QStringLiteral("--export"), kXls} + c.arguments);
     if (c.error) {
         EXPECT_EQ(request.action, Action::UsageError);
         EXPECT_TRUE(request.error.contains(QString::fromUtf8(c.error)))
@@ -219,7 +217,8 @@ TEST(PaperOptions, NeedAnExport) {
     const commandline::Request request = commandline::parse(
         {QStringLiteral("brindlemark"), QStringLiteral("--layout"), QStringLiteral("pages")});
     EXPECT_EQ(request.action, Action::UsageError);
-    EXPECT_TRUE(request.error.contains(QStringLiteral("need --export"))) << request.error.toStdString();
+    EXPECT_TRUE(request.error.contains(QStringLiteral("need --export")))
+        << request.error.toStdString();
 }
 
 } // namespace

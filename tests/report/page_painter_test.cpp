@@ -34,9 +34,13 @@ constexpr int kFirstDataRow = 4;
 std::vector<Row> plainRows(int count) {
     std::vector<Row> rows(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        rows[size_t(i)] = {QStringLiteral("Surname%1").arg(i), QStringLiteral("Given"),
-                           QString(),           QStringLiteral("1 High Street"),
-                           QStringLiteral("01632 960001"), QString(), QString(),
+        rows[size_t(i)] = {QStringLiteral("Surname%1").arg(i),
+                           QStringLiteral("Given"),
+                           QString(),
+                           QStringLiteral("1 High Street"),
+                           QStringLiteral("01632 960001"),
+                           QString(),
+                           QString(),
                            QStringLiteral("given@example.org")};
     return rows;
 }
@@ -58,10 +62,9 @@ std::vector<Row> awkwardWidthRows() {
 }
 
 sheetexport::BuiltSheet built(const std::vector<Row>& rows, const PaperSettings& paper) {
-    return sheetexport::buildSheet(sheet::Engine(),
-                                   {rows, phonelist::defaultSheetTitle(),
-                                    QStringLiteral("11/22/2014 6:31:33 PM")},
-                                   paper);
+    return sheetexport::buildSheet(
+        sheet::Engine(),
+        {rows, phonelist::defaultSheetTitle(), QStringLiteral("11/22/2014 6:31:33 PM")}, paper);
 }
 
 int pdfPages(const paperlayout::PagePainter& painter) {
@@ -164,8 +167,7 @@ TEST_P(PagesLayout, PutsWholeRowsUnderTheHeaderOnEveryPage) {
             }
         }
         EXPECT_LE(height, pageHeight) << "page " << page;
-        EXPECT_EQ(painter.footerOf(page),
-                  QStringLiteral("Page %1 of %2").arg(page).arg(c.pages));
+        EXPECT_EQ(painter.footerOf(page), QStringLiteral("Page %1 of %2").arg(page).arg(c.pages));
     }
     EXPECT_EQ(nextRow, kFirstDataRow + c.rows) << "every row printed once, in order";
     if (c.rows <= 500)
@@ -174,17 +176,15 @@ TEST_P(PagesLayout, PutsWholeRowsUnderTheHeaderOnEveryPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PagesLayout,
-    ::testing::Values(PaperCase{"oneRow", 1, kPages, 1, 10},
-                      PaperCase{"firstPageFull", 35, kPages, 1, 10},
-                      PaperCase{"firstBreak", 36, kPages, 2, 10},
-                      PaperCase{"forty", 40, kPages, 2, 10},
-                      PaperCase{"fortyOne", 41, kPages, 2, 10},
-                      PaperCase{"fiveHundred", 500, kPages, 13, 10},
-                      PaperCase{"fiveThousand", 5000, kPages, 129, 10},
-                      // The sheet is 927 px wide with the stamp's run-on column, portrait
-                      // pages 659 (A4) and 681 (Letter) wide and 1026 and 960 tall.
-                      PaperCase{"a4Portrait", 500, kA4Portrait, 6, 7.11},
-                      PaperCase{"letterPortrait", 500, kLetterPortrait, 7, 7.35}),
+    ::testing::Values(
+        PaperCase{"oneRow", 1, kPages, 1, 10}, PaperCase{"firstPageFull", 35, kPages, 1, 10},
+        PaperCase{"firstBreak", 36, kPages, 2, 10}, PaperCase{"forty", 40, kPages, 2, 10},
+        PaperCase{"fortyOne", 41, kPages, 2, 10}, PaperCase{"fiveHundred", 500, kPages, 13, 10},
+        PaperCase{"fiveThousand", 5000, kPages, 129, 10},
+        // The sheet is 927 px wide with the stamp's run-on column, portrait
+        // pages 659 (A4) and 681 (Letter) wide and 1026 and 960 tall.
+        PaperCase{"a4Portrait", 500, kA4Portrait, 6, 7.11},
+        PaperCase{"letterPortrait", 500, kLetterPortrait, 7, 7.35}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PagesLayout, KeepsATallRowWhole) {
@@ -228,7 +228,7 @@ QStringList shownLines(const sheetexport::BuiltSheet& sheet, int row, int field)
 struct FittingCase {
     const char* name;
     PaperSettings paper;
-    std::vector<int> wholeFields;   // shown on one line in every row
+    std::vector<int> wholeFields;    // shown on one line in every row
     std::vector<int> wordWiseFields; // broken only between words
 };
 
@@ -252,8 +252,8 @@ TEST_P(FittedColumns, BreakNoNumberEmailOrWord) {
             const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
             for (const QString& line : shownLines(sheet, kFirstDataRow + i, field)) {
                 for (const QString& piece : line.split(u' ', Qt::SkipEmptyParts))
-                    EXPECT_TRUE(words.contains(piece)) << "broken word \"" << piece.toStdString()
-                                                       << "\" in field " << field;
+                    EXPECT_TRUE(words.contains(piece))
+                        << "broken word \"" << piece.toStdString() << "\" in field " << field;
             }
         }
     }
@@ -269,8 +269,7 @@ TEST_P(FittedColumns, BreakNoNumberEmailOrWord) {
 constexpr PaperSettings kFitted{Layout::OnePage, paperlayout::ColumnWidths::Fitted};
 constexpr PaperSettings kFittedPages{Layout::Pages, paperlayout::ColumnWidths::Fitted};
 constexpr PaperSettings kFittedPortrait{Layout::Pages, paperlayout::ColumnWidths::Fitted,
-                                        paperlayout::Paper::A4,
-                                        paperlayout::Orientation::Portrait};
+                                        paperlayout::Paper::A4, paperlayout::Orientation::Portrait};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FittedColumns,
@@ -360,8 +359,7 @@ TEST_P(DirectoryColumns, FitAcrossThePageAtNinePointsInFewerPagesThanPages) {
     EXPECT_EQ(pdfPages(directory), directory.pageCount());
 }
 
-constexpr PaperSettings kDirectoryPortrait{Layout::Directory,
-                                           paperlayout::ColumnWidths::AsLaidOut,
+constexpr PaperSettings kDirectoryPortrait{Layout::Directory, paperlayout::ColumnWidths::AsLaidOut,
                                            paperlayout::Paper::A4,
                                            paperlayout::Orientation::Portrait};
 constexpr PaperSettings kDirectoryLetter{Layout::Directory, paperlayout::ColumnWidths::AsLaidOut,

@@ -44,9 +44,9 @@ protected:
 };
 
 TEST_F(PaperWorkbook, DefaultsWriteTheWorkbookAsItAlwaysWas) {
-    const QByteArray before = testsupport::readFile(
-        qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
-        QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
+    const QByteArray before =
+        testsupport::readFile(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
+                              QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
     ASSERT_FALSE(before.isEmpty());
     EXPECT_TRUE(exported({}) == before) << "the one-page, laid-out A4 landscape workbook changed";
 }

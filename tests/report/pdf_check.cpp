@@ -2,9 +2,9 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
+#include "report/PaperSettings.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetExport.h"
-#include "report/PaperSettings.h"
 #include "report/SheetPrinting.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
@@ -365,9 +365,9 @@ std::vector<Row> fiveHundredRows() {
 
 // The text of each page, as pdftotext lays it out.
 QStringList pagesOf(const QString& pdf) {
-    QString text =
-        runChecked(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .out;
+    QString text = runChecked(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                       .out;
     if (text.endsWith('\f'))
         text.chop(1);
     return text.split('\f');
@@ -375,13 +375,13 @@ QStringList pagesOf(const QString& pdf) {
 
 // The heights of the words pdftotext finds on one page, in points.
 std::vector<double> wordHeights(const QString& pdf, int page) {
-    const QString html = runChecked(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                     QString::number(page), QStringLiteral("-l"),
-                                     QString::number(page), pdf, QStringLiteral("-")})
-                             .out;
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">"));
+    const QString html =
+        runChecked(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")})
+            .out;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">"));
     std::vector<double> heights;
     for (const QRegularExpressionMatch& m : word.globalMatch(html))
         heights.push_back(m.captured(2).toDouble() - m.captured(1).toDouble());
@@ -413,7 +413,8 @@ TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage
     EXPECT_EQ(pageInfo(pdf).pages, pages.size());
     for (int page = 1; page <= pages.size(); ++page) {
         const QString& text = pages.at(page - 1);
-        EXPECT_TRUE(text.contains(QStringLiteral("Last Name")) && text.contains(QStringLiteral("E-mail")))
+        EXPECT_TRUE(text.contains(QStringLiteral("Last Name")) &&
+                    text.contains(QStringLiteral("E-mail")))
             << "no header on page " << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages.size())))
             << "no page number on page " << page;
@@ -429,9 +430,9 @@ TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage
 }
 
 TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
-    const QString text = pagesOf(exported({paperlayout::Layout::Pages,
-                                          paperlayout::ColumnWidths::Fitted}))
-                             .join('\n');
+    const QString text =
+        pagesOf(exported({paperlayout::Layout::Pages, paperlayout::ColumnWidths::Fitted}))
+            .join('\n');
     for (const Row& row : m_rows) {
         for (const int field : {4, 5, 6, 7}) {
             const QString value = row[size_t(field)].value_or(QString());
@@ -461,7 +462,8 @@ TEST_F(LongListPdf, DirectoryListsEveryNameUnderTheirLettersInFewerPages) {
             QRegularExpression::MultilineOption)))
             << "no heading " << letter.toStdString();
     for (int page = 1; page <= pages.size(); ++page)
-        EXPECT_TRUE(pages.at(page - 1).contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages.size())));
+        EXPECT_TRUE(pages.at(page - 1).contains(
+            QStringLiteral("Page %1 of %2").arg(page).arg(pages.size())));
     // Nine-point text: pdftotext boxes its words about 9 to 11 points tall.
     std::vector<double> heights = wordHeights(pdf, 1);
     ASSERT_GT(heights.size(), 100u);
@@ -470,4 +472,3 @@ TEST_F(LongListPdf, DirectoryListsEveryNameUnderTheirLettersInFewerPages) {
 }
 
 } // namespace
-

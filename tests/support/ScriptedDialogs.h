@@ -81,10 +81,9 @@ public:
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
     bool printPages(const QString& title, int pageCount,
                     const std::function<void(QPrinter&)>& print) override;
-    void printPreview(const QString& title,
-                      const std::function<void(QPrinter&)>& paint) override;
-    std::optional<dialogs::PageSetupChoice> pageSetup(
-        const dialogs::PageSetupChoice& current) override;
+    void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
+    std::optional<dialogs::PageSetupChoice>
+    pageSetup(const dialogs::PageSetupChoice& current) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -92,9 +91,9 @@ public:
     std::vector<OpenRequest> opens;
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
-    QStringList prints; // the titles of the print requests
-    std::vector<int> printedPageCounts; // the page count each print request offered
-    QStringList previews; // the titles of the print previews
+    QStringList prints;                               // the titles of the print requests
+    std::vector<int> printedPageCounts;               // the page count each print request offered
+    QStringList previews;                             // the titles of the print previews
     std::vector<dialogs::PageSetupChoice> pageSetups; // the choice each Page Setup showed
 
 private:

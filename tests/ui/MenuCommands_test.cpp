@@ -194,8 +194,7 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     EXPECT_EQ(menus[1]->menu(), form->editMenu());
     EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
     EXPECT_EQ(item(form->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
-    EXPECT_EQ(item(form->fileMenu(), "Print Preview...")->shortcut(),
-              QKeySequence("Ctrl+Shift+P"));
+    EXPECT_EQ(item(form->fileMenu(), "Print Preview...")->shortcut(), QKeySequence("Ctrl+Shift+P"));
 }
 
 TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
@@ -318,9 +317,8 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     openPreview({"Abbott"});
-    EXPECT_EQ(
-        itemTexts(preview->fileMenu()),
-        (QStringList{"Save Results To Excel File...", "Page Setup...", "Print Preview...",
+    EXPECT_EQ(itemTexts(preview->fileMenu()),
+              (QStringList{"Save Results To Excel File...", "Page Setup...", "Print Preview...",
                            "Export PDF...", "Print...", "-", "Close"}));
     EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
 }
@@ -463,7 +461,6 @@ TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
     item(form->fileMenu(), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
 }
-
 
 TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning) {
     storeRows({"A"});

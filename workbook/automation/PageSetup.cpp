@@ -202,7 +202,8 @@ void PageSetup::SetPrintTitleRows(const QString& rows) const {
     if (!area || !spansAllColumns(*area))
         throw cannotSet(QStringLiteral("PrintTitleRows"),
                         QStringLiteral("\"%1\" is not a range of whole rows.").arg(rows));
-    page.printTitleRows = QStringLiteral("$%1:$%2").arg(area->first.row + 1).arg(area->last.row + 1);
+    page.printTitleRows =
+        QStringLiteral("$%1:$%2").arg(area->first.row + 1).arg(area->last.row + 1);
 }
 
 QString PageSetup::CenterFooter() const {

@@ -144,21 +144,24 @@ TEST(XlsRecords, SetupForLandscapeA4FittedToOnePage) {
 }
 
 TEST(XlsRecords, FooterHoldsItsSectionsAndNothingForNone) {
-    EXPECT_EQ(streamed(HeaderFooterRecord{RecordId::Footer, QStringLiteral("&CPage &P of &N")}
-                           .encode()),
-              hex("15 00 12 00 0f 00 00 26 43 50 61 67 65 20 26 50 20 6f 66 20 26 4e"));
-    EXPECT_EQ(streamed(HeaderFooterRecord{RecordId::Footer, QString()}.encode()), hex("15 00 00 00"));
+    EXPECT_EQ(
+        streamed(HeaderFooterRecord{RecordId::Footer, QStringLiteral("&CPage &P of &N")}.encode()),
+        hex("15 00 12 00 0f 00 00 26 43 50 61 67 65 20 26 50 20 6f 66 20 26 4e"));
+    EXPECT_EQ(streamed(HeaderFooterRecord{RecordId::Footer, QString()}.encode()),
+              hex("15 00 00 00"));
     EXPECT_EQ(HeaderFooterRecord::decode(QByteArray(), "FOOTER record"), QString());
 }
 
 TEST(XlsRecords, PrintTitlesAreABuiltInNameOfOneAbsoluteAreaOfWholeRows) {
     EXPECT_EQ(streamed(InternalSupBookRecord{1}.encode()), hex("ae 01 04 00 01 00 01 04"));
-    EXPECT_EQ(streamed(ExternSheetRecord{{0}}.encode()), hex("17 00 08 00 01 00 00 00 00 00 00 00"));
+    EXPECT_EQ(streamed(ExternSheetRecord{{0}}.encode()),
+              hex("17 00 08 00 01 00 00 00 00 00 00 00"));
     const PrintTitlesNameRecord titles{0, 0, 3, 3};
     EXPECT_EQ(streamed(titles.encode()),
               hex("18 00 1b 00 20 00 00 01 0b 00 00 00 01 00 00 00 00 00 00 07 "
                   "3b 00 00 03 00 03 00 00 00 ff 00"));
-    const auto back = PrintTitlesNameRecord::decode(PrintTitlesNameRecord{2, 1, 0, 4}.encode().data);
+    const auto back =
+        PrintTitlesNameRecord::decode(PrintTitlesNameRecord{2, 1, 0, 4}.encode().data);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->sheet, 2);
     EXPECT_EQ(back->reference, 1);
