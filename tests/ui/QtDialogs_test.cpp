@@ -137,3 +137,38 @@ TEST(QtDialogs, SortChoiceCancelledOrEscapedGivesNoChoice) {
         EXPECT_EQ(seam.sortChoice(kColumns, {1, Qt::DescendingOrder}), std::nullopt);
     }
 }
+
+// Page Setup opens at the current choice, its four lists reachable by their labels; OK answers
+// what is picked, Escape nothing. The wide title box opens showing its whole text.
+TEST(QtDialogs, PageSetupAnswersThePickedOptions) {
+    dialogs::QtDialogs seam;
+    whenOpen([](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Page Setup"));
+        const QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
+        ASSERT_EQ(lists.size(), 4);
+        EXPECT_EQ(lists[0]->currentText(), QStringLiteral("Pages"));
+        EXPECT_EQ(lists[1]->currentText(), QStringLiteral("As laid out"));
+        EXPECT_EQ(lists[2]->currentText(), QStringLiteral("Letter"));
+        EXPECT_EQ(lists[3]->currentText(), QStringLiteral("Landscape"));
+        EXPECT_EQ(lists[0]->itemText(2), QStringLiteral("Directory"));
+        lists[0]->setCurrentIndex(2);
+        lists[1]->setCurrentIndex(1);
+        lists[3]->setCurrentIndex(1);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(seam.pageSetup({1, 0, 1, 0}), std::optional(dialogs::PageSetupChoice{2, 1, 1, 1}));
+    whenOpen([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(seam.pageSetup({}), std::nullopt);
+}
+
+TEST(QtDialogs, TextInputIsWideEnoughForItsText) {
+    dialogs::QtDialogs seam;
+    const QString title = QStringLiteral("Our Organization's Telephone List");
+    whenOpen([&](QWidget& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(title));
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+    seam.textInput(QStringLiteral("Sheet Title"), QStringLiteral("Title:"), title);
+}
