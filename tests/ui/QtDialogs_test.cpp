@@ -1,11 +1,18 @@
 #include "ui/QtDialogs.h"
 
+#include "report/PagePainter.h"
+#include "report/SheetExport.h"
+#include "report/SheetPrinting.h"
+#include "workbook/automation/Engine.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -171,4 +178,26 @@ TEST(QtDialogs, TextInputIsWideEnoughForItsText) {
         qobject_cast<QDialog*>(&dialog)->reject();
     });
     seam.textInput(QStringLiteral("Sheet Title"), QStringLiteral("Title:"), title);
+}
+
+// Qt's print preview shows every page the page painter draws on its printer.
+TEST(QtDialogs, PrintPreviewShowsThePaintedPages) {
+    const paperlayout::PaperSettings pages{paperlayout::Layout::Pages};
+    sheetexport::SheetContent content{{}, QStringLiteral("Title"), QStringLiteral("today")};
+    content.rows.resize(100);
+    const sheetexport::BuiltSheet built = sheetexport::buildSheet(sheet::Engine(), content, pages);
+    dialogs::QtDialogs seam;
+    int shown = -1;
+    whenOpen([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Preview"));
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        shown = view->pageCount();
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+    seam.printPreview(QStringLiteral("Print Preview"), [&](QPrinter& printer) {
+        sheetprinting::printSheet(printer, built.sheet(), pages);
+    });
+    EXPECT_EQ(shown, paperlayout::PagePainter(built.sheet(), pages).pageCount());
+    EXPECT_GT(shown, 1);
 }
