@@ -48,23 +48,6 @@ sheet::FontFormat fontOf(double points, bool bold) {
     return font;
 }
 
-const sheet::TextMetrics& textFont() {
-    static const sheet::TextMetrics metrics(fontOf(DirectoryPages::kTextPoints, false));
-    return metrics;
-}
-const sheet::TextMetrics& nameFont() {
-    static const sheet::TextMetrics metrics(fontOf(DirectoryPages::kTextPoints, true));
-    return metrics;
-}
-const sheet::TextMetrics& headingFont() {
-    static const sheet::TextMetrics metrics(fontOf(kHeadingPoints, true));
-    return metrics;
-}
-const sheet::TextMetrics& titleFont() {
-    static const sheet::TextMetrics metrics(fontOf(kTitlePoints, false));
-    return metrics;
-}
-
 QString cellText(const sheet::WorksheetData& data, int row, int column) {
     const auto cells = data.cells.find(row);
     if (cells == data.cells.end())
@@ -123,16 +106,25 @@ std::unique_ptr<RecordSet> sortedPeople(const sheet::WorksheetData& data) {
     return people;
 }
 
-double labelWidth() {
-    double widest = 0;
-    for (const auto& [field, label] : kNumbers)
-        widest = std::max(widest, textFont().width(QString::fromLatin1(label)));
-    return std::ceil(widest) + kLabelGap;
-}
-
 } // namespace
 
-DirectoryPages::DirectoryPages(const sheet::Worksheet& sheet, const QSizeF& printable) {
+// The fonts of one directory, made with it: fonts live no longer than the application does.
+struct DirectoryPages::Fonts {
+    sheet::TextMetrics text{fontOf(kTextPoints, false)};
+    sheet::TextMetrics name{fontOf(kTextPoints, true)};
+    sheet::TextMetrics heading{fontOf(kHeadingPoints, true)};
+    sheet::TextMetrics title{fontOf(kTitlePoints, false)};
+
+    double labelWidth() const {
+        double widest = 0;
+        for (const auto& [field, label] : kNumbers)
+            widest = std::max(widest, text.width(QString::fromLatin1(label)));
+        return std::ceil(widest) + kLabelGap;
+    }
+};
+
+DirectoryPages::DirectoryPages(const sheet::Worksheet& sheet, const QSizeF& printable)
+    : m_fonts(std::make_shared<const Fonts>()) {
     const sheet::WorksheetData& data = sheet.data(sheet::Operation::WorksheetPageSetup);
     m_title = cellText(data, kTitleRow, kTitleColumn);
     m_lastUpdated = cellText(data, kTitleRow, kStampColumn);
@@ -164,16 +156,16 @@ DirectoryPages::DirectoryPages(const sheet::Worksheet& sheet, const QSizeF& prin
 void DirectoryPages::layOut(const QSizeF& printable) {
     const double pageWidth = printable.width() * kPixelsPerPoint;
     const double pageHeight = printable.height() * kPixelsPerPoint;
-    const double labels = labelWidth();
+    const double labels = m_fonts->labelWidth();
 
     // Wide enough for the widest line, so that no number or address breaks, unless that is
     // wider than the page.
     double widest = 0;
     for (const Block& block : m_blocks) {
         for (const Line& line : block.lines) {
-            const double width = line.name     ? nameFont().width(line.text)
-                                 : line.number ? kIndent + labels + textFont().width(line.text)
-                                               : kIndent + textFont().width(line.text);
+            const double width = line.name     ? m_fonts->name.width(line.text)
+                                 : line.number ? kIndent + labels + m_fonts->text.width(line.text)
+                                               : kIndent + m_fonts->text.width(line.text);
             widest = std::max(widest, std::ceil(width) + 1);
         }
     }
@@ -184,12 +176,12 @@ void DirectoryPages::layOut(const QSizeF& printable) {
     // Lines wider than a column (only on a page narrower than the line) wrap inside it.
     for (Block& block : m_blocks) {
         if (!block.heading.isEmpty()) {
-            block.height = headingFont().lineHeight() + kHeadingGap + kBlockGap;
+            block.height = m_fonts->heading.lineHeight() + kHeadingGap + kBlockGap;
             continue;
         }
         std::vector<Line> wrapped;
         for (const Line& line : block.lines) {
-            const sheet::TextMetrics& metrics = line.name ? nameFont() : textFont();
+            const sheet::TextMetrics& metrics = line.name ? m_fonts->name : m_fonts->text;
             const double indent = line.name ? 0 : line.number ? kIndent + labels : kIndent;
             const QStringList pieces = sheet::layoutLines(line.text, metrics, true,
                                                           std::max(1, int(m_columnWidth - indent)));
@@ -198,13 +190,14 @@ void DirectoryPages::layOut(const QSizeF& printable) {
                                    line.number, indent});
         }
         block.lines = std::move(wrapped);
-        block.height = double(block.lines.size()) * textFont().lineHeight() + kBlockGap;
+        block.height = double(block.lines.size()) * m_fonts->text.lineHeight() + kBlockGap;
     }
 
     const QStringList titleLines =
-        sheet::layoutLines(m_title, titleFont(), true, std::max(1, int(pageWidth)));
-    m_titleHeight = double(std::max<qsizetype>(1, titleLines.size())) * titleFont().lineHeight() +
-                    textFont().lineHeight() + kTitleGap;
+        sheet::layoutLines(m_title, m_fonts->title, true, std::max(1, int(pageWidth)));
+    m_titleHeight =
+        double(std::max<qsizetype>(1, titleLines.size())) * m_fonts->title.lineHeight() +
+        m_fonts->text.lineHeight() + kTitleGap;
 
     int page = 0;
     int column = 0;
@@ -255,21 +248,21 @@ void DirectoryPages::paintPage(QPainter& painter, int page) const {
         double y = 0;
         const double width = m_columns * m_columnWidth + (m_columns - 1) * kGutter;
         for (const QString& line :
-             sheet::layoutLines(m_title, titleFont(), true, std::max(1, int(width)))) {
-            drawLine(titleFont(), 0, y, line);
-            y += titleFont().lineHeight();
+             sheet::layoutLines(m_title, m_fonts->title, true, std::max(1, int(width)))) {
+            drawLine(m_fonts->title, 0, y, line);
+            y += m_fonts->title.lineHeight();
         }
         painter.setPen(Qt::black);
-        drawLine(textFont(), 0, y, QStringLiteral("Last Updated ") + m_lastUpdated);
+        drawLine(m_fonts->text, 0, y, QStringLiteral("Last Updated ") + m_lastUpdated);
     }
-    const double labels = labelWidth();
+    const double labels = m_fonts->labelWidth();
     for (const Block& block : m_blocks) {
         if (block.page != page - 1)
             continue;
         if (!block.heading.isEmpty()) {
             painter.setPen(blueGreen);
-            drawLine(headingFont(), block.x, block.y, block.heading);
-            const double rule = block.y + headingFont().lineHeight() + kHeadingGap / 2;
+            drawLine(m_fonts->heading, block.x, block.y, block.heading);
+            const double rule = block.y + m_fonts->heading.lineHeight() + kHeadingGap / 2;
             painter.drawLine(QPointF(block.x, rule), QPointF(block.x + m_columnWidth, rule));
             continue;
         }
@@ -277,9 +270,10 @@ void DirectoryPages::paintPage(QPainter& painter, int page) const {
         double y = block.y;
         for (const Line& line : block.lines) {
             if (!line.label.isEmpty())
-                drawLine(textFont(), block.x + kIndent, y, line.label);
-            drawLine(line.name ? nameFont() : textFont(), block.x + line.indent, y, line.text);
-            y += textFont().lineHeight();
+                drawLine(m_fonts->text, block.x + kIndent, y, line.label);
+            drawLine(line.name ? m_fonts->name : m_fonts->text, block.x + line.indent, y,
+                     line.text);
+            y += m_fonts->text.lineHeight();
         }
     }
     painter.restore();

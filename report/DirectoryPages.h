@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -50,8 +51,10 @@ public:
     const std::vector<Block>& blocks() const { return m_blocks; }
 
 private:
+    struct Fonts;
     void layOut(const QSizeF& printable);
 
+    std::shared_ptr<const Fonts> m_fonts;
     QString m_title;
     QString m_lastUpdated;
     std::vector<Block> m_blocks;
