@@ -48,6 +48,9 @@ std::vector<PlannedPage> planPages(int firstRow, const std::vector<int>& rowHeig
             // fresh page and is cut at each page's end.
             if (holdsRows) {
                 startPage();
+                // The repeated row pushed off the first page heads the next one already.
+                if (row == repeatedRow && repeats)
+                    break;
                 continue;
             }
             const int piece = std::max(1, pageHeight - used);

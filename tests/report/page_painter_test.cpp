@@ -101,6 +101,14 @@ TEST(PagePlan, CutsOnlyARowTallerThanAPage) {
     EXPECT_EQ(pages[4].bands, (std::vector<PageBand>{{3, 3, 0, 5}, {5, 5, 0, 10}}));
 }
 
+TEST(PagePlan, AHeaderPushedOffTheFirstPageIsNotShownTwice) {
+    const std::vector<int> heights{35, 5, 10};
+    const auto pages = paperlayout::planPages(0, heights, 1, 38);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].bands, (std::vector<PageBand>{{0, 0, 0, 35}}));
+    EXPECT_EQ(pages[1].bands, (std::vector<PageBand>{{1, 2, 0, 15}}));
+}
+
 TEST(PagePlan, RepeatsNoRowThatLeavesNoRoom) {
     const std::vector<int> heights{5, 5, 5, 50, 10, 10};
     const auto pages = paperlayout::planPages(0, heights, kHeaderRow, 40);
