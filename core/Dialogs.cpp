@@ -40,7 +40,14 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
-bool DialogSeam::print(const QString&, const QPageLayout&, const std::function<void(QPrinter&)>&) {
+void DialogSeam::printPreview(const QString&, const std::function<void(QPrinter&)>&) {}
+
+std::optional<PageSetupChoice> DialogSeam::pageSetup(const PageSetupChoice&) {
+    return std::nullopt;
+}
+
+bool DialogSeam::print(const QString&, const QPageLayout&, int,
+                       const std::function<void(QPrinter&)>&) {
     return false;
 }
 

@@ -36,6 +36,17 @@ struct SortChoice {
     bool operator==(const SortChoice&) const = default;
 };
 
+// What "Page Setup..." chooses, each the position of its option in the dialog: layout 0 "One
+// page", 1 "Pages", 2 "Directory"; columns 0 "As laid out", 1 "Fitted to the list"; paper 0
+// A4, 1 Letter; orientation 0 landscape, 1 portrait.
+struct PageSetupChoice {
+    int layout = 0;
+    int columns = 0;
+    int paper = 0;
+    int orientation = 0;
+    bool operator==(const PageSetupChoice&) const = default;
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
@@ -63,9 +74,16 @@ public:
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
     // Lets the user choose and set up a printer, showing `page` as the page that will print,
-    // then hands it to print. Returns false, and prints nothing, when the user cancelled.
-    virtual bool print(const QString& title, const QPageLayout& page,
+    // then hands it to print. A document of more than one page offers a range of its pages.
+    // Returns false, and prints nothing, when the user cancelled.
+    virtual bool print(const QString& title, const QPageLayout& page, int pageCount,
                        const std::function<void(QPrinter&)>& print);
+    // Shows the pages `paint` draws on the printer it is given, with page navigation, zoom
+    // and printing, until the user closes it.
+    virtual void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint);
+    // Shows the Page Setup dialog at the current choice. Returns the choice, or nothing on
+    // Cancel.
+    virtual std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current);
 };
 
 // The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog

@@ -11,6 +11,8 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
+#include "report/ColumnFitting.h"
+#include "report/PaperSettings.h"
 #include "report/SheetSnapshot.h"
 #include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
@@ -143,7 +145,7 @@ void SheetBuild::setBorderEdge(int edge, int colorIndex) {
     border.SetColorIndex(colorIndex);
 }
 
-void SheetBuild::setUpPage() {
+void SheetBuild::setUpPage(const paperlayout::PaperSettings& paper) {
     const sheet::PageSetup page = application().ActiveSheet().PageSetup();
     page.SetPrintArea(QString());
     page.SetLeftMargin(application().InchesToPoints(0.7));
@@ -153,11 +155,20 @@ void SheetBuild::setUpPage() {
     page.SetHeaderMargin(application().InchesToPoints(0));
     page.SetFooterMargin(application().InchesToPoints(0));
     page.SetPrintComments(sheet::kPrintNoComments);
-    page.SetOrientation(sheet::kLandscape);
-    page.SetPaperSize(sheet::kPaperA4);
+    page.SetOrientation(paperlayout::orientationNumber(paper.orientation));
+    page.SetPaperSize(paperlayout::paperSizeNumber(paper.paper));
     page.SetZoom(QVariant(false));
     page.SetFitToPagesWide(1);
-    page.SetFitToPagesTall(1);
+    if (paper.layout == paperlayout::Layout::OnePage) {
+        page.SetFitToPagesTall(1);
+        return;
+    }
+    // As many pages tall as the list needs, the header row on each and the page number at
+    // the foot, clear of the paper's edge.
+    page.SetFitToPagesTall(0);
+    page.SetPrintTitleRows(QStringLiteral("$4:$4"));
+    page.SetCenterFooter(QStringLiteral("Page &P of &N"));
+    page.SetFooterMargin(application().InchesToPoints(0.2));
 }
 
 namespace {
@@ -170,7 +181,7 @@ using RowWatcher = std::function<void(int row, int rows)>;
 
 void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
             const std::function<QString()>& title, const std::function<QString()>& lastUpdated,
-            const RowWatcher& afterRow = {}) {
+            const paperlayout::PaperSettings& paper, const RowWatcher& afterRow = {}) {
     const auto xl = [&build]() -> sheet::Application& { return build.application(); };
     xl().Cells().Select();
     xl().Cells().Clear();
@@ -179,11 +190,15 @@ void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
     sheetFont.SetSize(10);
     build.setInteriorColor(QString(), kWhite);
 
-    const std::pair<const char*, double> widths[] = {
-        {"A:A", 2},     {"B:B", 10.43}, {"C:C", 10},    {"D:D", 13},   {"E:E", 24.71},
-        {"F:F", 13.43}, {"G:G", 12.43}, {"H:H", 12.43}, {"I:I", 18.43}};
-    for (const auto& [columns, width] : widths)
-        build.setColumnWidth(QLatin1String(columns), width);
+    // Widths fitted to the list need its rows before anything else does.
+    const bool laidOut = paper.columns == paperlayout::ColumnWidths::AsLaidOut &&
+                         paper.layout == paperlayout::Layout::OnePage;
+    const paperlayout::ColumnWidthSet widths =
+        laidOut ? paperlayout::laidOutWidths() : paperlayout::columnWidthsFor(listRows(), paper);
+    for (int column = 0; column < paperlayout::kSheetColumns; ++column) {
+        const QString letter(QChar('A' + column));
+        build.setColumnWidth(letter + ':' + letter, widths[size_t(column)]);
+    }
     const std::pair<const char*, double> heights[] = {
         {"1:1", 11.25}, {"2:2", 34.5}, {"3:3", 5.25}, {"4:4", 13.5}, {"5:5", 14}};
     for (const auto& [rows, height] : heights)
@@ -247,7 +262,7 @@ void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
 
     build.setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
                      sheet::kColorIndexAutomatic);
-    build.setUpPage();
+    build.setUpPage(paper);
 }
 
 } // namespace
@@ -256,6 +271,7 @@ namespace {
 
 void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::PhoneList& list,
                       const RowWatcher& afterRow) {
+    const paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
     layOut(
         build, [&list]() -> RecordSet& { return list.table(); },
         [&store] { return phonelist::ReadSheetTitle(store); },
@@ -263,7 +279,7 @@ void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::Phon
             return phonelist::LastUpdated(store, list,
                                           phonelist::LastUpdatedText(QDateTime::currentDateTime()));
         },
-        afterRow);
+        paper, afterRow);
 }
 
 // Not a std::exception, so no guarded line reports it: it passes every step on its way
@@ -315,10 +331,11 @@ void SheetBuild::layoutSheet(settings::Store& store, phonelist::PhoneList& list)
     layOutStoredList(*this, store, list, {});
 }
 
-void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
+void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated,
+                             const paperlayout::PaperSettings& paper) {
     layOut(
         *this, [&]() -> RecordSet& { return rows; }, [&] { return title; },
-        [&] { return lastUpdated; });
+        [&] { return lastUpdated; }, paper);
 }
 
 namespace {

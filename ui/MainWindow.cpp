@@ -266,8 +266,17 @@ void MainWindow::addContactActions() {
     m_fileMenu->insertSeparator(m_quitAction);
 }
 
-// "Print..." and "Export PDF..." in "File", "Sheet Title..." in "Edit".
+// "Page Setup...", "Print Preview...", "Print..." and "Export PDF..." in "File", "Sheet
+// Title..." in "Edit".
 void MainWindow::addPaperActions() {
+    auto* setupItem = new QAction(QStringLiteral("Page Set&up..."), m_fileMenu);
+    connect(setupItem, &QAction::triggered, this, [this] { paper::editPageSetup(m_services); });
+    auto* previewItem = new QAction(QStringLiteral("Print Pre&view..."), m_fileMenu);
+    previewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(previewItem, &QAction::triggered, this, [this] {
+        m_grid->finishOpenEdit();
+        paper::previewList(m_services, m_engine, m_phoneList);
+    });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
@@ -279,7 +288,7 @@ void MainWindow::addPaperActions() {
         m_grid->finishOpenEdit();
         paper::exportListPdf(m_services, m_engine, m_phoneList);
     });
-    m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
+    m_fileMenu->insertActions(m_quitAction, {setupItem, previewItem, printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
 
     m_editMenu->addSeparator();

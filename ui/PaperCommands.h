@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileIdentity.h"
+#include "report/PaperSettings.h"
 
 #include <QString>
 
@@ -40,7 +41,18 @@ void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
 // with a complete one. Throws std::runtime_error with a description, files::ReplacedFile when
 // the workbook is not the file written.
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
-                     const files::Identity& written, const QString& target);
+                     const files::Identity& written, const QString& target,
+                     const paperlayout::PaperSettings& paper = {});
+
+// "Print Preview..." of the main window and of the preview: the pages exactly as they print,
+// through Qt's print preview, which prints them too.
+void previewList(const Services& services, const sheet::Engine& engine,
+                 const phonelist::PhoneList& list);
+void previewWorkbook(const Services& services, const sheet::Engine& engine,
+                     const QString& workbookFile, const files::Identity& written);
+
+// "Page Setup...": the layout, column widths, paper and orientation, stored when confirmed.
+void editPageSetup(const Services& services);
 
 // "Sheet Title...": the title of the services' store in a small dialog, stored again when
 // confirmed.

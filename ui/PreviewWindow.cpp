@@ -235,8 +235,15 @@ void PreviewWindow::followGrowth(QSize growth) {
         syncView();
 }
 
-// "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
+// "Page Setup...", "Print Preview...", "Export PDF..." and "Print..." of the working
+// workbook's sheet, placed before `before`.
 void PreviewWindow::addPaperActions(QAction* before) {
+    auto* setupItem = new QAction(QStringLiteral("Page Set&up..."), m_fileMenu);
+    connect(setupItem, &QAction::triggered, this, [this] { paper::editPageSetup(m_services); });
+    auto* previewItem = new QAction(QStringLiteral("Print Pre&view..."), m_fileMenu);
+    previewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(previewItem, &QAction::triggered, this,
+            [this] { paper::previewWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten); });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
     connect(pdfItem, &QAction::triggered, this, [this] {
         paper::exportWorkbookPdf(m_services, m_engine, m_excelFile, m_excelFileWritten);
@@ -246,7 +253,7 @@ void PreviewWindow::addPaperActions(QAction* before) {
     connect(printItem, &QAction::triggered, this, [this] {
         paper::printWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten);
     });
-    m_fileMenu->insertActions(before, {pdfItem, printItem});
+    m_fileMenu->insertActions(before, {setupItem, previewItem, pdfItem, printItem});
 }
 
 void PreviewWindow::load() {

@@ -13,15 +13,19 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace dialogs {
@@ -181,12 +185,19 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter) {
 
 std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,
                                             const QString& text) {
-    bool accepted = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), title, label,
-                                                QLineEdit::Normal, text, &accepted);
-    if (!accepted)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // Wide enough to show the text it starts with whole, as far as the screen allows.
+    const int wanted = dialog.fontMetrics().horizontalAdvance(text) + 80;
+    const QScreen* screen = dialog.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 3 / 4 : wanted;
+    dialog.resize(std::max(dialog.sizeHint().width(), std::min(wanted, widest)),
+                  dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return typed;
+    return dialog.textValue();
 }
 
 int QtDialogs::choice(const QString& text, const QString& caption, const QStringList& buttons) {
@@ -207,7 +218,7 @@ int QtDialogs::choice(const QString& text, const QString& caption, const QString
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
-bool QtDialogs::print(const QString& title, const QPageLayout& page,
+bool QtDialogs::print(const QString& title, const QPageLayout& page, int pageCount,
                       const std::function<void(QPrinter&)>& print) {
     QPrinter printer(QPrinter::HighResolution);
     // The dialog shows the printer's page: the one that will print, not the printer's default.
@@ -215,10 +226,67 @@ bool QtDialogs::print(const QString& title, const QPageLayout& page,
     printer.setPageLayout(page);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(title);
+    if (pageCount > 1) {
+        dialog.setMinMax(1, pageCount);
+        printer.setFromTo(1, pageCount);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     print(printer);
     return true;
+}
+
+void QtDialogs::printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* target) { paint(*target); });
+    dialog.exec();
+}
+
+std::optional<PageSetupChoice> QtDialogs::pageSetup(const PageSetupChoice& current) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Page Setup"));
+    auto* form = new QFormLayout;
+    const auto combo = [&](const QString& label, const QStringList& items, int chosen) {
+        auto* box = new QComboBox(&dialog);
+        box->addItems(items);
+        box->setCurrentIndex(std::clamp(chosen, 0, int(items.size()) - 1));
+        form->addRow(label, box);
+        return box;
+    };
+    QComboBox* layout =
+        combo(QStringLiteral("&Layout:"),
+              {QStringLiteral("One page"), QStringLiteral("Pages"), QStringLiteral("Directory")},
+              current.layout);
+    QComboBox* columns = combo(
+        QStringLiteral("&Column widths:"),
+        {QStringLiteral("As laid out"), QStringLiteral("Fitted to the list")}, current.columns);
+    QComboBox* paper = combo(QStringLiteral("&Paper:"),
+                             {QStringLiteral("A4"), QStringLiteral("Letter")}, current.paper);
+    QComboBox* orientation =
+        combo(QStringLiteral("&Orientation:"),
+              {QStringLiteral("Landscape"), QStringLiteral("Portrait")}, current.orientation);
+    auto* note = new QLabel(QStringLiteral(
+        "\"One page\" fits the sheet to one page. \"Pages\" prints it at full size, one page "
+        "wide and as many pages tall as the list needs, with the header row on every page. "
+        "\"Directory\" prints a phone directory in columns; it has no workbook form, so the "
+        "saved workbook is the sheet as \"Pages\" prints it."));
+    note->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* column = new QVBoxLayout(&dialog);
+    column->addLayout(form);
+    column->addWidget(note);
+    column->addWidget(buttons);
+    dialog.setMinimumWidth(420);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PageSetupChoice{layout->currentIndex(), columns->currentIndex(), paper->currentIndex(),
+                           orientation->currentIndex()};
 }
 
 } // namespace dialogs

@@ -27,9 +27,10 @@ void copyWorkbook(const QString& source, const files::Identity& written, const Q
 
 // A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
 void saveTo(const sheet::Engine& engine, const QString& workbookFile,
-            const files::Identity& written, const QString& target) {
+            const files::Identity& written, const QString& target, settings::Store& store) {
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        paper::saveWorkbookPdf(engine, workbookFile, written, target);
+        paper::saveWorkbookPdf(engine, workbookFile, written, target,
+                               paperlayout::readPaperSettings(store));
     else
         copyWorkbook(workbookFile, written, target);
 }
@@ -68,7 +69,7 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
     }
     const int reportsBeforeCopy = procedure.reportsShown();
     if (procedure.test(128, [&] { return overwrite == dialogs::Yes; }))
-        procedure.line(130, [&] { saveTo(engine, excelFile, written, chosenPath); });
+        procedure.line(130, [&] { saveTo(engine, excelFile, written, chosenPath, *services.store); });
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;

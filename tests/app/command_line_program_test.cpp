@@ -225,7 +225,12 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
     storeList(generationfixture::realisticRows());
     const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.pdf")});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
-    EXPECT_EQ(finished.err, QString());
+    // Its forty rows, some of them very tall, print too small to read on one page: said in
+    // one line, and the page is written all the same.
+    EXPECT_TRUE(finished.err.contains(QRegularExpression(
+        QStringLiteral("^brindlemark: warning: On one page the list's 10 pt text prints at "
+                       "[0-5]\\.\\d pt, too small to read\\. [^\\n]*\"Pages\"[^\\n]*\n$"))))
+        << finished.err.toStdString();
     const QString file = path(QStringLiteral("list.pdf"));
     EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
@@ -239,6 +244,29 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(
         QRegularExpression(QStringLiteral("(?m)^Page size:\\s+84[12]\\.?\\d* x 595"))))
+        << text.toStdString();
+}
+
+TEST_F(CommandLineProgram, PaperOptionsOverrideTheStoredChoiceForOneRun) {
+    storeList(generationfixture::realisticRows());
+    m_environment.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    const QByteArray stored = safefile::readAll(store());
+    const Finished finished =
+        run({QStringLiteral("--export"), QStringLiteral("list.pdf"), QStringLiteral("--layout"),
+             QStringLiteral("pages"), QStringLiteral("--paper"), QStringLiteral("letter")});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString()) << "pages print at full size: nothing to warn of";
+    EXPECT_EQ(safefile::readAll(store()), stored);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is missing; scripts/setup.sh installs poppler-utils";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path(QStringLiteral("list.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("(?m)^Pages:\\s+(\\d+)$")).match(text);
+    EXPECT_GE(pages.captured(1).toInt(), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^Page size:\\s+792 x 612"))))
         << text.toStdString();
 }
 

@@ -53,7 +53,7 @@ TEST(Services, DialogsAreAnsweredUnattendedUntilTheProgramPutsItsOwnIn) {
               -1);
     bool printed = false;
     EXPECT_FALSE(
-        seam.print(QStringLiteral("Print"), QPageLayout(), [&](QPrinter&) { printed = true; }));
+        seam.print(QStringLiteral("Print"), QPageLayout(), 1, [&](QPrinter&) { printed = true; }));
     EXPECT_FALSE(printed);
 }
 

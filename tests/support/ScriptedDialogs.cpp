@@ -30,6 +30,14 @@ void ScriptedDialogs::chooseNext(int button) {
     m_choices.push_back(button);
 }
 
+void ScriptedDialogs::setUpPageNext(std::optional<dialogs::PageSetupChoice> choice) {
+    m_pageSetups.push_back(choice);
+}
+
+void ScriptedDialogs::previewNextTo(const QString& pdfPath) {
+    m_previewPaths.push_back(pdfPath);
+}
+
 void ScriptedDialogs::printNextTo(const QString& pdfPath) {
     m_printPaths.push_back(pdfPath);
 }
@@ -119,10 +127,11 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     return button;
 }
 
-bool ScriptedDialogs::print(const QString& title, const QPageLayout& page,
+bool ScriptedDialogs::print(const QString& title, const QPageLayout& page, int pageCount,
                             const std::function<void(QPrinter&)>& print) {
     prints << title;
     printPages << page;
+    printedPageCounts.push_back(pageCount);
     if (m_printPaths.empty()) {
         ADD_FAILURE() << "Unexpected print dialog";
         return false;
@@ -138,6 +147,33 @@ bool ScriptedDialogs::print(const QString& title, const QPageLayout& page,
     printer.setPageLayout(page);
     print(printer);
     return true;
+}
+
+void ScriptedDialogs::printPreview(const QString& title,
+                                   const std::function<void(QPrinter&)>& paint) {
+    previews << title;
+    if (m_previewPaths.empty()) {
+        ADD_FAILURE() << "Unexpected print preview";
+        return;
+    }
+    // The preview's printer, writing to a file where Qt's preview draws on its pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_previewPaths.front());
+    m_previewPaths.pop_front();
+    paint(printer);
+}
+
+std::optional<dialogs::PageSetupChoice> ScriptedDialogs::pageSetup(
+    const dialogs::PageSetupChoice& current) {
+    pageSetups.push_back(current);
+    if (m_pageSetups.empty()) {
+        ADD_FAILURE() << "Unexpected Page Setup dialog";
+        return std::nullopt;
+    }
+    const std::optional<dialogs::PageSetupChoice> choice = m_pageSetups.front();
+    m_pageSetups.pop_front();
+    return choice;
 }
 
 } // namespace testsupport

@@ -65,6 +65,10 @@ public:
     void chooseNext(int button);
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
+    // The next Page Setup dialog answers this (nothing is Cancel).
+    void setUpPageNext(std::optional<dialogs::PageSetupChoice> choice);
+    // The next print preview paints its pages into a PDF file at this path.
+    void previewNextTo(const QString& pdfPath);
     // Runs while the next box is open, before it is answered (to look at the program's state).
     void onNextBox(std::function<void(const Box&)> hook);
 
@@ -78,8 +82,11 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    bool print(const QString& title, const QPageLayout& page,
+    bool print(const QString& title, const QPageLayout& page, int pageCount,
                const std::function<void(QPrinter&)>& print) override;
+    void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
+    std::optional<dialogs::PageSetupChoice>
+    pageSetup(const dialogs::PageSetupChoice& current) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -87,8 +94,11 @@ public:
     std::vector<OpenRequest> opens;
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
-    QStringList prints; // the titles of the print requests
-    QList<QPageLayout> printPages; // the page each print request shows
+    QStringList prints;                               // the titles of the print requests
+    QList<QPageLayout> printPages;                    // the page each print request shows
+    std::vector<int> printedPageCounts;               // the page count each print request offered
+    QStringList previews;                             // the titles of the print previews
+    std::vector<dialogs::PageSetupChoice> pageSetups; // the choice each Page Setup showed
 
 private:
     std::deque<int> m_answers;
@@ -98,6 +108,8 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
+    std::deque<QString> m_previewPaths;
+    std::deque<std::optional<dialogs::PageSetupChoice>> m_pageSetups;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 

@@ -1,6 +1,10 @@
 #include "ui/QtDialogs.h"
 
 #include "core/SettingsStore.h"
+#include "report/PagePainter.h"
+#include "report/SheetExport.h"
+#include "report/SheetPrinting.h"
+#include "workbook/automation/Engine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +17,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -286,9 +291,66 @@ TEST(QtDialogs, ThePrintDialogOpensWithThePageThatWillPrint) {
         printDialog->accept();
     });
     bool printedOnThePage = false;
-    EXPECT_TRUE(seam.print(QStringLiteral("Print"), page, [&](QPrinter& printer) {
+    EXPECT_TRUE(seam.print(QStringLiteral("Print"), page, 1, [&](QPrinter& printer) {
         printedOnThePage = isThePage(printer.pageLayout());
     }));
     EXPECT_TRUE(openedWithThePage);
     EXPECT_TRUE(printedOnThePage) << "the dialog keeps the page it was given";
+}
+
+// Page Setup opens at the current choice, its four lists reachable by their labels; OK answers
+// what is picked, Escape nothing. The wide title box opens showing its whole text.
+TEST(QtDialogs, PageSetupAnswersThePickedOptions) {
+    dialogs::QtDialogs seam;
+    whenOpen([](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Page Setup"));
+        const QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
+        ASSERT_EQ(lists.size(), 4);
+        EXPECT_EQ(lists[0]->currentText(), QStringLiteral("Pages"));
+        EXPECT_EQ(lists[1]->currentText(), QStringLiteral("As laid out"));
+        EXPECT_EQ(lists[2]->currentText(), QStringLiteral("Letter"));
+        EXPECT_EQ(lists[3]->currentText(), QStringLiteral("Landscape"));
+        EXPECT_EQ(lists[0]->itemText(2), QStringLiteral("Directory"));
+        lists[0]->setCurrentIndex(2);
+        lists[1]->setCurrentIndex(1);
+        lists[3]->setCurrentIndex(1);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(seam.pageSetup({1, 0, 1, 0}), std::optional(dialogs::PageSetupChoice{2, 1, 1, 1}));
+    whenOpen([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(seam.pageSetup({}), std::nullopt);
+}
+
+TEST(QtDialogs, TextInputIsWideEnoughForItsText) {
+    dialogs::QtDialogs seam;
+    const QString title = QStringLiteral("Our Organization's Telephone List");
+    whenOpen([&](QWidget& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(title));
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+    seam.textInput(QStringLiteral("Sheet Title"), QStringLiteral("Title:"), title);
+}
+
+// Qt's print preview shows every page the page painter draws on its printer.
+TEST(QtDialogs, PrintPreviewShowsThePaintedPages) {
+    const paperlayout::PaperSettings pages{paperlayout::Layout::Pages};
+    sheetexport::SheetContent content{{}, QStringLiteral("Title"), QStringLiteral("today")};
+    content.rows.resize(100);
+    const sheetexport::BuiltSheet built = sheetexport::buildSheet(sheet::Engine(), content, pages);
+    dialogs::QtDialogs seam;
+    int shown = -1;
+    whenOpen([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Print Preview"));
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(view, nullptr);
+        shown = view->pageCount();
+        qobject_cast<QDialog*>(&dialog)->reject();
+    });
+    seam.printPreview(QStringLiteral("Print Preview"), [&](QPrinter& printer) {
+        sheetprinting::printSheet(printer, built.sheet(), pages);
+    });
+    EXPECT_EQ(shown, paperlayout::PagePainter(built.sheet(), pages).pageCount());
+    EXPECT_GT(shown, 1);
 }
