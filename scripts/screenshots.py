@@ -7,8 +7,11 @@ Starts the program with a fresh home folder whose store holds the list (the refe
 "rows" and "last_updated"), under a small window manager, and writes into DOCS:
   main-window.png   the main window with the list;
   preview.png       the preview of its sheet, after "Start Creating Template";
-  printed-page.png  the page "Print..." prints: the first page of the PDF that
-                    "--export list.pdf" writes for the same store, rendered by pdftoppm.
+  printed-page.png, printed-pages.png, printed-directory.png
+                    the first page "Print..." prints in each paper layout ("One page",
+                    "Pages", "Directory"): the first page of the PDF that
+                    "--export list.pdf --layout ..." writes for the same store, rendered by
+                    pdftoppm.
 Each window is taken without the desktop round it. scripts/screenshots.sh runs this under
 xvfb-run.
 """
@@ -87,13 +90,20 @@ def windows(desktop, docs):
     desktop.wait_exit(program, "the program to end with its preview")
 
 
-def printed_page(desktop, docs):
-    pdf = os.path.join(desktop.root, "list.pdf")
+# The first page of each paper layout, as "--export list.pdf" writes it for the same store.
+PAPER_LAYOUTS = (("one-page", "printed-page"), ("pages", "printed-pages"),
+                 ("directory", "printed-directory"))
+
+
+def printed_pages(desktop, docs):
     env = desktop.env()
     del env["QT_QPA_PLATFORM"]
-    subprocess.run([desktop.program, "--export", pdf], env=env, check=True, timeout=60)
-    subprocess.run(["pdftoppm", "-png", "-r", PAGE_DPI, "-f", "1", "-l", "1", "-singlefile",
-                    pdf, os.path.join(docs, "printed-page")], check=True, timeout=60)
+    for layout, picture in PAPER_LAYOUTS:
+        pdf = os.path.join(desktop.root, picture + ".pdf")
+        subprocess.run([desktop.program, "--export", pdf, "--layout", layout], env=env,
+                       check=True, timeout=60)
+        subprocess.run(["pdftoppm", "-png", "-r", PAGE_DPI, "-f", "1", "-l", "1", "-singlefile",
+                        pdf, os.path.join(docs, picture)], check=True, timeout=60)
 
 
 def main():
@@ -114,14 +124,14 @@ def main():
             with open(desktop.store, "w", encoding="utf-8") as f:
                 f.write(store_text(sample["rows"], sample["last_updated"]))
             windows(desktop, docs)
-            printed_page(desktop, docs)
+            printed_pages(desktop, docs)
         except e2e.Failure as failure:
             print("screenshots: %s" % failure, file=sys.stderr)
             return 1
         finally:
             desktop.stop()
-    for name in ("main-window.png", "preview.png", "printed-page.png"):
-        print(os.path.join(docs, name))
+    for name in ["main-window", "preview"] + [picture for _, picture in PAPER_LAYOUTS]:
+        print(os.path.join(docs, name + ".png"))
     return 0
 
 
