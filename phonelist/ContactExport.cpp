@@ -8,7 +8,8 @@ namespace {
 bool needsCsvQuotes(const QString& text) {
     if (text.isEmpty())
         return false;
-    if (text.front().isSpace() || text.back().isSpace())
+    // A record starting with U+FEFF would look like a byte-order mark, which readers drop.
+    if (text.front().isSpace() || text.back().isSpace() || text.front() == QChar(0xFEFF))
         return true;
     for (const QChar c : text)
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n' || c == u'\t' || c == u';')

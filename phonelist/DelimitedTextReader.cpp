@@ -1,16 +1,21 @@
 #include "phonelist/DelimitedTextReader.h"
 
 #include "phonelist/AddressBookError.h"
+#include "phonelist/RecordSet.h"
 #include "phonelist/TextDecoding.h"
+#include "phonelist/TextLines.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace phonelist {
 namespace {
@@ -23,79 +28,153 @@ struct Record {
 };
 
 constexpr int kDetectionRecords = 10;
+constexpr int kDetectionLines = 10000;
 
-// RFC 4180 records: fields split at the delimiter, quoted fields holding delimiters, doubled
-// quotes and line breaks, records ending at LF or CR LF. Stops after maxRecords (-1: all).
-// An unterminated quote fails when strict, else ends the last record.
-QList<Record> parseRecords(const QString& text, QChar delimiter, int maxRecords, bool strict) {
-    QList<Record> records;
-    const qsizetype size = text.size();
-    qsizetype pos = 0;
-    int line = 1;
-    while (pos < size && (maxRecords < 0 || records.size() < maxRecords)) {
-        Record record;
-        record.line = line;
+enum class Decoding { Utf8, Windows1252 };
+
+QString tooLongReason() {
+    return QStringLiteral("the line is longer than any record a contact keeps (%1 MB)")
+        .arg(TextLines::kMaxLineBytes / (1024 * 1024));
+}
+
+// The file's encoding, read through once: by its byte-order mark, else UTF-8 when every line
+// is valid UTF-8, else Windows-1252.
+Decoding chooseDecoding(TextLines& lines) {
+    int invalidUtf8 = 0;
+    int undefinedWindows1252 = 0;
+    TextLines::Line line;
+    while (lines.next(line)) {
+        if (line.cut)
+            throw AddressBookError(line.number, tooLongReason());
+        if (invalidUtf8 == 0 && textdecoding::invalidUtf8Offset(line.bytes) >= 0)
+            invalidUtf8 = line.number;
+        if (undefinedWindows1252 == 0 && textdecoding::undefinedWindows1252Offset(line.bytes) >= 0)
+            undefinedWindows1252 = line.number;
+    }
+    if (lines.fromUtf16() || lines.hadUtf8Mark()) {
+        if (invalidUtf8 != 0)
+            throw AddressBookError(invalidUtf8, textdecoding::notTextReason());
+        return Decoding::Utf8;
+    }
+    if (invalidUtf8 == 0)
+        return Decoding::Utf8;
+    if (undefinedWindows1252 != 0)
+        throw AddressBookError(undefinedWindows1252, textdecoding::notTextReason());
+    return Decoding::Windows1252;
+}
+
+// RFC 4180 records, one at a time: fields split at the delimiter, quoted fields holding
+// delimiters, doubled quotes and line breaks (each kept as LF). A field keeps at most one
+// character more than a cell holds, so that an overlong one is still told. An unterminated
+// quote fails when strict, else ends the last record.
+class RecordReader {
+public:
+    RecordReader(TextLines& lines, Decoding decoding, QChar delimiter, bool strict)
+        : m_lines(lines), m_decoding(decoding), m_delimiter(delimiter), m_strict(strict) {}
+
+    bool next(Record& record) {
+        record = Record{};
+        TextLines::Line line;
+        if (!m_lines.next(line))
+            return false;
+        TextLines::dropByteOrderMark(line);
+        record.line = line.number;
         QString field;
-        bool ended = false;
-        while (!ended) {
-            bool crPending = false; // a CR read outside quotes, dropped when LF follows
-            if (pos < size && text[pos] == u'"') {
-                const int openLine = line;
-                ++pos;
-                bool closed = false;
-                while (pos < size) {
-                    const QChar c = text[pos];
-                    if (c == u'"') {
-                        if (pos + 1 < size && text[pos + 1] == u'"') {
-                            field.append(c);
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        closed = true;
-                        break;
+        bool inQuotes = false;
+        bool fieldStart = true;
+        int openLine = 0;
+        for (;;) {
+            const QString text = decoded(line.bytes);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (inQuotes) {
+                    if (c != u'"') {
+                        append(field, c);
+                    } else if (i + 1 < text.size() && text[i + 1] == u'"') {
+                        append(field, c);
+                        ++i;
+                    } else {
+                        inQuotes = false;
                     }
-                    if (c == u'\n')
-                        ++line;
-                    field.append(c);
-                    ++pos;
+                } else if (fieldStart && c == u'"') {
+                    inQuotes = true;
+                    openLine = line.number;
+                    fieldStart = false;
+                } else if (c == m_delimiter) {
+                    record.fields.append(std::exchange(field, QString()));
+                    fieldStart = true;
+                } else {
+                    append(field, c);
+                    fieldStart = false;
                 }
-                if (!closed && strict)
+            }
+            if (!inQuotes)
+                break;
+            if (!m_lines.next(line)) {
+                if (m_strict)
                     throw AddressBookError(
                         openLine,
                         QStringLiteral("the quoted field that begins on this line is not closed"));
+                break;
             }
-            // Unquoted text, or what follows a closing quote, runs to the delimiter or the
-            // end of the line, as written.
-            while (pos < size) {
-                const QChar c = text[pos];
-                if (c == delimiter) {
-                    ++pos;
-                    break;
-                }
-                if (c == u'\n') {
-                    if (crPending)
-                        field.chop(1);
-                    ++pos;
-                    ++line;
-                    ended = true;
-                    break;
-                }
-                crPending = c == u'\r';
-                field.append(c);
-                ++pos;
-            }
-            if (pos >= size && !ended) {
-                if (crPending)
-                    field.chop(1);
-                ended = true;
-            }
-            record.fields.append(field);
-            field.clear();
+            if (line.cut)
+                throw AddressBookError(line.number, tooLongReason());
+            append(field, u'\n');
         }
-        records.append(record);
+        record.fields.append(field);
+        return true;
     }
-    return records;
+
+private:
+    QString decoded(const QByteArray& bytes) const {
+        return m_decoding == Decoding::Utf8 ? textdecoding::fromUtf8Exactly(bytes)
+                                            : textdecoding::fromWindows1252(bytes);
+    }
+
+    static void append(QString& field, QChar c) {
+        if (field.size() <= RecordSet::kMaxTextLength)
+            field.append(c);
+    }
+
+    TextLines& m_lines;
+    Decoding m_decoding;
+    QChar m_delimiter;
+    bool m_strict;
+};
+
+// Tab, semicolon or comma, told from the first records (see detectDelimiter).
+QChar delimiterOf(TextLines& lines, Decoding decoding) {
+    const QChar candidates[] = {u'\t', u';', u','};
+    QChar best;
+    qsizetype bestCount = 1;
+    QChar fallback = u',';
+    qsizetype fallbackCount = 1;
+    for (const QChar delimiter : candidates) {
+        lines.restart();
+        RecordReader reader(lines, decoding, delimiter, false);
+        QList<Record> records;
+        Record record;
+        while (records.size() < kDetectionRecords && reader.next(record)) {
+            if (!record.isBlank())
+                records.append(record);
+            if (record.line > kDetectionLines)
+                break;
+        }
+        if (records.isEmpty())
+            continue;
+        const qsizetype count = records.first().fields.size();
+        const bool same = std::all_of(records.begin(), records.end(),
+                                      [&](const Record& r) { return r.fields.size() == count; });
+        if (same && count > bestCount) {
+            best = delimiter;
+            bestCount = count;
+        }
+        if (count > fallbackCount) {
+            fallback = delimiter;
+            fallbackCount = count;
+        }
+    }
+    return best.isNull() ? fallback : best;
 }
 
 QString key(const QString& header) {
@@ -259,55 +338,58 @@ ContactRow mapRecord(const HeaderMap& map, const Record& record) {
 } // namespace
 
 QChar detectDelimiter(const QString& text) {
-    const QChar candidates[] = {u'\t', u';', u','};
-    QChar best;
-    qsizetype bestCount = 1;
-    QChar fallback = u',';
-    qsizetype fallbackCount = 1;
-    for (const QChar delimiter : candidates) {
-        QList<Record> records = parseRecords(text, delimiter, kDetectionRecords, false);
-        records.removeIf([](const Record& record) { return record.isBlank(); });
-        if (records.isEmpty())
-            continue;
-        const qsizetype count = records.first().fields.size();
-        const bool same = std::all_of(records.begin(), records.end(),
-                                      [&](const Record& r) { return r.fields.size() == count; });
-        if (same && count > bestCount) {
-            best = delimiter;
-            bestCount = count;
-        }
-        if (count > fallbackCount) {
-            fallback = delimiter;
-            fallbackCount = count;
-        }
-    }
-    return best.isNull() ? fallback : best;
+    QBuffer buffer;
+    buffer.setData(text.toUtf8());
+    buffer.open(QIODevice::ReadOnly);
+    TextLines lines(buffer);
+    return delimiterOf(lines, Decoding::Utf8);
 }
 
-ContactRows readDelimitedText(const QByteArray& data) {
-    const QString text = textdecoding::decodeTextFile(data);
-    const QList<Record> records = parseRecords(text, detectDelimiter(text), -1, true);
+ContactRows readDelimitedText(QIODevice& device) {
+    TextLines lines(device);
+    const Decoding decoding = chooseDecoding(lines);
+    const QChar delimiter = delimiterOf(lines, decoding);
+    lines.restart();
+    RecordReader reader(lines, decoding, delimiter, true);
     ContactRows rows;
-    if (records.isEmpty())
+    Record record;
+    if (!reader.next(record))
         return rows;
-    const bool header = isHeader(records.first());
-    if (!header) {
-        for (const Record& record : records) {
+    const bool header = isHeader(record);
+    const HeaderMap map(header ? record.fields : QStringList(), isOwnHeader(record));
+    auto keep = [&rows](const Record& from, const ContactRow& row) {
+        if (isEmptyContact(row))
+            return;
+        for (const QString& text : row)
+            if (text.size() > RecordSet::kMaxTextLength)
+                throw AddressBookError(from.line,
+                                       QStringLiteral("a field holds more than the %1 characters "
+                                                      "a cell can hold")
+                                           .arg(QLocale().toString(RecordSet::kMaxTextLength)));
+        if (rows.size() == kMaxRows)
+            throw AddressBookError::tooManyContacts(from.line);
+        rows.append(row);
+    };
+    if (header && !reader.next(record))
+        return rows;
+    do {
+        if (header) {
+            keep(record, mapRecord(map, record));
+        } else {
             ContactRow row;
             for (int c = 0; c < kColumnCount && c < record.fields.size(); ++c)
                 row[c] = record.fields[c];
-            if (!isEmptyContact(row))
-                rows.append(row);
+            keep(record, row);
         }
-        return rows;
-    }
-    const HeaderMap map(records.first().fields, isOwnHeader(records.first()));
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const ContactRow row = mapRecord(map, records[i]);
-        if (!isEmptyContact(row))
-            rows.append(row);
-    }
+    } while (reader.next(record));
     return rows;
+}
+
+ContactRows readDelimitedText(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return readDelimitedText(buffer);
 }
 
 } // namespace phonelist

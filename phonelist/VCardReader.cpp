@@ -2,7 +2,9 @@
 
 #include "phonelist/AddressBookError.h"
 #include "phonelist/TextDecoding.h"
+#include "phonelist/TextLines.h"
 
+#include <QBuffer>
 #include <QList>
 
 #include <cctype>
@@ -171,60 +173,100 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
     return bytes;
 }
 
-// The physical lines joined into logical ones: a line that starts with a blank or a tab
-// continues the one before, and a quoted-printable value ending in "=" goes on on the next
-// line (a soft line break).
-struct LogicalLine {
-    int line;
-    QByteArray text;
-    // Whether the value is quoted-printable, known once the colon that ends the name and
-    // parameters has been read; the scan goes on where it stopped, so that long folded lines
-    // are looked at once.
-    int quotedPrintable = -1;
-    qsizetype scanned = 0;
-    bool inQuotes = false;
+// The properties the list is made from; every other one (a photo, a sound, notes) is passed
+// over without keeping its value, so that a card's size costs nothing.
+bool isUsedProperty(const QByteArray& name) {
+    static const QByteArray kUsed[] = {"BEGIN", "END", "VERSION", "AGENT", "N",      "FN",
+                                       "ORG",   "TEL", "ADR",     "EMAIL", "RELATED"};
+    for (const QByteArray& used : kUsed)
+        if (name == used)
+            return true;
+    return false;
+}
 
-    bool isQuotedPrintable() {
-        for (; quotedPrintable < 0 && scanned < text.size(); ++scanned) {
-            if (text[scanned] == '"') {
-                inQuotes = !inQuotes;
-            } else if (text[scanned] == ':' && !inQuotes) {
-                const std::optional<ContentLine> content =
-                    parseContentLine(text.left(scanned + 1), line);
-                quotedPrintable = content && content->parameters.encoding == "QUOTED-PRINTABLE";
-            }
-        }
-        return quotedPrintable == 1;
-    }
+// A property as one line: a physical line that starts with a blank or a tab continues the one
+// before, and a quoted-printable value ending in "=" goes on on the next line (a soft line
+// break).
+struct LogicalLine {
+    int line = 0;
+    QByteArray text;  // the whole line of a used property; only up to the colon of another
+    bool used = true; // told once the colon that ends the name and parameters is read
+    bool tooLong = false;
 };
 
-QList<LogicalLine> logicalLines(const QByteArray& bytes) {
-    QList<LogicalLine> lines;
-    bool softBreak = false;
-    int number = 0;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray physical = bytes.mid(start, end - start);
-        start = end + 1;
-        ++number;
-        if (physical.endsWith('\r'))
-            physical.chop(1);
-        if (softBreak) {
-            lines.last().text.chop(1);
-            lines.last().text.append(physical);
-        } else if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-            lines.last().text.append(physical.mid(1));
-        } else {
-            lines.append({number, physical});
+class LogicalLines {
+public:
+    explicit LogicalLines(TextLines& lines) : m_lines(lines) {}
+
+    bool next(LogicalLine& logical) {
+        if (!m_haveAhead && !m_lines.next(m_ahead))
+            return false;
+        m_haveAhead = false;
+        TextLines::dropByteOrderMark(m_ahead);
+        logical = LogicalLine{m_ahead.number, std::move(m_ahead.bytes), true, m_ahead.cut};
+        Head head;
+        examine(logical, head);
+        char last = m_ahead.lastByte;
+        TextLines::Line physical;
+        while (m_lines.next(physical)) {
+            const bool softBreak = head.quotedPrintable && last == '=';
+            QByteArrayView part(physical.bytes);
+            if (!softBreak) {
+                if (!physical.bytes.startsWith(' ') && !physical.bytes.startsWith('\t')) {
+                    m_ahead = std::move(physical);
+                    m_haveAhead = true;
+                    break;
+                }
+                part = part.sliced(1);
+            } else if (logical.used) {
+                logical.text.chop(1);
+            }
+            if (!physical.bytes.isEmpty())
+                last = physical.lastByte;
+            logical.tooLong = logical.tooLong || physical.cut;
+            if (logical.used || head.colon < 0) {
+                if (logical.text.size() + part.size() > TextLines::kMaxLineBytes)
+                    logical.tooLong = true;
+                else
+                    logical.text.append(part);
+            }
+            examine(logical, head);
         }
-        LogicalLine& current = lines.last();
-        softBreak = current.text.endsWith('=') && current.isQuotedPrintable();
+        return true;
     }
-    return lines;
-}
+
+private:
+    struct Head {
+        qsizetype colon = -1;
+        qsizetype scanned = 0;
+        bool inQuotes = false;
+        bool quotedPrintable = false;
+    };
+
+    // Looks for the colon ending the name and parameters where the last look stopped, so a
+    // long head is read once; then tells whether the property is used and quoted-printable.
+    static void examine(LogicalLine& logical, Head& head) {
+        const QByteArray& text = logical.text;
+        for (; head.colon < 0 && head.scanned < text.size(); ++head.scanned) {
+            if (text[head.scanned] == '"') {
+                head.inQuotes = !head.inQuotes;
+            } else if (text[head.scanned] == ':' && !head.inQuotes) {
+                head.colon = head.scanned;
+                const std::optional<ContentLine> content =
+                    parseContentLine(text.left(head.colon + 1), logical.line);
+                head.quotedPrintable =
+                    content && content->parameters.encoding == "QUOTED-PRINTABLE";
+                logical.used = !content || isUsedProperty(content->name);
+                if (!logical.used)
+                    logical.text.truncate(head.colon + 1);
+            }
+        }
+    }
+
+    TextLines& m_lines;
+    TextLines::Line m_ahead;
+    bool m_haveAhead = false;
+};
 
 class CardMapper {
 public:
@@ -319,7 +361,8 @@ private:
                 text.append(c);
             }
         }
-        return text;
+        // A CR the escapes or the encoding brought in ends a line as the list's LF does.
+        return textdecoding::withLfLineBreaks(text);
     }
 
     template <typename Usable> const ContentLine* preferred(const char* name, Usable usable) const {
@@ -458,18 +501,27 @@ bool isCardMarker(const ContentLine& line, const char* name) {
 
 } // namespace
 
-ContactRows readVCards(const QByteArray& data) {
-    const textdecoding::FileBytes file = textdecoding::withoutByteOrderMark(data);
-    textdecoding::requireNoNulBytes(file.bytes);
+ContactRows readVCards(QIODevice& device) {
+    TextLines physical(device);
+    LogicalLines lines(physical);
     ContactRows rows;
     QList<ContentLine> properties;
     int depth = 0;
     int cardLine = 0;
     bool afterEmptyAgent = false;
-    for (const LogicalLine& logical : logicalLines(file.bytes)) {
+    LogicalLine logical;
+    while (lines.next(logical)) {
         if (isBlank(logical.text))
             continue;
         const std::optional<ContentLine> content = parseContentLine(logical.text, logical.line);
+        if (depth == 0 && !(content && isCardMarker(*content, "BEGIN")))
+            throw AddressBookError(logical.line,
+                                   QStringLiteral("this text stands outside any card"));
+        if (logical.used && logical.tooLong)
+            throw AddressBookError(logical.line,
+                                   QStringLiteral("the line is longer than any field a contact "
+                                                  "keeps (%1 MB)")
+                                       .arg(TextLines::kMaxLineBytes / (1024 * 1024)));
         if (!content)
             continue;
         if (isCardMarker(*content, "BEGIN")) {
@@ -482,11 +534,14 @@ ContactRows readVCards(const QByteArray& data) {
             ++depth;
         } else if (isCardMarker(*content, "END")) {
             if (depth > 0 && --depth == 0) {
-                const ContactRow row = CardMapper(properties, file.fromUtf16).row();
-                if (!isEmptyContact(row))
+                const ContactRow row = CardMapper(properties, physical.fromUtf16()).row();
+                if (!isEmptyContact(row)) {
+                    if (rows.size() == kMaxRows)
+                        throw AddressBookError::tooManyContacts(cardLine);
                     rows.append(row);
+                }
             }
-        } else if (depth == 1) {
+        } else if (depth == 1 && logical.used) {
             properties.append(*content);
         }
         // A 2.1 agent is a whole card nested in this one, starting on the next line.
@@ -496,6 +551,13 @@ ContactRows readVCards(const QByteArray& data) {
         throw AddressBookError(
             cardLine, QStringLiteral("the card that begins on this line has no END:VCARD"));
     return rows;
+}
+
+ContactRows readVCards(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return readVCards(buffer);
 }
 
 } // namespace phonelist

@@ -7,6 +7,7 @@
 #include "core/SingleInstance.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -415,6 +418,35 @@ INSTANTIATE_TEST_SUITE_P(
              {"Müller", "Jürgen", "", "Line one\nline two", "", "", "", ""},
              {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineProgram, MoreContactsThanASheetHoldsAreRefusedBeforeAnySheetIsBuilt) {
+    storeList(generationfixture::emptyRows(1));
+    const QString input = path(QStringLiteral("many.csv"));
+    QByteArray content = "Last Name,First Name\n";
+    for (int i = 0; i <= phonelist::kMaxRows; ++i)
+        content += "Name" + QByteArray::number(i) + ",x\n";
+    safefile::writeReplacing(input, content);
+    const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                   path(QStringLiteral("out.xls"))});
+    expectOneLineFailure(finished, 1,
+                         QStringLiteral("more than 65,532 contacts, the most a sheet can hold"));
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("line 65534"))) << finished.err.toStdString();
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("many.csv")));
+}
+
+TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
+    storeList(generationfixture::emptyRows(1));
+    const QString pipe = path(QStringLiteral("contacts.vcf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const auto& [input, kind] :
+         {std::pair{pipe, QStringLiteral("a named pipe")},
+          std::pair{QStringLiteral("/dev/zero"), QStringLiteral("a device")}}) {
+        const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                       path(QStringLiteral("out.xls"))});
+        expectOneLineFailure(finished, 1, QStringLiteral("\"%1\": it is %2").arg(input, kind));
+        EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("contacts.vcf")));
+    }
+}
 
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
     storeList(generationfixture::emptyRows(1));

@@ -43,15 +43,25 @@ ContactRows awkwardRows() {
     return rows;
 }
 
+// The rows as an import gives them back: every line break as the list's own (LF).
+ContactRows asImported(ContactRows rows) {
+    for (ContactRow& row : rows)
+        for (QString& text : row)
+            text = QString(text)
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                       .replace(u'\r', u'\n');
+    return rows;
+}
+
 TEST(ContactExport, CsvRoundTripGivesTheSameRows) {
     const ContactRows rows = awkwardRows();
-    EXPECT_EQ(readAddressBook(contactsAsCsv(rows)), rows);
+    EXPECT_EQ(readAddressBook(contactsAsCsv(rows)), asImported(rows));
 }
 
 TEST(ContactExport, VCardRoundTripGivesTheSameRows) {
     const ContactRows rows = awkwardRows();
     const QByteArray card = contactsAsVCard(rows);
-    EXPECT_EQ(readAddressBook(card), rows);
+    EXPECT_EQ(readAddressBook(card), asImported(rows));
     // Other readers end a line at any CR and stumble on control characters: the file holds
     // CR only before LF, and no control character but tab.
     for (qsizetype i = 0; i < card.size(); ++i) {
@@ -82,8 +92,8 @@ TEST(ContactExport, TableRowsRoundTripThroughFiles) {
     QTemporaryDir folder;
     exportContactsAsCsv(folder.filePath("list.csv"), exported);
     exportContactsAsVCard(folder.filePath("list.vcf"), exported);
-    EXPECT_EQ(importAddressBook(folder.filePath("list.csv")), rows);
-    EXPECT_EQ(importAddressBook(folder.filePath("list.vcf")), rows);
+    EXPECT_EQ(importAddressBook(folder.filePath("list.csv")), asImported(rows));
+    EXPECT_EQ(importAddressBook(folder.filePath("list.vcf")), asImported(rows));
 }
 
 TEST(ContactExport, CsvHasTheCaptionsAndQuotesOnlyWhereNeeded) {
@@ -129,7 +139,7 @@ TEST(ContactExport, VCardLinesAreFoldedWithinSeventyFiveOctets) {
         }
     }
     EXPECT_GT(folds, 8);
-    EXPECT_EQ(readAddressBook(card), rows);
+    EXPECT_EQ(readAddressBook(card), asImported(rows));
 }
 
 TEST(ContactExport, ReplacesAPlantedLinkWithoutFollowingIt) {

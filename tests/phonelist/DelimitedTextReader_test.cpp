@@ -57,8 +57,7 @@ const TextCase kCases[] = {
     {"QuotingAsRfc4180",
      "Last Name,First Name,Address\r\n\"Smith, \"\"Jr\"\"\",\"\",\"Main St\r\n2\nTown\"\r\n"
      "\"a\"b,c\"d\",x\r\n",
-     {contact({"Smith, \"Jr\"", "", "", "Main St\r\n2\nTown"}),
-      contact({"ab", "c\"d\"", "", "x"})}},
+     {contact({"Smith, \"Jr\"", "", "", "Main St\n2\nTown"}), contact({"ab", "c\"d\"", "", "x"})}},
     {"LastLineWithoutLineEnd", "Last Name,First Name\nSmith,Anna", {contact({"Smith", "Anna"})}},
     {"HeaderInAnyCaseWithBlanks",
      "  LAST NAME ,first name\t\n Smith , Anna\n",
@@ -108,6 +107,21 @@ const TextCase kCases[] = {
      "0123,+44 20, 12/05 ,=SUM(A1),@x,%20,\\n,\"  \"\n",
      {contact({"0123", "+44 20", " 12/05 ", "=SUM(A1)", "@x", "%20", "\\n", "  "})}},
     {"Empty", "", {}},
+    {"LoneCarriageReturnEndsARecord",
+     "Carter,Joe\rEvans,Mark",
+     {contact({"Carter", "Joe"}), contact({"Evans", "Mark"})}},
+    {"AllThreeLineEnds",
+     "Last Name,First Name\rA,1\nB,2\r\nC,3\r\n",
+     {contact({"A", "1"}), contact({"B", "2"}), contact({"C", "3"})}},
+    {"QuotedLineBreaksOfEveryKindBecomeLineFeeds",
+     "Last Name,Address\r\"A\",\"x\ry\r\nz\"\r",
+     {contact({"A", "", "", "x\ny\nz"})}},
+    {"ByteOrderMarkAtAnyLinesStartIgnored",
+     "\xef\xbb\xbfLast Name,First Name\n\xef\xbb\xbfSmith,Anna\n",
+     {contact({"Smith", "Anna"})}},
+    {"OverlongFieldOfAnIgnoredColumn",
+     "Last Name,First Name,Notes\nA,B," + QByteArray(40000, 'n') + "\n",
+     {contact({"A", "B"})}},
 };
 
 INSTANTIATE_TEST_SUITE_P(DelimitedTextReader, DelimitedCases, ::testing::ValuesIn(kCases),
@@ -219,6 +233,11 @@ const BadText kBadTexts[] = {
                 8),
      2},
     {"OddUtf16Length", QByteArray("\xfe\xff\0a\0\n\0", 7), 2},
+    {"UnterminatedQuoteLinesEndingInCr", "Last Name,First Name\rA,B\r\"C,D\r", 3},
+    {"FieldLongerThanACell",
+     "Last Name,First Name\nA,B\n\"" + QByteArray(20000, 'x') + "\n" + QByteArray(20000, 'x') +
+         "\",y\n",
+     3},
     {"NulCharacterInUtf16",
      QByteArray("\xff\xfe"
                 "a\0\n\0\0\0",

@@ -59,7 +59,27 @@ const CardCase kCards[] = {
      contact({QString::fromUtf8("M\xc3\xbcller"), QString::fromUtf8("J\xc3\xb6rg")})},
     {"QuotedPrintableBareWordAndLineBreak",
      card("2.1", "ADR;HOME;QUOTED-PRINTABLE:;;Main St=0D=0A=\r\n2;Town;;;\r\n"),
-     contact({"", "", "", "Main St\r\n2, Town"})},
+     contact({"", "", "", "Main St\n2, Town"})},
+    {"LoneCarriageReturnInAValueBecomesALineFeed",
+     card("2.1", "N;QUOTED-PRINTABLE:One=0DTwo=0A=0D=0AThree;x\r\n"),
+     contact({"One\nTwo\n\nThree", "x"})},
+    {"LoneCarriageReturnsEndLines",
+     "BEGIN:VCARD\rVERSION:3.0\rN:Smith;Anna\rTEL;TYPE=home:1\rEND:VCARD\r",
+     contact({"Smith", "Anna", "", "", "1"})},
+    {"MixedLineEndsAndFoldingAfterACarriageReturn",
+     "BEGIN:VCARD\r\nVERSION:3.0\nN:Smi\r th;Anna\rEND:VCARD", contact({"Smith", "Anna"})},
+    {"ByteOrderMarkAtAnyLinesStartIgnored",
+     "\xef\xbb\xbf"
+     "BEGIN:VCARD\r\n\xef\xbb\xbf"
+     "N:A;B\r\nEND:VCARD\r\n",
+     contact({"A", "B"})},
+    {"PhotoPassedOver",
+     card("3.0", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray(5000, 'A') + "\r\n " +
+                     QByteArray(70, 'B') + "\r\n " + QByteArray(70, 'C') + "\r\nN:After;Photo\r\n"),
+     contact({"After", "Photo"})},
+    {"QuotedPrintableNoteWithSoftBreaksPassedOver",
+     card("2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nN:not a name=\r\nb\r\nN:Real;One\r\n"),
+     contact({"Real", "One"})},
     {"QuotedPrintableKeepsAStrayEquals", card("2.1", "N;QUOTED-PRINTABLE:a=3Db=zz;x\r\n"),
      contact({"a=b=zz", "x"})},
     {"CharsetIso88591", card("2.1", "N;CHARSET=ISO-8859-1:M\xfcller;J\xf6rg\r\n"),
@@ -151,6 +171,13 @@ TEST(VCardReader, ReadsSeveralCardsAndSkipsEmptyOnes) {
     EXPECT_EQ(rows[1], contact({"Two", "2"}));
 }
 
+TEST(VCardReader, AByteOrderMarkBeforeALaterCardKeepsTheCard) {
+    const QByteArray file =
+        card("3.0", "N:One;1\r\n") + "\xef\xbb\xbf" + card("3.0", "N:Two;2\r\n");
+    EXPECT_EQ(phonelist::readVCards(file),
+              (ContactRows{contact({"One", "1"}), contact({"Two", "2"})}));
+}
+
 struct BadCase {
     const char* name;
     QByteArray file;
@@ -180,6 +207,10 @@ const BadCase kBadCards[] = {
     {"NulBytes", QByteArray("BEGIN:VCARD\nN:A\nFN:x\0y\nEND:VCARD\n", 30), 3},
     {"NotTextInItsCharset", "BEGIN:VCARD\nVERSION:3.0\nN;CHARSET=UTF-8:\xff\xfe;\nEND:VCARD\n", 3},
     {"NotTextInAnyEncoding", "BEGIN:VCARD\nVERSION:3.0\n\nEMAIL:\x81\x8d\nEND:VCARD\n", 4},
+    {"TextBeforeTheFirstCard", "Contacts\nBEGIN:VCARD\nN:A\nEND:VCARD\n", 1},
+    {"TextBetweenCards", "BEGIN:VCARD\nN:A\nEND:VCARD\nstray\nBEGIN:VCARD\nN:B\nEND:VCARD\n", 4},
+    {"PropertyAfterTheLastCardLinesEndingInCr", "BEGIN:VCARD\rN:A\rEND:VCARD\r\rTEL:1\r", 5},
+    {"EndWithoutABegin", "\r\nEND:VCARD\r\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(VCardReader, BadVCards, ::testing::ValuesIn(kBadCards),

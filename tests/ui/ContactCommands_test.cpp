@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using phonelist::RowKey;
 
 // "Import..." and "Export..." of the main window, answered through the scripted seam.
@@ -280,6 +282,20 @@ TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImpo
         EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
     }
     EXPECT_TRUE(dialogs.choices.empty());
+}
+
+TEST_F(ContactCommandsTest, APipeNamedInTheDialogIsRefusedAtOnce) {
+    start({"Abbott"});
+    const QString pipe = folder.filePath(QStringLiteral("people.vcf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    runImport(pipe); // would wait for a writer for ever if the pipe were opened to be read
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Cannot import \"%1\": it is a named pipe, not a file; only regular "
+                             "files can be imported.\r\nNothing was imported.")
+                  .arg(pipe));
+    EXPECT_TRUE(dialogs.choices.empty());
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
 }
 
 TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChanges) {
