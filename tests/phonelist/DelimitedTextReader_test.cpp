@@ -119,6 +119,55 @@ const TextCase kCases[] = {
     {"ByteOrderMarkAtAnyLinesStartIgnored",
      "\xef\xbb\xbfLast Name,First Name\n\xef\xbb\xbfSmith,Anna\n",
      {contact({"Smith", "Anna"})}},
+    {"PhoneLabelsAndTypes",
+     "Given Name,Family Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+     "Phone 3 - Label,Phone 3 - Value,Phone 4 - Type,Phone 4 - Value,Phone 5 - Label,"
+     "Phone 5 - Value\n"
+     "Anna,Smith,Main,111,* Mobile,222,Home Fax,333,Google Voice,444,Work,555\n",
+     {contact({"Smith", "Anna", "", "", "111", "555", "222"})}},
+    {"PhoneOfAnyOtherLabelFillsTheFirstFreeKind",
+     "Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Phone 3 - Type,"
+     "Phone 3 - Value\nA,Other,1 ::: 9,Home,2,Pager,3\n",
+     {contact({"A", "", "", "", "2", "1"})}},
+    {"StructuredAddressLabelledHomeWins",
+     "Name,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - City,"
+     "Address 2 - Label,Address 2 - Street,Address 2 - City,Address 2 - Postal Code\n"
+     "A,Work,,1 Work St,Worktown,* Home,2 Home St,Hometown,H1\n",
+     {contact({"A", "", "", "2 Home St, Hometown, H1"})}},
+    {"StructuredAddressInItsOrderWhenNoneIsHome",
+     "Name,Address 1 - Country,Address 1 - Postal Code,Address 1 - Region,Address 1 - City,"
+     "Address 1 - Street,Address 1 - Extended Address,Address 1 - PO Box,Address 1 - Type\n"
+     "A,Land,12345,Region,Town,Main St,Apt 2,PO 1,Other\n",
+     {contact({"A", "", "", "PO 1, Apt 2, Main St, Town, Region, 12345, Land"})}},
+    {"FormattedAddressWinsOverItsParts",
+     "Name,Address 1 - Formatted,Address 1 - Street\nA,\"1 Main St\nTown\",Main St\n",
+     {contact({"A", "", "", "1 Main St\nTown"})}},
+    {"StreetInHomeAddress",
+     "First Name,Last Name,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+     "Home Country\nAnna,Smith,1 Main St,Flat 2,Town,ST,12345,Land\nBob,Jones,,,Town,,,\n",
+     {contact({"Smith", "Anna", "", "1 Main St, Flat 2, Town, ST, 12345, Land"}),
+      contact({"Jones", "Bob", "", "Town"})}},
+    {"StreetInHomeAddressWithPostalCodeAndCountryRegion",
+     "Last Name,Home Address,Home Postal Code,Home Country/Region\nSmith,1 Main St,AB1,UK\n",
+     {contact({"Smith", "", "", "1 Main St, AB1, UK"})}},
+    {"RelationsGiveSpouseThenChildren",
+     "Name,Relation 1 - Type,Relation 1 - Value,Relation 2 - Label,Relation 2 - Value,"
+     "Relation 3 - Type,Relation 3 - Value,Relation 4 - Label,Relation 4 - Value,"
+     "Relation 5 - Type,Relation 5 - Value\n"
+     "A,Son,Tom,Wife,Eva,Friend,Al,Daughter,Mia,Domestic Partner,Kim\n",
+     {contact({"A", "", "Eva, Kim, Tom, Mia"})}},
+    {"SpouseAndChildrenColumnsBeforeRelations",
+     "Name,Spouse,Children,Relation 1 - Type,Relation 1 - Value\nA,Eva,Tom,Child,Mia\n",
+     {contact({"A", "", "Eva, Tom, Mia"})}},
+    {"NamelessRecordTakesItsNameElseItsOrganization",
+     "Last Name,First Name,Display Name,Company\nSmith,Anna,Anna S,Acme\n,,Bob Jones,Acme\n"
+     ",,,Acme Ltd\n,Cy,,Acme\n",
+     {contact({"Smith", "Anna"}), contact({"Bob Jones"}), contact({"Acme Ltd"}),
+      contact({"", "Cy"})}},
+    {"EmailLabelColumnsAndLaterValues",
+     "Name,E-mail 1 - Label,E-mail 1 - Value,E-mail 2 - Label,E-mail 2 - Value\n"
+     "A,Work,,Home,b@x ::: c@x\n",
+     {contact({"A", "", "", "", "", "", "", "b@x"})}},
     {"OverlongFieldOfAnIgnoredColumn",
      "Last Name,First Name,Notes\nA,B," + QByteArray(40000, 'n') + "\n",
      {contact({"A", "B"})}},
@@ -181,6 +230,36 @@ const HeaderName kHeaderNames[] = {
     {"Name", kLastName},
     {"Full Name", kLastName},
     {"Display Name", kLastName},
+    {"Last", kLastName},
+    {"Family", kLastName},
+    {"First", kFirstName},
+    {"Given", kFirstName},
+    {"Home", kHomeNumber},
+    {"Home Tel", kHomeNumber},
+    {"Home Telephone", kHomeNumber},
+    {"Private Phone", kHomeNumber},
+    {"Work", kWorkNumber},
+    {"Phone", kWorkNumber},
+    {"Telephone", kWorkNumber},
+    {"Tel", kWorkNumber},
+    {"Office Phone", kWorkNumber},
+    {"Business", kWorkNumber},
+    {"Direct Line", kWorkNumber},
+    {"Extension", kWorkNumber},
+    {"Ext", kWorkNumber},
+    {"Mobile", kCellNumber},
+    {"Cell", kCellNumber},
+    {"Mobile No", kCellNumber},
+    {"Mobile Tel", kCellNumber},
+    {"Handy", kCellNumber},
+    {"Email Address", kEmail},
+    {"E-Mail Address", kEmail},
+    {"Mail", kEmail},
+    {"Primary E-mail", kEmail},
+    {"File As", kLastName},
+    {"Organization Name", kLastName},
+    {"Organization", kLastName},
+    {"Company", kLastName},
 };
 
 INSTANTIATE_TEST_SUITE_P(DelimitedTextReader, HeaderNames, ::testing::ValuesIn(kHeaderNames),
