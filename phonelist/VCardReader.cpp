@@ -29,7 +29,8 @@ struct Parameters {
 
 struct ContentLine {
     int line = 0;
-    QByteArray name; // upper case, group prefix removed
+    QByteArray group; // upper case: links a property to the X-ABLabel of the same group
+    QByteArray name;  // upper case, group prefix removed
     Parameters parameters;
     QByteArray value; // as in the file, unfolded
 };
@@ -139,8 +140,10 @@ std::optional<ContentLine> parseContentLine(const QByteArray& text, int line) {
     const QList<QByteArray> head = splitOutsideQuotes(text.left(colon), ';');
     QByteArray name = head.first().trimmed();
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot >= 0)
+    if (dot >= 0) {
+        content.group = name.left(dot).toUpper();
         name = name.mid(dot + 1);
+    }
     content.name = name.toUpper();
     for (qsizetype i = 1; i < head.size(); ++i)
         addParameter(content.parameters, head[i]);
@@ -176,8 +179,23 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
 // The properties the list is made from; every other one (a photo, a sound, notes) is passed
 // over without keeping its value, so that a card's size costs nothing.
 bool isUsedProperty(const QByteArray& name) {
-    static const QByteArray kUsed[] = {"BEGIN", "END", "VERSION", "AGENT", "N",      "FN",
-                                       "ORG",   "TEL", "ADR",     "EMAIL", "RELATED"};
+    static const QByteArray kUsed[] = {"BEGIN",
+                                       "END",
+                                       "VERSION",
+                                       "AGENT",
+                                       "N",
+                                       "FN",
+                                       "ORG",
+                                       "TEL",
+                                       "ADR",
+                                       "EMAIL",
+                                       "RELATED",
+                                       "X-ABLABEL",
+                                       "X-ABRELATEDNAMES",
+                                       "X-EVOLUTION-SPOUSE",
+                                       "X-KADDRESSBOOK-X-SPOUSESNAME",
+                                       "X-SPOUSE",
+                                       "X-ANDROID-CUSTOM"};
     for (const QByteArray& used : kUsed)
         if (name == used)
             return true;
@@ -395,6 +413,27 @@ private:
             if (const ContentLine* fn = first("FN"))
                 row[kLastName] = text(*fn);
         }
+        // A card of an organisation names only it.
+        if (row[kLastName].isEmpty() && row[kFirstName].isEmpty()) {
+            if (const ContentLine* org = first("ORG"))
+                row[kLastName] = components(*org).value(0);
+        }
+    }
+
+    // The X-ABLabel of the property's group, without the "_$!<...>!$_" that marks the
+    // address book's own labels, in lower case; null when the property has none.
+    QString labelOf(const ContentLine& line) const {
+        if (line.group.isEmpty())
+            return QString();
+        for (const ContentLine& property : m_properties) {
+            if (property.name != "X-ABLABEL" || property.group != line.group)
+                continue;
+            QString label = text(property).trimmed();
+            if (label.startsWith(QStringLiteral("_$!<")) && label.endsWith(QStringLiteral(">!$_")))
+                label = label.mid(4, label.size() - 8);
+            return label.toLower();
+        }
+        return QString();
     }
 
     // A RELATED value is a URI unless it says it is text; a value without VALUE=text that
@@ -413,14 +452,51 @@ private:
         return !(i > 0 && i < value.size() && value[i] == ':' && std::isalpha(uchar(value[0])));
     }
 
+    enum class Relation { None, Spouse, Child };
+
+    // Spouses and children as the address books write them: RELATED, the label of an
+    // X-ABRELATEDNAMES, the spouse fields of the desktop suites, an Android relation's type.
+    Relation relationOf(const ContentLine& property) const {
+        const QByteArray& name = property.name;
+        if (name == "RELATED") {
+            if (!isTextRelation(property))
+                return Relation::None;
+            return property.parameters.hasType("spouse")  ? Relation::Spouse
+                   : property.parameters.hasType("child") ? Relation::Child
+                                                          : Relation::None;
+        }
+        if (name == "X-ABRELATEDNAMES") {
+            const QString label = labelOf(property);
+            return label == u"spouse" || label == u"partner" ? Relation::Spouse
+                   : label == u"child"                       ? Relation::Child
+                                                             : Relation::None;
+        }
+        if (name == "X-EVOLUTION-SPOUSE" || name == "X-KADDRESSBOOK-X-SPOUSESNAME" ||
+            name == "X-SPOUSE")
+            return Relation::Spouse;
+        if (name == "X-ANDROID-CUSTOM") {
+            const QStringList parts = components(property);
+            if (parts.value(0) != u"vnd.android.cursor.item/relation")
+                return Relation::None;
+            const QString type = parts.value(2).trimmed();
+            return type == u"14" || type == u"10" || type == u"4" ? Relation::Spouse
+                   : type == u"3"                                 ? Relation::Child
+                                                                  : Relation::None;
+        }
+        return Relation::None;
+    }
+
+    QString relatedName(const ContentLine& property) const {
+        return property.name == "X-ANDROID-CUSTOM" ? components(property).value(1) : text(property);
+    }
+
     QString relatedNames() const {
         QStringList names;
-        for (const char* kind : {"spouse", "child"}) {
+        for (const Relation kind : {Relation::Spouse, Relation::Child}) {
             for (const ContentLine& property : m_properties) {
-                if (property.name != "RELATED" || !property.parameters.hasType(kind) ||
-                    !isTextRelation(property))
+                if (relationOf(property) != kind)
                     continue;
-                const QString name = text(property);
+                const QString name = relatedName(property);
                 if (!name.isEmpty())
                     names.append(name);
             }
@@ -442,48 +518,72 @@ private:
         return adr ? parts(*adr).join(QStringLiteral(", ")) : QString();
     }
 
+    // A tel: URI gives its number, and its extension as " ext. N"; its other parameters are
+    // dropped.
     QString number(const ContentLine& line) const {
         QString value = text(line);
         const QByteArray& type = line.parameters.valueType;
-        if ((type == "uri" || (m_version == Version::V40 && type != "text")) &&
-            value.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
-            value.remove(0, 4);
+        if (!(type == "uri" || (m_version == Version::V40 && type != "text")) ||
+            !value.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+            return value;
+        const QStringList parts = value.mid(4).split(u';');
+        value = parts.first();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            if (parts[i].startsWith(QStringLiteral("ext="), Qt::CaseInsensitive) &&
+                parts[i].size() > 4)
+                value += QStringLiteral(" ext. ") + parts[i].mid(4);
         return value;
     }
 
+    // The number columns a TEL is typed for: by the X-ABLabel of its group when it has one,
+    // else by its TYPE parameters. Empty for a number of no kind; no value for a fax or a
+    // pager number, which is left out.
+    std::optional<QList<int>> numberColumns(const ContentLine& line) const {
+        const QString label = labelOf(line);
+        if (!label.isNull()) {
+            if (label.contains(u"fax") || label.contains(u"pager"))
+                return std::nullopt;
+            if (label == u"mobile" || label == u"iphone" || label == u"cell")
+                return QList<int>{kCellNumber};
+            if (label == u"home")
+                return QList<int>{kHomeNumber};
+            if (label == u"work")
+                return QList<int>{kWorkNumber};
+            return QList<int>{};
+        }
+        const Parameters& parameters = line.parameters;
+        if (parameters.hasType("fax") || parameters.hasType("pager"))
+            return std::nullopt;
+        QList<int> columns;
+        if (parameters.hasType("home"))
+            columns.append(kHomeNumber);
+        if (parameters.hasType("work"))
+            columns.append(kWorkNumber);
+        if (parameters.hasType("cell") || parameters.hasType("mobile"))
+            columns.append(kCellNumber);
+        return columns;
+    }
+
     void mapNumbers(ContactRow& row) const {
-        struct Kind {
-            int column;
-            const char* types[2];
-        };
-        const Kind kinds[] = {{kHomeNumber, {"home", "home"}},
-                              {kWorkNumber, {"work", "work"}},
-                              {kCellNumber, {"cell", "mobile"}}};
-        auto isKind = [](const ContentLine& line, const Kind& kind) {
-            return line.parameters.hasType(kind.types[0]) || line.parameters.hasType(kind.types[1]);
-        };
-        auto isNumber = [this](const ContentLine& line) {
-            return !line.parameters.hasType("fax") && !line.parameters.hasType("pager") &&
-                   !number(line).isEmpty();
-        };
-        for (const Kind& kind : kinds) {
+        const int kinds[] = {kHomeNumber, kWorkNumber, kCellNumber};
+        for (const int column : kinds) {
             const ContentLine* tel = preferred("TEL", [&](const ContentLine& line) {
-                return isKind(line, kind) && isNumber(line);
+                const std::optional<QList<int>> columns = numberColumns(line);
+                return columns && columns->contains(column) && !number(line).isEmpty();
             });
             if (tel)
-                row[kind.column] = number(*tel);
+                row[column] = number(*tel);
         }
         for (const ContentLine& property : m_properties) {
-            if (property.name != "TEL" || !isNumber(property))
+            if (property.name != "TEL")
                 continue;
-            bool typed = false;
-            for (const Kind& kind : kinds)
-                typed = typed || isKind(property, kind);
-            if (typed)
+            const std::optional<QList<int>> columns = numberColumns(property);
+            const QString text = number(property);
+            if (!columns || !columns->isEmpty() || text.isEmpty())
                 continue;
-            for (const Kind& kind : kinds) {
-                if (row[kind.column].isEmpty()) {
-                    row[kind.column] = number(property);
+            for (const int column : kinds) {
+                if (row[column].isEmpty()) {
+                    row[column] = text;
                     break;
                 }
             }

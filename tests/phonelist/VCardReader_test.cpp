@@ -130,6 +130,56 @@ const CardCase kCards[] = {
                  "RELATED;TYPE=child:urn:uuid:f81d4fae\r\nRELATED;TYPE=friend;VALUE=text:Al\r\n"
                  "RELATED;TYPE=child;VALUE=text:Mia\\, Jo\r\n"),
      contact({"", "", "Eva, Tom, Mia, Jo"})},
+    {"LabelGivesTheNumbersKind",
+     card("3.0", "item1.TEL;type=pref:1\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                 "item2.TEL;TYPE=CELL:2\r\nitem2.X-ABLabel:_$!<Home>!$_\r\n"
+                 "item3.TEL:3\r\nitem3.X-ABLABEL:_$!<Work>!$_\r\n"),
+     contact({"", "", "", "", "2", "3", "1"})},
+    {"LabelsOfCellNumbers",
+     card("3.0", "a.TEL:1\r\na.X-ABLabel:_$!<iPhone>!$_\r\nb.TEL;TYPE=home:2\r\n"
+                 "b.X-ABLabel:mobile\r\nc.TEL;TYPE=home:3\r\nc.X-ABLabel:Cell\r\n"),
+     contact({"", "", "", "", "", "", "1"})},
+    {"FaxAndPagerLabelsLeftOut",
+     card("3.0", "a.TEL;TYPE=cell:1\r\na.X-ABLabel:_$!<HomeFAX>!$_\r\nb.TEL:2\r\n"
+                 "b.X-ABLabel:_$!<WorkFAX>!$_\r\nc.TEL:3\r\nc.X-ABLabel:_$!<OtherFAX>!$_\r\n"
+                 "d.TEL:4\r\nd.X-ABLabel:_$!<Pager>!$_\r\nTEL;TYPE=work:5\r\n"),
+     contact({"", "", "", "", "", "5"})},
+    {"MainOtherAndOwnLabelsAreOfNoKind",
+     card("3.0", "a.TEL;TYPE=work:1\r\na.X-ABLabel:_$!<Main>!$_\r\nb.TEL;TYPE=cell:2\r\n"
+                 "b.X-ABLabel:_$!<Other>!$_\r\nc.TEL;TYPE=home:3\r\nc.X-ABLabel:Boat\r\n"
+                 "TEL;TYPE=work:4\r\n"),
+     contact({"", "", "", "", "1", "4", "2"})},
+    {"LabelOfAnotherGroupChangesNothing",
+     card("3.0", "a.TEL;TYPE=home:1\r\nb.X-ABLabel:_$!<Mobile>!$_\r\n"),
+     contact({"", "", "", "", "1"})},
+    {"SpouseAndChildrenFieldsOfTheAddressBooks",
+     card("3.0", "item1.X-ABRELATEDNAMES:Kid One\r\nitem1.X-ABLabel:_$!<Child>!$_\r\n"
+                 "item2.X-ABRELATEDNAMES:Eva\r\nitem2.X-ABLabel:_$!<Spouse>!$_\r\n"
+                 "item3.X-ABRELATEDNAMES:Al\r\nitem3.X-ABLabel:_$!<Friend>!$_\r\n"
+                 "item4.X-ABRELATEDNAMES:Pat\r\nitem4.X-ABLabel:_$!<Partner>!$_\r\n"
+                 "X-EVOLUTION-SPOUSE:Sam\r\nX-KADDRESSBOOK-X-SpousesName:Lee\r\n"
+                 "X-SPOUSE:Jo\r\n"),
+     contact({"", "", "Eva, Pat, Sam, Lee, Jo, Kid One"})},
+    {"AndroidRelations",
+     card("3.0", "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Tom;3;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Eva;14;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Kim;10;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Ray;4;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Boss;7;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nick;1;;;;;;;;;;;;;\r\n"),
+     contact({"", "", "Eva, Kim, Ray, Tom"})},
+    {"RelatedAndTheOtherFieldsJoinSpousesFirst",
+     card("4.0", "RELATED;TYPE=child;VALUE=text:Mia\r\nX-SPOUSE:Jo\r\n"
+                 "RELATED;TYPE=spouse;VALUE=text:Eva\r\n"),
+     contact({"", "", "Jo, Eva, Mia"})},
+    {"OrganizationOnlyNamesTheCard", card("3.0", "ORG:Acme Ltd;Sales\r\nTEL:1\r\n"),
+     contact({"Acme Ltd", "", "", "", "1"})},
+    {"OrganizationLeftOutBesideAName", card("3.0", "N:Smith;Anna\r\nORG:Acme Ltd\r\n"),
+     contact({"Smith", "Anna"})},
+    {"TelUriExtension",
+     card("4.0", "TEL;VALUE=uri;TYPE=work:tel:+1-555-0100;ext=123;phone-context=x\r\n"
+                 "TEL;VALUE=uri;TYPE=home:tel:+44-20;isub=9\r\n"),
+     contact({"", "", "", "", "+44-20", "+1-555-0100 ext. 123"})},
     {"PreferredAddressWithAllParts",
      card("3.0", "ADR;TYPE=work:;;Work St;;;;\r\n"
                  "ADR;TYPE=home,pref:PO 1;Apt 2;Home St;Town;Region;12345;Land\r\n"),
