@@ -496,8 +496,9 @@ private:
             for (const ContentLine& property : m_properties) {
                 if (relationOf(property) != kind)
                     continue;
+                // A writer may give one person in several of these fields.
                 const QString name = relatedName(property);
-                if (!name.isEmpty())
+                if (!name.isEmpty() && !names.contains(name))
                     names.append(name);
             }
         }

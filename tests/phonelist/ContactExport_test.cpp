@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,31 @@ TEST(ContactExport, VCardPutsEachColumnInItsStandardField) {
                                                 "TEL;TYPE=WORK,VOICE:02\r\n"
                                                 "TEL;TYPE=CELL,VOICE:03\r\n"
                                                 "EMAIL;TYPE=INTERNET:anna@example.org\r\n"
-                                                "RELATED;TYPE=spouse;VALUE=text:Eva\r\n"
+                                                "X-EVOLUTION-SPOUSE:Eva\r\n"
+                                                "item1.X-ABRELATEDNAMES:Eva\r\n"
+                                                "item1.X-ABLabel:_$!<Spouse>!$_\r\n"
                                                 "END:VCARD\r\n"));
+}
+
+// Each line is a property vCard 3.0 has, or an extension (X-), with a group at most.
+TEST(ContactExport, VCardHoldsOnlyPropertiesOfVersion30AndReadsBackExactly) {
+    const ContactRows rows = {
+        contact({"Smith", "Anna", "Eva, Tom, Mia", "1 Main St", "01", "02", "03", "a@x"}),
+        contact({"", "", "Jo; Kim\\Lee", "", "", "", "", ""}),
+        contact({"Jones", "", "Spouse\nwith a break"})};
+    const QByteArray card = contactsAsVCard(rows);
+    const QRegularExpression property(QStringLiteral(
+        "^(?:[A-Za-z0-9-]+\\.)?(BEGIN|VERSION|N|FN|ADR|TEL|EMAIL|END|X-[A-Za-z0-9-]+)"
+        "[;:]"));
+    int lines = 0;
+    for (const QByteArray& line : card.split('\n')) {
+        if (line.isEmpty() || line.startsWith(' '))
+            continue;
+        ++lines;
+        EXPECT_TRUE(property.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+    }
+    EXPECT_GT(lines, 20);
+    EXPECT_EQ(readAddressBook(card), rows);
 }
 
 TEST(ContactExport, VCardLinesAreFoldedWithinSeventyFiveOctets) {
