@@ -37,6 +37,10 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
+ImportAnswer DialogSeam::importPreview(ImportPreview&) {
+    return {};
+}
+
 bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImportPreview.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +62,9 @@ public:
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
+    // Shows what an import found and lets the user change what each column feeds; the preview
+    // follows every change. Returns the user's answer.
+    virtual ImportAnswer importPreview(ImportPreview& preview);
     // Lets the user choose and set up a printer, then hands it to print. Returns false, and
     // prints nothing, when the user cancelled.
     virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);

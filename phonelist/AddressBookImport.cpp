@@ -95,7 +95,7 @@ ContactRows readAddressBook(const QByteArray& data) {
     return readAddressBook(buffer);
 }
 
-ContactRows importAddressBook(const QString& path) {
+ImportedFile importAddressBookFile(const QString& path, const ColumnMapping& mapping) {
     QFile file;
     const int fd = openRegularFile(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -104,7 +104,13 @@ ContactRows importAddressBook(const QString& path) {
             safefile::describeFailure(QStringLiteral("Cannot read"), path, EIO).toStdString());
     }
     try {
-        return readAddressBook(file);
+        const AddressBookFormat format = detectAddressBookFormat(file);
+        if (!file.seek(0))
+            throw std::runtime_error("the file cannot be read again from its start");
+        if (format == AddressBookFormat::VCard)
+            return {readVCards(file), {}, {}};
+        DelimitedContacts contacts = readDelimitedContacts(file, mapping);
+        return {std::move(contacts.rows), std::move(contacts.columns), mapping};
     } catch (const AddressBookError& e) {
         throw std::runtime_error(QStringLiteral("Cannot import \"%1\", line %2: %3.")
                                      .arg(path)
@@ -112,10 +118,14 @@ ContactRows importAddressBook(const QString& path) {
                                      .arg(e.reason())
                                      .toStdString());
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(QStringLiteral("Cannot import \"%1\": %2.")
-                                     .arg(path, QString::fromStdString(e.what()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot import \"%1\": %2.").arg(path, QString::fromStdString(e.what()))
+                .toStdString());
     }
+}
+
+ContactRows importAddressBook(const QString& path) {
+    return importAddressBookFile(path).rows;
 }
 
 } // namespace phonelist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phonelist/ContactRow.h"
+#include "phonelist/DelimitedTextReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,5 +27,13 @@ ContactRows readAddressBook(const QByteArray& data);
 // once. Throws std::runtime_error with one message naming the file and, where the content is
 // at fault, the line.
 ContactRows importAddressBook(const QString& path);
+
+// The same with the columns of a delimited file (none for vCard), read with `mapping`.
+struct ImportedFile {
+    ContactRows rows;
+    DelimitedColumns columns;
+    ColumnMapping mapping; // the one the rows were read with
+};
+ImportedFile importAddressBookFile(const QString& path, const ColumnMapping& mapping = {});
 
 } // namespace phonelist

@@ -2,6 +2,9 @@
 
 #include "core/Dialogs.h"
 
+#include <QList>
+#include <QPair>
+
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +45,20 @@ public:
         QStringList buttons;
     };
 
+    // An import's preview as the dialog would show it.
+    struct Preview {
+        QString summary;
+        QList<QStringList> rows;
+        QList<bool> inList;
+        QStringList sourceColumns;
+        QList<QStringList> feedChoices;
+        QList<int> feeds;
+    };
+    struct PreviewScript {
+        dialogs::ImportAnswer answer;
+        QList<QPair<int, int>> feedChanges; // column, item: chosen in this order first
+    };
+
     struct SortRequest {
         QStringList columns;
         dialogs::SortChoice initial;
@@ -59,6 +76,9 @@ public:
     void typeNext(std::optional<QString> text);
     // The next choice box is answered with this button index (-1 closes it).
     void chooseNext(int button);
+    // The next import preview changes these feeds, then gives this answer.
+    void previewNext(dialogs::ImportAnswer::Action action, bool skipInList = true,
+                     const QList<QPair<int, int>>& feedChanges = {});
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
     // Runs while the next box is open, before it is answered (to look at the program's state).
@@ -75,6 +95,7 @@ public:
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    dialogs::ImportAnswer importPreview(dialogs::ImportPreview& preview) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -82,7 +103,10 @@ public:
     std::vector<OpenRequest> opens;
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
-    QStringList prints; // the titles of the print requests
+    QStringList prints;            // the titles of the print requests
+    std::vector<Preview> previews; // each as it was first shown
+    std::vector<Preview> answered; // each as it was when answered
+    QStringList feedFailures;      // what the preview said of a feed change it refused
 
 private:
     std::deque<int> m_answers;
@@ -92,6 +116,7 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
+    std::deque<PreviewScript> m_previews;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 
