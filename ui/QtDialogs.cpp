@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/ImportPreviewDialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -142,6 +144,12 @@ int QtDialogs::choice(const QString& text, const QString& caption, const QString
     box.setEscapeButton(cancel);
     box.exec();
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+ImportAnswer QtDialogs::importPreview(ImportPreview& preview) {
+    ImportPreviewDialog dialog(preview, QApplication::activeWindow());
+    dialog.exec();
+    return dialog.answer();
 }
 
 bool QtDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {

@@ -6,7 +6,8 @@ namespace dialogs {
 
 // The seam the program shows: a QMessageBox with the given caption, icon, buttons and default
 // button, QFileDialogs that leave the overwrite question to the program, a sort dialog, a
-// QInputDialog for a line of text and Qt's print dialog. main() puts it into the services.
+// QInputDialog for a line of text, Qt's print dialog and the import's preview. main() puts it into
+// the services.
 class QtDialogs : public DialogSeam {
 public:
     int messageBox(const QString& text, int style, const QString& caption) override;
@@ -20,6 +21,8 @@ public:
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
+    // ImportPreviewDialog over the active window.
+    ImportAnswer importPreview(ImportPreview& preview) override;
 };
 
 } // namespace dialogs
