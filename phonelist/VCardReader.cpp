@@ -227,7 +227,9 @@ public:
         char last = m_ahead.lastByte;
         TextLines::Line physical;
         while (m_lines.next(physical)) {
-            const bool softBreak = head.quotedPrintable && last == '=';
+            // A used line's own text tells; of a line passed over only its last byte is known.
+            const bool softBreak =
+                head.quotedPrintable && (logical.used ? logical.text.endsWith('=') : last == '=');
             QByteArrayView part(physical.bytes);
             if (!softBreak) {
                 if (!physical.bytes.startsWith(' ') && !physical.bytes.startsWith('\t')) {
@@ -239,8 +241,10 @@ public:
             } else if (logical.used) {
                 logical.text.chop(1);
             }
-            if (!physical.bytes.isEmpty())
+            if (!part.isEmpty())
                 last = physical.lastByte;
+            else if (softBreak)
+                last = 0;
             logical.tooLong = logical.tooLong || physical.cut;
             if (logical.used || head.colon < 0) {
                 if (logical.text.size() + part.size() > TextLines::kMaxLineBytes)
