@@ -53,13 +53,15 @@ qint64 writeCardsWithPhotos(const QString& path, int cards, int photoBytes) {
     return file.size();
 }
 
-// Importing 150 MB of cards with photos (3,000 contacts): the memory taken follows the
-// contacts, not the file. Run on its own (--benchmark_filter) for a meaningful peak.
+// Importing a file of cards with photos (contacts, MB): the memory taken follows the contacts,
+// not the file.
 void BM_ImportCardsWithPhotos(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("contacts.vcf"));
     const int cards = int(state.range(0));
-    const qint64 size = writeCardsWithPhotos(path, cards, 150 * 1000 * 1000 / 4 * 3 / cards);
+    const qint64 megabytes = state.range(1);
+    const qint64 size =
+        writeCardsWithPhotos(path, cards, int(megabytes * 1000 * 1000 / 4 * 3 / cards));
     resetPeak();
     qsizetype read = 0;
     for (auto _ : state)
@@ -72,4 +74,8 @@ void BM_ImportCardsWithPhotos(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ImportCardsWithPhotos)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCardsWithPhotos)
+    ->Args({3000, 150})
+    ->Args({20000, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
