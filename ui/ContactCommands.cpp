@@ -13,9 +13,16 @@
 #include <QUndoStack>
 
 #include <stdexcept>
+#include <utility>
 
 namespace contacts {
 namespace {
+
+void tellNoContacts(dialogs::DialogSeam& seam, const QString& name) {
+    dialogs::MsgBox(seam,
+                    QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
+                    dialogs::Information);
+}
 
 enum class Format { Csv, VCard, Unknown };
 
@@ -42,12 +49,16 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
     phonelist::ImportedFile file;
     try {
         file = phonelist::importAddressBookFile(path);
-        // A header met before is read as the user mapped it then.
+        // A header met before is read as the user mapped it then, unless that mapping finds
+        // nothing in this file, which the preview could then never show to be changed.
         if (file.columns.header) {
             const phonelist::ColumnMapping remembered =
                 phonelist::rememberedColumns(store, file.columns.names);
-            if (!remembered.isEmpty())
-                file = phonelist::importAddressBookFile(path, remembered);
+            if (!remembered.isEmpty()) {
+                phonelist::ImportedFile mapped = phonelist::importAddressBookFile(path, remembered);
+                if (!mapped.rows.isEmpty())
+                    file = std::move(mapped);
+            }
         }
     } catch (const std::exception& failure) {
         dialogs::MsgBox(seam,
@@ -56,9 +67,7 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
         return false;
     }
     if (file.rows.isEmpty()) {
-        dialogs::MsgBox(
-            seam, QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
-            dialogs::Information);
+        tellNoContacts(seam, name);
         return false;
     }
     phonelist::ContactsPreview preview(name, file.rows, *table);
@@ -72,6 +81,10 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
     if (file.columns.header)
         phonelist::rememberColumns(store, file.columns.names, preview.mapping());
     const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
+    if (preview.rows().isEmpty()) {
+        tellNoContacts(seam, name);
+        return false;
+    }
     if (rows.isEmpty()) {
         dialogs::MsgBox(seam,
                         QStringLiteral("Every contact in %1 is already in the list. Nothing was "

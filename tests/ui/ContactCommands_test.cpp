@@ -384,6 +384,22 @@ TEST_F(ContactCommandsTest, ThePreviewsMappingChangesTheRowsAndIsRememberedForTh
     runImport(fixture(QStringLiteral("third.csv"), "Last Name,First Name,Telefon\r\nA,B,1\r\n"));
     ASSERT_EQ(dialogs.previews.size(), 3u);
     EXPECT_EQ(dialogs.previews[2].feeds, (QList<int>{1, 2, 0}));
+
+    // A remembered mapping that finds nothing in a file gives way to the header's rules.
+    dialogs.previewNext(dialogs::ImportAnswer::Cancel);
+    runImport(fixture(QStringLiteral("fourth.csv"), header + ",Cy,,x\r\n"));
+    ASSERT_EQ(dialogs.previews.size(), 4u);
+    EXPECT_EQ(dialogs.previews[3].feeds, (QList<int>{1, 2, 0, 0}));
+    EXPECT_EQ(dialogs.previews[3].rows, (QList<QStringList>{{"", "Cy", "", "", "", "", "", ""}}));
+
+    // Every column left out: nothing to import, and that is told.
+    const int boxes = int(dialogs.boxes.size());
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow, true, {{0, 0}, {1, 0}});
+    runImport(fixture(QStringLiteral("fifth.csv"), "Last Name,First Name\r\nA,B\r\n"));
+    ASSERT_EQ(int(dialogs.boxes.size()), boxes + 1);
+    EXPECT_EQ(dialogs.boxes.back().text,
+              QStringLiteral("No contacts were found in fifth.csv. Nothing was imported."));
+    EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(dialogs.feedFailures.isEmpty()) << dialogs.feedFailures.join(' ').toStdString();
 }
 
