@@ -42,6 +42,7 @@ ImportPreviewDialog::ImportPreviewDialog(dialogs::ImportPreview& preview, QWidge
         area->setWidgetResizable(true);
         auto* inner = new QWidget(area);
         auto* form = new QFormLayout(inner);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         for (int c = 0; c < columns.size(); ++c) {
             auto* feed = new QComboBox(inner);
             feed->setObjectName(QStringLiteral("ImportFeed%1").arg(c));
