@@ -51,6 +51,10 @@ bool DialogSeam::print(const QString&, const QPageLayout&, int,
     return false;
 }
 
+ImportAnswer DialogSeam::importPreview(ImportPreview&) {
+    return {};
+}
+
 std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
                                   const SortChoice& initial) {
     return seam.sortChoice(columns, initial);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImportPreview.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,9 @@ public:
     // Shows the Page Setup dialog at the current choice. Returns the choice, or nothing on
     // Cancel.
     virtual std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current);
+    // Shows what an import found and lets the user change what each column feeds; the preview
+    // follows every change. Returns the user's answer.
+    virtual ImportAnswer importPreview(ImportPreview& preview);
 };
 
 // The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog

@@ -5,22 +5,23 @@
 #include "core/FileChecks.h"
 #include "phonelist/AddressBookImport.h"
 #include "phonelist/ContactExport.h"
+#include "phonelist/ContactsPreview.h"
 #include "phonelist/ImportedRows.h"
+#include "phonelist/RememberedColumns.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QUndoStack>
 
 #include <stdexcept>
+#include <utility>
 
 namespace contacts {
 namespace {
 
-QString foundText(qsizetype count, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    if (count == 1)
-        return QStringLiteral("1 contact was found in %1.").arg(name);
-    return QStringLiteral("%1 contacts were found in %2.").arg(QLocale().toString(count), name);
+void tellNoContacts(dialogs::DialogSeam& seam, const QString& name) {
+    dialogs::MsgBox(seam,
+                    QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
+                    dialogs::Information);
 }
 
 enum class Format { Csv, VCard, Unknown };
@@ -36,7 +37,8 @@ Format formatOf(const QString& path) {
 
 } // namespace
 
-bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo) {
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                    settings::Store& store) {
     const QString path = seam.openFileName(
         QStringLiteral("Import"),
         QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv *.txt|"
@@ -45,32 +47,57 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
                        "All files (*)|*|"));
     if (path.isEmpty())
         return false;
-    phonelist::ContactRows rows;
+    const QString name = QFileInfo(path).fileName();
+    phonelist::ImportedFile file;
     try {
-        rows = phonelist::importAddressBook(path);
+        file = phonelist::importAddressBookFile(path);
+        // A header met before is read as the user mapped it then, unless that mapping finds
+        // nothing in this file, which the preview could then never show to be changed.
+        if (file.columns.header) {
+            const phonelist::ColumnMapping remembered =
+                phonelist::rememberedColumns(store, file.columns.names);
+            if (!remembered.isEmpty()) {
+                phonelist::ImportedFile mapped = phonelist::importAddressBookFile(path, remembered);
+                if (!mapped.rows.isEmpty())
+                    file = std::move(mapped);
+            }
+        }
     } catch (const std::exception& failure) {
         dialogs::MsgBox(seam,
                         errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
                         dialogs::Exclamation);
         return false;
     }
+    if (file.rows.isEmpty()) {
+        tellNoContacts(seam, name);
+        return false;
+    }
+    phonelist::ContactsPreview preview(name, file.rows, *table);
+    if (!file.columns.names.isEmpty())
+        preview.setColumns(file.columns, file.mapping, [path](const phonelist::ColumnMapping& m) {
+            return phonelist::importAddressBookFile(path, m).rows;
+        });
+    const dialogs::ImportAnswer answer = seam.importPreview(preview);
+    if (answer.action == dialogs::ImportAnswer::Cancel)
+        return false;
+    if (file.columns.header)
+        phonelist::rememberColumns(store, file.columns.names, preview.mapping());
+    const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
+    if (preview.rows().isEmpty()) {
+        tellNoContacts(seam, name);
+        return false;
+    }
     if (rows.isEmpty()) {
         dialogs::MsgBox(seam,
-                        QStringLiteral("No contacts were found in %1. Nothing was imported.")
-                            .arg(QFileInfo(path).fileName()),
+                        QStringLiteral("Every contact in %1 is already in the list. Nothing was "
+                                       "imported.")
+                            .arg(name),
                         dialogs::Information);
         return false;
     }
-    const int chosen = seam.choice(
-        foundText(rows.size(), path) +
-            QStringLiteral("\r\nAdd them below the list, or replace the list with them?"),
-        QStringLiteral("Import"),
-        {QStringLiteral("Add Below the List"), QStringLiteral("Replace the List"),
-         QStringLiteral("Cancel")});
-    if (chosen != 0 && chosen != 1)
-        return false;
-    const phonelist::ImportMode mode =
-        chosen == 0 ? phonelist::ImportMode::Append : phonelist::ImportMode::Replace;
+    const phonelist::ImportMode mode = answer.action == dialogs::ImportAnswer::AddBelow
+                                           ? phonelist::ImportMode::Append
+                                           : phonelist::ImportMode::Replace;
     const QString problem = phonelist::importProblem(*table, rows, mode);
     if (!problem.isEmpty()) {
         dialogs::MsgBox(seam, problem, dialogs::Exclamation);

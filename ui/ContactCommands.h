@@ -11,15 +11,22 @@ namespace dialogs {
 class DialogSeam;
 }
 
+namespace settings {
+class Store;
+}
+
 // Contacts in and out of the list: "Import..." reads an address-book file into the list,
 // "Export..." writes the list as delimited text or vCard. Each asks through the seam it is given,
 // and every failure is told in one box with the list and the files left as they were.
 namespace contacts {
 
-// Asks for a file, reads all of its contacts, then asks whether they go below the list or
-// replace it; the change is pushed onto undo as one step. Returns true when the list was
-// changed.
-bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo);
+// Asks for a file, reads all of its contacts, then shows them in the preview, where the user
+// maps a delimited file's columns (remembered in the store for the next file with the same
+// header), chooses whether contacts already in the list are skipped, and whether the rest go
+// below the list or replace it; the change is pushed onto undo as one step. Returns true when
+// the list was changed.
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                    settings::Store& store);
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".

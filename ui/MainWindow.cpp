@@ -248,7 +248,8 @@ void MainWindow::addContactActions() {
         // The import walks the cursor over every new row; the grid follows once, at the end.
         m_commandRunning = true;
         const bool imported =
-            contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack);
+            contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack,
+                                     *m_services.store);
         m_commandRunning = false;
         if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
             followTableCursor(m_phoneList.table().CurrentPosition());

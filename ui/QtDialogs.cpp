@@ -1,6 +1,7 @@
 #include "ui/QtDialogs.h"
 
 #include "core/SettingsStore.h"
+#include "ui/ImportPreviewDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -216,6 +217,12 @@ int QtDialogs::choice(const QString& text, const QString& caption, const QString
     box.setEscapeButton(cancel);
     box.exec();
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+ImportAnswer QtDialogs::importPreview(ImportPreview& preview) {
+    ImportPreviewDialog dialog(preview, QApplication::activeWindow());
+    dialog.exec();
+    return dialog.answer();
 }
 
 bool QtDialogs::print(const QString& title, const QPageLayout& page, int pageCount,

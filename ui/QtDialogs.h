@@ -12,7 +12,8 @@ namespace dialogs {
 
 // The seam the program shows: a QMessageBox with the given caption, icon, buttons and default
 // button, QFileDialogs that leave the overwrite question to the program, a sort dialog, a
-// QInputDialog for a line of text and Qt's print dialog. main() puts it into the services.
+// QInputDialog for a line of text, Qt's print dialog and the import's preview. main() puts it
+// into the services.
 // A Save dialog gives a name typed without an extension the chosen filter's. Each file
 // dialog, told by its title, opens in the folder a file was last chosen in through it, once a
 // store to remember them in is given.
@@ -35,6 +36,8 @@ public:
                const std::function<void(QPrinter&)>& print) override;
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
     std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current) override;
+    // ImportPreviewDialog over the active window.
+    ImportAnswer importPreview(ImportPreview& preview) override;
 
 private:
     QString lastFolder(const QString& title) const;

@@ -7,6 +7,7 @@
 #include "core/SingleInstance.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -478,8 +481,74 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Okafor", "Ada", "", "12 Quay Street, Portsmouth", "", "", "+44 7700 900123",
               "ada@example.org"},
              {"Müller", "Jürgen", "", "Line one\nline two", "", "", "", ""},
-             {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}}),
+             {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}},
+        AddressBookCase{
+            "webmailCsv",
+            "webmail.csv",
+            "Name,Given Name,Family Name,Organization 1 - Name,Organization Name,"
+            "E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Label,"
+            "Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,"
+            "Address 1 - City,Address 1 - Postal Code,Relation 1 - Type,Relation 1 - Value,"
+            "Relation 2 - Label,Relation 2 - Value\r\n"
+            "Ada Okafor,Ada,Okafor,,,* Home,ada@example.org,Main,0123 456,Mobile,+44 7700,"
+            "Home,,12 Quay Street,Portsmouth,PO1 2AB,Spouse,Ben,Child,Cleo\r\n"
+            ",,,,Harbour Rowing Club,,,Work,023 9200,,,,,,,,,,,\r\n",
+            {{"Okafor", "Ada", "Ben, Cleo", "12 Quay Street, Portsmouth, PO1 2AB", "0123 456", "",
+              "+44 7700", "ada@example.org"},
+             {"Harbour Rowing Club", "", "", "", "", "023 9200", "", ""}}},
+        AddressBookCase{"desktopCsv",
+                        "desktop.csv",
+                        "First Name,Last Name,Home Address,Home City,Home ZipCode,Home Country,"
+                        "Mobile,Email Address\r\n"
+                        "Ada,Okafor,12 Quay Street,Portsmouth,PO1 2AB,UK,+44 7700,ada@x\r",
+                        {{"Okafor", "Ada", "", "12 Quay Street, Portsmouth, PO1 2AB, UK", "", "",
+                          "+44 7700", "ada@x"}}},
+        AddressBookCase{
+            "addressBookVCards",
+            "cards.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ada;;;\r\n"
+            "item1.TEL;type=pref:+44 7700\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+            "item2.TEL:0123\r\nitem2.X-ABLabel:_$!<HomeFAX>!$_\r\n"
+            "item3.X-ABRELATEDNAMES:Ben\r\nitem3.X-ABLabel:_$!<Spouse>!$_\r\nEND:VCARD\r\n"
+            "\xef\xbb\xbf"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nORG:Harbour Rowing Club;Boats\r\n"
+            "TEL;VALUE=uri;TYPE=work:tel:+44-23-9200;ext=12\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\rVERSION:2.1\rN;CHARSET=UTF-8;QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen\r"
+            "X-EVOLUTION-SPOUSE:Eva\rX-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Tom;3\r"
+            "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;1 Main St=0D=0AFlat 2;Town;;;\rEND:VCARD\r",
+            {{"Okafor", "Ada", "Ben", "", "", "", "+44 7700", ""},
+             {"Harbour Rowing Club", "", "", "", "", "+44-23-9200 ext. 12", "", ""},
+             {"Müller", "Jürgen", "Eva, Tom", "1 Main St\nFlat 2, Town", "", "", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineProgram, MoreContactsThanASheetHoldsAreRefusedBeforeAnySheetIsBuilt) {
+    storeList(generationfixture::emptyRows(1));
+    const QString input = path(QStringLiteral("many.csv"));
+    QByteArray content = "Last Name,First Name\n";
+    for (int i = 0; i <= phonelist::kMaxRows; ++i)
+        content += "Name" + QByteArray::number(i) + ",x\n";
+    safefile::writeReplacing(input, content);
+    const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                   path(QStringLiteral("out.xls"))});
+    expectOneLineFailure(finished, 1,
+                         QStringLiteral("more than 65,532 contacts, the most a sheet can hold"));
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("line 65534"))) << finished.err.toStdString();
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("many.csv")));
+}
+
+TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
+    storeList(generationfixture::emptyRows(1));
+    const QString pipe = path(QStringLiteral("contacts.vcf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const auto& [input, kind] :
+         {std::pair{pipe, QStringLiteral("a named pipe")},
+          std::pair{QStringLiteral("/dev/zero"), QStringLiteral("a device")}}) {
+        const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                       path(QStringLiteral("out.xls"))});
+        expectOneLineFailure(finished, 1, QStringLiteral("\"%1\": it is %2").arg(input, kind));
+        EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("contacts.vcf")));
+    }
+}
 
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
     storeList(generationfixture::emptyRows(1));

@@ -80,8 +80,8 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
     return dialogs::withFilterSuffix(typed, patterns[chosenFilter]);
 }
 
-std::optional<dialogs::SortChoice>
-ScriptedDialogs::sortChoice(const QStringList& columns, const dialogs::SortChoice& initial) {
+std::optional<dialogs::SortChoice> ScriptedDialogs::sortChoice(const QStringList& columns,
+                                                               const dialogs::SortChoice& initial) {
     sorts.push_back({columns, initial});
     if (m_sortChoices.empty()) {
         ADD_FAILURE() << "Unexpected sort dialog";
@@ -125,6 +125,46 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     const int button = m_choices.front();
     m_choices.pop_front();
     return button;
+}
+
+void ScriptedDialogs::previewNext(dialogs::ImportAnswer::Action action, bool skipInList,
+                                  const QList<QPair<int, int>>& feedChanges) {
+    m_previews.push_back({{action, skipInList}, feedChanges});
+}
+
+namespace {
+
+ScriptedDialogs::Preview shownPreview(const dialogs::ImportPreview& preview) {
+    ScriptedDialogs::Preview shown;
+    shown.summary = preview.summary();
+    for (int i = 0; i < preview.rowCount(); ++i) {
+        shown.rows.append(preview.row(i));
+        shown.inList.append(preview.isInList(i));
+    }
+    shown.sourceColumns = preview.sourceColumns();
+    for (int c = 0; c < shown.sourceColumns.size(); ++c) {
+        shown.feedChoices.append(preview.feedChoices(c));
+        shown.feeds.append(preview.feed(c));
+    }
+    return shown;
+}
+
+} // namespace
+
+dialogs::ImportAnswer ScriptedDialogs::importPreview(dialogs::ImportPreview& preview) {
+    importPreviews.push_back(shownPreview(preview));
+    if (m_previews.empty()) {
+        ADD_FAILURE() << "Unexpected import preview: " << preview.summary().toStdString();
+        answered.push_back(importPreviews.back());
+        return {};
+    }
+    const PreviewScript script = m_previews.front();
+    m_previews.pop_front();
+    for (const auto& [column, item] : script.feedChanges)
+        if (const QString failure = preview.setFeed(column, item); !failure.isEmpty())
+            feedFailures.append(failure);
+    answered.push_back(shownPreview(preview));
+    return script.answer;
 }
 
 bool ScriptedDialogs::print(const QString& title, const QPageLayout& page, int pageCount,

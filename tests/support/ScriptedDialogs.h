@@ -3,6 +3,9 @@
 #include "core/Dialogs.h"
 
 #include <QPageLayout>
+#include <QList>
+#include <QPair>
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +47,20 @@ public:
         QStringList buttons;
     };
 
+    // An import's preview as the dialog would show it.
+    struct Preview {
+        QString summary;
+        QList<QStringList> rows;
+        QList<bool> inList;
+        QStringList sourceColumns;
+        QList<QStringList> feedChoices;
+        QList<int> feeds;
+    };
+    struct PreviewScript {
+        dialogs::ImportAnswer answer;
+        QList<QPair<int, int>> feedChanges; // column, item: chosen in this order first
+    };
+
     struct SortRequest {
         QStringList columns;
         dialogs::SortChoice initial;
@@ -63,6 +80,9 @@ public:
     void typeNext(std::optional<QString> text);
     // The next choice box is answered with this button index (-1 closes it).
     void chooseNext(int button);
+    // The next import preview changes these feeds, then gives this answer.
+    void previewNext(dialogs::ImportAnswer::Action action, bool skipInList = true,
+                     const QList<QPair<int, int>>& feedChanges = {});
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
     // The next Page Setup dialog answers this (nothing is Cancel).
@@ -87,6 +107,7 @@ public:
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
     std::optional<dialogs::PageSetupChoice>
     pageSetup(const dialogs::PageSetupChoice& current) override;
+    dialogs::ImportAnswer importPreview(dialogs::ImportPreview& preview) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -99,6 +120,9 @@ public:
     std::vector<int> printedPageCounts;               // the page count each print request offered
     QStringList previews;                             // the titles of the print previews
     std::vector<dialogs::PageSetupChoice> pageSetups; // the choice each Page Setup showed
+    std::vector<Preview> importPreviews; // each import preview as it was first shown
+    std::vector<Preview> answered;       // each as it was when answered
+    QStringList feedFailures;            // what the preview said of a feed change it refused
 
 private:
     std::deque<int> m_answers;
@@ -110,6 +134,7 @@ private:
     std::deque<QString> m_printPaths;
     std::deque<QString> m_previewPaths;
     std::deque<std::optional<dialogs::PageSetupChoice>> m_pageSetups;
+    std::deque<PreviewScript> m_previews;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 
