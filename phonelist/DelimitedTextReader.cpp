@@ -310,4 +310,20 @@ ContactRows readDelimitedText(const QByteArray& data) {
     return rows;
 }
 
+bool namesKnownColumns(const QStringList& fields) {
+    return isHeader(Record{0, fields});
+}
+
+ContactRows rowsUnderHeader(const QStringList& header, const QList<QStringList>& records) {
+    const Record headerRecord{0, header};
+    const HeaderMap map(header, isOwnHeader(headerRecord));
+    ContactRows rows;
+    for (const QStringList& fields : records) {
+        const ContactRow row = mapRecord(map, Record{0, fields});
+        if (!isEmptyContact(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace phonelist

@@ -54,8 +54,8 @@ struct BuiltSheet {
 // on a failure.
 BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content);
 
-// Builds the sheet and writes it to file: as a workbook when the name ends in ".xls", as a
-// PDF when it ends in ".pdf" (in any letter case); another name is refused. The file is
+// Builds the sheet and writes it to file: as a workbook when the name ends in ".xls", ".xlsx"
+// or ".ods", as a PDF when it ends in ".pdf" (in any letter case); another name is refused. The file is
 // replaced as a whole or not at all, and nothing is left in the temporary folder. Returns an
 // empty text on success, else one line saying what went wrong.
 QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file);

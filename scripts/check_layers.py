@@ -22,7 +22,8 @@ USES = {
     "workbook/render": ["workbook/model"],
     "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render"],
     "phonelist": ["core"],
-    "report": ["phonelist", "workbook/automation", "workbook/render"],
+    "report": [
+        "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods"],
     "ui": ["report"],
     "app": ["ui"],
 }

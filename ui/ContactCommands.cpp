@@ -3,9 +3,11 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/FileChecks.h"
-#include "phonelist/AddressBookImport.h"
 #include "phonelist/ContactExport.h"
 #include "phonelist/ImportedRows.h"
+#include "report/ListSpreadsheet.h"
+#include "report/SpreadsheetImport.h"
+#include "report/WorkbookFiles.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -23,7 +25,7 @@ QString foundText(qsizetype count, const QString& path) {
     return QStringLiteral("%1 contacts were found in %2.").arg(QLocale().toString(count), name);
 }
 
-enum class Format { Csv, VCard, Unknown };
+enum class Format { Csv, VCard, Spreadsheet, Unknown };
 
 Format formatOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -31,6 +33,8 @@ Format formatOf(const QString& path) {
         return Format::Csv;
     if (suffix == QStringLiteral("vcf") || suffix == QStringLiteral("vcard"))
         return Format::VCard;
+    if (suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("ods"))
+        return Format::Spreadsheet;
     return Format::Unknown;
 }
 
@@ -40,12 +44,14 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
     const QString path = seam.openFileName(
         QStringLiteral("Import"), QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|"
                                                  "Delimited text (*.csv *.txt)|*.csv *.txt|"
+                                                 "Spreadsheets (*.xlsx *.ods *.xls)|"
+                                                 "*.xlsx *.ods *.xls|"
                                                  "All files (*)|*|"));
     if (path.isEmpty())
         return false;
     phonelist::ContactRows rows;
     try {
-        rows = phonelist::importAddressBook(path);
+        rows = spreadsheetimport::importContacts(path);
     } catch (const std::exception& failure) {
         dialogs::MsgBox(seam,
                         errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
@@ -82,7 +88,8 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
 void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
     const QString path =
         seam.saveFileName(QStringLiteral("Export"),
-                          QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"),
+                          QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|") +
+                              workbookfiles::newerFormatFilters(),
                           QStringLiteral("Phone List.csv"));
     if (path.isEmpty())
         return;
@@ -90,7 +97,8 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
     if (format == Format::Unknown) {
         dialogs::MsgBox(seam,
                         QStringLiteral("Nothing was exported to %1: choose a name that ends in "
-                                       ".csv for delimited text or in .vcf for vCard.")
+                                       ".csv for delimited text, in .vcf for vCard, or in .xlsx "
+                                       "or .ods for a spreadsheet.")
                             .arg(path),
                         dialogs::Exclamation);
         return;
@@ -105,8 +113,10 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
         const phonelist::ContactRows rows = phonelist::contactRowsOf(table);
         if (format == Format::Csv)
             phonelist::exportContactsAsCsv(path, rows);
-        else
+        else if (format == Format::VCard)
             phonelist::exportContactsAsVCard(path, rows);
+        else
+            listspreadsheet::exportContacts(path, rows);
     } catch (const std::exception& failure) {
         dialogs::MsgBox(
             seam, QStringLiteral("The list could not be exported.\r\n") + errors::describe(failure),

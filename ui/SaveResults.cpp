@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/SafeFile.h"
 #include "core/Services.h"
+#include "report/WorkbookFiles.h"
 #include "ui/PaperCommands.h"
 
 #include <QFileInfo>
@@ -25,10 +26,14 @@ void copyWorkbook(const QString& source, const QString& target) {
     safefile::copyReplacing(source, target);
 }
 
-// A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
+// A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook, one ending
+// in ".xlsx" or ".ods" for the workbook in that format.
 void saveTo(const sheet::Engine& engine, const QString& workbookFile, const QString& target) {
+    const workbookfiles::Format format = workbookfiles::formatOf(target);
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         paper::saveWorkbookPdf(engine, workbookFile, target);
+    else if (format == workbookfiles::Format::Xlsx || format == workbookfiles::Format::Ods)
+        workbookfiles::convertWorkbookFile(workbookFile, target);
     else
         copyWorkbook(workbookFile, target);
 }
@@ -48,7 +53,10 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
     procedure.line(106, [&] { fileName = QString(); });
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
     procedure.line(
-        110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter(); });
+        110, [&] {
+            filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter() +
+                     workbookfiles::newerFormatFilters();
+        });
     procedure.line(112, [&] { fileName = seam.saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });
     if (procedure.test(116, [&] { return !chosenPath.isEmpty(); })) {
