@@ -9,7 +9,6 @@
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <stdexcept>
 
@@ -51,10 +50,11 @@ bool isOwnSheet(const sheet::ShownSheet& sheet) {
     return true;
 }
 
+static_assert(phonelist::kMaxRows == 65532, "the message names the limit");
+
 void checkRowCount(qsizetype rows) {
     if (rows > phonelist::kMaxRows)
-        fail(QStringLiteral("The sheet has more than %1 rows, more than the list holds.")
-                 .arg(QLocale().toString(phonelist::kMaxRows)));
+        fail(QStringLiteral("The sheet has more than 65,532 rows, more than the list holds."));
 }
 
 phonelist::ContactRows ownRows(const sheet::ShownSheet& sheet) {
