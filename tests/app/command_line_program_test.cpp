@@ -416,6 +416,39 @@ INSTANTIATE_TEST_SUITE_P(
              {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The sheet as .xlsx and .ods, and read back from either by --from: the rows of the stored
+// list, exactly, with no display and nothing else in the folder.
+TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
+    const std::vector<Row> rows = {
+        generationfixture::awkwardRow(),
+        generationfixture::emptyRows(1).front(),
+        {QStringLiteral("Anne "), QStringLiteral(" 555-0199"), QStringLiteral("a  b\tc"),
+         QStringLiteral("Flat 2\nRose Court"), QString(), QString(), QString(), QString()}};
+    storeList(rows);
+    QList<QStringList> expected;
+    for (const Row& row : rows) {
+        QStringList texts;
+        for (const FieldValue& field : row)
+            texts.append(generationfixture::expectedText(field));
+        expected.append(texts);
+    }
+    for (const char* name : {"list.xlsx", "list.ods"}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name);
+        const Finished exported = run({QStringLiteral("--export"), file});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.err, QString());
+        EXPECT_EQ(safefile::readAll(path(file)).left(4), QByteArray("PK\x03\x04"));
+        const Finished read = run({QStringLiteral("--from"), path(file), QStringLiteral("--export"),
+                                   QStringLiteral("out.xls")});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        EXPECT_EQ(contactRows(sheetOf(path(QStringLiteral("out.xls")))), expected);
+    }
+    EXPECT_EQ(entriesOf(m_out.path()), (QStringList{QStringLiteral("list.ods"),
+                                                    QStringLiteral("list.xlsx"),
+                                                    QStringLiteral("out.xls")}));
+}
+
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
     storeList(generationfixture::emptyRows(1));
     const QString input = path(QStringLiteral("broken.vcf"));
