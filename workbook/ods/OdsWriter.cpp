@@ -47,16 +47,20 @@ QString colorText(int colorIndex, const QString& otherwise) {
     return color.isValid() ? color.name() : otherwise;
 }
 
-// A column of that width shows the standard font's digit (7 pixels at 96 dpi) that many
-// times plus 5 pixels of padding, as in the other formats.
-QString columnWidth(double width) {
+// Widths count characters of the standard font: 7 pixels a digit at 96 dpi plus 5 of padding,
+// kept in 1/256 of a digit as the other formats keep them. An .ods holds a length instead, so
+// the characters are measured as programs that lay out by the font's own metrics measure them
+// when they open those formats: by the digit's advance, 0.556 em in Arial and its metric twin.
+QString columnWidth(double width, double standardFontPoints) {
     if (!(width >= 0.0 && width <= kMaxColumnWidth))
         fail(QStringLiteral("The column width %1 cannot be saved: widths run from 0 to 255 "
                             "characters.")
                  .arg(width));
     const int pixels = width < 1.0 ? int(std::trunc(width * 12 + 0.5))
                                    : int(std::trunc(width * 7 + 0.5)) + 5;
-    return QString::number(pixels / 96.0, 'f', 4) + QStringLiteral("in");
+    const double characters = std::trunc(pixels / 7.0 * 256.0) / 256.0;
+    constexpr double kDigitEm = 0.556;
+    return points(characters * kDigitEm * standardFontPoints);
 }
 
 double checkedHeight(double height) {
@@ -209,6 +213,8 @@ public:
     }
 
 private:
+    double standardSize() const { return m_workbook.formats.at(0).font.size; }
+
     QString formatStyle(int format) {
         if (format < 0 || format >= m_workbook.formats.size())
             fail(QStringLiteral("A cell names a format the workbook does not hold."));
@@ -225,11 +231,11 @@ private:
         };
         std::vector<Column> columns;
         for (int index = 0; index < kMaxColumns; ++index) {
-            Column column{m_used.columnStyle(columnWidth(sheet.defaultColumnWidth)),
+            Column column{m_used.columnStyle(columnWidth(sheet.defaultColumnWidth, standardSize())),
                           formatStyle(sheet.sheetFormat)};
             if (auto it = sheet.columns.find(index); it != sheet.columns.end()) {
                 if (it->second.width >= 0)
-                    column.style = m_used.columnStyle(columnWidth(it->second.width));
+                    column.style = m_used.columnStyle(columnWidth(it->second.width, standardSize()));
                 if (it->second.format >= 0)
                     column.cellStyle = formatStyle(it->second.format);
             }

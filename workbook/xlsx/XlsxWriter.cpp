@@ -238,6 +238,18 @@ void writeSheet(lxw_worksheet* sheet, const WorksheetData& data, Formats& format
                             lxw_row_t(to.row), lxw_col_t(to.column));
 }
 
+// The library's first format is the workbook's default, whose font is the standard font that
+// column widths are counted in; readers take the width of its digits, so it must be the
+// standard font of the other formats rather than the library's own choice.
+void setStandardFont(lxw_workbook* book, const FontFormat& font) {
+    lxw_format* standard = STAILQ_FIRST(book->formats);
+    if (standard == nullptr)
+        fail(QStringLiteral("The workbook's formats could not be made."));
+    const QByteArray name = font.name.toUtf8();
+    format_set_font_name(standard, name.constData());
+    format_set_font_size(standard, font.size);
+}
+
 class OpenWorkbook {
 public:
     OpenWorkbook(const QString& file, const QString& scratch)
@@ -283,6 +295,7 @@ QByteArray writeWorkbook(const WorkbookData& workbook, const QString& scratchPar
     const QString file = scratch.path() + QStringLiteral("/workbook.xlsx");
     {
         OpenWorkbook book(file, scratch.path());
+        setStandardFont(book.get(), workbook.formats.at(0).font);
         Formats formats(book.get(), workbook.formats);
         for (size_t i = 0; i < workbook.sheets.size(); ++i) {
             const WorksheetData& data = workbook.sheets[i];
