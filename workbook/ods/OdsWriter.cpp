@@ -199,17 +199,36 @@ public:
     ContentWriter(const WorkbookData& workbook, UsedStyles& used)
         : m_workbook(workbook), m_used(used) {}
 
-    // The tables first, into a part of their own, since the styles they use are written
-    // before them.
-    QByteArray tables() {
-        XmlPart part;
-        QXmlStreamWriter& xml = part.xml();
+    // Names every style the tables use, so that the styles can be written before them.
+    void collectStyles() {
+        for (const WorksheetData& sheet : m_workbook.sheets) {
+            m_used.columnStyle(columnWidth(sheet.defaultColumnWidth, standardSize()));
+            formatStyle(sheet.sheetFormat);
+            m_used.rowStyle(checkedHeight(sheet.defaultRowHeight), false);
+            for (const auto& [index, info] : sheet.columns) {
+                if (info.width >= 0)
+                    m_used.columnStyle(columnWidth(info.width, standardSize()));
+                if (info.format >= 0)
+                    formatStyle(info.format);
+            }
+            for (const auto& [index, info] : sheet.rows) {
+                if (info.height >= 0)
+                    m_used.rowStyle(checkedHeight(info.height), true);
+                if (info.format >= 0)
+                    formatStyle(info.format);
+            }
+            for (const auto& [row, cells] : sheet.cells) {
+                for (const auto& [column, cell] : cells)
+                    formatStyle(cell.format);
+            }
+        }
+    }
+
+    void writeTables(QXmlStreamWriter& xml) {
         xml.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
-        declareNamespaces(xml);
         for (const WorksheetData& sheet : m_workbook.sheets)
             writeTable(xml, sheet);
         xml.writeEndElement();
-        return part.finish();
     }
 
 private:
@@ -362,7 +381,8 @@ void checkPage(const PageSetupData& page) {
 }
 
 QByteArray contentPart(const WorkbookData& workbook, UsedStyles& used) {
-    const QByteArray tables = ContentWriter(workbook, used).tables();
+    ContentWriter content(workbook, used);
+    content.collectStyles();
     XmlPart part;
     QXmlStreamWriter& xml = part.xml();
     xml.writeStartElement(kOffice, QStringLiteral("document-content"));
@@ -399,16 +419,7 @@ QByteArray contentPart(const WorkbookData& workbook, UsedStyles& used) {
         writeCellStyle(xml, cellStyleName(format), workbook.formats.at(format));
     xml.writeEndElement();
     xml.writeStartElement(kOffice, QStringLiteral("body"));
-    // The tables written above go in as they are: their namespaces are declared again there.
-    QXmlStreamReader reader(tables);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartDocument() && !reader.isEndDocument())
-            xml.writeCurrentToken(reader);
-    }
-    if (reader.hasError())
-        fail(QStringLiteral("The sheet's content could not be written: %1")
-                 .arg(reader.errorString()));
+    content.writeTables(xml);
     xml.writeEndElement();
     xml.writeEndElement();
     return part.finish();
