@@ -5,7 +5,7 @@
 #include "phonelist/DelimitedTextReader.h"
 #include "phonelist/PhoneListTable.h"
 #include "workbook/ods/OdsReader.h"
-#include "workbook/xls/XlsReader.h"
+#include "workbook/xls/XlsShownReader.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QFileInfo>
@@ -96,25 +96,6 @@ phonelist::ContactRows headedRows(const sheet::ShownSheet& sheet, int header) {
     return rows;
 }
 
-std::vector<sheet::ShownSheet> xlsSheets(const QByteArray& data) {
-    const sheet::WorkbookData workbook = sheet::xls::readWorkbook(data);
-    std::vector<sheet::ShownSheet> sheets;
-    for (const sheet::WorksheetData& worksheet : workbook.sheets) {
-        sheet::ShownSheet shownSheet;
-        shownSheet.name = worksheet.name;
-        for (const auto& [row, cells] : worksheet.cells) {
-            if (!cells.empty())
-                shownSheet.lastRowWithCells = row;
-            for (const auto& [column, cell] : cells) {
-                if (!cell.text.isEmpty())
-                    shownSheet.cells[row][column] = cell.text;
-            }
-        }
-        sheets.push_back(std::move(shownSheet));
-    }
-    return sheets;
-}
-
 } // namespace
 
 phonelist::ContactRows contactsOfSheets(const std::vector<sheet::ShownSheet>& sheets) {
@@ -135,7 +116,7 @@ bool isSpreadsheet(const QByteArray& data) {
 
 phonelist::ContactRows readSpreadsheet(const QByteArray& data) {
     if (data.startsWith(kCompoundDocument))
-        return contactsOfSheets(xlsSheets(data));
+        return contactsOfSheets(sheet::xls::readShownSheets(data));
     if (sheet::ods::isOdsPackage(data))
         return contactsOfSheets(sheet::ods::readShownSheets(data));
     return contactsOfSheets(sheet::xlsx::readShownSheets(data));

@@ -1,5 +1,7 @@
 #include "workbook/model/ShownSheet.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace sheet {
@@ -34,6 +36,23 @@ QString shownDate(const QDateTime& when) {
     if (time == QTime(0, 0))
         return when.date().toString(QStringLiteral("dd/MM/yyyy"));
     return when.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+bool isBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
+bool isDateFormatCode(QString code) {
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|\\\\.|\\[[^\\]]*\\]"));
+    code.remove(quoted);
+    code = code.toLower();
+    if (code.contains(QStringLiteral("general")))
+        return false;
+    for (QChar c : code) {
+        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+            return true;
+    }
+    return false;
 }
 
 QDateTime dateOfSerial(double serial, bool from1904) {

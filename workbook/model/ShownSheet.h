@@ -29,6 +29,11 @@ constexpr qsizetype kMaxShownCells = 4000000;
 QString generalNumber(double value);
 // A date as dd/mm/yyyy, with hh:mm:ss after it when it has a time of day.
 QString shownDate(const QDateTime& when);
+// Whether a number format shows its number as a date or time: a built-in one by its number
+// (14 to 22, 45 to 47), a custom one by its code (day, month, year, hour or second letters
+// outside quoted texts and brackets).
+bool isBuiltInDateFormat(int id);
+bool isDateFormatCode(QString code);
 // The date of a serial number in the 1900 (or 1904) date system; invalid when out of range.
 QDateTime dateOfSerial(double serial, bool from1904);
 

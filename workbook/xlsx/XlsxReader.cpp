@@ -83,19 +83,6 @@ std::vector<QString> sharedStrings(const zip::PackageReader& package, const QStr
     return strings;
 }
 
-bool isDateFormatCode(QString code) {
-    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|\\\\.|\\[[^\\]]*\\]"));
-    code.remove(quoted);
-    code = code.toLower();
-    if (code.contains(QStringLiteral("general")))
-        return false;
-    for (QChar c : code) {
-        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
-            return true;
-    }
-    return false;
-}
-
 // Which cell formats (by index into cellXfs) show dates.
 std::vector<bool> dateStyles(const zip::PackageReader& package, const QString& part) {
     std::vector<bool> styles;
@@ -118,8 +105,8 @@ std::vector<bool> dateStyles(const zip::PackageReader& package, const QString& p
             inCellXfs = true;
         } else if (inCellXfs && xml.name() == u"xf") {
             const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
-            const bool builtInDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-            styles.push_back(customDates.contains(id) ? customDates.value(id) : builtInDate);
+            styles.push_back(customDates.contains(id) ? customDates.value(id)
+                                                      : isBuiltInDateFormat(id));
         }
     }
     checkXml(xml, part);
