@@ -85,6 +85,9 @@ def check_sheet(path, sample):
         for column, text in zip(COLUMNS, fields):
             cell = ws[f"{column}{r}"]
             got = "" if cell.value is None else cell.value
+            # A carriage return cannot be written as itself in XML; the format's escape for it
+            # is left to the reader, and this openpyxl leaves it undone.
+            got = got.replace("_x000D_", "\r")
             check(got == text, f"{column}{r} is {got!r}, not {text!r}")
             check(cell.value is None or cell.data_type == "s", f"{column}{r} is not a text cell")
             check(cell.alignment.wrap_text and not cell.protection.locked,

@@ -285,8 +285,9 @@ TEST(SpreadsheetImportFile, OwnSheetsAndTablesReadBackExactly) {
     std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
     rows.insert(rows.begin() + 2, generationfixture::emptyRows(1).front());
     rows.push_back({QStringLiteral(" 555-0199"), QStringLiteral("Anne "),
-                    QStringLiteral("a  b\tc"), QStringLiteral("\nx\n"), QString(), QString(),
-                    QString(), QString()});
+                    QStringLiteral("a  b\tc"), QStringLiteral("\nx\n"),
+                    QStringLiteral("_x0041_ typed"), QStringLiteral("cr\r\nlf\r"), QString(),
+                    QString()});
     rows.push_back(generationfixture::emptyRows(1).front());
     ContactRows expected;
     for (const generationfixture::Row& row : rows) {

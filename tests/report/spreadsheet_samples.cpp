@@ -29,6 +29,8 @@ std::vector<Row> listWithBlanks() {
                     QStringLiteral("tab\there\t"), QStringLiteral(" 555-0199"),
                     QStringLiteral("a  b   c"), QStringLiteral("\tx \n y "), QStringLiteral(" "),
                     QStringLiteral("line\nbreak")});
+    rows.push_back({QStringLiteral("_x0041_ typed"), QStringLiteral("cr\r\nlf\r"), QString(),
+                    QString(), QString(), QString(), QString(), QString()});
     return rows;
 }
 

@@ -49,7 +49,11 @@ void writeParagraphText(QXmlStreamWriter& xml, const QString& typed) {
             i = end;
             continue;
         }
-        if (c == '\t' || c == '\n') {
+        if (c == '\r') {
+            // A carriage return written as itself reaches a reader as a line feed.
+            flush();
+            xml.writeEntityReference(QStringLiteral("#13"));
+        } else if (c == '\t' || c == '\n') {
             flush();
             xml.writeEmptyElement(kText, c == '\t' ? QStringLiteral("tab")
                                                    : QStringLiteral("line-break"));

@@ -4,6 +4,7 @@
 #include "workbook/xlsx/ScratchFolder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -197,6 +198,18 @@ QString cellName(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+// Readers take "_xHHHH_" for the character it numbers; the library escapes the characters XML
+// cannot carry that way but leaves such a sequence typed as text alone, so its underscore is
+// escaped here and the text reads back as typed.
+QByteArray storedText(const QString& text) {
+    if (!text.contains(QStringLiteral("_x")))
+        return text.toUtf8();
+    static const QRegularExpression escape(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString escaped = text;
+    escaped.replace(escape, QStringLiteral("_x005F_"));
+    return escaped.toUtf8();
+}
+
 void writeCells(lxw_worksheet* sheet, const WorksheetData& data, Formats& formats) {
     for (const auto& [row, columns] : data.cells) {
         for (const auto& [column, cell] : columns) {
@@ -213,7 +226,7 @@ void writeCells(lxw_worksheet* sheet, const WorksheetData& data, Formats& format
                 check(worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(column), format),
                       where);
             } else {
-                const QByteArray text = cell.text.toUtf8();
+                const QByteArray text = storedText(cell.text);
                 check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
                                              text.constData(), format),
                       where);
