@@ -1,6 +1,7 @@
 #include "workbook/ods/OdsWriter.h"
 
 #include "workbook/model/Palette.h"
+#include "workbook/model/SizeChecks.h"
 #include "workbook/ods/OdfText.h"
 #include "workbook/zip/ZipPackage.h"
 
@@ -27,8 +28,6 @@ const QString kMeta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta
 const QString kMimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
 const QString kVersion = QStringLiteral("1.3");
 
-constexpr double kMaxRowHeight = 409.5;
-constexpr double kMaxColumnWidth = 255.0;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -52,23 +51,12 @@ QString colorText(int colorIndex, const QString& otherwise) {
 // the characters are measured as programs that lay out by the font's own metrics measure them
 // when they open those formats: by the digit's advance, 0.556 em in Arial and its metric twin.
 QString columnWidth(double width, double standardFontPoints) {
-    if (!(width >= 0.0 && width <= kMaxColumnWidth))
-        fail(QStringLiteral("The column width %1 cannot be saved: widths run from 0 to 255 "
-                            "characters.")
-                 .arg(width));
+    checkedColumnWidth(width);
     const int pixels = width < 1.0 ? int(std::trunc(width * 12 + 0.5))
                                    : int(std::trunc(width * 7 + 0.5)) + 5;
     const double characters = std::trunc(pixels / 7.0 * 256.0) / 256.0;
     constexpr double kDigitEm = 0.556;
     return points(characters * kDigitEm * standardFontPoints);
-}
-
-double checkedHeight(double height) {
-    if (!(height >= 0.0 && height <= kMaxRowHeight))
-        fail(QStringLiteral("The row height %1 cannot be saved: heights run from 0 to 409.5 "
-                            "points.")
-                 .arg(height));
-    return height;
 }
 
 QString edgeText(const BorderEdge& edge) {
@@ -204,7 +192,7 @@ public:
         for (const WorksheetData& sheet : m_workbook.sheets) {
             m_used.columnStyle(columnWidth(sheet.defaultColumnWidth, standardSize()));
             formatStyle(sheet.sheetFormat);
-            m_used.rowStyle(checkedHeight(sheet.defaultRowHeight), false);
+            m_used.rowStyle(checkedRowHeight(sheet.defaultRowHeight), false);
             for (const auto& [index, info] : sheet.columns) {
                 if (info.width >= 0)
                     m_used.columnStyle(columnWidth(info.width, standardSize()));
@@ -213,7 +201,7 @@ public:
             }
             for (const auto& [index, info] : sheet.rows) {
                 if (info.height >= 0)
-                    m_used.rowStyle(checkedHeight(info.height), true);
+                    m_used.rowStyle(checkedRowHeight(info.height), true);
                 if (info.format >= 0)
                     formatStyle(info.format);
             }
@@ -314,7 +302,7 @@ private:
             if (!cells.empty())
                 rows.insert(row);
         }
-        const QString defaultRow = m_used.rowStyle(checkedHeight(sheet.defaultRowHeight), false);
+        const QString defaultRow = m_used.rowStyle(checkedRowHeight(sheet.defaultRowHeight), false);
         int next = 0;
         for (int row : rows) {
             if (row < 0 || row >= kMaxRows)
@@ -333,7 +321,7 @@ private:
             QString cellStyle;
             if (auto it = sheet.rows.find(row); it != sheet.rows.end()) {
                 if (it->second.height >= 0)
-                    style = m_used.rowStyle(checkedHeight(it->second.height), true);
+                    style = m_used.rowStyle(checkedRowHeight(it->second.height), true);
                 if (it->second.format >= 0)
                     cellStyle = formatStyle(it->second.format);
             }

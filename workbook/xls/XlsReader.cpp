@@ -75,15 +75,9 @@ Globals readGlobals(QByteArrayView stream) {
         case RecordId::Window1:
             globals.activeSheet = Window1Record::decode(data).activeSheet;
             break;
-        case RecordId::Sst: {
-            std::vector<QByteArrayView> pieces{data};
-            while (cursor.peekId() == RecordId::Continue) {
-                cursor.next();
-                pieces.push_back(cursor.data());
-            }
-            globals.strings = readSharedStrings(pieces);
+        case RecordId::Sst:
+            globals.strings = readSharedStrings(cursor);
             break;
-        }
         case RecordId::Eof:
             globals.end = cursor.nextPosition();
             return globals;

@@ -91,15 +91,9 @@ Globals readGlobals(QByteArrayView stream) {
         case RecordId::BoundSheet:
             globals.sheets.push_back(BoundSheetRecord::decode(data));
             break;
-        case RecordId::Sst: {
-            std::vector<QByteArrayView> pieces{data};
-            while (cursor.peekId() == RecordId::Continue) {
-                cursor.next();
-                pieces.push_back(cursor.data());
-            }
-            globals.strings = readSharedStrings(pieces);
+        case RecordId::Sst:
+            globals.strings = readSharedStrings(cursor);
             break;
-        }
         case RecordId::Eof:
             return globals;
         default:

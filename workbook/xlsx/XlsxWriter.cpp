@@ -1,6 +1,7 @@
 #include "workbook/xlsx/XlsxWriter.h"
 
 #include "workbook/model/Palette.h"
+#include "workbook/model/SizeChecks.h"
 #include "workbook/xlsx/ScratchFolder.h"
 
 #include <QFile>
@@ -16,8 +17,6 @@
 namespace sheet::xlsx {
 
 namespace {
-constexpr double kMaxRowHeight = 409.5;
-constexpr double kMaxColumnWidth = 255.0;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -99,22 +98,6 @@ private:
     std::unordered_map<int, lxw_format*> m_made;
 };
 
-double checkedWidth(double width) {
-    if (!(width >= 0.0 && width <= kMaxColumnWidth))
-        fail(QStringLiteral("The column width %1 cannot be saved: widths run from 0 to 255 "
-                            "characters.")
-                 .arg(width));
-    return width;
-}
-
-double checkedHeight(double height) {
-    if (!(height >= 0.0 && height <= kMaxRowHeight))
-        fail(QStringLiteral("The row height %1 cannot be saved: heights run from 0 to 409.5 "
-                            "points.")
-                 .arg(height));
-    return height;
-}
-
 double inches(double points, const char* what) {
     if (!std::isfinite(points) || points < 0 || points > 72.0 * 49)
         fail(QStringLiteral("The %1 margin %2 cannot be saved: margins run from 0 to 49 inches.")
@@ -174,7 +157,7 @@ void writeColumns(lxw_worksheet* sheet, const WorksheetData& data, Formats& form
                 format = it->second.format;
         }
         check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column),
-                                   checkedWidth(width), format == 0 ? nullptr : formats.at(format)),
+                                   checkedColumnWidth(width), format == 0 ? nullptr : formats.at(format)),
               QStringLiteral("Column %1 cannot be saved").arg(column + 1));
     }
 }
@@ -184,7 +167,7 @@ void writeRows(lxw_worksheet* sheet, const WorksheetData& data, Formats& formats
         if (row < 0 || row >= kMaxRows)
             fail(QStringLiteral("Row %1 lies beyond the sheet's last row.").arg(row + 1));
         const double height =
-            info.height >= 0 ? checkedHeight(info.height) : data.defaultRowHeight;
+            info.height >= 0 ? checkedRowHeight(info.height) : data.defaultRowHeight;
         check(worksheet_set_row(sheet, lxw_row_t(row), height,
                                 info.format >= 0 ? formats.at(info.format) : nullptr),
               QStringLiteral("Row %1 cannot be saved").arg(row + 1));
@@ -236,7 +219,7 @@ void writeCells(lxw_worksheet* sheet, const WorksheetData& data, Formats& format
 }
 
 void writeSheet(lxw_worksheet* sheet, const WorksheetData& data, Formats& formats) {
-    worksheet_set_default_row(sheet, checkedHeight(data.defaultRowHeight), LXW_FALSE);
+    worksheet_set_default_row(sheet, checkedRowHeight(data.defaultRowHeight), LXW_FALSE);
     writePageSetup(sheet, data.page);
     writeColumns(sheet, data, formats);
     writeRows(sheet, data, formats);
