@@ -89,8 +89,8 @@ Request usageError(const QString& what) {
     return request;
 }
 
-// The contacts of an address-book file under the stored title, stamped with the time the
-// file was last changed: the list is as new as the file, whenever it is exported.
+// The contacts of an address-book or spreadsheet file under the stored title, stamped with the
+// time the file was last changed: the list is as new as the file, whenever it is exported.
 sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
     const phonelist::ContactRows contacts = spreadsheetimport::importContacts(file);
     sheetexport::SheetContent content;
