@@ -2,11 +2,11 @@
 
 #include "brindlemark/Version.h"
 #include "core/SettingsStore.h"
-#include "phonelist/AddressBookImport.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
+#include "report/SpreadsheetImport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -69,12 +69,14 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption({kVersion, QStringLiteral("Print the program's name and version and exit.")});
     parser.addOption({kExport,
                       QStringLiteral("Write the stored list's sheet to FILE and exit: a workbook "
-                                     "when FILE ends in .xls, a PDF page when it ends in .pdf."),
+                                     "when FILE ends in .xls, .xlsx or .ods, a PDF page when it "
+                                     "ends in .pdf."),
                       QStringLiteral("FILE")});
     parser.addOption({kFrom,
                       QStringLiteral("With --export: build the sheet from the contacts in the "
-                                     "address-book FILE (vCard or delimited text, told by its "
-                                     "content) instead of the stored list, which stays as it is."),
+                                     "address-book or spreadsheet FILE (vCard, delimited text, "
+                                     ".xlsx, .ods or .xls, told by its content) instead of the "
+                                     "stored list, which stays as it is."),
                       QStringLiteral("FILE")});
     parser.addOption({kLayout,
                       QStringLiteral("With --export: one-page (the sheet fitted to one page), "
@@ -119,10 +121,10 @@ Request usageError(const QString& what) {
     return request;
 }
 
-// The contacts of an address-book file under the stored title, stamped with the time the
-// file was last changed: the list is as new as the file, whenever it is exported.
+// The contacts of an address-book or spreadsheet file under the stored title, stamped with the
+// time the file was last changed: the list is as new as the file, whenever it is exported.
 sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
-    const phonelist::ContactRows contacts = phonelist::importAddressBook(file);
+    const phonelist::ContactRows contacts = spreadsheetimport::importContacts(file).rows;
     sheetexport::SheetContent content;
     content.rows.reserve(size_t(contacts.size()));
     for (const phonelist::ContactRow& contact : contacts) {
