@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     if (!instance.acquire(services.store->filePath())) {
-        dialogs::MsgBox(services.dialogs, SingleInstance::alreadyRunningMessage(),
-                        dialogs::Exclamation);
+        dialogs::MsgBox(services.dialogs, instance.refusal(), dialogs::Exclamation);
         return 0;
     }
 

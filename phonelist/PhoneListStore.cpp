@@ -112,7 +112,7 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList(const settings::Store& store, PhoneList& list) {
+void SavePhoneList(settings::Store& store, PhoneList& list) {
     WritePhoneList(store, list, CopyPhoneList(store, list));
 }
 
@@ -129,7 +129,7 @@ ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
     return copy;
 }
 
-bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy) {
+bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy) {
     return list.writeInOrder(copy.sequence, [&store, &copy] {
         QList<QPair<QString, QString>> entries;
         entries.reserve(2 + copy.rowCount * kColumnCount);
@@ -142,7 +142,7 @@ bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCop
         }
         if (copy.lastUpdated)
             entries.append({kLastUpdatedKey, *copy.lastUpdated});
-        store.SaveSettingsSeparately(entries);
+        store.SaveSettings(entries);
     });
 }
 
