@@ -213,8 +213,8 @@ void Store::readFrom(int fd) {
     }
     reader.finish();
     m_unreadableLines = reader.unreadableLines();
-    // A file with more damage than text is no settings file at all: leave it as it is.
-    if (reader.unreadableLines() > reader.readableLines())
+    // Not one line of it could be read: it is no settings file at all, so leave it as it is.
+    if (reader.readableLines() == 0 && reader.unreadableLines() > 0)
         m_unreadableReason = QStringLiteral("it is not a text file");
 }
 
