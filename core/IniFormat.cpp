@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 
@@ -77,6 +78,9 @@ bool unescape(QByteArrayView in, QString& text, QStringList& items) {
     // Blanks at the end are dropped only back to the last escape, quote or comma.
     qsizetype chopLimit = text.size();
     bool endedInEscape = false;
+    // One decoder for the whole value, as the library reads it: a byte order mark is dropped
+    // at the value's start only.
+    QStringDecoder decoder(QStringDecoder::Utf8);
     while (i < n && !endedInEscape) {
         const char ch = in.at(i);
         if (ch == '\\') {
@@ -138,7 +142,7 @@ bool unescape(QByteArrayView in, QString& text, QStringList& items) {
             qsizetype j = i + 1;
             while (j < n && in.at(j) != '\\' && in.at(j) != '"' && in.at(j) != ',')
                 ++j;
-            text += QString::fromUtf8(in.sliced(i, j - i));
+            text += decoder(in.sliced(i, j - i));
             i = j;
         }
     }
@@ -147,6 +151,33 @@ bool unescape(QByteArrayView in, QString& text, QStringList& items) {
     if (isList)
         items.append(text);
     return isList;
+}
+
+// Whether a stored variant holds one plain value (a truth, a number, a character, a text, bytes,
+// a date or a time). Only those are decoded: a list or a map would be built whole from the
+// counts it claims, however large, and has no text anyway.
+bool isScalarVariant(QByteArrayView bytes) {
+    if (bytes.size() < 4)
+        return false;
+    const auto byte = [&bytes](int i) { return quint32(static_cast<unsigned char>(bytes.at(i))); };
+    const quint32 type = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
 }
 
 qsizetype argumentCount(QStringView typed, qsizetype open) {
@@ -163,6 +194,8 @@ std::optional<QString> textOfTyped(const QString& s) {
         if (s.startsWith(QLatin1String("@Variant(")) || s.startsWith(QLatin1String("@DateTime("))) {
             const bool dateTime = s.at(1) == u'D';
             QByteArray bytes = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
+            if (!isScalarVariant(bytes))
+                return QString(); // a list, a map or a picture has no text
             QDataStream stream(&bytes, QIODevice::ReadOnly);
             stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
             QVariant value;
@@ -312,7 +345,9 @@ void appendEscapedText(QByteArray& out, QStringView text) {
             out += char(ch);
             break;
         default:
-            if (ch <= 0x1F) {
+            // A byte order mark at a value's start is dropped by the library's reading: as an
+            // escape it is read wherever it stands.
+            if (ch <= 0x1F || ch == 0xFEFF) {
                 out += "\\x" + QByteArray::number(uint(ch), 16);
                 escapeNextIfHex = true;
             } else if (ch < 0x80) {

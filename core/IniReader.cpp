@@ -141,14 +141,14 @@ void Reader::takeLine(QByteArrayView line) {
     const EntryParts parts = entryParts(text);
     const QByteArrayView key =
         parts.equals < 0 ? QByteArrayView() : text.first(parts.equals).trimmed();
-    if (key.isEmpty()) {
+    out.key = unescapedKey(key);
+    if (out.key.isEmpty()) {
         unreadable(line);
         return;
     }
     ++m_readable;
     out.kind = Line::Kind::Entry;
     out.section = m_section;
-    out.key = unescapedKey(key);
     out.value = textOfValue(text.sliced(parts.equals + 1, parts.end - parts.equals - 1));
     m_visit(out);
 }

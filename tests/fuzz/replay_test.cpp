@@ -1,4 +1,5 @@
 #include "core/SettingsStore.h"
+#include "fuzz/IniRoundTrip.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -90,6 +91,16 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(env.store(), list);
         EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
+    }
+}
+
+TEST(FuzzReplay, IniReaderInputsComeBackWholeFromTheirWriting) {
+    const QStringList inputs = inputsOf("ini_reader");
+    ASSERT_GE(inputs.size(), 2);
+    for (const QString& path : inputs) {
+        const QByteArray bytes = read(path);
+        for (const qsizetype cut : {qsizetype(0), bytes.size() / 3, bytes.size()})
+            EXPECT_TRUE(iniroundtrip::holds(bytes, cut)) << path.toStdString() << " cut at " << cut;
     }
 }
 
