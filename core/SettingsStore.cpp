@@ -198,6 +198,13 @@ void Store::readFrom(int fd) {
             m_entries.emplace_back(line.key, *line.value);
         }
     });
+    // A line of the list takes some 35 bytes: room for them all at once.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const qsizetype expected = qsizetype(qMin<off_t>(st.st_size / 35, 1 << 22));
+        m_positions.reserve(expected);
+        m_entries.reserve(size_t(expected));
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -223,6 +230,14 @@ QString Store::GetSetting(const QString& key, const QString& defaultValue) const
     std::shared_lock lock(m_entriesLock);
     const auto found = m_positions.constFind(key);
     return found == m_positions.cend() ? defaultValue : m_entries[size_t(*found)].second;
+}
+
+void Store::forEachSetting(
+    const std::function<void(const QString& key, const QString& value)>& visit) const {
+    ensureRead();
+    std::shared_lock lock(m_entriesLock);
+    for (const auto& [key, value] : m_entries)
+        visit(key, value);
 }
 
 void Store::SaveSetting(const QString& key, const QString& value) {
