@@ -51,7 +51,8 @@ void writeLargestStore(const QString& folder) {
         out.entry(phonelist::RowKey(2, r), u"Firstname");
         out.entry(phonelist::RowKey(3, r), u"Partner, Kid One, Kid Two");
         out.entry(phonelist::RowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r));
-        out.entry(phonelist::RowKey(5, r), QStringLiteral("0123 456 %1").arg(r % 10000, 4, 10, QChar('0')));
+        out.entry(phonelist::RowKey(5, r),
+                  QStringLiteral("0123 456 %1").arg(r % 10000, 4, 10, QChar('0')));
         out.entry(phonelist::RowKey(6, r), u"+44 20 7946 0000");
         out.entry(phonelist::RowKey(7, r), u"07700 900 123");
         out.entry(phonelist::RowKey(8, r), QStringLiteral("person%1@example.org").arg(r));
@@ -69,7 +70,8 @@ struct Phase {
 void BM_StoreReadLargestList(benchmark::State& state) {
     QTemporaryDir folder;
     writeLargestStore(folder.path());
-    const double fileMB = double(QFileInfo(settings::Store(folder.path()).filePath()).size()) / 1048576.0;
+    const double fileMB =
+        double(QFileInfo(settings::Store(folder.path()).filePath()).size()) / 1048576.0;
     Phase phase;
     for (auto _ : state) {
         auto list = std::make_unique<phonelist::PhoneList>();

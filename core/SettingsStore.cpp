@@ -46,8 +46,8 @@ void makeOwnerOnly(const QString& path) {
 
 // Copies an open file to a new file that takes no existing name; false when the name is taken.
 bool copyExclusively(int from, const QString& to) {
-    const int fd = ::open(native(to).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
             return false;

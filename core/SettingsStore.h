@@ -37,7 +37,8 @@ public:
     QString GetSetting(const QString& key, const QString& defaultValue = QString()) const;
     // Every key of the section with its text, in the file's order: for reading many keys at
     // once without looking each up.
-    void forEachSetting(const std::function<void(const QString& key, const QString& value)>& visit) const;
+    void forEachSetting(
+        const std::function<void(const QString& key, const QString& value)>& visit) const;
     void SaveSetting(const QString& key, const QString& value);
     // Several keys in one all-or-nothing write, in the given order. Any thread may write
     // while others read; writes are done one at a time, and callers on several threads keep

@@ -21,7 +21,8 @@ QString storeNotice(const Store& store) {
                                 "Before the list is next saved, the damaged file is kept beside "
                                 "it as \"%4<date>\".")
                      .arg(path,
-                          lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines),
+                          lines == 1 ? QStringLiteral("1 line")
+                                     : QStringLiteral("%1 lines").arg(lines),
                           lines == 1 ? QStringLiteral("has") : QStringLiteral("have"),
                           Store::damagedCopyPrefix(path).section('/', -1));
     }

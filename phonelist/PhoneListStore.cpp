@@ -136,7 +136,8 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
         for (int column = 1; column <= kColumnCount; ++column) {
             QString& text = cells[size_t(row - 1) * kColumnCount + size_t(column - 1)];
             // Only a hand-edited store can hold more than a cell takes; the rest is dropped.
-            loaded->Fields(column - 1).SetValue(std::exchange(text, QString()).left(RecordSet::kMaxTextLength));
+            loaded->Fields(column - 1)
+                .SetValue(std::exchange(text, QString()).left(RecordSet::kMaxTextLength));
         }
     }
     if (!loaded->Eof())

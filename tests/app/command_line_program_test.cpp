@@ -271,7 +271,8 @@ TEST_F(CommandLineProgram, AStoreThatCannotBeReadFailsWithOneLineNamingItAndIsLe
     EXPECT_EQ(finished.exitCode, 1);
     EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
     EXPECT_TRUE(finished.err.contains(store())) << finished.err.toStdString();
-    EXPECT_TRUE(finished.err.contains(QStringLiteral("it is a folder"))) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("it is a folder")))
+        << finished.err.toStdString();
     EXPECT_TRUE(entriesOf(m_out.path()).isEmpty());
     EXPECT_EQ(entriesOf(store()), QStringList{QStringLiteral("inside")});
 }

@@ -35,9 +35,9 @@ Entries awkwardEntries() {
     int n = 0;
     for (const QString& key :
          {QStringLiteral("Last Updated"), QStringLiteral("Zo\u00eb"), QStringLiteral("a=b"),
-          QStringLiteral("100%"), QStringLiteral("\u043a\u043b\u044e\u0447"),
-          QStringLiteral("x;y"), QStringLiteral("[s]"), QStringLiteral("#k"),
-          QStringLiteral(" blank "), QStringLiteral("general"), QStringLiteral("%U0041")})
+          QStringLiteral("100%"), QStringLiteral("\u043a\u043b\u044e\u0447"), QStringLiteral("x;y"),
+          QStringLiteral("[s]"), QStringLiteral("#k"), QStringLiteral(" blank "),
+          QStringLiteral("general"), QStringLiteral("%U0041")})
         entries.append({key, QStringLiteral("v%1").arg(++n)});
     return entries;
 }
@@ -121,8 +121,9 @@ TEST_F(IniFormat, WritesWhatTheSettingsLibraryWritesByteForByte) {
     const QByteArray ours = ourFile(entries);
     EXPECT_TRUE(ours.startsWith("[Brindlemark]\n"));
     EXPECT_TRUE(theirs.startsWith("[Brindlemark]\n"));
-    EXPECT_EQ(sortedLines(ours), sortedLines(theirs))
-        << "ours:\n" << ours.constData() << "\ntheirs:\n" << theirs.constData();
+    EXPECT_EQ(sortedLines(ours), sortedLines(theirs)) << "ours:\n"
+                                                      << ours.constData() << "\ntheirs:\n"
+                                                      << theirs.constData();
 }
 
 TEST_F(IniFormat, TheSettingsLibraryReadsEveryTextWeWrite) {
@@ -169,7 +170,8 @@ TEST_F(IniFormat, TypedAndHandWrittenValuesReadAsTheSettingsLibraryReadsThem) {
         library.setValue(QStringLiteral("number"), 5);
         library.setValue(QStringLiteral("truth"), true);
         library.setValue(QStringLiteral("bytes"), QByteArray("xyz"));
-        library.setValue(QStringLiteral("list"), QStringList{QStringLiteral("a"), QStringLiteral("b c")});
+        library.setValue(QStringLiteral("list"),
+                         QStringList{QStringLiteral("a"), QStringLiteral("b c")});
         library.setValue(QStringLiteral("none"), QStringList{});
         library.setValue(QStringLiteral("size"), QSize(3, 4));
         library.setValue(QStringLiteral("point"), QPoint(1, 2));
@@ -226,8 +228,8 @@ TEST(IniReader, DamageCostsOnlyTheLinesItIsOn) {
         {"a line with no '='", before + "just some words\n" + after, 1},
         {"a cut section header", before + "[Brindlem\n" + after, 1},
         {"an overlong line",
-         before + "RowSource4%201=" + QByteArray(settings::ini::Reader::kLongestLine, 'x') +
-             "\n" + after,
+         before + "RowSource4%201=" + QByteArray(settings::ini::Reader::kLongestLine, 'x') + "\n" +
+             after,
          1},
         {"invalid UTF-8", before + "RowSource5%201=caf\xe9\n" + after, 1},
     };
@@ -249,8 +251,9 @@ TEST(IniReader, DamageCostsOnlyTheLinesItIsOn) {
 TEST(IniReader, ACutHeaderAtTheTopStillNamesItsSection) {
     const Read read = readBytes("[Brindlemark\nRowCount=1\nRowSource1%201=Abbott\n");
     EXPECT_EQ(read.unreadable, 1);
-    EXPECT_EQ(read.sections.value(QStringLiteral("Brindlemark")).value(QStringLiteral("RowSource1 1")),
-              QStringLiteral("Abbott"));
+    EXPECT_EQ(
+        read.sections.value(QStringLiteral("Brindlemark")).value(QStringLiteral("RowSource1 1")),
+        QStringLiteral("Abbott"));
 }
 
 TEST(IniReader, EveryLineEndAndAByteOrderMarkAtTheStart) {

@@ -97,7 +97,8 @@ QStringList storeFolderEntries(const testsupport::FreshEnvironment& env) {
 const QByteArray kHead = "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\n";
 const QByteArray kTail = "RowSource1%202=Baker\nShowAgain=1\n";
 
-TEST(SettingsStoreDamage, ReadableLinesAroundTheDamageAreKeptAndTheDamagedFileIsKeptBeforeTheWrite) {
+TEST(SettingsStoreDamage,
+     ReadableLinesAroundTheDamageAreKeptAndTheDamagedFileIsKeptBeforeTheWrite) {
     testsupport::FreshEnvironment env;
     const QByteArray damaged = kHead + QByteArray("x\0\0y\n\x01\x02\xff\n", 9) + kTail;
     plant(env.settingsFile(), damaged);
@@ -150,7 +151,8 @@ TEST(SettingsStoreUnreadable, AFolderAPipeOrBinaryIsNeverWrittenAndReadsAsEmpty)
         const char* reason;
     };
     const Case cases[] = {
-        {"a folder", [](const QString& path) { QDir().mkpath(path + "/inside"); }, "it is a folder"},
+        {"a folder", [](const QString& path) { QDir().mkpath(path + "/inside"); },
+         "it is a folder"},
         {"a pipe",
          [](const QString& path) {
              QDir().mkpath(QFileInfo(path).absolutePath());
@@ -202,8 +204,7 @@ TEST(SettingsStoreUnreadable, AFileWithoutReadPermissionIsNeverWritten) {
         } catch (const std::runtime_error&) {
             refused = true;
         }
-        ::_exit(store.unreadableReason() == QString::fromLocal8Bit(std::strerror(EACCES)) &&
-                        refused
+        ::_exit(store.unreadableReason() == QString::fromLocal8Bit(std::strerror(EACCES)) && refused
                     ? 0
                     : 1);
     }
@@ -272,8 +273,7 @@ TEST(SettingsStoreLock, AnEmptyLockFileOfTheSettingsLibraryIsLeftAloneAndCostsNo
     EXPECT_EQ(settings::Store(env.settingsFolder()).GetSetting("ShowAgain"), "0");
     EXPECT_TRUE(QFileInfo::exists(oldLock));
     EXPECT_EQ(QFileInfo(oldLock).size(), 0);
-    EXPECT_EQ(storeFolderEntries(env),
-              (QStringList{"Brindlemark.ini", "Brindlemark.ini.lock"}));
+    EXPECT_EQ(storeFolderEntries(env), (QStringList{"Brindlemark.ini", "Brindlemark.ini.lock"}));
 }
 
 } // namespace

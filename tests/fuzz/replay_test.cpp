@@ -3,9 +3,9 @@
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/TestEnvironment.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "tests/support/TestEnvironment.h"
 #include "workbook/xls/CompoundDocument.h"
 #include "workbook/xls/XlsReader.h"
 

@@ -34,7 +34,8 @@ QByteArray storeOfRows(const QString& folder, int rows) {
     QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= 8; ++c)
-            entries.append({phonelist::RowKey(c, r), QStringLiteral("Row %1, column %2").arg(r).arg(c)});
+            entries.append(
+                {phonelist::RowKey(c, r), QStringLiteral("Row %1, column %2").arg(r).arg(c)});
     store.SaveSettings(entries);
     return fileBytes(store.filePath());
 }
