@@ -258,31 +258,68 @@ QString Store::cannotWriteReason() const {
     return QString();
 }
 
-void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
-    ensureRead();
-    std::lock_guard writing(m_writeLock);
-    {
-        std::unique_lock changing(m_entriesLock);
-        for (const auto& [key, value] : entries) {
-            if (const auto found = m_positions.constFind(key); found != m_positions.cend()) {
-                m_entries[size_t(*found)].second = value;
-            } else {
-                m_positions.insert(key, qsizetype(m_entries.size()));
-                m_entries.emplace_back(key, value);
-            }
+void Store::apply(const QList<QPair<QString, QString>>& entries) {
+    std::unique_lock changing(m_entriesLock);
+    for (const auto& [key, value] : entries) {
+        if (const auto found = m_positions.constFind(key); found != m_positions.cend()) {
+            m_entries[size_t(*found)].second = value;
+        } else {
+            m_positions.insert(key, qsizetype(m_entries.size()));
+            m_entries.emplace_back(key, value);
         }
     }
+}
+
+void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
+    ensureRead();
+    apply(entries);
+    {
+        std::lock_guard writing(m_writeLock);
+        // This write takes everything given so far.
+        m_writeAgain = false;
+        writeFile();
+    }
+    // What came meanwhile without waiting; its failure is not this write's, and what it did
+    // not write goes with the next one.
+    try {
+        writeWhatWaits();
+    } catch (const std::exception&) {
+    }
+}
+
+void Store::SaveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries) {
+    ensureRead();
+    apply(entries);
+    m_writeAgain = true;
+    writeWhatWaits();
+}
+
+void Store::writeWhatWaits() {
+    // Whoever holds the write looks again once it has let go, so nothing given is left behind.
+    while (m_writeAgain.load()) {
+        std::unique_lock writing(m_writeLock, std::try_to_lock);
+        if (!writing.owns_lock() || !m_writeAgain.exchange(false))
+            return;
+        writeFile();
+    }
+}
+
+void Store::writeFile() {
     if (const QString reason = cannotWriteReason(); !reason.isEmpty())
         throw std::runtime_error(reason.toStdString());
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     if (m_unreadableLines > 0 && m_damagedCopy.isEmpty())
         keepDamagedCopy();
-    // Only this thread changes the entries, so reading them needs no more than the shared
-    // lock, and others read on while the file is written.
-    std::shared_lock reading(m_entriesLock);
+    // The file is written from a copy of the entries (their texts shared, not copied), so
+    // that reading and changing them never waits for the disk.
+    std::vector<std::pair<QString, QString>> entries;
+    {
+        std::shared_lock reading(m_entriesLock);
+        entries = m_entries;
+    }
     safefile::writeReplacing(
         m_filePath,
-        [this](QIODevice& file) {
+        [this, &entries](QIODevice& file) {
             ini::Writer out(file);
             bool ownWritten = false;
             const auto writeOwn = [&] {
@@ -291,7 +328,7 @@ void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
                     if (block.own)
                         for (const QByteArray& line : block.lines)
                             out.line(line);
-                for (const auto& [key, value] : m_entries)
+                for (const auto& [key, value] : entries)
                     out.entry(key, value);
                 ownWritten = true;
             };

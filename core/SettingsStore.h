@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -44,6 +45,10 @@ public:
     // while others read; writes are done one at a time, and callers on several threads keep
     // their order among themselves.
     void SaveSettings(const QList<QPair<QString, QString>>& entries);
+    // The same for what may wait (the windows' sizes): while another thread writes, the
+    // entries are left to it, which writes them once more when it is done, so the caller
+    // never waits for that write. Throws when its own write fails.
+    void SaveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries);
 
     // The file behind the store.
     QString filePath() const { return m_filePath; }
@@ -72,6 +77,9 @@ private:
     void ensureRead() const;
     void read();
     void readFrom(int fd);
+    void apply(const QList<QPair<QString, QString>>& entries);
+    void writeFile();
+    void writeWhatWaits();
     void keepDamagedCopy();
     QString cannotWriteReason() const;
 
@@ -79,8 +87,9 @@ private:
     mutable std::once_flag m_readOnce;
     // Guards the entries below: shared for reading them, alone for changing them.
     mutable std::shared_mutex m_entriesLock;
-    // One write of the file at a time.
+    // One write of the file at a time, and whether entries given meanwhile wait for a write.
     mutable std::mutex m_writeLock;
+    std::atomic<bool> m_writeAgain = false;
     // The section's entries in the file's order, and where each key stands among them.
     std::vector<std::pair<QString, QString>> m_entries;
     QHash<QString, qsizetype> m_positions;

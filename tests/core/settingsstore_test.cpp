@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +276,33 @@ TEST(SettingsStoreLock, AnEmptyLockFileOfTheSettingsLibraryIsLeftAloneAndCostsNo
     EXPECT_TRUE(QFileInfo::exists(oldLock));
     EXPECT_EQ(QFileInfo(oldLock).size(), 0);
     EXPECT_EQ(storeFolderEntries(env), (QStringList{"Brindlemark.ini", "Brindlemark.ini.lock"}));
+}
+
+} // namespace
+
+namespace {
+
+// The windows' sizes are written while a write of the list may be under way on another
+// thread: they never wait for it, and the last of them reaches the file all the same.
+TEST(SettingsStoreWrites, WritesThatDoNotWaitAreTakenAlongByTheWriteUnderWay) {
+    testsupport::FreshEnvironment env;
+    QList<QPair<QString, QString>> rows;
+    for (int r = 1; r <= 20000; ++r)
+        rows.append({QStringLiteral("RowSource1 %1").arg(r), QStringLiteral("Name %1").arg(r)});
+    settings::Store& store = env.store();
+    std::thread list([&store, &rows] {
+        for (int round = 0; round < 5; ++round)
+            store.SaveSettings(rows);
+    });
+    for (int i = 0; i < 40; ++i) {
+        store.SaveSettingsWithoutWaiting(
+            {{"MainWindowSize", QStringLiteral("%1x600").arg(800 + i)}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    list.join();
+    settings::Store next(env.settingsFolder());
+    EXPECT_EQ(next.GetSetting("MainWindowSize"), "839x600");
+    EXPECT_EQ(next.GetSetting("RowSource1 20000"), "Name 20000");
 }
 
 } // namespace
