@@ -252,6 +252,10 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
                     QString* warning) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
+        // An empty sheet in place of a list that could not be read would pass for the list.
+        if (const QString reason = store.unreadableReason(); !reason.isEmpty())
+            return QStringLiteral("cannot read the telephone list \"%1\": %2")
+                .arg(store.filePath(), reason);
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(store, list);
         content = sheetexport::storedContent(store, list);

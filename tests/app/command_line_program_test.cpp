@@ -332,6 +332,19 @@ TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) 
     }
 }
 
+// A store that cannot be read is no empty list: an empty sheet would pass for the list.
+TEST_F(CommandLineProgram, AStoreThatCannotBeReadFailsWithOneLineNamingItAndIsLeftAlone) {
+    QDir().mkpath(store() + QStringLiteral("/inside"));
+    const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains(store())) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("it is a folder")))
+        << finished.err.toStdString();
+    EXPECT_TRUE(entriesOf(m_out.path()).isEmpty());
+    EXPECT_EQ(entriesOf(store()), QStringList{QStringLiteral("inside")});
+}
+
 struct FailureCase {
     const char* name;
     QStringList arguments; // "@" stands for the output folder

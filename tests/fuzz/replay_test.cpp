@@ -1,16 +1,17 @@
 #include "core/SettingsStore.h"
+#include "fuzz/IniRoundTrip.h"
 #include "fuzz/SpreadsheetPackages.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "report/SpreadsheetImport.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/ods/OdsReader.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "tests/support/TestEnvironment.h"
 #include "workbook/xls/CompoundDocument.h"
-#include "workbook/ods/OdsReader.h"
 #include "workbook/xls/XlsReader.h"
 #include "workbook/xlsx/XlsxReader.h"
-#include "report/SpreadsheetImport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -118,6 +119,16 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(env.store(), list);
         EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
+    }
+}
+
+TEST(FuzzReplay, IniReaderInputsComeBackWholeFromTheirWriting) {
+    const QStringList inputs = inputsOf("ini_reader");
+    ASSERT_GE(inputs.size(), 2);
+    for (const QString& path : inputs) {
+        const QByteArray bytes = read(path);
+        for (const qsizetype cut : {qsizetype(0), bytes.size() / 3, bytes.size()})
+            EXPECT_TRUE(iniroundtrip::holds(bytes, cut)) << path.toStdString() << " cut at " << cut;
     }
 }
 
