@@ -103,9 +103,13 @@ def check_sheet(path, sample):
         check(edge(ws[f"C{r}"], "left") == ("thin", GREY) or
               edge(ws[f"B{r}"], "right") == ("thin", GREY), f"B{r}:C{r} inside line")
 
+    # The pages layout widens the name columns to their longest value.
     for column, width in WIDTHS.items():
         got = ws.column_dimensions[column].width
-        check(abs(got - stored_width(width)) < 1e-6, f"column {column} width {got}")
+        if sample["layout"] == "pages" and column in "BC":
+            check(got >= stored_width(width), f"column {column} width {got}")
+        else:
+            check(abs(got - stored_width(width)) < 1e-6, f"column {column} width {got}")
 
     for r, height in FIXED_HEIGHTS.items():
         check(ws.row_dimensions[r].height == height, f"row {r} height {ws.row_dimensions[r].height}")
@@ -119,10 +123,20 @@ def check_sheet(path, sample):
     page = ws.page_setup
     check(page.orientation == "landscape" and int(page.paperSize) == 9, "landscape A4")
     check(ws.sheet_properties.pageSetUpPr.fitToPage, "fit to page")
-    check((page.fitToWidth or 1) == 1 and (page.fitToHeight or 1) == 1, "one page")
+    if sample["layout"] == "pages":
+        # One page wide and as many tall as the list needs, the header row on each.
+        check((page.fitToWidth or 1) == 1 and page.fitToHeight == 0, "one page wide")
+        check(ws.print_title_rows == "$4:$4", f"print titles {ws.print_title_rows}")
+        check(ws.oddFooter.center.text == "Page &P of &N", f"footer {ws.oddFooter.center.text}")
+    else:
+        check((page.fitToWidth or 1) == 1 and (page.fitToHeight or 1) == 1, "one page")
+        check(ws.print_title_rows is None, f"print titles {ws.print_title_rows}")
+        check(not ws.oddFooter.center.text, f"footer {ws.oddFooter.center.text}")
     margins = ws.page_margins
+    # The numbered footer of the pages layout needs room of its own below the rows.
+    footer = 0.2 if sample["layout"] == "pages" else 0
     check((margins.left, margins.right, margins.top, margins.bottom, margins.header,
-           margins.footer) == (0.7, 0.7, 0.5, 0.5, 0, 0), f"margins {margins}")
+           margins.footer) == (0.7, 0.7, 0.5, 0.5, 0, footer), f"margins {margins}")
     check(ws.print_area is None, f"print area {ws.print_area}")
 
 

@@ -1,4 +1,5 @@
 #include "phonelist/SheetTitle.h"
+#include "report/PaperSettings.h"
 #include "report/SheetExport.h"
 #include "tests/report/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
@@ -51,16 +52,24 @@ bool write(const QString& path, const QByteArray& bytes) {
 }
 
 bool writeSamples(const QString& output) {
-    const std::vector<std::pair<QString, std::vector<Row>>> samples = {
-        {QStringLiteral("reference"), listWithBlanks()},
+    struct Sample {
+        QString name;
+        std::vector<Row> rows;
+        paperlayout::PaperSettings paper;
+    };
+    const Sample samples[] = {
+        {QStringLiteral("reference"), listWithBlanks(), {}},
         {QStringLiteral("long"),
-         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)}},
+         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)},
+         {}},
+        {QStringLiteral("pages"), generationfixture::realisticRows(),
+         {paperlayout::Layout::Pages}},
     };
     const QString lastUpdated = generationfixture::referenceLastUpdated();
     QJsonArray manifest;
-    for (const auto& [name, rows] : samples) {
+    for (const auto& [name, rows, paper] : samples) {
         const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-            sheet::Engine(), {rows, phonelist::defaultSheetTitle(), lastUpdated});
+            sheet::Engine(), {rows, phonelist::defaultSheetTitle(), lastUpdated}, paper);
         const sheet::WorkbookData& data = built.workbook->data();
         const QString base = output + '/' + name;
         if (!write(base + QStringLiteral(".xls"), sheet::xls::writeWorkbook(data)) ||
@@ -74,6 +83,7 @@ bool writeSamples(const QString& output) {
             heights[QString::number(row)] = info.height;
         QJsonObject entry;
         entry[QStringLiteral("name")] = name;
+        entry[QStringLiteral("layout")] = paperlayout::nameOf(paper.layout);
         entry[QStringLiteral("last_updated")] = lastUpdated;
         entry[QStringLiteral("rows")] = rowsJson(rows);
         entry[QStringLiteral("heights")] = heights;

@@ -1,6 +1,7 @@
 #include "workbook/model/SheetModel.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace sheet {
 namespace {
@@ -55,6 +56,18 @@ int WorksheetData::formatAt(int row, int column) const {
     if (auto c = columns.find(column); c != columns.end() && c->second.format >= 0)
         return c->second.format;
     return sheetFormat;
+}
+
+std::optional<std::pair<int, int>> titleRowSpan(const QString& rows) {
+    static const QRegularExpression span(QStringLiteral("^\\$?(\\d{1,7}):\\$?(\\d{1,7})$"));
+    const QRegularExpressionMatch match = span.match(rows);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int first = match.captured(1).toInt() - 1;
+    const int last = match.captured(2).toInt() - 1;
+    if (first < 0 || first > last)
+        return std::nullopt;
+    return std::pair{first, last};
 }
 
 } // namespace sheet

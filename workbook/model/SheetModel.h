@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The plain data of a workbook, shared by the object model (which changes it), the .xls
@@ -119,6 +121,10 @@ struct PageSetupData {
     QString centerFooter;   // the footer's centre section, codes such as "&P" included
     bool operator==(const PageSetupData&) const = default;
 };
+
+// The first and last row, 0-based, of whole rows written as "$4:$4" or "4:5"; nothing when
+// the text names no such rows.
+std::optional<std::pair<int, int>> titleRowSpan(const QString& rows);
 
 struct WorksheetData {
     QString name;

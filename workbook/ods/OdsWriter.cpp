@@ -182,6 +182,17 @@ void writeCellStyle(QXmlStreamWriter& xml, const QString& name, const CellFormat
     xml.writeEndElement();
 }
 
+// The rows of a print titles text such as "$4:$4", 0-based; nothing for none.
+std::optional<std::pair<int, int>> titleRowsOf(const PageSetupData& page) {
+    if (page.printTitleRows.isEmpty())
+        return std::nullopt;
+    const std::optional<std::pair<int, int>> rows = titleRowSpan(page.printTitleRows);
+    if (!rows || rows->second >= kMaxRows)
+        fail(QStringLiteral("The print titles \"%1\" cannot be saved: they must be whole rows.")
+                 .arg(page.printTitleRows));
+    return rows;
+}
+
 class ContentWriter {
 public:
     ContentWriter(const WorkbookData& workbook, UsedStyles& used)
@@ -302,6 +313,12 @@ private:
             if (!cells.empty())
                 rows.insert(row);
         }
+        // Rows repeated on every printed page are ODF's header rows; each is written on its
+        // own, so that no run of empty rows reaches into them.
+        const std::optional<std::pair<int, int>> titles = titleRowsOf(sheet.page);
+        if (titles)
+            for (int row = titles->first; row <= titles->second; ++row)
+                rows.insert(row);
         const QString defaultRow = m_used.rowStyle(checkedRowHeight(sheet.defaultRowHeight), false);
         int next = 0;
         for (int row : rows) {
@@ -316,6 +333,8 @@ private:
                 xml.writeEmptyElement(kTable, QStringLiteral("table-cell"));
                 xml.writeEndElement();
             }
+            if (titles && row == titles->first)
+                xml.writeStartElement(kTable, QStringLiteral("table-header-rows"));
             xml.writeStartElement(kTable, QStringLiteral("table-row"));
             QString style = defaultRow;
             QString cellStyle;
@@ -334,6 +353,8 @@ private:
             else
                 xml.writeEmptyElement(kTable, QStringLiteral("table-cell"));
             xml.writeEndElement();
+            if (titles && row == titles->second)
+                xml.writeEndElement();
             next = row + 1;
         }
     }
@@ -354,6 +375,41 @@ private:
     const WorkbookData& m_workbook;
     UsedStyles& m_used;
 };
+
+// A spreadsheet footer's centre section, its page codes as ODF's fields: "&P" the page's
+// number, "&N" the count of pages, "&&" an ampersand. No footer shows when there is none.
+void writeFooter(QXmlStreamWriter& xml, const QString& center) {
+    if (center.isEmpty()) {
+        xml.writeEmptyElement(kStyle, QStringLiteral("footer"));
+        xml.writeAttribute(kStyle, QStringLiteral("display"), QStringLiteral("false"));
+        return;
+    }
+    xml.writeStartElement(kStyle, QStringLiteral("footer"));
+    xml.writeStartElement(kStyle, QStringLiteral("region-center"));
+    xml.writeStartElement(kText, QStringLiteral("p"));
+    QString plain;
+    for (qsizetype i = 0; i < center.size(); ++i) {
+        const QChar code = i + 1 < center.size() && center[i] == u'&' ? center[i + 1].toUpper()
+                                                                       : QChar();
+        if (code == u'P' || code == u'N') {
+            xml.writeCharacters(plain);
+            plain.clear();
+            xml.writeTextElement(kText, code == u'P' ? QStringLiteral("page-number")
+                                                     : QStringLiteral("page-count"),
+                                 QStringLiteral("1"));
+            ++i;
+        } else if (code == u'&') {
+            plain += u'&';
+            ++i;
+        } else {
+            plain += center[i];
+        }
+    }
+    xml.writeCharacters(plain);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
 
 void checkPage(const PageSetupData& page) {
     if (!page.printArea.isEmpty())
@@ -464,8 +520,7 @@ QByteArray stylesPart(const WorkbookData& workbook) {
     xml.writeAttribute(kStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
     xml.writeEmptyElement(kStyle, QStringLiteral("header"));
     xml.writeAttribute(kStyle, QStringLiteral("display"), QStringLiteral("false"));
-    xml.writeEmptyElement(kStyle, QStringLiteral("footer"));
-    xml.writeAttribute(kStyle, QStringLiteral("display"), QStringLiteral("false"));
+    writeFooter(xml, page.centerFooter);
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();

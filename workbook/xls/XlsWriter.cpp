@@ -8,7 +8,6 @@
 #include "workbook/xls/WorksheetEncoder.h"
 #include "workbook/xls/XlsLimits.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
@@ -74,14 +73,11 @@ void writeWorkbookSettings(RecordStreamWriter& out, const WorkbookData& workbook
 std::optional<std::pair<int, int>> titleRowsOf(const WorksheetData& sheet) {
     if (sheet.page.printTitleRows.isEmpty())
         return std::nullopt;
-    static const QRegularExpression rows(QStringLiteral("^\\$?(\\d+):\\$?(\\d+)$"));
-    const QRegularExpressionMatch match = rows.match(sheet.page.printTitleRows);
-    const int first = match.captured(1).toInt() - 1;
-    const int last = match.captured(2).toInt() - 1;
-    if (!match.hasMatch() || first < 0 || first > last || last >= kMaxRows)
+    const std::optional<std::pair<int, int>> rows = titleRowSpan(sheet.page.printTitleRows);
+    if (!rows || rows->second >= kMaxRows)
         fail(QStringLiteral("The print titles \"%1\" cannot be saved: they must be whole rows.")
                  .arg(sheet.page.printTitleRows));
-    return std::pair{first, last};
+    return rows;
 }
 
 // The built-in names of the sheets that repeat rows on each page, with the references they

@@ -138,6 +138,19 @@ void writePageSetup(lxw_worksheet* sheet, const PageSetupData& page) {
         worksheet_fit_to_pages(sheet, uint16_t(page.fitToPagesWide),
                                uint16_t(page.fitToPagesTall));
     }
+    if (!page.printTitleRows.isEmpty()) {
+        const std::optional<std::pair<int, int>> rows = titleRowSpan(page.printTitleRows);
+        if (!rows || rows->second >= kMaxRows)
+            fail(QStringLiteral("The print titles \"%1\" cannot be saved: they must be whole "
+                                "rows.")
+                     .arg(page.printTitleRows));
+        check(worksheet_repeat_rows(sheet, lxw_row_t(rows->first), lxw_row_t(rows->second)),
+              QStringLiteral("The print titles cannot be saved"));
+    }
+    if (!page.centerFooter.isEmpty())
+        check(worksheet_set_footer(sheet,
+                                   (QStringLiteral("&C") + page.centerFooter).toUtf8().constData()),
+              QStringLiteral("The page footer cannot be saved"));
 }
 
 // Columns first, as the library asks: each column with settings of its own, the others with

@@ -66,6 +66,38 @@ TEST(OdsWriter, TheTypeComesFirstUncompressedAndTheTextsAreCells) {
     EXPECT_TRUE(package.contains(QStringLiteral("META-INF/manifest.xml")));
 }
 
+// Rows printed on every page are the table's header rows, and the footer's page codes are
+// ODF's page fields, so that the pages print as the workbook's do.
+TEST(OdsWriter, PrintTitlesAreHeaderRowsAndTheFooterCountsPages) {
+    sheet::WorkbookData book;
+    sheet::WorksheetData data;
+    data.name = QStringLiteral("Phone List");
+    data.cells[1][1].text = QStringLiteral("Title");
+    data.cells[3][1].text = QStringLiteral("Last Name");
+    data.cells[4][1].text = QStringLiteral("Abbott");
+    data.page.printTitleRows = QStringLiteral("$4:$4");
+    data.page.centerFooter = QStringLiteral("Page &P of &N && more");
+    book.sheets.push_back(data);
+    const sheet::zip::PackageReader package(sheet::ods::writeWorkbook(book));
+    const QString content = QString::fromUtf8(package.read(QStringLiteral("content.xml"), 1 << 20));
+    const qsizetype header = content.indexOf(QStringLiteral("<table:table-header-rows>"));
+    ASSERT_GE(header, 0) << content.toStdString();
+    const qsizetype end = content.indexOf(QStringLiteral("</table:table-header-rows>"), header);
+    const QString rows = content.mid(header, end - header);
+    EXPECT_EQ(rows.count(QStringLiteral("<table:table-row")), 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Last Name")));
+    EXPECT_LT(content.indexOf(QStringLiteral("Title")), header);
+    EXPECT_GT(content.indexOf(QStringLiteral("Abbott")), end);
+    const QString styles = QString::fromUtf8(package.read(QStringLiteral("styles.xml"), 1 << 20));
+    EXPECT_TRUE(styles.contains(QStringLiteral(
+        "<style:region-center><text:p>Page <text:page-number>1</text:page-number> of "
+        "<text:page-count>1</text:page-count> &amp; more</text:p></style:region-center>")))
+        << styles.toStdString();
+
+    book.sheets.front().page.printTitleRows = QStringLiteral("4");
+    EXPECT_THROW(sheet::ods::writeWorkbook(book), std::runtime_error);
+}
+
 TEST(OdsWriter, RefusesWhatTheFormatCannotHold) {
     sheet::WorkbookData book;
     sheet::WorksheetData data;
