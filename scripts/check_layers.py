@@ -19,8 +19,9 @@ USES = {
     "workbook/render": ["workbook/model"],
     "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render"],
     "phonelist": ["core"],
+    "directory": ["phonelist"],
     "report": ["phonelist", "workbook/automation", "workbook/render"],
-    "ui": ["report"],
+    "ui": ["report", "directory"],
     "app": ["ui"],
 }
 
