@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/TerminalPassword.h"
 #include "brindlemark/Version.h"
 #include "core/SettingsStore.h"
+#include "directory/DirectorySource.h"
 #include "phonelist/AddressBookImport.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -11,6 +13,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -25,6 +28,8 @@ const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kExport = QStringLiteral("export");
 const QString kFrom = QStringLiteral("from");
+const QString kUser = QStringLiteral("user");
+const QString kCaFile = QStringLiteral("ca-file");
 
 // The options QGuiApplication and QApplication take out of the arguments (those of the X11
 // platform included). They are read before Qt sees them, and must not count as mistakes;
@@ -70,7 +75,20 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption({kFrom,
                       QStringLiteral("With --export: build the sheet from the contacts in the "
                                      "address-book FILE (vCard or delimited text, told by its "
-                                     "content) instead of the stored list, which stays as it is."),
+                                     "content), or from the people of the directory at an "
+                                     "ldap://, ldaps://, http:// or https:// (CardDAV) address, "
+                                     "instead of the stored list, which stays as it is."),
+                      QStringLiteral("FILE")});
+    parser.addOption({kUser,
+                      QStringLiteral("With --from a directory: log in as NAME (a DN, or "
+                                     "user@domain for Active Directory); without it the read is "
+                                     "anonymous. The password is taken from the environment "
+                                     "variable BRINDLEMARK_PASSWORD, else asked for on the "
+                                     "terminal."),
+                      QStringLiteral("NAME")});
+    parser.addOption({kCaFile,
+                      QStringLiteral("With --from a directory: trust the CA certificate in FILE "
+                                     "beside the system's, for an internal authority."),
                       QStringLiteral("FILE")});
 }
 
@@ -101,6 +119,29 @@ sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QSt
     }
     content.title = phonelist::ReadSheetTitle(store);
     content.lastUpdated = phonelist::LastUpdatedText(QFileInfo(file).lastModified());
+    return content;
+}
+
+// The people of the directory under the stored title, stamped with the time they were read.
+sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Request& request) {
+    directory::DirectoryLogin login{request.fromFile, request.user, QString(), request.caFile};
+    if (!request.user.isEmpty()) {
+        const std::optional<QString> password = directoryPassword(
+            QStringLiteral("Password for %1 at %2: ")
+                .arg(request.user, directory::serverName(request.fromFile)));
+        login.password = password.value_or(QString());
+    }
+    const phonelist::ContactRows people = directory::readDirectory(login);
+    sheetexport::SheetContent content;
+    content.rows.reserve(size_t(people.size()));
+    for (const phonelist::ContactRow& person : people) {
+        sheetexport::SheetRow row;
+        for (size_t field = 0; field < row.size(); ++field)
+            row[field] = person[qsizetype(field)];
+        content.rows.push_back(row);
+    }
+    content.title = phonelist::ReadSheetTitle(store);
+    content.lastUpdated = phonelist::LastUpdatedText(QDateTime::currentDateTime());
     return content;
 }
 
@@ -141,7 +182,7 @@ Request parse(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    for (const QString& name : {kExport, kFrom}) {
+    for (const QString& name : {kExport, kFrom, kUser, kCaFile}) {
         if (parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
     }
@@ -158,6 +199,13 @@ Request parse(const QStringList& arguments) {
             return usageError(QStringLiteral("--export needs a file name."));
         if (parser.isSet(kFrom) && request.fromFile.isEmpty())
             return usageError(QStringLiteral("--from needs a file name."));
+        request.user = parser.value(kUser);
+        request.caFile = parser.value(kCaFile);
+        for (const QString& name : {kUser, kCaFile}) {
+            if (parser.isSet(name) && !directory::isDirectoryUrl(request.fromFile))
+                return usageError(
+                    QStringLiteral("--%1 goes with --from a directory's address.").arg(name));
+        }
     } else if (parser.isSet(kFrom)) {
         // Adding contacts to the stored list is the window's "Import...", where the user
         // chooses between adding and replacing; the command line never writes the store.
@@ -199,7 +247,9 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
         content = sheetexport::storedContent(store, list);
     } else {
         try {
-            content = contentOfAddressBook(store, request.fromFile);
+            content = directory::isDirectoryUrl(request.fromFile)
+                          ? contentOfDirectory(store, request)
+                          : contentOfAddressBook(store, request.fromFile);
         } catch (const std::exception& e) {
             return QString::fromStdString(e.what()).simplified();
         }

@@ -4,12 +4,13 @@ namespace directory {
 namespace {
 
 QString listOf(const QString& server, const QList<SeveralAddressBooks::Book>& books) {
-    QString text = QStringLiteral("%1 holds %2 address books; give one of them:")
-                       .arg(server)
-                       .arg(books.size());
+    QStringList named;
     for (const SeveralAddressBooks::Book& book : books)
-        text += QStringLiteral("\n  %1 (%2)").arg(book.url, book.name);
-    return text;
+        named.append(QStringLiteral("%1 (%2)").arg(book.url, book.name));
+    return QStringLiteral("%1 holds %2 address books; give the address of one of them: %3.")
+        .arg(server)
+        .arg(books.size())
+        .arg(named.join(QStringLiteral(", ")));
 }
 
 } // namespace
