@@ -37,6 +37,10 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
+std::optional<DirectoryLogin> DialogSeam::directoryLogin(const DirectoryLogin&) {
+    return std::nullopt;
+}
+
 bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
     return false;
 }

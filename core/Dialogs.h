@@ -35,6 +35,16 @@ struct SortChoice {
     bool operator==(const SortChoice&) const = default;
 };
 
+// What the directory dialog asks for: the directory's address, the user to log in as (empty
+// for anonymous), the password, and whether to remember the address and the user.
+struct DirectoryLogin {
+    QString url;
+    QString user;
+    QString password;
+    bool remember = false;
+    bool operator==(const DirectoryLogin&) const = default;
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
@@ -60,6 +70,9 @@ public:
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
+    // Shows the modal directory dialog, filled in from `initial`, its password field masked.
+    // Returns what was entered, or nothing on Cancel.
+    virtual std::optional<DirectoryLogin> directoryLogin(const DirectoryLogin& initial);
     // Lets the user choose and set up a printer, then hands it to print. Returns false, and
     // prints nothing, when the user cancelled.
     virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);

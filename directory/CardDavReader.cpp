@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/VCardReader.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -122,21 +123,21 @@ private:
         return request;
     }
 
-    // Waits for the reply, looking whether the user cancelled.
+    // Waits for the reply, looking whether the user cancelled. Events are handled here rather
+    // than in an event loop of its own, which a quit meant for the program's loop would end.
     void waitFor(QNetworkReply* reply) {
-        QEventLoop loop;
         QTimer poll;
         poll.setInterval(kPollMs);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&poll, &QTimer::timeout, reply, [&] {
             if (m_options.cancelled && m_options.cancelled()) {
                 m_cancelled = true;
                 reply->abort();
             }
         });
         poll.start();
-        if (!reply->isFinished())
-            loop.exec();
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                            QEventLoop::ExcludeUserInputEvents);
         if (m_cancelled)
             throw ReadCancelled();
     }

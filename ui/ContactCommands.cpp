@@ -59,10 +59,16 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
                         dialogs::Information);
         return false;
     }
+    return addOrReplace(seam, table, undo, rows, foundText(rows.size(), path),
+                        QStringLiteral("Import"));
+}
+
+bool addOrReplace(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                  const phonelist::ContactRows& rows, const QString& found,
+                  const QString& caption) {
     const int chosen = seam.choice(
-        foundText(rows.size(), path) +
-            QStringLiteral("\r\nAdd them below the list, or replace the list with them?"),
-        QStringLiteral("Import"),
+        found + QStringLiteral("\r\nAdd them below the list, or replace the list with them?"),
+        caption,
         {QStringLiteral("Add Below the List"), QStringLiteral("Replace the List"),
          QStringLiteral("Cancel")});
     if (chosen != 0 && chosen != 1)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "phonelist/ContactRow.h"
+
+#include <QString>
+
 class QUndoStack;
 class RecordSet;
 
@@ -20,6 +24,13 @@ namespace contacts {
 // replace it; the change is pushed onto undo as one step. Returns true when the list was
 // changed.
 bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo);
+
+// Asks whether the contacts read (`found` says how many and from where) go below the list or
+// replace it, in a box with `caption`; the change is pushed onto undo as one step. Returns
+// true when the list was changed.
+bool addOrReplace(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                  const phonelist::ContactRows& rows, const QString& found,
+                  const QString& caption);
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".

@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/DirectoryLoginDialog.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -114,6 +116,13 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<DirectoryLogin> QtDialogs::directoryLogin(const DirectoryLogin& initial) {
+    DirectoryLoginDialog dialog(initial, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.login();
 }
 
 std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,

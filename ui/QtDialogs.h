@@ -19,6 +19,7 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    std::optional<DirectoryLogin> directoryLogin(const DirectoryLogin& initial) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
 };
 

@@ -11,6 +11,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace testsupport {
 namespace {
 
@@ -36,6 +40,11 @@ bool waitForPort(QProcess& process, int port) {
         QThread::msleep(20);
     }
     return false;
+}
+
+// A server ends with the test program, even one that is killed.
+void endWithTheTest(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stop(QProcess& process) {
@@ -142,6 +151,7 @@ bool SlapdServer::start() {
         urls += QStringLiteral(" ldaps://127.0.0.1:%1/").arg(m_ldapsPort);
     }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(m_process);
     // -d keeps it in the foreground, so that it ends with the test.
     m_process.start(QStringLiteral("/usr/sbin/slapd"),
                     {"-d", "0", "-f", m_dir.path() + QStringLiteral("/slapd.conf"), "-h", urls});
@@ -197,6 +207,7 @@ bool RadicaleServer::start() {
     const QString configFile = m_dir.path() + QStringLiteral("/radicale.conf");
     writeFile(configFile, config);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(m_process);
     m_process.start(QStringLiteral("radicale"), {"--config", configFile});
     return waitForPort(m_process, m_port);
 }

@@ -61,6 +61,8 @@ public:
     void chooseNext(int button);
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
+    // The next directory dialog returns this (nothing is Cancel).
+    void loginNext(std::optional<dialogs::DirectoryLogin> login);
     // Runs while the next box is open, before it is answered (to look at the program's state).
     void onNextBox(std::function<void(const Box&)> hook);
 
@@ -74,6 +76,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    std::optional<dialogs::DirectoryLogin> directoryLogin(
+        const dialogs::DirectoryLogin& initial) override;
     bool print(const QString& title, const std::function<void(QPrinter&)>& print) override;
 
     std::vector<Box> boxes;
@@ -83,6 +87,7 @@ public:
     std::vector<TextRequest> texts;
     std::vector<Choice> choices;
     QStringList prints; // the titles of the print requests
+    std::vector<dialogs::DirectoryLogin> logins; // what each directory dialog was filled with
 
 private:
     std::deque<int> m_answers;
@@ -92,6 +97,7 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
+    std::deque<std::optional<dialogs::DirectoryLogin>> m_logins;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 

@@ -178,8 +178,9 @@ protected:
 TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     storeRows({"A"});
     start();
-    EXPECT_EQ(itemTexts(form->fileMenu()), (QStringList{"Import...", "Export...", "-", "Print...",
-                                                        "Export PDF...", "-", "Quit"}));
+    EXPECT_EQ(itemTexts(form->fileMenu()),
+              (QStringList{"Import...", "Import from Directory...", "Refresh from Directory",
+                           "Export...", "-", "Print...", "Export PDF...", "-", "Quit"}));
     const QStringList edit = itemTexts(form->editMenu());
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
