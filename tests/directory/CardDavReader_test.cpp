@@ -30,6 +30,7 @@ public:
     void SetUp() override {
         server = std::make_unique<RadicaleServer>(
             QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol")});
+        secure = std::make_unique<RadicaleServer>(QStringList{QStringLiteral("dora")}, true);
         ready = server->isRunning() &&
                 server->putCards(QStringLiteral("alice"), QStringLiteral("people"),
                                  testsupport::twelvePeople()) &&
@@ -37,13 +38,21 @@ public:
                 server->putCards(QStringLiteral("bob"), QStringLiteral("staff"),
                                  testsupport::numberedPeople(kBigCount)) &&
                 server->makeCollection(QStringLiteral("bob"), QStringLiteral("empty")) &&
-                server->makeCollection(QStringLiteral("carol"), QStringLiteral("calendar"), true);
+                server->makeCollection(QStringLiteral("carol"), QStringLiteral("calendar"), true) &&
+                secure->isRunning() &&
+                secure->putCards(QStringLiteral("dora"), QStringLiteral("people"),
+                                 testsupport::twelvePeople());
     }
-    void TearDown() override { server.reset(); }
+    void TearDown() override {
+        server.reset();
+        secure.reset();
+    }
     static std::unique_ptr<RadicaleServer> server;
+    static std::unique_ptr<RadicaleServer> secure; // https, dora with the twelve
     static bool ready;
 };
 std::unique_ptr<RadicaleServer> CardDavServer::server;
+std::unique_ptr<RadicaleServer> CardDavServer::secure;
 bool CardDavServer::ready = false;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CardDavServer);
 
@@ -168,6 +177,17 @@ TEST_F(CardDavReader, TellsEachFailureNamingTheServer) {
         EXPECT_TRUE(message.startsWith(server() + QStringLiteral(": "))) << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
     }
+}
+
+TEST_F(CardDavReader, ReadsOverHttpsWithTheNamedAuthorityAndRefusesAnUnknownCertificate) {
+    RadicaleServer& secure = *CardDavServer::secure;
+    DirectoryLogin login{secure.url(QStringLiteral("/dora/people/")), QStringLiteral("dora"),
+                         RadicaleServer::passwordOf(QStringLiteral("dora")), {}};
+    const QString refused = failureOf(login);
+    EXPECT_TRUE(refused.startsWith(secure.url(QString()) + QStringLiteral(": the secure connection failed")))
+        << refused.toStdString();
+    login.caFile = secure.caFile();
+    EXPECT_EQ(directory::readDirectory(login, quick()), expectedTwelve());
 }
 
 TEST_F(CardDavReader, SendsNoPasswordInTheClearToAnotherHost) {

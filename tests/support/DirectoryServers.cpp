@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -185,7 +187,10 @@ QString SlapdServer::caFile() const {
 
 // ---- RadicaleServer
 
-RadicaleServer::RadicaleServer(const QStringList& users) : m_users(users) {
+RadicaleServer::RadicaleServer(const QStringList& users, bool withTls)
+    : m_users(users), m_withTls(withTls) {
+    if (withTls)
+        makeTestCertificate(m_dir.path());
     QByteArray passwords;
     for (const QString& user : users)
         passwords += (user + QLatin1Char(':') + passwordOf(user)).toUtf8() + '\n';
@@ -198,8 +203,11 @@ RadicaleServer::RadicaleServer(const QStringList& users) : m_users(users) {
 bool RadicaleServer::start() {
     m_port = freeLoopbackPort();
     const QByteArray root = m_dir.path().toUtf8();
+    QByteArray tls;
+    if (m_withTls)
+        tls = "ssl = True\ncertificate = " + root + "/cert.pem\nkey = " + root + "/key.pem\n";
     const QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(m_port) +
-                              "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + root +
+                              "\n" + tls + "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root +
                               "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
                               "[rights]\ntype = owner_only\n"
                               "[storage]\nfilesystem_folder = " + root +
@@ -221,7 +229,14 @@ bool RadicaleServer::isRunning() const {
 }
 
 QString RadicaleServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_withTls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(path);
+}
+
+QString RadicaleServer::caFile() const {
+    return m_dir.path() + QStringLiteral("/cert.pem");
 }
 
 QString RadicaleServer::log() const {
@@ -235,6 +250,11 @@ int RadicaleServer::request(const QByteArray& method, const QString& user, const
     request.setRawHeader("Authorization",
                          "Basic " + (user + QLatin1Char(':') + passwordOf(user)).toUtf8().toBase64());
     request.setRawHeader("Content-Type", contentType);
+    if (m_withTls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromPath(caFile()));
+        request.setSslConfiguration(tls);
+    }
     QNetworkReply* reply = network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

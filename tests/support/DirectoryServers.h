@@ -57,10 +57,10 @@ private:
 };
 
 // Radicale 3 with plain htpasswd users (each user's password is "<name> secret"), storage in
-// the temporary folder, on a free port.
+// the temporary folder, on a free port; with TLS, over https with the test certificate.
 class RadicaleServer {
 public:
-    explicit RadicaleServer(const QStringList& users);
+    explicit RadicaleServer(const QStringList& users, bool withTls = false);
     ~RadicaleServer();
 
     bool isRunning() const;
@@ -72,6 +72,7 @@ public:
     // Puts all the cards into the address book at once; true on success.
     bool putCards(const QString& user, const QString& name, const QList<DirectoryPerson>& people);
     QString log() const;
+    QString caFile() const; // the test certificate, to trust it
 
 private:
     bool start();
@@ -80,6 +81,7 @@ private:
 
     QTemporaryDir m_dir;
     QStringList m_users;
+    bool m_withTls;
     int m_port = 0;
     QProcess m_process;
 };
