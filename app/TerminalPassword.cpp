@@ -14,17 +14,19 @@ namespace {
 
 // One line from the terminal with echo off; the terminal's mode is put back whatever happens.
 std::optional<QString> readHidden(const QString& prompt) {
-    const QByteArray shown = prompt.toLocal8Bit();
-    std::fwrite(shown.constData(), 1, size_t(shown.size()), stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool isTerminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    // Echo goes off before the prompt shows, so nothing typed after it is ever shown; what
+    // was typed before it is dropped.
     if (isTerminal) {
         termios hidden = saved;
         hidden.c_lflag &= ~tcflag_t(ECHO);
         hidden.c_lflag |= ECHONL;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
     }
+    const QByteArray shown = prompt.toLocal8Bit();
+    std::fwrite(shown.constData(), 1, size_t(shown.size()), stderr);
+    std::fflush(stderr);
     std::string line;
     bool ended = false;
     for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin)) {

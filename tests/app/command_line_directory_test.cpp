@@ -164,6 +164,45 @@ TEST_F(CommandLineDirectory, FailsWithOneLineAndNoFile) {
     EXPECT_TRUE(several.err.contains(Servers::radicale->url(QStringLiteral("/bob/two/"))));
 }
 
+// On a terminal the password is asked for and what is typed is not shown. `script` gives the
+// program a terminal of its own.
+TEST_F(CommandLineDirectory, AsksForThePasswordOnATerminalWithoutShowingIt) {
+    const QString script = QStringLiteral("/usr/bin/script");
+    if (!QFile::exists(script))
+        GTEST_SKIP() << "script(1) is missing";
+    auto quoted = [](const QString& text) {
+        return QLatin1Char('\'') + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) +
+               QLatin1Char('\'');
+    };
+    const QString command =
+        QStringList{quoted(qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") + QStringLiteral("/app/brindlemark")),
+                    "--from", quoted(Servers::slapd->ldapUrl(kBase)), "--user",
+                    quoted(Servers::slapd->adminDn(kBase)), "--export", quoted(out())}
+            .join(QLatin1Char(' '));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "BRINDLEMARK_PASSWORD"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_environment.settingsFolder());
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcess terminal;
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(script, {"-q", "-e", "-c", command, "/dev/null"});
+    ASSERT_TRUE(terminal.waitForStarted());
+    QByteArray shown;
+    while (!shown.contains("Password for ") && terminal.waitForReadyRead(10000))
+        shown += terminal.readAll();
+    ASSERT_TRUE(shown.contains("Password for cn=admin,dc=people,dc=test at ldap://127.0.0.1:"))
+        << shown.toStdString();
+    terminal.write(QByteArray(testsupport::SlapdServer::kAdminPassword) + '\n');
+    ASSERT_TRUE(terminal.waitForFinished(30000));
+    shown += terminal.readAll();
+    EXPECT_EQ(terminal.exitCode(), 0) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(testsupport::SlapdServer::kAdminPassword)) << shown.toStdString();
+    EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
+}
+
 TEST_F(CommandLineDirectory, LoginOptionsNeedADirectory) {
     const Finished finished = run({"--from", "people.vcf", "--user", "alice", "--export", out()});
     EXPECT_EQ(finished.exitCode, 2);
