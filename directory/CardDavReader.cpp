@@ -181,6 +181,11 @@ private:
             fail(QStringLiteral("the secure connection failed (%1). The server's certificate is "
                                 "not trusted, or the server does not speak TLS.")
                      .arg(reply.errorString()));
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ProtocolFailure:
+            fail(QStringLiteral("the server took the connection but sent no HTTP answer (%1); is "
+                                "this the address of a CardDAV server?")
+                     .arg(reply.errorString()));
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
             fail(QStringLiteral("the server did not answer within %1 seconds.")

@@ -99,9 +99,15 @@ private:
         if (code == LDAP_TIMEOUT)
             fail(QStringLiteral("the server did not answer within %1 seconds.")
                      .arg(m_options.timeout.count() / 1000.0));
-        if ((m_target.tlsFromStart || m_tlsStarted) &&
-            (looksLikeTlsFailure(diagnostic) || portAccepts()))
+        const bool overTls = m_target.tlsFromStart || m_tlsStarted;
+        if (overTls && looksLikeTlsFailure(diagnostic))
             failTls(diagnostic);
+        if (portAccepts()) {
+            if (overTls)
+                failTls(diagnostic);
+            fail(QStringLiteral("the server took the connection but sent no LDAP answer; is this "
+                                "the address of an LDAP server?"));
+        }
         fail(QStringLiteral("the server cannot be reached (%1).")
                  .arg(QString::fromUtf8(ldap_err2string(code))));
     }

@@ -218,6 +218,34 @@ TEST_F(CardDavReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
         << silence.toStdString();
 }
 
+TEST_F(CardDavReader, TellsAnAnswerThatIsNotWebDav) {
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        QString says;
+    };
+    const QByteArray page = "<html><body>Welcome</body></html>";
+    const Case cases[] = {
+        {"a plain web page",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+             QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page,
+         QStringLiteral("answered HTTP 200 for /, not the WebDAV answer expected")},
+        {"a multistatus that is not XML",
+         "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/html\r\nContent-Length: " +
+             QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page,
+         QStringLiteral("the answer is not a WebDAV multistatus for /")},
+        {"no HTTP at all", "\x30\x0c\x02\x01\x01garbage", QStringLiteral("sent no HTTP answer")},
+    };
+    for (const Case& c : cases) {
+        testsupport::FixedAnswerServer peer(c.answer);
+        ASSERT_NE(peer.port(), 0) << c.what;
+        const QString message = failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(peer.port()), {}, {}, {}});
+        EXPECT_TRUE(message.startsWith(QStringLiteral("http://127.0.0.1:%1: ").arg(peer.port())))
+            << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
+    }
+}
+
 TEST_F(CardDavReader, StopsWhenCancelled) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));

@@ -222,6 +222,17 @@ TEST_F(LdapReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
         << silence.toStdString();
 }
 
+// A web server at an LDAP address answers with HTTP, which is no LDAP message.
+TEST_F(LdapReader, TellsAnAnswerThatIsNotLdap) {
+    testsupport::FixedAnswerServer web("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_NE(web.port(), 0);
+    const QString message =
+        failureOf({QStringLiteral("ldap://127.0.0.1:%1/%2").arg(web.port()).arg(kPeople), {}, {}, {}});
+    EXPECT_TRUE(message.startsWith(QStringLiteral("ldap://127.0.0.1:%1: ").arg(web.port())))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("sent no LDAP answer"))) << message.toStdString();
+}
+
 TEST_F(LdapReader, StopsWhenCancelled) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));

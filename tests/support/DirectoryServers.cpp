@@ -286,4 +286,40 @@ bool RadicaleServer::putCards(const QString& user, const QString& name,
     return status == 201 || status == 204;
 }
 
+// ---- FixedAnswerServer
+
+namespace {
+
+const char* const kFixedAnswerScript = R"(
+import socket, sys
+answer = bytes.fromhex(sys.argv[1])
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+print(listener.getsockname()[1], flush=True)
+while True:
+    peer, _ = listener.accept()
+    peer.settimeout(2)
+    try:
+        peer.recv(65536)
+        peer.sendall(answer)
+    except OSError:
+        pass
+    peer.close()
+)";
+
+} // namespace
+
+FixedAnswerServer::FixedAnswerServer(const QByteArray& answer) {
+    endWithTheTest(m_process);
+    m_process.start(QStringLiteral("python3"),
+                    {"-c", QString::fromLatin1(kFixedAnswerScript), QString::fromLatin1(answer.toHex())});
+    if (m_process.waitForStarted(kReadyWaitMs) && m_process.waitForReadyRead(kReadyWaitMs))
+        m_port = m_process.readLine().trimmed().toInt();
+}
+
+FixedAnswerServer::~FixedAnswerServer() {
+    stop(m_process);
+}
+
 } // namespace testsupport

@@ -86,4 +86,18 @@ private:
     QProcess m_process;
 };
 
+// A peer that answers every connection with the same bytes, whatever it was sent, then hangs
+// up: what a client meets when an address leads to some other kind of server. It runs as a
+// process of its own, so that a client blocked in its read does not hold it up.
+class FixedAnswerServer {
+public:
+    explicit FixedAnswerServer(const QByteArray& answer);
+    ~FixedAnswerServer();
+    int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
 } // namespace testsupport
