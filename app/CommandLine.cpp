@@ -105,10 +105,9 @@ Request usageError(const QString& what) {
     return request;
 }
 
-// The contacts of an address-book file under the stored title, stamped with the time the
-// file was last changed: the list is as new as the file, whenever it is exported.
-sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
-    const phonelist::ContactRows contacts = phonelist::importAddressBook(file);
+// Contacts under the stored title, stamped with the time given.
+sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::ContactRows& contacts,
+                                    const QDateTime& stamp) {
     sheetexport::SheetContent content;
     content.rows.reserve(size_t(contacts.size()));
     for (const phonelist::ContactRow& contact : contacts) {
@@ -118,11 +117,17 @@ sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QSt
         content.rows.push_back(row);
     }
     content.title = phonelist::ReadSheetTitle(store);
-    content.lastUpdated = phonelist::LastUpdatedText(QFileInfo(file).lastModified());
+    content.lastUpdated = phonelist::LastUpdatedText(stamp);
     return content;
 }
 
-// The people of the directory under the stored title, stamped with the time they were read.
+// The contacts of an address-book file, stamped with the time the file was last changed: the
+// list is as new as the file, whenever it is exported.
+sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
+    return contentOf(store, phonelist::importAddressBook(file), QFileInfo(file).lastModified());
+}
+
+// The people of the directory, stamped with the time they were read.
 sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Request& request) {
     directory::DirectoryLogin login{request.fromFile, request.user, QString(), request.caFile};
     if (!request.user.isEmpty()) {
@@ -131,18 +136,7 @@ sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Reque
                 .arg(request.user, directory::serverName(request.fromFile)));
         login.password = password.value_or(QString());
     }
-    const phonelist::ContactRows people = directory::readDirectory(login);
-    sheetexport::SheetContent content;
-    content.rows.reserve(size_t(people.size()));
-    for (const phonelist::ContactRow& person : people) {
-        sheetexport::SheetRow row;
-        for (size_t field = 0; field < row.size(); ++field)
-            row[field] = person[qsizetype(field)];
-        content.rows.push_back(row);
-    }
-    content.title = phonelist::ReadSheetTitle(store);
-    content.lastUpdated = phonelist::LastUpdatedText(QDateTime::currentDateTime());
-    return content;
+    return contentOf(store, directory::readDirectory(login), QDateTime::currentDateTime());
 }
 
 QtMessageHandler& qtHandler() {

@@ -2,14 +2,13 @@
 
 #include "directory/DavResponse.h"
 #include "directory/DirectoryError.h"
+#include "directory/DirectorySource.h"
 #include "phonelist/AddressBookError.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/VCardReader.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QHostAddress>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -37,13 +36,6 @@ const QByteArray kQueryBody =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
     "<c:addressbook-query xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
     "<d:prop><d:getetag/><c:address-data/></d:prop></c:addressbook-query>";
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 struct Answer {
     int status = 0;
@@ -94,15 +86,13 @@ private:
                                 "another host; use the https:// address of the address book."));
         if (!m_login.user.isEmpty() && m_login.password.isEmpty())
             fail(QStringLiteral("no password was given for \"%1\".").arg(m_login.user));
+        m_tls = QSslConfiguration::defaultConfiguration();
         if (!m_login.caFile.isEmpty()) {
             const QList<QSslCertificate> authorities = QSslCertificate::fromPath(m_login.caFile);
             if (authorities.isEmpty())
                 fail(QStringLiteral("the CA certificate file \"%1\" holds no certificate.")
                          .arg(m_login.caFile));
-            m_tls = QSslConfiguration::defaultConfiguration();
             m_tls.addCaCertificates(authorities);
-        } else {
-            m_tls = QSslConfiguration::defaultConfiguration();
         }
     }
 

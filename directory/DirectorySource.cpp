@@ -5,6 +5,7 @@
 #include "directory/LdapReader.h"
 #include "directory/PeopleOrder.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace directory {
@@ -21,6 +22,13 @@ bool isLdapScheme(const QString& scheme) {
 }
 
 } // namespace
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 bool isDirectoryUrl(const QString& text) {
     const QString scheme = schemeOf(text);

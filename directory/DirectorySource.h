@@ -29,6 +29,10 @@ struct ReadOptions {
 // True for ldap://, ldaps://, http:// and https:// addresses.
 bool isDirectoryUrl(const QString& text);
 
+// True for "localhost" and the loopback addresses (127.0.0.0/8, ::1): a host that is
+// reached without crossing the network.
+bool isLoopbackHost(const QString& host);
+
 // The address as the user sees it in messages: the scheme, host and port.
 QString serverName(const QString& url);
 

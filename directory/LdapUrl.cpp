@@ -1,9 +1,7 @@
 #include "directory/LdapUrl.h"
 
 #include "directory/DirectoryError.h"
-
-#include <QHostAddress>
-#include <QUrl>
+#include "directory/DirectorySource.h"
 
 #include <ldap.h>
 
@@ -21,13 +19,6 @@ namespace {
 struct UrlDescFree {
     void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
 };
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // The parts after the base DN as written, so that one left empty can be told from one given.
 QStringList extensionParts(const QString& url) {

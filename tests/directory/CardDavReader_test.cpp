@@ -1,10 +1,10 @@
+#include "tests/directory/ReaderChecks.h"
 #include "tests/support/DirectoryServers.h"
 
 #include "directory/DirectoryError.h"
 #include "directory/DirectorySource.h"
 #include "phonelist/VCardReader.h"
 
-#include <QCollator>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -17,6 +17,9 @@
 using directory::DirectoryError;
 using directory::DirectoryLogin;
 using directory::ReadOptions;
+using readerchecks::expectedTwelve;
+using readerchecks::failureOf;
+using readerchecks::quick;
 using testsupport::RadicaleServer;
 
 namespace {
@@ -24,7 +27,8 @@ namespace {
 constexpr int kBigCount = 300;
 
 // alice has one address book of the twelve and a calendar; bob has two address books, of
-// 1,500 people and of none; carol has nothing. Started once for the program.
+// 300 people and of none; carol has nothing. A second server speaks https only, with the
+// test's certificate. Each is started once for the program.
 class CardDavServer : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -56,36 +60,8 @@ std::unique_ptr<RadicaleServer> CardDavServer::secure;
 bool CardDavServer::ready = false;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CardDavServer);
 
-ReadOptions quick() {
-    ReadOptions options;
-    options.timeout = std::chrono::milliseconds(5000);
-    return options;
-}
-
 DirectoryLogin loginOf(const QString& user, const QString& path) {
     return {CardDavServer::server->url(path), user, RadicaleServer::passwordOf(user), {}};
-}
-
-// The cards as the list's vCard reader maps them, sorted by last then first name without
-// the program's own sort: what the directory read must give.
-phonelist::ContactRows expectedTwelve() {
-    phonelist::ContactRows rows = phonelist::readVCards(testsupport::vCardsOf(testsupport::twelvePeople()));
-    QCollator collator{QLocale(QLocale::English)};
-    collator.setNumericMode(true);
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        const int last = collator.compare(a[0], b[0]);
-        return last != 0 ? last < 0 : collator.compare(a[1], b[1]) < 0;
-    });
-    return rows;
-}
-
-QString failureOf(const DirectoryLogin& login, const ReadOptions& options = quick()) {
-    try {
-        directory::readDirectory(login, options);
-    } catch (const DirectoryError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
 }
 
 class CardDavReader : public ::testing::Test {
@@ -100,15 +76,11 @@ TEST_F(CardDavReader, ReadsTheTwelveExactlyAsTheirCardsSay) {
     const phonelist::ContactRows people =
         directory::readDirectory(loginOf(QStringLiteral("alice"), QStringLiteral("/alice/people/")), quick());
     EXPECT_EQ(people, expectedTwelve());
-    // The same rows as the LDAP directory gives for the same people.
-    phonelist::ContactRows asListed;
-    for (const testsupport::DirectoryPerson& person : testsupport::twelvePeople()) {
-        const auto texts = person.row();
-        phonelist::ContactRow row;
-        std::copy(texts.begin(), texts.end(), row.begin());
-        asListed.append(row);
-    }
-    for (const phonelist::ContactRow& row : asListed)
+    // Each card went through the list's vCard reader: the rows are what it makes of the cards.
+    const phonelist::ContactRows fromCards =
+        phonelist::readVCards(testsupport::vCardsOf(testsupport::twelvePeople()));
+    ASSERT_EQ(fromCards.size(), people.size());
+    for (const phonelist::ContactRow& row : fromCards)
         EXPECT_TRUE(people.contains(row)) << row[0].toStdString();
 }
 

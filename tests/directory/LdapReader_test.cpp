@@ -1,9 +1,9 @@
+#include "tests/directory/ReaderChecks.h"
 #include "tests/support/DirectoryServers.h"
 
 #include "directory/DirectoryError.h"
 #include "directory/DirectorySource.h"
 
-#include <QCollator>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -17,6 +17,9 @@
 using directory::DirectoryError;
 using directory::DirectoryLogin;
 using directory::ReadOptions;
+using readerchecks::expectedTwelve;
+using readerchecks::failureOf;
+using readerchecks::quick;
 using testsupport::SlapdServer;
 
 namespace {
@@ -47,39 +50,6 @@ public:
 std::unique_ptr<SlapdServer> LdapServers::secure;
 std::unique_ptr<SlapdServer> LdapServers::plain;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LdapServers);
-
-ReadOptions quick() {
-    ReadOptions options;
-    options.timeout = std::chrono::milliseconds(3000);
-    return options;
-}
-
-// The twelve as rows, sorted by last then first name without the program's own sort.
-phonelist::ContactRows expectedTwelve() {
-    phonelist::ContactRows rows;
-    for (const testsupport::DirectoryPerson& person : testsupport::twelvePeople()) {
-        const auto texts = person.row();
-        phonelist::ContactRow row;
-        std::copy(texts.begin(), texts.end(), row.begin());
-        rows.append(row);
-    }
-    QCollator collator{QLocale(QLocale::English)};
-    collator.setNumericMode(true);
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        const int last = collator.compare(a[0], b[0]);
-        return last != 0 ? last < 0 : collator.compare(a[1], b[1]) < 0;
-    });
-    return rows;
-}
-
-QString failureOf(const DirectoryLogin& login, const ReadOptions& options = quick()) {
-    try {
-        directory::readDirectory(login, options);
-    } catch (const DirectoryError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 class LdapReader : public ::testing::Test {
 protected:
