@@ -131,9 +131,9 @@ sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QSt
 sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Request& request) {
     directory::DirectoryLogin login{request.fromFile, request.user, QString(), request.caFile};
     if (!request.user.isEmpty()) {
-        const std::optional<QString> password = directoryPassword(
-            QStringLiteral("Password for %1 at %2: ")
-                .arg(request.user, directory::serverName(request.fromFile)));
+        const std::optional<QString> password =
+            directoryPassword(QStringLiteral("Password for %1 at %2: ")
+                                  .arg(request.user, directory::serverName(request.fromFile)));
         login.password = password.value_or(QString());
     }
     return contentOf(store, directory::readDirectory(login), QDateTime::currentDateTime());

@@ -22,7 +22,8 @@ testsupport::SlapdServer& slapd() {
 
 testsupport::RadicaleServer& radicale() {
     static const auto server = [] {
-        auto made = std::make_unique<testsupport::RadicaleServer>(QStringList{QStringLiteral("bench")});
+        auto made =
+            std::make_unique<testsupport::RadicaleServer>(QStringList{QStringLiteral("bench")});
         made->putCards(QStringLiteral("bench"), QStringLiteral("people"),
                        testsupport::numberedPeople(kPeople));
         return made;
@@ -56,8 +57,10 @@ void BM_ReadCardDavAddressBook(benchmark::State& state) {
         state.SkipWithError("Radicale did not start");
         return;
     }
-    readAll(state, {radicale().url(QStringLiteral("/bench/people/")), QStringLiteral("bench"),
-                    testsupport::RadicaleServer::passwordOf(QStringLiteral("bench")), {}});
+    readAll(state, {radicale().url(QStringLiteral("/bench/people/")),
+                    QStringLiteral("bench"),
+                    testsupport::RadicaleServer::passwordOf(QStringLiteral("bench")),
+                    {}});
 }
 BENCHMARK(BM_ReadCardDavAddressBook)->Unit(benchmark::kMillisecond)->UseRealTime();
 

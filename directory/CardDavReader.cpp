@@ -65,8 +65,9 @@ public:
 
 private:
     QString server() const {
-        return m_start.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                QUrl::RemoveUserInfo)
+        return m_start
+            .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                      QUrl::RemoveUserInfo)
             .toString();
     }
 
@@ -138,8 +139,7 @@ private:
             std::unique_ptr<QNetworkReply> reply(
                 m_network.sendCustomRequest(requestFor(url, depth), method, body));
             waitFor(reply.get());
-            const int status =
-                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status >= 300 && status < 400 && status != 304) {
                 url = redirectTarget(url, reply->header(QNetworkRequest::LocationHeader).toUrl(),
                                      redirects);
@@ -156,8 +156,8 @@ private:
         if (location.isEmpty() || redirects >= kMaxRedirects)
             fail(QStringLiteral("the server redirects in circles or to nowhere."));
         const bool sameHost = to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
-        const bool downgrade = from.scheme() == QStringLiteral("https") &&
-                               to.scheme() != QStringLiteral("https");
+        const bool downgrade =
+            from.scheme() == QStringLiteral("https") && to.scheme() != QStringLiteral("https");
         if (!sameHost || downgrade)
             fail(QStringLiteral("the server redirects to %1, which is not the same host over "
                                 "the same protection; the redirect was not followed.")
@@ -240,7 +240,8 @@ private:
 
     dav::Resource properties(const QUrl& url) {
         QUrl reached;
-        const QList<dav::Resource> found = multistatus("PROPFIND", url, "0", kPropfindBody, &reached);
+        const QList<dav::Resource> found =
+            multistatus("PROPFIND", url, "0", kPropfindBody, &reached);
         m_address = reached;
         return ownEntry(found, reached);
     }

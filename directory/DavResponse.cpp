@@ -122,8 +122,9 @@ QList<Resource> parseMultistatus(const QByteArray& bytes) {
             xml.skipCurrentElement();
     }
     if (xml.hasError())
-        throw std::invalid_argument(
-            QStringLiteral("the answer is not well-formed XML (%1)").arg(xml.errorString()).toStdString());
+        throw std::invalid_argument(QStringLiteral("the answer is not well-formed XML (%1)")
+                                        .arg(xml.errorString())
+                                        .toStdString());
     return resources;
 }
 

@@ -40,8 +40,9 @@ QString serverName(const QString& url) {
     const QUrl parsed(url.trimmed());
     if (!parsed.isValid() || parsed.host().isEmpty())
         return url.trimmed();
-    return parsed.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                           QUrl::RemoveUserInfo)
+    return parsed
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                  QUrl::RemoveUserInfo)
         .toString();
 }
 

@@ -34,8 +34,8 @@ QString addressOf(const LdapEntry& entry) {
     if (country.trimmed().isEmpty())
         country = valueOf(entry, "c");
     QStringList parts;
-    for (const QString& part :
-         {street, valueOf(entry, "l"), valueOf(entry, "st"), valueOf(entry, "postalCode"), country}) {
+    for (const QString& part : {street, valueOf(entry, "l"), valueOf(entry, "st"),
+                                valueOf(entry, "postalCode"), country}) {
         const QString trimmed = part.trimmed();
         if (!trimmed.isEmpty())
             parts.append(trimmed);
@@ -46,10 +46,12 @@ QString addressOf(const LdapEntry& entry) {
 } // namespace
 
 const QList<QByteArray>& mappedLdapAttributes() {
-    static const QList<QByteArray> names = {
-        "sn",        "givenName", "displayName",     "cn",    "homePhone",     "telephoneNumber",
-        "mobile",    "mail",      "postalAddress",   "street", "streetAddress", "l",
-        "st",        "postalCode", "c",              "co"};
+    static const QList<QByteArray> names = {"sn",     "givenName",     "displayName",
+                                            "cn",     "homePhone",     "telephoneNumber",
+                                            "mobile", "mail",          "postalAddress",
+                                            "street", "streetAddress", "l",
+                                            "st",     "postalCode",    "c",
+                                            "co"};
     return names;
 }
 

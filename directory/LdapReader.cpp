@@ -194,10 +194,10 @@ private:
         }
         if (code == LDAP_CONNECT_ERROR)
             failTls(diagnostic);
-        fail(QStringLiteral("the server refused a secure connection (StartTLS: %1), so no "
-                            "password or list was sent over the network in the clear.")
-                 .arg(diagnostic.isEmpty() ? QString::fromUtf8(ldap_err2string(code))
-                                           : diagnostic));
+        fail(
+            QStringLiteral("the server refused a secure connection (StartTLS: %1), so no "
+                           "password or list was sent over the network in the clear.")
+                .arg(diagnostic.isEmpty() ? QString::fromUtf8(ldap_err2string(code)) : diagnostic));
     }
 
     // The next answer to the operation, waiting no longer than the timeout between answers.
@@ -284,8 +284,9 @@ private:
     QByteArray searchPage(const QByteArray& cookie) {
         berval cookieValue{ber_len_t(cookie.size()), const_cast<char*>(cookie.constData())};
         LDAPControl* page = nullptr;
-        if (ldap_create_page_control(m_ld.get(), kPageSize, cookie.isEmpty() ? nullptr : &cookieValue,
-                                     0, &page) != LDAP_SUCCESS)
+        if (ldap_create_page_control(m_ld.get(), kPageSize,
+                                     cookie.isEmpty() ? nullptr : &cookieValue, 0,
+                                     &page) != LDAP_SUCCESS)
             fail(QStringLiteral("the LDAP client library cannot ask for paged results."));
         const std::unique_ptr<LDAPControl, ControlFree> pageControl(page);
         LDAPControl* controls[] = {page, nullptr};
@@ -314,20 +315,18 @@ private:
     QByteArray pageEnd(LDAPMessage* result) {
         int code = LDAP_SUCCESS;
         LDAPControl** returned = nullptr;
-        if (ldap_parse_result(m_ld.get(), result, &code, nullptr, nullptr, nullptr, &returned,
-                              0) != LDAP_SUCCESS)
+        if (ldap_parse_result(m_ld.get(), result, &code, nullptr, nullptr, nullptr, &returned, 0) !=
+            LDAP_SUCCESS)
             failAnswer(LDAP_DECODING_ERROR);
         const std::unique_ptr<LDAPControl*, ControlsFree> controls(returned);
         if (code != LDAP_SUCCESS)
             failAnswer(code);
-        LDAPControl* response =
-            ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, returned, nullptr);
+        LDAPControl* response = ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, returned, nullptr);
         if (!response)
             return {}; // a server without paging sends all at once
         ber_int_t estimate = 0;
         berval next{0, nullptr};
-        if (ldap_parse_pageresponse_control(m_ld.get(), response, &estimate, &next) !=
-            LDAP_SUCCESS)
+        if (ldap_parse_pageresponse_control(m_ld.get(), response, &estimate, &next) != LDAP_SUCCESS)
             failAnswer(LDAP_DECODING_ERROR);
         const QByteArray cookie(next.bv_val, int(next.bv_len));
         ber_memfree(next.bv_val);

@@ -9,10 +9,9 @@
 
 namespace directory {
 
-const char* const kDefaultPeopleFilter =
-    "(|(objectClass=inetOrgPerson)(objectClass=contact)"
-    "(&(objectCategory=person)(objectClass=user)"
-    "(!(userAccountControl:1.2.840.113556.1.4.803:=2))))";
+const char* const kDefaultPeopleFilter = "(|(objectClass=inetOrgPerson)(objectClass=contact)"
+                                         "(&(objectCategory=person)(objectClass=user)"
+                                         "(!(userAccountControl:1.2.840.113556.1.4.803:=2))))";
 
 namespace {
 
@@ -52,7 +51,8 @@ LdapTarget parseLdapUrl(const QString& url) {
     LdapTarget target;
     const QString scheme = QString::fromUtf8(desc->lud_scheme).toLower();
     if (scheme != QStringLiteral("ldap") && scheme != QStringLiteral("ldaps"))
-        throw DirectoryError(QStringLiteral("\"%1\" is not an ldap:// or ldaps:// address.").arg(url));
+        throw DirectoryError(
+            QStringLiteral("\"%1\" is not an ldap:// or ldaps:// address.").arg(url));
     target.tlsFromStart = scheme == QStringLiteral("ldaps");
     target.host = QString::fromUtf8(desc->lud_host ? desc->lud_host : "");
     if (target.host.isEmpty())

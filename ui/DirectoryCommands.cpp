@@ -75,8 +75,8 @@ phonelist::ContactRows DirectoryCommands::readWithProgress(const directory::Dire
     return people;
 }
 
-std::optional<DirectoryCommands::Read> DirectoryCommands::readChoosing(
-    directory::DirectoryLogin login, const QString& caption) {
+std::optional<DirectoryCommands::Read>
+DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& caption) {
     login.caFile = m_store.GetSetting(kCaFileKey);
     for (;;) {
         try {
@@ -88,11 +88,11 @@ std::optional<DirectoryCommands::Read> DirectoryCommands::readChoosing(
             for (const auto& book : several.books())
                 buttons.append(book.name);
             buttons.append(QStringLiteral("Cancel"));
-            const int chosen = m_seam.choice(
-                QStringLiteral("%1 holds %2 address books. Which one is to be read?")
-                    .arg(directory::serverName(login.url))
-                    .arg(several.books().size()),
-                caption, buttons);
+            const int chosen =
+                m_seam.choice(QStringLiteral("%1 holds %2 address books. Which one is to be read?")
+                                  .arg(directory::serverName(login.url))
+                                  .arg(several.books().size()),
+                              caption, buttons);
             if (chosen < 0 || chosen >= several.books().size())
                 return std::nullopt;
             login.url = several.books().at(chosen).url;
@@ -130,9 +130,9 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
     m_passwordFor = loginKey(read->url, entered->user);
     const QString server = directory::serverName(read->url);
     if (read->people.isEmpty()) {
-        dialogs::MsgBox(m_seam,
-                        QStringLiteral("No people were found in %1. Nothing was imported.").arg(server),
-                        dialogs::Information, kImportCaption);
+        dialogs::MsgBox(
+            m_seam, QStringLiteral("No people were found in %1. Nothing was imported.").arg(server),
+            dialogs::Information, kImportCaption);
         return false;
     }
     return contacts::addOrReplace(
@@ -144,7 +144,8 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
 }
 
 bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
-    directory::DirectoryLogin login{m_store.GetSetting(kUrlKey), m_store.GetSetting(kUserKey), {}, {}};
+    directory::DirectoryLogin login{
+        m_store.GetSetting(kUrlKey), m_store.GetSetting(kUserKey), {}, {}};
     if (login.url.isEmpty()) {
         dialogs::MsgBox(m_seam,
                         QStringLiteral("No directory is remembered yet. Choose \"Import from "
@@ -172,10 +173,10 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
     m_passwordFor = loginKey(read->url, login.user);
     const QString server = directory::serverName(read->url);
     if (read->people.isEmpty()) {
-        dialogs::MsgBox(m_seam,
-                        QStringLiteral("No people were found in %1. The list was left as it is.")
-                            .arg(server),
-                        dialogs::Information, kRefreshCaption);
+        dialogs::MsgBox(
+            m_seam,
+            QStringLiteral("No people were found in %1. The list was left as it is.").arg(server),
+            dialogs::Information, kRefreshCaption);
         return false;
     }
     const int present = table->RecordCount();
@@ -184,7 +185,8 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
                        "are replaced, their Spouse/Kids texts and the rows typed here included. "
                        "Undo brings them back.")
             .arg(peopleText(read->people.size()), server,
-                 present == 1 ? QStringLiteral("row") : QStringLiteral("%1 rows").arg(QLocale().toString(present)));
+                 present == 1 ? QStringLiteral("row")
+                              : QStringLiteral("%1 rows").arg(QLocale().toString(present)));
     if (dialogs::MsgBox(m_seam, question,
                         dialogs::YesNo + dialogs::Question + dialogs::DefaultButton2,
                         QStringLiteral("Question")) != dialogs::Yes)

@@ -14,7 +14,8 @@ DirectoryLoginDialog::DirectoryLoginDialog(const dialogs::DirectoryLogin& initia
     setWindowTitle(QStringLiteral("Import from Directory"));
     m_url = new QLineEdit(initial.url, this);
     m_url->setObjectName(QStringLiteral("DirectoryUrl"));
-    m_url->setPlaceholderText(QStringLiteral("ldaps://ldap.example.org/ou=People,dc=example,dc=org"));
+    m_url->setPlaceholderText(
+        QStringLiteral("ldaps://ldap.example.org/ou=People,dc=example,dc=org"));
     m_url->setMinimumWidth(420);
     m_user = new QLineEdit(initial.user, this);
     m_user->setObjectName(QStringLiteral("DirectoryUser"));
@@ -28,9 +29,10 @@ DirectoryLoginDialog::DirectoryLoginDialog(const dialogs::DirectoryLogin& initia
     m_remember->setToolTip(QStringLiteral("Keeps the address and the user name for \"Refresh from "
                                           "Directory\"; the password is never kept."));
 
-    auto* hint = new QLabel(QStringLiteral("An LDAP address (ldap:// or ldaps://, with the base DN) "
-                                           "or a CardDAV address (https://)."),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("An LDAP address (ldap:// or ldaps://, with the base DN) "
+                                  "or a CardDAV address (https://)."),
+                   this);
     hint->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

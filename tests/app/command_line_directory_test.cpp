@@ -55,7 +55,8 @@ struct Finished {
 
 // The last names of the sheet's rows, from row 5 down.
 QStringList lastNamesOf(const QString& file) {
-    const sheet::WorksheetData sheet = sheet::xls::readWorkbook(safefile::readAll(file)).sheets.at(0);
+    const sheet::WorksheetData sheet =
+        sheet::xls::readWorkbook(safefile::readAll(file)).sheets.at(0);
     QStringList names;
     for (int row = 4; sheet.cells.count(row) != 0; ++row) {
         const auto& cells = sheet.cells.at(row);
@@ -68,14 +69,16 @@ QStringList lastNamesOf(const QString& file) {
 class CommandLineDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Servers::ready) << Servers::slapd->log().toStdString()
-                                    << Servers::radicale->log().toStdString();
+        ASSERT_TRUE(Servers::ready)
+            << Servers::slapd->log().toStdString() << Servers::radicale->log().toStdString();
         ASSERT_TRUE(m_out.isValid() && m_home.isValid());
         phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
         m_stored = safefile::readAll(m_environment.settingsFile());
     }
 
-    QString out(const QString& name = QStringLiteral("out.xls")) const { return m_out.filePath(name); }
+    QString out(const QString& name = QStringLiteral("out.xls")) const {
+        return m_out.filePath(name);
+    }
 
     // Runs the program as from a script: no display, no terminal on the standard input.
     Finished run(const QStringList& arguments, const QString& password = QString()) {
@@ -93,7 +96,8 @@ protected:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(m_out.path());
         program.setStandardInputFile(QProcess::nullDevice());
-        program.start(qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") + QStringLiteral("/app/brindlemark"),
+        program.start(qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") +
+                          QStringLiteral("/app/brindlemark"),
                       arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
         return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
@@ -102,7 +106,8 @@ protected:
 
     void expectFailure(const Finished& finished, const QString& says) {
         EXPECT_EQ(finished.exitCode, 1);
-        EXPECT_TRUE(finished.err.startsWith(QStringLiteral("brindlemark: "))) << finished.err.toStdString();
+        EXPECT_TRUE(finished.err.startsWith(QStringLiteral("brindlemark: ")))
+            << finished.err.toStdString();
         EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
         EXPECT_TRUE(finished.err.contains(says)) << finished.err.toStdString();
         EXPECT_FALSE(QFile::exists(out()));
@@ -110,8 +115,8 @@ protected:
     }
 
     QStringList expectedLastNames() const {
-        return {"Ångström", "Çelik", "Dvořák", "Łukasiewicz", "Müller", "Müller", "Nguyễn",
-                "O'Brien", "Østergaard", "Ōtsuka", "Šimić", "Zoë"};
+        return {"Ångström", "Çelik",   "Dvořák",     "Łukasiewicz", "Müller", "Müller",
+                "Nguyễn",   "O'Brien", "Østergaard", "Ōtsuka",      "Šimić",  "Zoë"};
     }
 
     testsupport::FreshEnvironment m_environment;
@@ -121,10 +126,9 @@ protected:
 };
 
 TEST_F(CommandLineDirectory, BuildsTheSheetFromLdapLoggedInAndLeavesTheStoreAlone) {
-    const Finished finished =
-        run({"--from", Servers::slapd->ldapUrl(kBase), "--user", Servers::slapd->adminDn(kBase),
-             "--export", out()},
-            QString::fromLatin1(testsupport::SlapdServer::kAdminPassword));
+    const Finished finished = run({"--from", Servers::slapd->ldapUrl(kBase), "--user",
+                                   Servers::slapd->adminDn(kBase), "--export", out()},
+                                  QString::fromLatin1(testsupport::SlapdServer::kAdminPassword));
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(finished.err, QString());
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
@@ -156,9 +160,9 @@ TEST_F(CommandLineDirectory, FailsWithOneLineAndNoFile) {
                        "--export", out()}),
                   QStringLiteral("does not exist"));
     // Several address books: the error lists them.
-    const Finished several = run({"--from", Servers::radicale->url(QStringLiteral("/")), "--user",
-                                  "bob", "--export", out()},
-                                 testsupport::RadicaleServer::passwordOf(QStringLiteral("bob")));
+    const Finished several = run(
+        {"--from", Servers::radicale->url(QStringLiteral("/")), "--user", "bob", "--export", out()},
+        testsupport::RadicaleServer::passwordOf(QStringLiteral("bob")));
     expectFailure(several, QStringLiteral("holds 2 address books"));
     EXPECT_TRUE(several.err.contains(Servers::radicale->url(QStringLiteral("/bob/one/"))));
     EXPECT_TRUE(several.err.contains(Servers::radicale->url(QStringLiteral("/bob/two/"))));
@@ -171,16 +175,22 @@ TEST_F(CommandLineDirectory, AsksForThePasswordOnATerminalWithoutShowingIt) {
     if (!QFile::exists(script))
         GTEST_SKIP() << "script(1) is missing";
     auto quoted = [](const QString& text) {
-        return QLatin1Char('\'') + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) +
+        return QLatin1Char('\'') +
+               QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) +
                QLatin1Char('\'');
     };
-    const QString command =
-        QStringList{quoted(qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") + QStringLiteral("/app/brindlemark")),
-                    "--from", quoted(Servers::slapd->ldapUrl(kBase)), "--user",
-                    quoted(Servers::slapd->adminDn(kBase)), "--export", quoted(out())}
-            .join(QLatin1Char(' '));
+    const QString command = QStringList{quoted(qEnvironmentVariable("BRINDLEMARK_BUILD_DIR") +
+                                               QStringLiteral("/app/brindlemark")),
+                                        "--from",
+                                        quoted(Servers::slapd->ldapUrl(kBase)),
+                                        "--user",
+                                        quoted(Servers::slapd->adminDn(kBase)),
+                                        "--export",
+                                        quoted(out())}
+                                .join(QLatin1Char(' '));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "BRINDLEMARK_PASSWORD"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "BRINDLEMARK_PASSWORD"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_environment.settingsFolder());

@@ -150,8 +150,9 @@ TEST(CommandLine, VersionLineIsTheProjectsVersion) {
 // The login options go with a directory's address only; the password is never an option.
 TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
     const QString ldap = QStringLiteral("ldaps://ldap.example.org/dc=example,dc=org");
-    commandline::Request request = commandline::parse({"brindlemark", "--from", ldap, "--user", "cn=me",
-                                          "--ca-file", "ca.pem", "--export", "out.xls"});
+    commandline::Request request =
+        commandline::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
+                            "--export", "out.xls"});
     EXPECT_EQ(request.action, Action::Export);
     EXPECT_EQ(request.fromFile, ldap);
     EXPECT_EQ(request.user, QStringLiteral("cn=me"));
@@ -177,9 +178,9 @@ TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
     const QString usage = commandline::usage();
-    for (const char* option : {"--help", "--version", "--export <FILE>", "--from <FILE>",
-                               "--user <NAME>", "--ca-file <FILE>", "BRINDLEMARK_PASSWORD",
-                               "Exit status"})
+    for (const char* option :
+         {"--help", "--version", "--export <FILE>", "--from <FILE>", "--user <NAME>",
+          "--ca-file <FILE>", "BRINDLEMARK_PASSWORD", "Exit status"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     for (const char* option : {"platform", "style", "qwindow", "reverse"})
         EXPECT_FALSE(usage.contains(QLatin1String(option))) << option;

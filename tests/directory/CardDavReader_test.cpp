@@ -73,8 +73,8 @@ protected:
 };
 
 TEST_F(CardDavReader, ReadsTheTwelveExactlyAsTheirCardsSay) {
-    const phonelist::ContactRows people =
-        directory::readDirectory(loginOf(QStringLiteral("alice"), QStringLiteral("/alice/people/")), quick());
+    const phonelist::ContactRows people = directory::readDirectory(
+        loginOf(QStringLiteral("alice"), QStringLiteral("/alice/people/")), quick());
     EXPECT_EQ(people, expectedTwelve());
     // Each card went through the list's vCard reader: the rows are what it makes of the cards.
     const phonelist::ContactRows fromCards =
@@ -86,8 +86,8 @@ TEST_F(CardDavReader, ReadsTheTwelveExactlyAsTheirCardsSay) {
 
 TEST_F(CardDavReader, FindsTheOneAddressBookFromTheServersAddress) {
     for (const char* path : {"/", "/alice/", ""}) {
-        EXPECT_EQ(directory::readDirectory(loginOf(QStringLiteral("alice"), QString::fromLatin1(path)),
-                                           quick()),
+        EXPECT_EQ(directory::readDirectory(
+                      loginOf(QStringLiteral("alice"), QString::fromLatin1(path)), quick()),
                   expectedTwelve())
             << path;
     }
@@ -104,20 +104,22 @@ TEST_F(CardDavReader, ListsTheAddressBooksWhenThereAreSeveral) {
         urls.sort();
         EXPECT_EQ(urls, (QStringList{CardDavServer::server->url(QStringLiteral("/bob/empty/")),
                                      CardDavServer::server->url(QStringLiteral("/bob/staff/"))}));
-        EXPECT_TRUE(several.message().startsWith(server() + QStringLiteral(" holds 2 address books")))
+        EXPECT_TRUE(
+            several.message().startsWith(server() + QStringLiteral(" holds 2 address books")))
             << several.message().toStdString();
-        EXPECT_TRUE(several.message().contains(CardDavServer::server->url(QStringLiteral("/bob/staff/"))));
+        EXPECT_TRUE(
+            several.message().contains(CardDavServer::server->url(QStringLiteral("/bob/staff/"))));
     }
 }
 
 TEST_F(CardDavReader, ReadsAllOfALargeAddressBook) {
-    const phonelist::ContactRows people =
-        directory::readDirectory(loginOf(QStringLiteral("bob"), QStringLiteral("/bob/staff/")), quick());
+    const phonelist::ContactRows people = directory::readDirectory(
+        loginOf(QStringLiteral("bob"), QStringLiteral("/bob/staff/")), quick());
     ASSERT_EQ(people.size(), kBigCount);
     EXPECT_EQ(people.first()[0], QStringLiteral("Person 00001"));
     EXPECT_EQ(people.last()[0], QStringLiteral("Person 00300"));
-    EXPECT_TRUE(directory::readDirectory(loginOf(QStringLiteral("bob"), QStringLiteral("/bob/empty/")),
-                                         quick())
+    EXPECT_TRUE(directory::readDirectory(
+                    loginOf(QStringLiteral("bob"), QStringLiteral("/bob/empty/")), quick())
                     .isEmpty());
 }
 
@@ -130,10 +132,13 @@ TEST_F(CardDavReader, TellsEachFailureNamingTheServer) {
     };
     const Case cases[] = {
         {"wrong password",
-         {CardDavServer::server->url(QStringLiteral("/alice/people/")), QStringLiteral("alice"),
-          QStringLiteral("wrong"), {}},
+         {CardDavServer::server->url(QStringLiteral("/alice/people/")),
+          QStringLiteral("alice"),
+          QStringLiteral("wrong"),
+          {}},
          QStringLiteral("refused the user name or password of \"alice\"")},
-        {"no login", {CardDavServer::server->url(QStringLiteral("/alice/people/")), {}, {}, {}},
+        {"no login",
+         {CardDavServer::server->url(QStringLiteral("/alice/people/")), {}, {}, {}},
          QStringLiteral("asks for a user name and password")},
         {"missing collection", loginOf(QStringLiteral("alice"), QStringLiteral("/alice/nothing/")),
          QStringLiteral("/alice/nothing/ does not exist")},
@@ -146,17 +151,21 @@ TEST_F(CardDavReader, TellsEachFailureNamingTheServer) {
     };
     for (const Case& c : cases) {
         const QString message = failureOf(c.login);
-        EXPECT_TRUE(message.startsWith(server() + QStringLiteral(": "))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.startsWith(server() + QStringLiteral(": ")))
+            << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
     }
 }
 
 TEST_F(CardDavReader, ReadsOverHttpsWithTheNamedAuthorityAndRefusesAnUnknownCertificate) {
     RadicaleServer& secure = *CardDavServer::secure;
-    DirectoryLogin login{secure.url(QStringLiteral("/dora/people/")), QStringLiteral("dora"),
-                         RadicaleServer::passwordOf(QStringLiteral("dora")), {}};
+    DirectoryLogin login{secure.url(QStringLiteral("/dora/people/")),
+                         QStringLiteral("dora"),
+                         RadicaleServer::passwordOf(QStringLiteral("dora")),
+                         {}};
     const QString refused = failureOf(login);
-    EXPECT_TRUE(refused.startsWith(secure.url(QString()) + QStringLiteral(": the secure connection failed")))
+    EXPECT_TRUE(refused.startsWith(secure.url(QString()) +
+                                   QStringLiteral(": the secure connection failed")))
         << refused.toStdString();
     login.caFile = secure.caFile();
     EXPECT_EQ(directory::readDirectory(login, quick()), expectedTwelve());
@@ -164,7 +173,9 @@ TEST_F(CardDavReader, ReadsOverHttpsWithTheNamedAuthorityAndRefusesAnUnknownCert
 
 TEST_F(CardDavReader, SendsNoPasswordInTheClearToAnotherHost) {
     const QString message = failureOf({QStringLiteral("http://dav.example.org/people/"),
-                                       QStringLiteral("alice"), QStringLiteral("pw"), {}});
+                                       QStringLiteral("alice"),
+                                       QStringLiteral("pw"),
+                                       {}});
     EXPECT_TRUE(message.startsWith(QStringLiteral("http://dav.example.org: a password is sent only "
                                                   "over https://")))
         << message.toStdString();
@@ -172,9 +183,10 @@ TEST_F(CardDavReader, SendsNoPasswordInTheClearToAnotherHost) {
 
 TEST_F(CardDavReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
     const int closed = testsupport::freeLoopbackPort();
-    const QString refused = failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(closed), {}, {}, {}});
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("http://127.0.0.1:%1: the server cannot be reached")
-                                       .arg(closed)))
+    const QString refused =
+        failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(closed), {}, {}, {}});
+    EXPECT_TRUE(refused.startsWith(
+        QStringLiteral("http://127.0.0.1:%1: the server cannot be reached").arg(closed)))
         << refused.toStdString();
 
     QTcpServer silent;
@@ -183,8 +195,8 @@ TEST_F(CardDavReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
     options.timeout = std::chrono::milliseconds(500);
     QElapsedTimer timer;
     timer.start();
-    const QString silence =
-        failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), {}, {}, {}}, options);
+    const QString silence = failureOf(
+        {QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), {}, {}, {}}, options);
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_TRUE(silence.contains(QStringLiteral("did not answer within 0.5 seconds")))
         << silence.toStdString();
@@ -211,7 +223,8 @@ TEST_F(CardDavReader, TellsAnAnswerThatIsNotWebDav) {
     for (const Case& c : cases) {
         testsupport::FixedAnswerServer peer(c.answer);
         ASSERT_NE(peer.port(), 0) << c.what;
-        const QString message = failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(peer.port()), {}, {}, {}});
+        const QString message =
+            failureOf({QStringLiteral("http://127.0.0.1:%1/").arg(peer.port()), {}, {}, {}});
         EXPECT_TRUE(message.startsWith(QStringLiteral("http://127.0.0.1:%1: ").arg(peer.port())))
             << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
@@ -225,10 +238,10 @@ TEST_F(CardDavReader, StopsWhenCancelled) {
     QElapsedTimer timer;
     timer.start();
     options.cancelled = [&] { return timer.elapsed() > 300; };
-    EXPECT_THROW(directory::readDirectory(
-                     {QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), {}, {}, {}},
-                     options),
-                 directory::ReadCancelled);
+    EXPECT_THROW(
+        directory::readDirectory(
+            {QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), {}, {}, {}}, options),
+        directory::ReadCancelled);
     EXPECT_LT(timer.elapsed(), 5000);
 }
 

@@ -29,16 +29,26 @@ struct MappingCase {
 TEST(LdapMapping, MapsTheAttributesToTheColumns) {
     const MappingCase cases[] = {
         {"every column",
-         {{"sn", "Öberg"}, {"givenname", "Åke"}, {"cn", "ignored"}, {"homephone", "1"},
-          {"telephonenumber", "2"}, {"mobile", "3"}, {"mail", "a@b.c"},
+         {{"sn", "Öberg"},
+          {"givenname", "Åke"},
+          {"cn", "ignored"},
+          {"homephone", "1"},
+          {"telephonenumber", "2"},
+          {"mobile", "3"},
+          {"mail", "a@b.c"},
           {"postaladdress", "Box 1 $ Näsby $ 123 45"}},
          {"Öberg", "Åke", "", "Box 1, Näsby, 123 45", "1", "2", "3", "a@b.c"}},
         {"postalAddress before the parts, its escapes undone",
          {{"sn", "S"}, {"postaladdress", "Shop \\24 Co$1\\5c2"}, {"street", "ignored"}},
          {"S", "", "", "Shop $ Co, 1\\2", "", "", "", ""}},
         {"the parts joined, empty ones left out, co before c",
-         {{"sn", "S"}, {"street", "1 Road"}, {"l", "Town"}, {"st", " "}, {"postalcode", "AB1"},
-          {"c", "GB"}, {"co", "United Kingdom"}},
+         {{"sn", "S"},
+          {"street", "1 Road"},
+          {"l", "Town"},
+          {"st", " "},
+          {"postalcode", "AB1"},
+          {"c", "GB"},
+          {"co", "United Kingdom"}},
          {"S", "", "", "1 Road, Town, AB1, United Kingdom", "", "", "", ""}},
         {"c without co, streetAddress for street",
          {{"sn", "S"}, {"streetaddress", "2 Lane"}, {"c", "DE"}},
@@ -70,8 +80,8 @@ TEST(LdapUrl, ReadsTheAddressAndItsDefaults) {
     EXPECT_TRUE(plain.loopback);
     EXPECT_EQ(plain.server(), QStringLiteral("ldap://127.0.0.1:3890"));
 
-    const directory::LdapTarget full = directory::parseLdapUrl(
-        QStringLiteral("ldaps://dir.example.org/ou=Staff,dc=example,dc=org?sn,mail?one?(ou=Sales%20Team)"));
+    const directory::LdapTarget full = directory::parseLdapUrl(QStringLiteral(
+        "ldaps://dir.example.org/ou=Staff,dc=example,dc=org?sn,mail?one?(ou=Sales%20Team)"));
     EXPECT_TRUE(full.tlsFromStart);
     EXPECT_EQ(full.port, 636);
     EXPECT_FALSE(full.loopback);

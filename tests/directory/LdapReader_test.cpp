@@ -36,8 +36,7 @@ public:
         secure = std::make_unique<SlapdServer>(
             QList<SlapdServer::Database>{{kPeople, testsupport::twelvePeople(), false}}, true);
         plain = std::make_unique<SlapdServer>(
-            QList<SlapdServer::Database>{
-                {kBig, testsupport::numberedPeople(kBigCount), true}},
+            QList<SlapdServer::Database>{{kBig, testsupport::numberedPeople(kBigCount), true}},
             false);
     }
     void TearDown() override {
@@ -64,8 +63,10 @@ protected:
 TEST_F(LdapReader, ReadsTheTwelveExactlyAnonymouslyAndLoggedIn) {
     const DirectoryLogin anonymous{secure().ldapUrl(kPeople), {}, {}, {}};
     EXPECT_EQ(directory::readDirectory(anonymous, quick()), expectedTwelve());
-    const DirectoryLogin admin{secure().ldapUrl(kPeople), secure().adminDn(kPeople),
-                               QString::fromLatin1(SlapdServer::kAdminPassword), {}};
+    const DirectoryLogin admin{secure().ldapUrl(kPeople),
+                               secure().adminDn(kPeople),
+                               QString::fromLatin1(SlapdServer::kAdminPassword),
+                               {}};
     EXPECT_EQ(directory::readDirectory(admin, quick()), expectedTwelve());
 }
 
@@ -94,9 +95,8 @@ TEST_F(LdapReader, ReadsWhatTheAddressAsksFor) {
     mails.sort();
     EXPECT_EQ(mails, (QStringList{"am@example.org", "jm@example.org"}));
     // The base alone holds no person.
-    EXPECT_TRUE(directory::readDirectory({secure().ldapUrl(kPeople) + QStringLiteral("??base"),
-                                          {}, {}, {}},
-                                         quick())
+    EXPECT_TRUE(directory::readDirectory(
+                    {secure().ldapUrl(kPeople) + QStringLiteral("??base"), {}, {}, {}}, quick())
                     .isEmpty());
 }
 
@@ -104,7 +104,8 @@ TEST_F(LdapReader, ReadsOverLdapsWithTheNamedAuthorityAndRefusesAnUnknownCertifi
     DirectoryLogin login{secure().ldapsUrl(kPeople), {}, {}, {}};
     const QString refused = failureOf(login);
     EXPECT_TRUE(refused.startsWith(QStringLiteral("ldaps://127.0.0.1:"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QStringLiteral("secure connection failed"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("secure connection failed")))
+        << refused.toStdString();
     login.caFile = secure().caFile();
     EXPECT_EQ(directory::readDirectory(login, quick()), expectedTwelve());
 }
@@ -114,7 +115,8 @@ TEST_F(LdapReader, ReadsOverLdapsWithTheNamedAuthorityAndRefusesAnUnknownCertifi
 TEST_F(LdapReader, UsesStartTlsForHostsThatAreNotLoopback) {
     const QString name = QHostInfo::localHostName();
     const QList<QHostAddress> addresses = QHostInfo::fromName(name).addresses();
-    if (addresses.isEmpty() || !addresses.first().isLoopback() || name == QStringLiteral("localhost"))
+    if (addresses.isEmpty() || !addresses.first().isLoopback() ||
+        name == QStringLiteral("localhost"))
         GTEST_SKIP() << "this machine's name is not a loopback address here";
     const QString secureUrl =
         QStringLiteral("ldap://%1:%2/%3").arg(name).arg(secure().ldapPort()).arg(kPeople);
@@ -126,9 +128,10 @@ TEST_F(LdapReader, UsesStartTlsForHostsThatAreNotLoopback) {
 
     const QString plainUrl =
         QStringLiteral("ldap://%1:%2/%3").arg(name).arg(plain().ldapPort()).arg(kBig);
-    const QString refused = failureOf({plainUrl, plain().adminDn(kBig),
-                                       QString::fromLatin1(SlapdServer::kAdminPassword), {}});
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("ldap://%1:").arg(name))) << refused.toStdString();
+    const QString refused = failureOf(
+        {plainUrl, plain().adminDn(kBig), QString::fromLatin1(SlapdServer::kAdminPassword), {}});
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("ldap://%1:").arg(name)))
+        << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("refused a secure connection")))
         << refused.toStdString();
 }
@@ -145,8 +148,10 @@ TEST_F(LdapReader, TellsEachFailureNamingTheServer) {
          {secure().ldapUrl(kPeople), secure().adminDn(kPeople), QStringLiteral("wrong"), {}},
          QStringLiteral("refused the user name or password of \"cn=admin,dc=people,dc=test\"")},
         {"unknown user",
-         {secure().ldapUrl(kPeople), QStringLiteral("cn=nobody,dc=people,dc=test"),
-          QStringLiteral("x"), {}},
+         {secure().ldapUrl(kPeople),
+          QStringLiteral("cn=nobody,dc=people,dc=test"),
+          QStringLiteral("x"),
+          {}},
          QStringLiteral("refused the user name or password")},
         {"user without password",
          {secure().ldapUrl(kPeople), secure().adminDn(kPeople), {}, {}},
@@ -158,7 +163,11 @@ TEST_F(LdapReader, TellsEachFailureNamingTheServer) {
          {secure().ldapUrl(QStringLiteral("dc=other,dc=test")), {}, {}, {}},
          QStringLiteral("does not exist")},
         {"bad filter",
-         {secure().ldapUrl(kPeople) + QStringLiteral("???" "(sn=x"), {}, {}, {}},
+         {secure().ldapUrl(kPeople) + QStringLiteral("???"
+                                                     "(sn=x"),
+          {},
+          {},
+          {}},
          QStringLiteral("the filter \"(sn=x\" is not valid")},
     };
     for (const Case& c : cases) {
@@ -184,9 +193,12 @@ TEST_F(LdapReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
     options.timeout = std::chrono::milliseconds(500);
     QElapsedTimer timer;
     timer.start();
-    const QString silence = failureOf(
-        {QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kPeople), {}, {}, {}},
-        options);
+    const QString silence =
+        failureOf({QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kPeople),
+                   {},
+                   {},
+                   {}},
+                  options);
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_TRUE(silence.contains(QStringLiteral("did not answer within 0.5 seconds")))
         << silence.toStdString();
@@ -196,8 +208,8 @@ TEST_F(LdapReader, TellsAnUnreachableServerAndOneThatDoesNotAnswer) {
 TEST_F(LdapReader, TellsAnAnswerThatIsNotLdap) {
     testsupport::FixedAnswerServer web("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
     ASSERT_NE(web.port(), 0);
-    const QString message =
-        failureOf({QStringLiteral("ldap://127.0.0.1:%1/%2").arg(web.port()).arg(kPeople), {}, {}, {}});
+    const QString message = failureOf(
+        {QStringLiteral("ldap://127.0.0.1:%1/%2").arg(web.port()).arg(kPeople), {}, {}, {}});
     EXPECT_TRUE(message.startsWith(QStringLiteral("ldap://127.0.0.1:%1: ").arg(web.port())))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("sent no LDAP answer"))) << message.toStdString();
@@ -210,11 +222,14 @@ TEST_F(LdapReader, StopsWhenCancelled) {
     QElapsedTimer timer;
     timer.start();
     options.cancelled = [&] { return timer.elapsed() > 300; };
-    EXPECT_THROW(directory::readDirectory(
-                     {QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kPeople),
-                      {}, {}, {}},
-                     options),
-                 directory::ReadCancelled);
+    EXPECT_THROW(
+        directory::readDirectory(
+            {QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kPeople),
+             {},
+             {},
+             {}},
+            options),
+        directory::ReadCancelled);
     EXPECT_LT(timer.elapsed(), 5000);
 }
 

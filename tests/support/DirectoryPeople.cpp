@@ -27,25 +27,35 @@ std::array<QString, 8> DirectoryPerson::row() const {
     for (const QString& part : {street, city, postalCode})
         if (!part.isEmpty())
             address.append(part);
-    return {lastName,   firstName,  QString(), address.join(QStringLiteral(", ")),
+    return {lastName,   firstName,  QString(),  address.join(QStringLiteral(", ")),
             homeNumber, workNumber, cellNumber, email};
 }
 
 QList<DirectoryPerson> twelvePeople() {
     // uid, last, first, street, city, postal code, home, work, cell, e-mail
     return {
-        {"p01", "Ångström", "Åsa", "Storgatan 3", "Göteborg", "411 38", "031-12 34 56", "", "", "asa@example.org"},
-        {"p02", "Østergaard", "Søren", "Nørregade 7", "København", "1165", "", "+45 33 12 34 56", "", "soren@example.org"},
+        {"p01", "Ångström", "Åsa", "Storgatan 3", "Göteborg", "411 38", "031-12 34 56", "", "",
+         "asa@example.org"},
+        {"p02", "Østergaard", "Søren", "Nørregade 7", "København", "1165", "", "+45 33 12 34 56",
+         "", "soren@example.org"},
         {"p03", "Dvořák", "Antonín", "", "", "", "", "", "+420 777 123 456", ""},
-        {"p04", "Müller", "Jürgen", "Hauptstraße 1", "München", "80331", "089 123456", "089 654321", "0171 1234567", "jm@example.org"},
-        {"p05", "Çelik", "Ayşe", "İstiklal Caddesi 10", "İstanbul", "34433", "", "0212 555 11 22", "", "ayse@example.org"},
+        {"p04", "Müller", "Jürgen", "Hauptstraße 1", "München", "80331", "089 123456", "089 654321",
+         "0171 1234567", "jm@example.org"},
+        {"p05", "Çelik", "Ayşe", "İstiklal Caddesi 10", "İstanbul", "34433", "", "0212 555 11 22",
+         "", "ayse@example.org"},
         {"p06", "Nguyễn", "Thị Minh", "", "Hà Nội", "", "", "", "091 234 5678", "minh@example.org"},
-        {"p07", "Łukasiewicz", "Zofia", "ul. Świętokrzyska 5", "Kraków", "30-001", "12 345 67 89", "", "", ""},
-        {"p08", "Ōtsuka", "Hiroshi", "", "東京", "100-0001", "", "03-1234-5678", "", "otsuka@example.org"},
-        {"p09", "Šimić", "Ivana", "Ilica 12", "Zagreb", "10000", "01 234 5678", "", "091 555 666", "ivana@example.org"},
-        {"p10", "Müller", "Anna", "Hauptstraße 1", "München", "80331", "089 123456", "", "", "am@example.org"},
-        {"p11", "O'Brien", "Siobhán", "12 Main Street", "Dún Laoghaire", "", "", "+353 1 234 5678", "", "siobhan@example.org"},
-        {"p12", "Zoë", "Renée", "3, rue de l'Église", "Besançon", "25000", "", "", "06 12 34 56 78", "renee@example.org"},
+        {"p07", "Łukasiewicz", "Zofia", "ul. Świętokrzyska 5", "Kraków", "30-001", "12 345 67 89",
+         "", "", ""},
+        {"p08", "Ōtsuka", "Hiroshi", "", "東京", "100-0001", "", "03-1234-5678", "",
+         "otsuka@example.org"},
+        {"p09", "Šimić", "Ivana", "Ilica 12", "Zagreb", "10000", "01 234 5678", "", "091 555 666",
+         "ivana@example.org"},
+        {"p10", "Müller", "Anna", "Hauptstraße 1", "München", "80331", "089 123456", "", "",
+         "am@example.org"},
+        {"p11", "O'Brien", "Siobhán", "12 Main Street", "Dún Laoghaire", "", "", "+353 1 234 5678",
+         "", "siobhan@example.org"},
+        {"p12", "Zoë", "Renée", "3, rue de l'Église", "Besançon", "25000", "", "", "06 12 34 56 78",
+         "renee@example.org"},
     };
 }
 

@@ -25,7 +25,8 @@ constexpr int kReadyWaitMs = 10000;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 // Waits until something accepts connections on the port, or the process has ended.
@@ -81,8 +82,8 @@ void makeTestCertificate(const QString& folder) {
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                   "-nodes", "-days", "2", "-subj", "/CN=Brindlemark test server", "-addext",
-                   names, "-keyout", folder + QStringLiteral("/key.pem"), "-out",
+                   "-nodes", "-days", "2", "-subj", "/CN=Brindlemark test server", "-addext", names,
+                   "-keyout", folder + QStringLiteral("/key.pem"), "-out",
                    folder + QStringLiteral("/cert.pem")});
     openssl.waitForFinished(30000);
 }
@@ -114,15 +115,17 @@ SlapdServer::SlapdServer(const QList<Database>& databases, bool withTls) : m_wit
         if (database.sizeLimit500)
             config += "sizelimit size.soft=500 size.hard=500 size.prtotal=unlimited\n";
         config += "access to * by * read\n";
-        const QString dc = database.suffix.section(QLatin1Char(','), 0, 0).section(QLatin1Char('='), 1);
-        QByteArray ldif = "dn: " + database.suffix.toUtf8() + "\nobjectClass: dcObject\n"
-                          "objectClass: organization\ndc: " + dc.toUtf8() + "\no: " + dc.toUtf8() +
-                          "\n\n";
+        const QString dc =
+            database.suffix.section(QLatin1Char(','), 0, 0).section(QLatin1Char('='), 1);
+        QByteArray ldif = "dn: " + database.suffix.toUtf8() +
+                          "\nobjectClass: dcObject\n"
+                          "objectClass: organization\ndc: " +
+                          dc.toUtf8() + "\no: " + dc.toUtf8() + "\n\n";
         // Entries that are no people, which the search must leave out.
         ldif += "dn: ou=groups," + database.suffix.toUtf8() +
                 "\nobjectClass: organizationalUnit\nou: groups\n\n";
-        ldif += "dn: cn=printer," + database.suffix.toUtf8() +
-                "\nobjectClass: device\ncn: printer\n\n";
+        ldif +=
+            "dn: cn=printer," + database.suffix.toUtf8() + "\nobjectClass: device\ncn: printer\n\n";
         ldif += ldifOf(database.people, database.suffix);
         loads.append({database.suffix, ldif});
     }
@@ -157,8 +160,8 @@ bool SlapdServer::start() {
     // -d keeps it in the foreground, so that it ends with the test.
     m_process.start(QStringLiteral("/usr/sbin/slapd"),
                     {"-d", "0", "-f", m_dir.path() + QStringLiteral("/slapd.conf"), "-h", urls});
-    const bool ready = waitForPort(m_process, m_ldapPort) &&
-                       (!m_withTls || waitForPort(m_process, m_ldapsPort));
+    const bool ready =
+        waitForPort(m_process, m_ldapPort) && (!m_withTls || waitForPort(m_process, m_ldapsPort));
     if (!ready)
         m_log += m_process.errorString() + QLatin1Char('\n') +
                  QString::fromLocal8Bit(m_process.readAll());
@@ -206,11 +209,12 @@ bool RadicaleServer::start() {
     QByteArray tls;
     if (m_withTls)
         tls = "ssl = True\ncertificate = " + root + "/cert.pem\nkey = " + root + "/key.pem\n";
-    const QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(m_port) +
-                              "\n" + tls + "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root +
+    const QByteArray config = "[server]\nhosts = 127.0.0.1:" + QByteArray::number(m_port) + "\n" +
+                              tls + "[auth]\ntype = htpasswd\nhtpasswd_filename = " + root +
                               "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
                               "[rights]\ntype = owner_only\n"
-                              "[storage]\nfilesystem_folder = " + root +
+                              "[storage]\nfilesystem_folder = " +
+                              root +
                               "/collections\n[web]\ntype = none\n[logging]\nlevel = warning\n";
     const QString configFile = m_dir.path() + QStringLiteral("/radicale.conf");
     writeFile(configFile, config);
@@ -248,7 +252,8 @@ int RadicaleServer::request(const QByteArray& method, const QString& user, const
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(url(path)));
     request.setRawHeader("Authorization",
-                         "Basic " + (user + QLatin1Char(':') + passwordOf(user)).toUtf8().toBase64());
+                         "Basic " +
+                             (user + QLatin1Char(':') + passwordOf(user)).toUtf8().toBase64());
     request.setRawHeader("Content-Type", contentType);
     if (m_withTls) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -271,7 +276,8 @@ bool RadicaleServer::makeCollection(const QString& user, const QString& name, bo
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\" "
         "xmlns:CR=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop><D:resourcetype>"
-        "<D:collection/>" + type + "</D:resourcetype><D:displayname>" + name.toUtf8() +
+        "<D:collection/>" +
+        type + "</D:resourcetype><D:displayname>" + name.toUtf8() +
         "</D:displayname></D:prop></D:set></D:mkcol>";
     const int status = request("MKCOL", user, QStringLiteral("/%1/%2/").arg(user, name),
                                "application/xml; charset=utf-8", body);
@@ -312,8 +318,8 @@ while True:
 
 FixedAnswerServer::FixedAnswerServer(const QByteArray& answer) {
     endWithTheTest(m_process);
-    m_process.start(QStringLiteral("python3"),
-                    {"-c", QString::fromLatin1(kFixedAnswerScript), QString::fromLatin1(answer.toHex())});
+    m_process.start(QStringLiteral("python3"), {"-c", QString::fromLatin1(kFixedAnswerScript),
+                                                QString::fromLatin1(answer.toHex())});
     if (m_process.waitForStarted(kReadyWaitMs) && m_process.waitForReadyRead(kReadyWaitMs))
         m_port = m_process.readLine().trimmed().toInt();
 }

@@ -107,8 +107,8 @@ std::optional<QString> ScriptedDialogs::textInput(const QString& title, const QS
     return typed;
 }
 
-std::optional<dialogs::DirectoryLogin> ScriptedDialogs::directoryLogin(
-    const dialogs::DirectoryLogin& initial) {
+std::optional<dialogs::DirectoryLogin>
+ScriptedDialogs::directoryLogin(const dialogs::DirectoryLogin& initial) {
     logins.push_back(initial);
     if (m_logins.empty()) {
         ADD_FAILURE() << "Unexpected directory dialog";

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "directory/DirectoryError.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -9,7 +10,6 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "directory/DirectoryError.h"
 #include "ui/DirectoryCommands.h"
 #include "ui/DirectoryLoginDialog.h"
 #include "ui/GenerationProgressWindow.h"
@@ -38,8 +38,9 @@ using phonelist::RowKey;
 namespace {
 
 const QString kBase = QStringLiteral("dc=people,dc=test");
-const QStringList kTwelveSorted = {"Ångström", "Çelik", "Dvořák", "Łukasiewicz", "Müller", "Müller",
-                                   "Nguyễn", "O'Brien", "Østergaard", "Ōtsuka", "Šimić", "Zoë"};
+const QStringList kTwelveSorted = {"Ångström",   "Çelik",  "Dvořák", "Łukasiewicz",
+                                   "Müller",     "Müller", "Nguyễn", "O'Brien",
+                                   "Østergaard", "Ōtsuka", "Šimić",  "Zoë"};
 
 class Servers : public ::testing::Environment {
 public:
@@ -47,7 +48,8 @@ public:
         slapd = std::make_unique<testsupport::SlapdServer>(
             QList<testsupport::SlapdServer::Database>{{kBase, testsupport::twelvePeople(), false}},
             false);
-        radicale = std::make_unique<testsupport::RadicaleServer>(QStringList{QStringLiteral("bob")});
+        radicale =
+            std::make_unique<testsupport::RadicaleServer>(QStringList{QStringLiteral("bob")});
         ready = slapd->isRunning() && radicale->isRunning() &&
                 radicale->putCards(QStringLiteral("bob"), QStringLiteral("one"),
                                    testsupport::twelvePeople()) &&
@@ -118,7 +120,9 @@ protected:
             names.append(row[0]);
         return names;
     }
-    QString password() const { return QString::fromLatin1(testsupport::SlapdServer::kAdminPassword); }
+    QString password() const {
+        return QString::fromLatin1(testsupport::SlapdServer::kAdminPassword);
+    }
 };
 
 TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
@@ -140,7 +144,8 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     EXPECT_EQ(dialogs.logins[0], dialogs::DirectoryLogin{}) << "nothing remembered yet";
     ASSERT_EQ(dialogs.choices.size(), 1u);
     EXPECT_EQ(dialogs.choices[0].caption, QStringLiteral("Import from Directory"));
-    EXPECT_TRUE(dialogs.choices[0].text.startsWith(QStringLiteral("12 people were found in ldap://127.0.0.1:")))
+    EXPECT_TRUE(dialogs.choices[0].text.startsWith(
+        QStringLiteral("12 people were found in ldap://127.0.0.1:")))
         << dialogs.choices[0].text.toStdString();
     EXPECT_EQ(lastNames(), QStringList{"Abbott"} + kTwelveSorted);
     EXPECT_EQ(rows()[0][2], QStringLiteral("Bo and Cy"));
@@ -245,9 +250,10 @@ TEST_F(DirectoryCommandsTest, RefreshReplacesTheListAfterOneQuestionAndUndoBring
     const auto& question = dialogs.boxes[0];
     EXPECT_EQ(question.caption, QStringLiteral("Question"));
     EXPECT_EQ(question.style, dialogs::YesNo + dialogs::Question + dialogs::DefaultButton2);
-    for (const QString& says : {QStringLiteral("12 people"), QStringLiteral("ldap://127.0.0.1:"),
-                                QStringLiteral("present 2 rows"), QStringLiteral("Spouse/Kids"),
-                                QStringLiteral("typed here"), QStringLiteral("Undo brings them back")})
+    for (const QString& says :
+         {QStringLiteral("12 people"), QStringLiteral("ldap://127.0.0.1:"),
+          QStringLiteral("present 2 rows"), QStringLiteral("Spouse/Kids"),
+          QStringLiteral("typed here"), QStringLiteral("Undo brings them back")})
         EXPECT_TRUE(question.text.contains(says)) << question.text.toStdString();
     EXPECT_EQ(rows(), before) << "No leaves the list";
     EXPECT_TRUE(dialogs.logins.empty()) << "an anonymous directory needs no password";
@@ -287,8 +293,9 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
     QElapsedTimer clock;
     clock.start();
     services.steadyMilliseconds = [&clock] { return clock.elapsed(); };
-    env.store().SaveSettings({{DirectoryCommands::kUrlKey,
-                               QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kBase)}});
+    env.store().SaveSettings(
+        {{DirectoryCommands::kUrlKey,
+          QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kBase)}});
     startWithRows({{"Abbott"}});
 
     int ticks = 0;
@@ -302,7 +309,8 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
             if (progress && progress->isVisible() && ticks > 15) {
                 shown = true;
                 EXPECT_EQ(progress->windowTitle(), QStringLiteral("Brindlemark"));
-                EXPECT_TRUE(progress->stageLabel()->text().startsWith(QStringLiteral("ldap://127.0.0.1:")));
+                EXPECT_TRUE(
+                    progress->stageLabel()->text().startsWith(QStringLiteral("ldap://127.0.0.1:")));
                 QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
             }
         }
@@ -320,16 +328,16 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
 
 // The real dialog: the password is masked, the fields come filled in, OK needs an address.
 TEST(DirectoryLoginDialog, MasksThePasswordAndAnswersWhatWasTyped) {
-    DirectoryLoginDialog dialog({QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"), QString(), true},
-                                nullptr);
+    DirectoryLoginDialog dialog(
+        {QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"), QString(), true}, nullptr);
     EXPECT_EQ(dialog.passwordField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.urlField()->text(), QStringLiteral("ldap://h/dc=x"));
     EXPECT_TRUE(dialog.rememberBox()->isChecked());
     QTest::keyClicks(dialog.passwordField(), QStringLiteral("s3cret"));
     dialog.rememberBox()->setChecked(false);
-    EXPECT_EQ(dialog.login(), (dialogs::DirectoryLogin{QStringLiteral("ldap://h/dc=x"),
-                                                       QStringLiteral("cn=me"),
-                                                       QStringLiteral("s3cret"), false}));
+    EXPECT_EQ(dialog.login(),
+              (dialogs::DirectoryLogin{QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"),
+                                       QStringLiteral("s3cret"), false}));
     dialog.urlField()->clear();
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     QTest::keyClicks(dialog.urlField(), QStringLiteral(" https://dav.example.org/ "));
