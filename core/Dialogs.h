@@ -36,12 +36,14 @@ struct SortChoice {
 };
 
 // What the directory dialog asks for: the directory's address, the user to log in as (empty
-// for anonymous), the password, and whether to remember the address and the user.
+// for anonymous), the password, whether to remember the address, the user and the CA file,
+// and a CA certificate file to trust beside the system's (empty for none).
 struct DirectoryLogin {
     QString url;
     QString user;
     QString password;
     bool remember = false;
+    QString caFile;
     bool operator==(const DirectoryLogin&) const = default;
 };
 

@@ -91,7 +91,8 @@ private:
         if (!m_login.caFile.isEmpty()) {
             const QList<QSslCertificate> authorities = QSslCertificate::fromPath(m_login.caFile);
             if (authorities.isEmpty())
-                fail(QStringLiteral("the CA certificate file \"%1\" holds no certificate.")
+                fail(QStringLiteral("the CA certificate file \"%1\" cannot be read or holds no "
+                                    "certificate.")
                          .arg(m_login.caFile));
             m_tls.addCaCertificates(authorities);
         }

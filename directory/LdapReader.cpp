@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 
 #include <QElapsedTimer>
+#include <QSslCertificate>
 #include <QLocale>
 #include <QTcpSocket>
 
@@ -153,6 +154,12 @@ private:
         }
     }
 
+    [[noreturn]] void failCaFile() const {
+        fail(QStringLiteral("the CA certificate file \"%1\" cannot be read or holds no "
+                            "certificate.")
+                 .arg(m_login.caFile));
+    }
+
     void setOption(int option, const void* value) {
         if (ldap_set_option(m_ld.get(), option, value) != LDAP_OPT_SUCCESS)
             fail(QStringLiteral("the LDAP client library refused option %1.").arg(option));
@@ -173,13 +180,19 @@ private:
         const int demand = LDAP_OPT_X_TLS_DEMAND;
         setOption(LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
         if (!m_login.caFile.isEmpty()) {
+            if (QSslCertificate::fromPath(m_login.caFile).isEmpty())
+                failCaFile();
             // The system's authorities stay trusted beside the one named.
             setOption(LDAP_OPT_X_TLS_CACERTDIR, kSystemCertificates);
             const QByteArray file = m_login.caFile.toLocal8Bit();
             setOption(LDAP_OPT_X_TLS_CACERTFILE, file.constData());
         }
         const int server = 0;
-        setOption(LDAP_OPT_X_TLS_NEWCTX, &server);
+        if (ldap_set_option(m_ld.get(), LDAP_OPT_X_TLS_NEWCTX, &server) != LDAP_OPT_SUCCESS) {
+            if (!m_login.caFile.isEmpty())
+                failCaFile();
+            fail(QStringLiteral("the LDAP client library cannot set up TLS."));
+        }
     }
 
     void startTls() {
@@ -242,6 +255,11 @@ private:
         if (ldap_parse_result(m_ld.get(), answer.get(), &code, nullptr, nullptr, nullptr, nullptr,
                               0) != LDAP_SUCCESS)
             failAnswer(LDAP_DECODING_ERROR);
+        if (code == LDAP_INVALID_DN_SYNTAX)
+            fail(QStringLiteral("\"%1\" is not a user name the server takes: give a DN "
+                                "(cn=reader,dc=example,dc=org), or user@domain for Active "
+                                "Directory.")
+                     .arg(m_login.user));
         if (code != LDAP_SUCCESS)
             failAnswer(code);
     }

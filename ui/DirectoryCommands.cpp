@@ -77,7 +77,6 @@ phonelist::ContactRows DirectoryCommands::readWithProgress(const directory::Dire
 
 std::optional<DirectoryCommands::Read>
 DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& caption) {
-    login.caFile = m_store.GetSetting(kCaFileKey);
     for (;;) {
         try {
             return Read{login.url, readWithProgress(login)};
@@ -106,26 +105,28 @@ DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& 
     }
 }
 
-void DirectoryCommands::remember(const QString& url, const QString& user, bool keep) {
-    // Only the address and the user name: the password stays in memory.
-    m_store.SaveSettings({{kUrlKey, keep ? url : QString()}, {kUserKey, keep ? user : QString()}});
+void DirectoryCommands::remember(const directory::DirectoryLogin& login, bool keep) {
+    // Never the password: it stays in memory.
+    m_store.SaveSettings({{kUrlKey, keep ? login.url : QString()},
+                          {kUserKey, keep ? login.user : QString()},
+                          {kCaFileKey, keep ? login.caFile : QString()}});
 }
 
 bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
     const QString rememberedUrl = m_store.GetSetting(kUrlKey);
     const QString rememberedUser = m_store.GetSetting(kUserKey);
     dialogs::DirectoryLogin initial{rememberedUrl, rememberedUser, QString(),
-                                    !rememberedUrl.isEmpty()};
+                                    !rememberedUrl.isEmpty(), m_store.GetSetting(kCaFileKey)};
     if (loginKey(rememberedUrl, rememberedUser) == m_passwordFor)
         initial.password = m_password;
     const std::optional<dialogs::DirectoryLogin> entered = m_seam.directoryLogin(initial);
     if (!entered || entered->url.isEmpty())
         return false;
-    const std::optional<Read> read =
-        readChoosing({entered->url, entered->user, entered->password, {}}, kImportCaption);
+    const std::optional<Read> read = readChoosing(
+        {entered->url, entered->user, entered->password, entered->caFile}, kImportCaption);
     if (!read)
         return false;
-    remember(read->url, entered->user, entered->remember);
+    remember({read->url, entered->user, {}, entered->caFile}, entered->remember);
     m_password = entered->password;
     m_passwordFor = loginKey(read->url, entered->user);
     const QString server = directory::serverName(read->url);
@@ -144,8 +145,10 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
 }
 
 bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
-    directory::DirectoryLogin login{
-        m_store.GetSetting(kUrlKey), m_store.GetSetting(kUserKey), {}, {}};
+    directory::DirectoryLogin login{m_store.GetSetting(kUrlKey),
+                                    m_store.GetSetting(kUserKey),
+                                    {},
+                                    m_store.GetSetting(kCaFileKey)};
     if (login.url.isEmpty()) {
         dialogs::MsgBox(m_seam,
                         QStringLiteral("No directory is remembered yet. Choose \"Import from "
@@ -159,11 +162,11 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
             login.password = m_password;
         } else {
             const std::optional<dialogs::DirectoryLogin> entered =
-                m_seam.directoryLogin({login.url, login.user, QString(), true});
+                m_seam.directoryLogin({login.url, login.user, QString(), true, login.caFile});
             if (!entered || entered->url.isEmpty())
                 return false;
-            login = {entered->url, entered->user, entered->password, {}};
-            remember(login.url, login.user, entered->remember);
+            login = {entered->url, entered->user, entered->password, entered->caFile};
+            remember(login, entered->remember);
         }
     }
     const std::optional<Read> read = readChoosing(login, kRefreshCaption);

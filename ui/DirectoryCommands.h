@@ -23,8 +23,8 @@ class Store;
 
 // "Import from Directory..." and "Refresh from Directory": the people of an LDAP directory or
 // a CardDAV address book into the list, read in the background behind the progress window,
-// as one undo step. The directory's address and user name may be remembered in the store; the
-// password never is: it is kept only while the program runs.
+// as one undo step. The directory's address, user name and CA file may be remembered in the
+// store; the password never is: it is kept only while the program runs.
 class DirectoryCommands {
 public:
     // Keys of the store.
@@ -55,7 +55,7 @@ private:
 
     std::optional<Read> readChoosing(directory::DirectoryLogin login, const QString& caption);
     phonelist::ContactRows readWithProgress(const directory::DirectoryLogin& login);
-    void remember(const QString& url, const QString& user, bool remember);
+    void remember(const directory::DirectoryLogin& login, bool keep);
 
     dialogs::DialogSeam& m_seam;
     settings::Store& m_store;

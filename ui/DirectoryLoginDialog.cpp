@@ -23,11 +23,15 @@ DirectoryLoginDialog::DirectoryLoginDialog(const dialogs::DirectoryLogin& initia
     m_password = new QLineEdit(initial.password, this);
     m_password->setObjectName(QStringLiteral("DirectoryPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_caFile = new QLineEdit(initial.caFile, this);
+    m_caFile->setObjectName(QStringLiteral("DirectoryCaFile"));
+    m_caFile->setPlaceholderText(QStringLiteral("optional: an internal authority's certificate"));
     m_remember = new QCheckBox(QStringLiteral("&Remember this directory"), this);
     m_remember->setObjectName(QStringLiteral("RememberDirectory"));
     m_remember->setChecked(initial.remember);
-    m_remember->setToolTip(QStringLiteral("Keeps the address and the user name for \"Refresh from "
-                                          "Directory\"; the password is never kept."));
+    m_remember->setToolTip(QStringLiteral("Keeps the address, the user name and the CA file for "
+                                          "\"Refresh from Directory\"; the password is never "
+                                          "kept."));
 
     auto* hint =
         new QLabel(QStringLiteral("An LDAP address (ldap:// or ldaps://, with the base DN) "
@@ -47,6 +51,7 @@ DirectoryLoginDialog::DirectoryLoginDialog(const dialogs::DirectoryLogin& initia
     form->addRow(QString(), hint);
     form->addRow(QStringLiteral("&User name:"), m_user);
     form->addRow(QStringLiteral("&Password:"), m_password);
+    form->addRow(QStringLiteral("&CA certificate:"), m_caFile);
     form->addRow(QString(), m_remember);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -57,5 +62,5 @@ DirectoryLoginDialog::DirectoryLoginDialog(const dialogs::DirectoryLogin& initia
 
 dialogs::DirectoryLogin DirectoryLoginDialog::login() const {
     return {m_url->text().trimmed(), m_user->text().trimmed(), m_password->text(),
-            m_remember->isChecked()};
+            m_remember->isChecked(), m_caFile->text().trimmed()};
 }

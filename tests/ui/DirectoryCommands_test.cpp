@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -153,6 +154,7 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     // The address and the user are kept; the password is nowhere in the store.
     EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), Servers::slapd->ldapUrl(kBase));
     EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUserKey), Servers::slapd->adminDn(kBase));
+    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kCaFileKey), QString());
     form->close();
     const QByteArray stored = testsupport::readFile(env.settingsFile());
     EXPECT_FALSE(stored.contains(password().toUtf8()));
@@ -179,6 +181,38 @@ TEST_F(DirectoryCommandsTest, TheNextDialogIsFilledInAndUntickingForgetsTheDirec
     EXPECT_EQ(lastNames(), kTwelveSorted);
     EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), QString());
     EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUserKey), QString());
+}
+
+// The CA file goes to the reader, both kinds, and is remembered with the directory.
+TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
+    startWithRows({{"Abbott"}});
+    const QString bobPassword = testsupport::RadicaleServer::passwordOf(QStringLiteral("bob"));
+    // A file that holds no certificate: that it is used shows in the failure.
+    for (const QString& url :
+         {Servers::radicale->url(QStringLiteral("/bob/one/")), Servers::slapd->ldapUrl(kBase)}) {
+        dialogs.loginNext(dialogs::DirectoryLogin{url, QStringLiteral("bob"), bobPassword, true,
+                                                  env.settingsFile()});
+        trigger(QStringLiteral("Import from Directory..."));
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.boxes.back().text.contains(
+            QStringLiteral("\"%1\" cannot be read or holds no certificate")
+                .arg(env.settingsFile())))
+            << dialogs.boxes.back().text.toStdString();
+    }
+
+    QTemporaryDir folder;
+    testsupport::makeTestCertificate(folder.path());
+    const QString caFile = folder.filePath(QStringLiteral("cert.pem"));
+    dialogs.loginNext(
+        dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase), {}, {}, true, caFile});
+    dialogs.chooseNext(1);
+    trigger(QStringLiteral("Import from Directory..."));
+    EXPECT_EQ(lastNames(), kTwelveSorted);
+    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kCaFileKey), caFile);
+    dialogs.loginNext(std::nullopt);
+    trigger(QStringLiteral("Import from Directory..."));
+    ASSERT_EQ(dialogs.logins.size(), 4u);
+    EXPECT_EQ(dialogs.logins[3].caFile, caFile) << "the next dialog shows it";
 }
 
 TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
@@ -331,13 +365,16 @@ TEST(DirectoryLoginDialog, MasksThePasswordAndAnswersWhatWasTyped) {
     DirectoryLoginDialog dialog(
         {QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"), QString(), true}, nullptr);
     EXPECT_EQ(dialog.passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.caFileField()->text(), QString());
     EXPECT_EQ(dialog.urlField()->text(), QStringLiteral("ldap://h/dc=x"));
     EXPECT_TRUE(dialog.rememberBox()->isChecked());
     QTest::keyClicks(dialog.passwordField(), QStringLiteral("s3cret"));
+    QTest::keyClicks(dialog.caFileField(), QStringLiteral("/etc/ssl/corp-ca.pem"));
     dialog.rememberBox()->setChecked(false);
     EXPECT_EQ(dialog.login(),
               (dialogs::DirectoryLogin{QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"),
-                                       QStringLiteral("s3cret"), false}));
+                                       QStringLiteral("s3cret"), false,
+                                       QStringLiteral("/etc/ssl/corp-ca.pem")}));
     dialog.urlField()->clear();
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     QTest::keyClicks(dialog.urlField(), QStringLiteral(" https://dav.example.org/ "));
