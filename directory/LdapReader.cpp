@@ -6,8 +6,8 @@
 #include "phonelist/PhoneListTable.h"
 
 #include <QElapsedTimer>
-#include <QSslCertificate>
 #include <QLocale>
+#include <QSslCertificate>
 #include <QTcpSocket>
 
 #include <ldap.h>
@@ -196,16 +196,15 @@ private:
     }
 
     void startTls() {
-        m_tlsStarted = true;
         const int code = ldap_start_tls_s(m_ld.get(), nullptr, nullptr);
-        if (code == LDAP_SUCCESS)
+        if (code == LDAP_SUCCESS) {
+            m_tlsStarted = true;
             return;
-        const QString diagnostic = diagnosticOf(m_ld.get());
-        if (code == LDAP_SERVER_DOWN || code == LDAP_TIMEOUT) {
-            m_tlsStarted = looksLikeTlsFailure(diagnostic);
-            failConnection(code);
         }
-        if (code == LDAP_CONNECT_ERROR)
+        const QString diagnostic = diagnosticOf(m_ld.get());
+        if ((code == LDAP_SERVER_DOWN || code == LDAP_TIMEOUT) && !looksLikeTlsFailure(diagnostic))
+            failConnection(code);
+        if (code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR)
             failTls(diagnostic);
         fail(
             QStringLiteral("the server refused a secure connection (StartTLS: %1), so no "
