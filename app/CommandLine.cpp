@@ -30,6 +30,10 @@ const QString kExport = QStringLiteral("export");
 const QString kFrom = QStringLiteral("from");
 const QString kUser = QStringLiteral("user");
 const QString kCaFile = QStringLiteral("ca-file");
+const QString kLayout = QStringLiteral("layout");
+const QString kColumns = QStringLiteral("columns");
+const QString kPaper = QStringLiteral("paper");
+const QString kOrientation = QStringLiteral("orientation");
 
 // The options QGuiApplication and QApplication take out of the arguments (those of the X11
 // platform included). They are read before Qt sees them, and must not count as mistakes;
@@ -90,6 +94,34 @@ void defineOptions(QCommandLineParser& parser) {
                       QStringLiteral("With --from a directory: trust the CA certificate in FILE "
                                      "beside the system's, for an internal authority."),
                       QStringLiteral("FILE")});
+    parser.addOption({kLayout,
+                      QStringLiteral("With --export: one-page (the sheet fitted to one page), "
+                                     "pages (full size, as many pages as the list needs) or "
+                                     "directory (a phone directory in columns; a workbook gets "
+                                     "the pages form). Overrides the stored choice."),
+                      QStringLiteral("LAYOUT")});
+    parser.addOption({kColumns,
+                      QStringLiteral("With --export: laid-out (the sheet's own column widths) or "
+                                     "fitted (each column as wide as its longest value)."),
+                      QStringLiteral("WIDTHS")});
+    parser.addOption(
+        {kPaper, QStringLiteral("With --export: a4 or letter."), QStringLiteral("PAPER")});
+    parser.addOption({kOrientation, QStringLiteral("With --export: landscape or portrait."),
+                      QStringLiteral("ORIENTATION")});
+}
+
+// The paper choice an option names; a value it does not know is told with the ones it does.
+template <typename Value>
+bool readChoice(const QCommandLineParser& parser, const QString& option,
+                std::optional<Value> (*named)(const QString&), const char* known,
+                std::optional<Value>& choice, QString& error) {
+    if (!parser.isSet(option))
+        return true;
+    choice = named(parser.value(option));
+    if (!choice)
+        error = QStringLiteral("--%1 takes %2, not '%3'.")
+                    .arg(option, QLatin1String(known), parser.value(option));
+    return bool(choice);
 }
 
 void print(std::FILE* stream, const QString& text) {
@@ -176,11 +208,22 @@ Request parse(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    for (const QString& name : {kExport, kFrom, kUser, kCaFile}) {
+    for (const QString& name :
+         {kExport, kFrom, kUser, kCaFile, kLayout, kColumns, kPaper, kOrientation}) {
         if (parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
     }
     Request request;
+    QString wrongChoice;
+    if (!readChoice(parser, kLayout, paperlayout::layoutNamed, "one-page, pages or directory",
+                    request.layout, wrongChoice) ||
+        !readChoice(parser, kColumns, paperlayout::columnWidthsNamed, "laid-out or fitted",
+                    request.columns, wrongChoice) ||
+        !readChoice(parser, kPaper, paperlayout::paperNamed, "a4 or letter", request.paper,
+                    wrongChoice) ||
+        !readChoice(parser, kOrientation, paperlayout::orientationNamed, "landscape or portrait",
+                    request.orientation, wrongChoice))
+        return usageError(wrongChoice);
     if (parser.isSet(kHelp)) {
         request.action = Action::Help;
     } else if (parser.isSet(kVersion)) {
@@ -200,12 +243,23 @@ Request parse(const QStringList& arguments) {
                 return usageError(
                     QStringLiteral("--%1 goes with --from a directory's address.").arg(name));
         }
+    } else if (request.layout || request.columns || request.paper || request.orientation) {
+        return usageError(QStringLiteral("--layout, --columns, --paper and --orientation need "
+                                         "--export; in the window they are chosen in \"Page "
+                                         "Setup...\"."));
     } else if (parser.isSet(kFrom)) {
         // Adding contacts to the stored list is the window's "Import...", where the user
         // chooses between adding and replacing; the command line never writes the store.
         return usageError(QStringLiteral("--from needs --export: on the command line the "
                                          "contacts only become a sheet, and \"Import...\" in "
                                          "the window's \"File\" menu adds them to the list."));
+    } else {
+        for (const QString& name : {kUser, kCaFile}) {
+            if (parser.isSet(name))
+                return usageError(
+                    QStringLiteral("--%1 goes with --from a directory's address and --export.")
+                        .arg(name));
+        }
     }
     return request;
 }
@@ -233,7 +287,17 @@ void chooseOffscreenPlatform() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request) {
+paperlayout::PaperSettings paperFor(const Request& request, settings::Store& store) {
+    paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
+    paper.layout = request.layout.value_or(paper.layout);
+    paper.columns = request.columns.value_or(paper.columns);
+    paper.paper = request.paper.value_or(paper.paper);
+    paper.orientation = request.orientation.value_or(paper.orientation);
+    return paper;
+}
+
+QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request,
+                    QString* warning) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
         phonelist::PhoneList list;
@@ -248,7 +312,8 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
             return QString::fromStdString(e.what()).simplified();
         }
     }
-    return sheetexport::exportSheet(engine, content, request.exportFile);
+    const paperlayout::PaperSettings paper = paperFor(request, store);
+    return sheetexport::exportSheet(engine, content, request.exportFile, paper, warning);
 }
 
 int run(const sheet::Engine& engine, settings::Store& store, const Request& request) {
@@ -259,12 +324,17 @@ int run(const sheet::Engine& engine, settings::Store& store, const Request& requ
     case Action::Version:
         print(stdout, versionLine() + '\n');
         return kSuccess;
-    case Action::Export:
-        if (const QString failure = exportSheet(engine, store, request); !failure.isEmpty()) {
+    case Action::Export: {
+        QString warning;
+        const QString failure = exportSheet(engine, store, request, &warning);
+        if (!warning.isEmpty())
+            print(stderr, QStringLiteral("brindlemark: warning: %1\n").arg(warning));
+        if (!failure.isEmpty()) {
             print(stderr, QStringLiteral("brindlemark: %1\n").arg(failure));
             return kFailed;
         }
         return kSuccess;
+    }
     case Action::UsageError:
     case Action::Windows:
         break;

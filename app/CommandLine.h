@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/PaperSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +31,15 @@ struct Request {
     QString user;     // for a directory: the login, empty for anonymous
     QString caFile;   // for a directory: a CA certificate trusted beside the system's
     QString error;    // what is wrong with the options, for a usage error
+    // Paper choices given for this run, in place of the stored ones.
+    std::optional<paperlayout::Layout> layout;
+    std::optional<paperlayout::ColumnWidths> columns;
+    std::optional<paperlayout::Paper> paper;
+    std::optional<paperlayout::Orientation> orientation;
 };
+
+// The stored paper choices with the request's own in their place.
+paperlayout::PaperSettings paperFor(const Request& request, settings::Store& store);
 
 // The arguments as the program got them, its own name first.
 QStringList argumentsOf(int argc, char** argv);
@@ -52,10 +62,13 @@ QString usage();
 void chooseOffscreenPlatform();
 
 // Writes the request's sheet, built in an instance of the engine from the list in the store,
-// from the address-book file or from the directory, to its export file. Reads the store, never writes it, and
-// takes no lock, so it runs beside an open window. Needs a QGuiApplication. Empty on success,
-// else one line saying what failed.
-QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request);
+// from the address-book file or from the directory, to its export file, for the paper of
+// paperFor(). Reads the store, never writes it, and takes no lock, so it runs beside an open
+// window. Needs a QGuiApplication. Empty on success, else one line saying what failed. A PDF
+// whose one page would print the list's text below 6 points is still written, and `warning`
+// is told so.
+QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request,
+                    QString* warning = nullptr);
 
 // Does what a request other than the windows asks for, with the store the export reads,
 // printing to the standard output and error, and gives the exit status. A usage error prints

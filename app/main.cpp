@@ -1,10 +1,14 @@
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "brindlemark/Version.h"
 #include "core/Dialogs.h"
 #include "core/FreedMemory.h"
+#include "core/ProgramPaths.h"
 #include "core/Services.h"
 #include "core/SingleInstance.h"
+#include "core/TemporaryFolderClaim.h"
 #include "phonelist/PhoneList.h"
+#include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
@@ -17,6 +21,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <cstdio>
+
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -26,8 +32,15 @@ int main(int argc, char** argv) {
     if (request.action != commandline::Action::Windows)
         return commandline::runWithoutWindows(argc, argv, engine, request);
 
+    if (const QString line = commandline::missingDisplayLine(commandline::argumentsOf(argc, argv));
+        !line.isEmpty()) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        return commandline::kFailed;
+    }
     freedmemory::keepFewPools();
+    auto opening = std::make_unique<commandline::DisplayOpening>();
     QApplication app(argc, argv);
+    opening.reset();
     commandline::nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDLEMARK_APP_ID));
 
@@ -35,6 +48,7 @@ int main(int argc, char** argv) {
     Services services = services::system();
     services.openUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     services.dialogs = windowedDialogs;
+    windowedDialogs.rememberFoldersIn(services.store);
 
     SingleInstance instance;
     if (!instance.acquire(services.store->filePath())) {
@@ -42,6 +56,10 @@ int main(int argc, char** argv) {
                         dialogs::Exclamation);
         return 0;
     }
+    // A killed run leaves the whole list behind in the temporary folder; that is cleared at
+    // start, unless another instance of the user's is running on the folder.
+    TemporaryFolderClaim temporaryFolder;
+    temporaryFolder.claim(paths::temporaryFolder(), phonelistreport::isTemporaryFileName);
 
     sheet::registerFontSubstitutions();
 

@@ -30,7 +30,7 @@ public:
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
         m_picture = std::move(picture);
     }
-    void setExcelFile(const QString& path) override { m_excelFile = path; }
+    void setExcelFile(const QString& path, const files::Identity&) override { m_excelFile = path; }
     QString excelFile() const override { return m_excelFile; }
     bool hasPicture() const { return m_picture && !m_picture->size().isEmpty(); }
 

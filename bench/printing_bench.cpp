@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 // The sheet as a PDF: drawing the page alone, and the whole export (build, draw, atomic write).
@@ -42,6 +44,33 @@ void BM_ExportPdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportPdf)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// A long list on pages at full size, the whole export: built, laid out on pages, drawn and
+// written. Run one size alone (--benchmark_filter) for a meaningful peak.
+void BM_ExportPagesPdf(benchmark::State& state) {
+    const sheetexport::SheetContent sample = content(int(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
+    for (auto _ : state) {
+        if (!sheetexport::exportSheet(sheet::Engine(), sample, file, {paperlayout::Layout::Pages})
+                 .isEmpty())
+            state.SkipWithError("the export failed");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ExportPagesPdf)->Arg(5000)->Arg(65532)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The directory of the same list, drawn from a built sheet.
+void BM_DirectoryPdf(benchmark::State& state) {
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet(sheet::Engine(), content(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            sheetprinting::sheetPdf(built.sheet(), {paperlayout::Layout::Directory}));
+}
+BENCHMARK(BM_DirectoryPdf)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExportXls(benchmark::State& state) {
     const sheetexport::SheetContent sample = content(int(state.range(0)));

@@ -1,5 +1,8 @@
 #include "core/Dialogs.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace dialogs {
 namespace {
 
@@ -41,8 +44,19 @@ std::optional<DirectoryLogin> DialogSeam::directoryLogin(const DirectoryLogin&) 
     return std::nullopt;
 }
 
-bool DialogSeam::print(const QString&, const std::function<void(QPrinter&)>&) {
+void DialogSeam::printPreview(const QString&, const std::function<void(QPrinter&)>&) {}
+
+std::optional<PageSetupChoice> DialogSeam::pageSetup(const PageSetupChoice&) {
+    return std::nullopt;
+}
+
+bool DialogSeam::print(const QString&, const QPageLayout&, int,
+                       const std::function<void(QPrinter&)>&) {
     return false;
+}
+
+ImportAnswer DialogSeam::importPreview(ImportPreview&) {
+    return {};
 }
 
 std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
@@ -52,6 +66,24 @@ std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
 
 QString applicationTitle() {
     return QStringLiteral("Brindlemark");
+}
+
+QStringList filterPatterns(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        patterns << parts[i + 1];
+    return patterns;
+}
+
+QString withFilterSuffix(const QString& path, const QString& pattern) {
+    static const QRegularExpression extension(QStringLiteral("^\\*(\\.[A-Za-z0-9]+)$"));
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    const QString first = pattern.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QRegularExpressionMatch match = extension.match(first);
+    return match.hasMatch() ? path + match.captured(1) : path;
 }
 
 int MsgBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImportPreview.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 
 // Only named here: the print request hands the printer the user set up to the caller, and
 // core itself never prints.
+class QPageLayout;
 class QPrinter;
 
 // The one way the program asks the user anything. The program hands its windowed seam, which
@@ -35,6 +38,17 @@ struct SortChoice {
     bool operator==(const SortChoice&) const = default;
 };
 
+// What "Page Setup..." chooses, each the position of its option in the dialog: layout 0 "One
+// page", 1 "Pages", 2 "Directory"; columns 0 "As laid out", 1 "Fitted to the list"; paper 0
+// A4, 1 Letter; orientation 0 landscape, 1 portrait.
+struct PageSetupChoice {
+    int layout = 0;
+    int columns = 0;
+    int paper = 0;
+    int orientation = 0;
+    bool operator==(const PageSetupChoice&) const = default;
+};
+
 // What the directory dialog asks for: the directory's address, the user to log in as (empty
 // for anonymous), the password, whether to remember the address, the user and the CA file,
 // and a CA certificate file to trust beside the system's (empty for none).
@@ -53,7 +67,8 @@ public:
     // Shows a modal box; caption is never empty here. Returns an Answer.
     virtual int messageBox(const QString& text, int style, const QString& caption) = 0;
     // Shows the modal Save dialog. filter is in the classic "Description|pattern|" form.
-    // Returns the chosen path exactly as chosen, or an empty string on Cancel.
+    // Returns the chosen path, a name typed without an extension given the chosen filter's
+    // (see withFilterSuffix), or an empty string on Cancel.
     virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& initialName) = 0;
     // Shows the modal sort dialog over the named columns, starting from `initial`. Returns
@@ -75,9 +90,20 @@ public:
     // Shows the modal directory dialog, filled in from `initial`, its password field masked.
     // Returns what was entered, or nothing on Cancel.
     virtual std::optional<DirectoryLogin> directoryLogin(const DirectoryLogin& initial);
-    // Lets the user choose and set up a printer, then hands it to print. Returns false, and
-    // prints nothing, when the user cancelled.
-    virtual bool print(const QString& title, const std::function<void(QPrinter&)>& print);
+    // Lets the user choose and set up a printer, showing `page` as the page that will print,
+    // then hands it to print. A document of more than one page offers a range of its pages.
+    // Returns false, and prints nothing, when the user cancelled.
+    virtual bool print(const QString& title, const QPageLayout& page, int pageCount,
+                       const std::function<void(QPrinter&)>& print);
+    // Shows the pages `paint` draws on the printer it is given, with page navigation, zoom
+    // and printing, until the user closes it.
+    virtual void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint);
+    // Shows the Page Setup dialog at the current choice. Returns the choice, or nothing on
+    // Cancel.
+    virtual std::optional<PageSetupChoice> pageSetup(const PageSetupChoice& current);
+    // Shows what an import found and lets the user change what each column feeds; the preview
+    // follows every change. Returns the user's answer.
+    virtual ImportAnswer importPreview(ImportPreview& preview);
 };
 
 // The seam that shows nothing: OK boxes are answered OK, questions No and every other dialog
@@ -94,5 +120,14 @@ std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,
 
 // The application title, "Brindlemark".
 QString applicationTitle();
+
+// The patterns of a filter in the classic "Description|pattern|" form, one an entry: "*.xls",
+// "*.vcf *.vcard", "*".
+QStringList filterPatterns(const QString& filter);
+
+// The path as a Save dialog gives it for a filter's pattern: a file name without a dot gets
+// the first extension the pattern names ("report" with "*.xls" becomes "report.xls"); a name
+// with one, or a pattern that names none, leaves the path as it is.
+QString withFilterSuffix(const QString& path, const QString& pattern);
 
 } // namespace dialogs

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -24,13 +25,28 @@ QByteArray native(const QString& path) {
     throw std::runtime_error(describeFailure(what, path, err).toStdString());
 }
 
+const char kRandomAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kRandomLength = 10;
+
 QString randomPart() {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString part;
-    for (int i = 0; i < 10; ++i)
-        part += QChar(alphabet[QRandomGenerator::system()->bounded(36)]);
+    for (int i = 0; i < kRandomLength; ++i)
+        part += QChar(kRandomAlphabet[QRandomGenerator::system()->bounded(36)]);
     return part;
 }
+
+bool isRandomPart(QStringView part) {
+    if (part.size() != kRandomLength)
+        return false;
+    for (const QChar c : part) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+const QString kPartPrefix = QStringLiteral(".");
+const QString kPartSuffix = QStringLiteral(".part");
 
 struct OpenedFile {
     int fd = -1;
@@ -107,13 +123,32 @@ private:
     QByteArray m_pending;
 };
 
-mode_t modeForTarget(const QString& target, mode_t newMode) {
-    struct stat st {};
-    if (::stat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
+// The process's umask, read without setting it: umask() can only be read by changing it, and
+// for that moment a file another thread creates would get no mask at all.
+mode_t currentUmask() {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return newMode & ~mask;
+    return mask;
+}
+
+// Only read and write bits ever carry over: a file replaced, or one a link pointed to, must not
+// lend its set-user-ID, set-group-ID, sticky or execute bits to the data written. A link is
+// replaced by a new file, so its target's mode plays no part.
+mode_t modeForTarget(const QString& target, mode_t newMode) {
+    struct stat st {};
+    if (::lstat(native(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 0666;
+    return newMode & 0666 & ~currentUmask();
 }
 
 } // namespace
@@ -134,8 +169,7 @@ void writeReplacing(const QString& path, const std::function<void(QIODevice&)>& 
     const QString dir = info.absolutePath();
     const mode_t mode = modeForTarget(path, newMode);
     OpenedFile temp =
-        openExclusive(dir, QStringLiteral(".") + info.fileName() + QStringLiteral("."),
-                      QStringLiteral(".part"), 0600);
+        openExclusive(dir, kPartPrefix + info.fileName() + QStringLiteral("."), kPartSuffix, 0600);
     try {
         {
             DescriptorOutput file(temp.fd);
@@ -160,6 +194,22 @@ void writeReplacing(const QString& path, const std::function<void(QIODevice&)>& 
         ::unlink(native(temp.path).constData());
         throw;
     }
+}
+
+bool isDrawnName(const QString& name, const QString& prefix, const QString& suffix) {
+    return name.size() == prefix.size() + kRandomLength + suffix.size() &&
+           name.startsWith(prefix) && name.endsWith(suffix) &&
+           isRandomPart(QStringView(name).mid(prefix.size(), kRandomLength));
+}
+
+QString partFileTarget(const QString& name) {
+    // ".<target>.<random>.part", the target's name at least one character long.
+    const qsizetype tail = 1 + kRandomLength + kPartSuffix.size();
+    if (name.size() < kPartPrefix.size() + 1 + tail || !name.startsWith(kPartPrefix) ||
+        !name.endsWith(kPartSuffix) || name[name.size() - tail] != '.' ||
+        !isRandomPart(QStringView(name).mid(name.size() - tail + 1, kRandomLength)))
+        return {};
+    return name.mid(kPartPrefix.size(), name.size() - kPartPrefix.size() - tail);
 }
 
 QByteArray readAll(const QString& path) {

@@ -11,6 +11,8 @@ namespace phonelist {
 class AddressBookError : public std::runtime_error {
 public:
     AddressBookError(int line, const QString& reason);
+    // The contact beginning on this line is one more than a sheet can hold.
+    static AddressBookError tooManyContacts(int line);
 
     int line() const { return m_line; }
     QString reason() const { return m_reason; }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "phonelist/ContactRow.h"
+#include "phonelist/DelimitedTextReader.h"
 
 #include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 // Contacts from an address-book file, the format told by its content: a file whose first
 // non-blank line is BEGIN:VCARD, in any letter case, is vCard; anything else is delimited text.
@@ -11,14 +14,26 @@ namespace phonelist {
 
 enum class AddressBookFormat { VCard, DelimitedText };
 
+AddressBookFormat detectAddressBookFormat(QIODevice& device);
 AddressBookFormat detectAddressBookFormat(const QByteArray& data);
 
 // The file's contacts in the list's column order. Throws AddressBookError when the data is
 // not a readable file of its format; nothing is returned then.
+ContactRows readAddressBook(QIODevice& device);
 ContactRows readAddressBook(const QByteArray& data);
 
-// The same for a file on disk. Throws std::runtime_error with one message naming the file and,
-// where the content is at fault, the line.
+// The same for a file on disk, read as it goes so that memory follows the contacts kept, not
+// the file's size. Only a regular file is read: a folder, a pipe or a device is refused at
+// once. Throws std::runtime_error with one message naming the file and, where the content is
+// at fault, the line.
 ContactRows importAddressBook(const QString& path);
+
+// The same with the columns of a delimited file (none for vCard), read with `mapping`.
+struct ImportedFile {
+    ContactRows rows;
+    DelimitedColumns columns;
+    ColumnMapping mapping; // the one the rows were read with
+};
+ImportedFile importAddressBookFile(const QString& path, const ColumnMapping& mapping = {});
 
 } // namespace phonelist

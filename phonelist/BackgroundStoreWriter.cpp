@@ -26,10 +26,19 @@ void BackgroundStoreWriter::listChanged() {
 }
 
 void BackgroundStoreWriter::writeNow() {
+    stopBackgroundWrites();
+    phonelist::SavePhoneList(*m_store, m_list);
+}
+
+void BackgroundStoreWriter::writeAtClosing() {
+    stopBackgroundWrites();
+    phonelist::SavePhoneListAtClosing(*m_store, m_list);
+}
+
+void BackgroundStoreWriter::stopBackgroundWrites() {
     m_timer.stop();
     m_changedWhileWriting = false;
     waitForWorker();
-    phonelist::SavePhoneList(*m_store, m_list);
 }
 
 void BackgroundStoreWriter::waitForWorker() {

@@ -41,10 +41,13 @@ public:
     // superseded. Throws as phonelist::SavePhoneList does. Both windows write the list at
     // closing through here.
     void writeNow();
+    // The same as the main window closes: the write also keeps the closing's row count.
+    void writeAtClosing();
     // A change waits for its write or a write runs.
     bool busy() const { return m_timer.isActive() || m_worker.joinable(); }
 
 private:
+    void stopBackgroundWrites();
     void startWrite();
     void finished(bool succeeded, const QString& description);
     void waitForWorker();

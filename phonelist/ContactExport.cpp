@@ -8,7 +8,8 @@ namespace {
 bool needsCsvQuotes(const QString& text) {
     if (text.isEmpty())
         return false;
-    if (text.front().isSpace() || text.back().isSpace())
+    // A record starting with U+FEFF would look like a byte-order mark, which readers drop.
+    if (text.front().isSpace() || text.back().isSpace() || text.front() == QChar(0xFEFF))
         return true;
     for (const QChar c : text)
         if (c == u',' || c == u'"' || c == u'\r' || c == u'\n' || c == u'\t' || c == u';')
@@ -133,11 +134,9 @@ void appendCard(QByteArray& out, const ContactRow& row) {
     const struct {
         int column;
         const char* property;
-    } fields[] = {{kHomeNumber, "TEL;TYPE=HOME,VOICE"},
-                  {kWorkNumber, "TEL;TYPE=WORK,VOICE"},
-                  {kCellNumber, "TEL;TYPE=CELL,VOICE"},
-                  {kEmail, "EMAIL;TYPE=INTERNET"},
-                  {kSpouseKids, "RELATED;TYPE=spouse;VALUE=text"}};
+    } fields[] = {{kHomeNumber, "TEL;TYPE=HOME,VOICE"}, {kWorkNumber, "TEL;TYPE=WORK,VOICE"},
+                  {kCellNumber, "TEL;TYPE=CELL,VOICE"}, {kEmail, "EMAIL;TYPE=INTERNET"},
+                  {kSpouseKids, "X-EVOLUTION-SPOUSE"},  {kSpouseKids, "item1.X-ABRELATEDNAMES"}};
     if (!row[kAddress].isEmpty())
         appendProperty(out, "ADR;TYPE=HOME",
                        QStringLiteral(";;") + escaped(row[kAddress]) + QStringLiteral(";;;;"),
@@ -145,6 +144,8 @@ void appendCard(QByteArray& out, const ContactRow& row) {
     for (const auto& field : fields)
         if (!row[field.column].isEmpty())
             appendProperty(out, field.property, escaped(row[field.column]), {row[field.column]});
+    if (!row[kSpouseKids].isEmpty())
+        out.append("item1.X-ABLabel:_$!<Spouse>!$_\r\n");
     out.append("END:VCARD\r\n");
 }
 

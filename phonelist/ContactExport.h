@@ -14,7 +14,8 @@ namespace phonelist {
 QByteArray contactsAsCsv(const ContactRows& rows);
 
 // vCard 3.0, one card a row: N, FN, typed TEL, ADR and EMAIL for any address book, and
-// Spouse/Kids as a RELATED text.
+// Spouse/Kids whole as the spouse in the two fields address books show (X-EVOLUTION-SPOUSE,
+// and X-ABRELATEDNAMES labelled as the spouse), which the import reads back as one.
 QByteArray contactsAsVCard(const ContactRows& rows);
 
 // Written all or nothing: a new file beside the target, then renamed over it; a link at the

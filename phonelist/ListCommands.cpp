@@ -43,6 +43,16 @@ listrows::RowValues toRow(const RecordSet& set, const QStringList& texts) {
     return row;
 }
 
+// The position after the last row holding any text: the empty rows from there on (a new
+// list's thirty, say) are the first an import below the list fills.
+int belowTheLastText(const RecordSet& set) {
+    for (int r = set.RecordCount() - 1; r >= 0; --r)
+        for (int f = 0; f < set.FieldCount(); ++f)
+            if (const FieldValue value = set.ValueAt(r, f); value && !value->isEmpty())
+                return r + 1;
+    return 0;
+}
+
 const ListCommand* listCommandAt(const QUndoStack& stack, int index) {
     if (index < 0 || index >= stack.count())
         return nullptr;
@@ -299,13 +309,13 @@ void SortCommand::reorder(const QVector<int>& sourceOf) {
 
 ReplaceRowsCommand::ReplaceRowsCommand(TableRef set, const CellBlock& rows, Mode mode)
     : ListCommand(set, QStringLiteral("Import"), true), m_rows(rows), m_mode(mode) {
-    const int top = mode == Append ? set->RecordCount() : 0;
+    const int top = mode == Append ? belowTheLastText(*set) : 0;
     m_changed = {top, 0, int(rows.size()), set->FieldCount()};
 }
 
 QString ReplaceRowsCommand::problem(const RecordSet& set, const CellBlock& rows, Mode mode) {
     const QString tooMany =
-        tooManyRowsProblem(qint64(mode == Append ? set.RecordCount() : 0) + rows.size());
+        tooManyRowsProblem(qint64(mode == Append ? belowTheLastText(set) : 0) + rows.size());
     return tooMany.isEmpty() ? tooLongProblem(rows) : tooMany;
 }
 
@@ -313,7 +323,12 @@ void ReplaceRowsCommand::apply() {
     m_rowsBefore = m_set->RecordCount();
     if (m_mode == Replace)
         m_before = listrows::capture(*m_set);
-    const int top = m_mode == Append ? m_set->RecordCount() : 0;
+    const int top = m_mode == Append ? belowTheLastText(*m_set) : 0;
+    m_top = top;
+    m_filledRows.clear();
+    if (m_mode == Append)
+        for (int r = top; r < m_rowsBefore && r - top < m_rows.size(); ++r)
+            m_filledRows.append(listrows::rowAt(*m_set, r));
     if (m_mode == Replace)
         listrows::resize(*m_set, int(std::min<qsizetype>(m_set->RecordCount(), m_rows.size())));
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -332,6 +347,8 @@ void ReplaceRowsCommand::apply() {
 void ReplaceRowsCommand::revert() {
     if (m_mode == Append) {
         listrows::resize(*m_set, m_rowsBefore);
+        for (int i = 0; i < m_filledRows.size(); ++i)
+            listrows::writeRow(*m_set, m_top + i, m_filledRows[i]);
         return;
     }
     listrows::restore(*m_set, m_before);

@@ -178,7 +178,9 @@ private:
 };
 
 // Imported rows, replacing the list or added below it; the first imported row becomes current
-// (none when nothing replaces the list). Rows wider than the list are cut to its columns.
+// (none when nothing replaces the list). Added below, they take the empty rows after the last
+// row holding any text first, and only then does the list grow. Rows wider than the list are
+// cut to its columns.
 class ReplaceRowsCommand : public ListCommand {
 public:
     enum Mode { Replace, Append };
@@ -195,6 +197,8 @@ private:
     Mode m_mode;
     int m_rowsBefore = 0;
     listrows::ListState m_before;
+    int m_top = 0;
+    QVector<listrows::RowValues> m_filledRows; // the empty rows below the list an addition took
 };
 
 // A change that other code has already made, kept as the rows and current row before and

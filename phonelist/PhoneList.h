@@ -33,6 +33,12 @@ public:
     std::optional<QString> notedLastUpdated(const QString& storeFile) const;
     void forgetLastUpdated();
 
+    // The number of rows the main window last closed with, or the store's count at the load
+    // of a first start: what "Delete All" gives empty rows for. Rows written meanwhile in the
+    // background do not change it.
+    int closedRowCount() const { return m_closedRowCount; }
+    void setClosedRowCount(int rows) { m_closedRowCount = rows; }
+
     // The number of the next copy taken of the list, counting from 1. Main thread only: the
     // copies are taken there.
     quint64 nextCopyNumber() { return ++m_copiesTaken; }
@@ -45,6 +51,7 @@ private:
     std::unique_ptr<RecordSet> m_table;
     QString m_notedStore;
     QString m_notedText;
+    int m_closedRowCount = 30;
     quint64 m_copiesTaken = 0;
     std::mutex m_writing;
     quint64 m_written = 0; // guarded by m_writing

@@ -13,6 +13,7 @@ namespace {
 
 const QString kRowCountKey = QStringLiteral("RowCount");
 const QString kLastUpdatedKey = QStringLiteral("Last Updated");
+const QString kClosedRowCountKey = QStringLiteral("ClosedRowCount");
 const QString kDefaultRowCount = QStringLiteral("30");
 
 bool isBlank(QChar c) {
@@ -98,6 +99,8 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.forgetLastUpdated();
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
     const int count = ReadRowCount(store);
+    list.setClosedRowCount(
+        RowCountFromText(store.GetSetting(kClosedRowCountKey, QString::number(count))));
     for (int row = 1; row <= count; ++row) {
         loaded->AddNew();
         for (int column = 1; column <= kColumnCount; ++column) {
@@ -116,6 +119,13 @@ void SavePhoneList(const settings::Store& store, PhoneList& list) {
     WritePhoneList(store, list, CopyPhoneList(store, list));
 }
 
+void SavePhoneListAtClosing(const settings::Store& store, PhoneList& list) {
+    ListCopy copy = CopyPhoneList(store, list);
+    copy.closing = true;
+    if (WritePhoneList(store, list, copy))
+        list.setClosedRowCount(copy.rowCount);
+}
+
 ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
     const RecordSet& table = list.table();
     ListCopy copy;
@@ -132,8 +142,10 @@ ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
 bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy) {
     return list.writeInOrder(copy.sequence, [&store, &copy] {
         QList<QPair<QString, QString>> entries;
-        entries.reserve(2 + copy.rowCount * kColumnCount);
+        entries.reserve(3 + copy.rowCount * kColumnCount);
         entries.append({kRowCountKey, QString::number(copy.rowCount)});
+        if (copy.closing)
+            entries.append({kClosedRowCountKey, QString::number(copy.rowCount)});
         for (int position = 0; position < copy.rowCount; ++position) {
             for (int column = 1; column <= kColumnCount; ++column) {
                 const FieldValue& value = copy.values[size_t(position) * kColumnCount + column - 1];

@@ -14,8 +14,8 @@ namespace settings {
 class Store;
 }
 
-// The phone list table's keeping in a settings store: "RowCount", "RowSource<c> <r>" and
-// "Last Updated".
+// The phone list table's keeping in a settings store: "RowCount", "RowSource<c> <r>",
+// "Last Updated" and "ClosedRowCount", the count of the rows the main window last closed with.
 namespace phonelist {
 
 class PhoneList;
@@ -25,7 +25,9 @@ std::unique_ptr<RecordSet> CreatePhoneListTable();
 
 // Gives the list a new table filled from the store, first row current when there are rows,
 // and forgets the "Last Updated" text noted for it: loaded rows are what the store holds.
-// The table it had is dropped, so a view bound to it must be bound to the new one.
+// The list's closed row count is read from "ClosedRowCount", else from "RowCount" as older
+// stores have only that. The table it had is dropped, so a view bound to it must be bound to
+// the new one.
 void LoadPhoneList(settings::Store& store, PhoneList& list);
 
 // Writes the list's table to the store in one all-or-nothing write, "RowCount" first, with
@@ -33,6 +35,9 @@ void LoadPhoneList(settings::Store& store, PhoneList& list);
 // they were. The current row is left where it is. Waits for a write of an older copy of the
 // list in progress.
 void SavePhoneList(const settings::Store& store, PhoneList& list);
+// The same at the main window's closing: the write also holds "ClosedRowCount", and once it
+// is written the list's closed row count is the table's.
+void SavePhoneListAtClosing(const settings::Store& store, PhoneList& list);
 
 // A copy of the table's texts and the "Last Updated" text noted for the store, taken on the
 // main thread, numbered by the list in the order taken. Copying the texts costs no copies of
@@ -42,6 +47,7 @@ struct ListCopy {
     int rowCount = 0;
     std::vector<FieldValue> values; // row by row, kColumnCount a row
     std::optional<QString> lastUpdated;
+    bool closing = false; // written as the main window closes
 };
 ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list);
 // Writes a copy of the list as SavePhoneList does, from any thread, one write of the list at

@@ -196,7 +196,8 @@ void RowCommands::deleteAll() {
     g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });
     g.line(122, [&] { table().Open(); });
     int n = 0;
-    g.line(124, [&] { n = ReadRowCount(*m_services.store); });
+    // The count the main window last closed with, not the one written in the background since.
+    g.line(124, [&] { n = m_list.closedRowCount(); });
     for (int row = 1; row <= n; ++row) {
         g.line(126, [&] { table().AddNew(); });
         for (int c = 0; c < kColumnCount; ++c)

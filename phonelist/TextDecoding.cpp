@@ -1,15 +1,9 @@
 #include "phonelist/TextDecoding.h"
 
-#include "phonelist/AddressBookError.h"
-
 #include <QStringDecoder>
-
-#include <algorithm>
 
 namespace phonelist::textdecoding {
 namespace {
-
-const QString kNotText = QStringLiteral("the file is not text in UTF-8, UTF-16 or Windows-1252");
 
 // 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined.
 constexpr char16_t kWindows1252High[32] = {
@@ -17,107 +11,25 @@ constexpr char16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// UTF-8 text as it is: QString::fromUtf8 would drop a leading U+FEFF, and a value may start
-// with one. The file's own byte-order mark is taken off before this.
-QString utf8Text(const QByteArray& bytes) {
+} // namespace
+
+QString notTextReason() {
+    return QStringLiteral("the file is not text in UTF-8, UTF-16 or Windows-1252");
+}
+
+// QString::fromUtf8 would drop a leading U+FEFF, and a value may start with one. The file's
+// own byte-order mark is taken off before this.
+QString fromUtf8Exactly(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
-int lineInText(const QString& text, qsizetype offset) {
-    return int(QStringView(text).left(offset).count(u'\n')) + 1;
-}
-
-// Decodes UTF-16 of the given byte order; the offset of the first unit that is not part of
-// a valid character is reported through `bad` (-1 when all are).
-QString decodeUtf16(const QByteArray& bytes, bool bigEndian, qsizetype& bad) {
-    QString text;
-    text.reserve(bytes.size() / 2);
-    bad = -1;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype units = bytes.size() / 2;
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = bigEndian ? char16_t(p[2 * i] << 8 | p[2 * i + 1])
-                                        : char16_t(p[2 * i + 1] << 8 | p[2 * i]);
-        if (QChar::isHighSurrogate(unit)) {
-            const qsizetype next = i + 1;
-            const char16_t low = next < units
-                                     ? (bigEndian ? char16_t(p[2 * next] << 8 | p[2 * next + 1])
-                                                  : char16_t(p[2 * next + 1] << 8 | p[2 * next]))
-                                     : 0;
-            if (!QChar::isLowSurrogate(low)) {
-                bad = text.size();
-                return text;
-            }
-            text.append(QChar(unit));
-            text.append(QChar(low));
-            ++i;
-        } else if (QChar::isLowSurrogate(unit)) {
-            bad = text.size();
-            return text;
-        } else {
-            text.append(QChar(unit));
-        }
-    }
-    if (bytes.size() % 2 != 0)
-        bad = text.size();
+QString withLfLineBreaks(QString text) {
+    if (!text.contains(u'\r'))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     return text;
-}
-
-void requireNoNulCharacters(const QString& text) {
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        throw AddressBookError(lineInText(text, nul),
-                               QStringLiteral("the file holds NUL bytes, so it is not text"));
-}
-
-QString decodeUtf16File(const QByteArray& body, bool bigEndian) {
-    qsizetype bad = -1;
-    QString text = decodeUtf16(body, bigEndian, bad);
-    requireNoNulCharacters(text);
-    if (bad >= 0)
-        throw AddressBookError(lineInText(text, bad), kNotText);
-    return text;
-}
-
-} // namespace
-
-FileBytes withoutByteOrderMark(const QByteArray& data) {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return {data.mid(3), false};
-    if (data.startsWith("\xFF\xFE"))
-        return {decodeUtf16File(data.mid(2), false).toUtf8(), true};
-    if (data.startsWith("\xFE\xFF"))
-        return {decodeUtf16File(data.mid(2), true).toUtf8(), true};
-    return {data, false};
-}
-
-QString decodeTextFile(const QByteArray& data) {
-    if (data.startsWith("\xFF\xFE"))
-        return decodeUtf16File(data.mid(2), false);
-    if (data.startsWith("\xFE\xFF"))
-        return decodeUtf16File(data.mid(2), true);
-    const QByteArray body = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
-    requireNoNulBytes(body);
-    if (data.size() != body.size()) {
-        const qsizetype bad = invalidUtf8Offset(body);
-        if (bad >= 0)
-            throw AddressBookError(lineAt(body, bad), kNotText);
-        return utf8Text(body);
-    }
-    if (invalidUtf8Offset(body) < 0)
-        return utf8Text(body);
-    const qsizetype undefined = undefinedWindows1252Offset(body);
-    if (undefined >= 0)
-        throw AddressBookError(lineAt(body, undefined), kNotText);
-    return fromWindows1252(body);
-}
-
-void requireNoNulBytes(const QByteArray& bytes, int firstLine) {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        throw AddressBookError(firstLine - 1 + lineAt(bytes, nul),
-                               QStringLiteral("the file holds NUL bytes, so it is not text"));
 }
 
 std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
@@ -125,7 +37,7 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& 
     if (name == "UTF-8" || name == "UTF8") {
         if (invalidUtf8Offset(bytes) >= 0)
             return std::nullopt;
-        return utf8Text(bytes);
+        return fromUtf8Exactly(bytes);
     }
     if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1" || name == "LATIN-1" ||
         name == "US-ASCII" || name == "ASCII")
@@ -145,7 +57,7 @@ std::optional<QString> decodeCharset(const QByteArray& bytes, const QByteArray& 
         }
     }
     if (invalidUtf8Offset(bytes) < 0)
-        return utf8Text(bytes);
+        return fromUtf8Exactly(bytes);
     if (undefinedWindows1252Offset(bytes) >= 0)
         return std::nullopt;
     return fromWindows1252(bytes);
@@ -207,10 +119,6 @@ QString fromWindows1252(const QByteArray& bytes) {
             text.append(QChar(b));
     }
     return text;
-}
-
-int lineAt(const QByteArray& bytes, qsizetype offset) {
-    return int(std::count(bytes.cbegin(), bytes.cbegin() + offset, '\n')) + 1;
 }
 
 } // namespace phonelist::textdecoding

@@ -2,7 +2,9 @@
 
 #include "phonelist/AddressBookError.h"
 #include "phonelist/TextDecoding.h"
+#include "phonelist/TextLines.h"
 
+#include <QBuffer>
 #include <QList>
 
 #include <cctype>
@@ -27,7 +29,8 @@ struct Parameters {
 
 struct ContentLine {
     int line = 0;
-    QByteArray name; // upper case, group prefix removed
+    QByteArray group; // upper case: links a property to the X-ABLabel of the same group
+    QByteArray name;  // upper case, group prefix removed
     Parameters parameters;
     QByteArray value; // as in the file, unfolded
 };
@@ -137,8 +140,10 @@ std::optional<ContentLine> parseContentLine(const QByteArray& text, int line) {
     const QList<QByteArray> head = splitOutsideQuotes(text.left(colon), ';');
     QByteArray name = head.first().trimmed();
     const qsizetype dot = name.lastIndexOf('.');
-    if (dot >= 0)
+    if (dot >= 0) {
+        content.group = name.left(dot).toUpper();
         name = name.mid(dot + 1);
+    }
     content.name = name.toUpper();
     for (qsizetype i = 1; i < head.size(); ++i)
         addParameter(content.parameters, head[i]);
@@ -171,60 +176,119 @@ QByteArray decodeQuotedPrintable(const QByteArray& text) {
     return bytes;
 }
 
-// The physical lines joined into logical ones: a line that starts with a blank or a tab
-// continues the one before, and a quoted-printable value ending in "=" goes on on the next
-// line (a soft line break).
-struct LogicalLine {
-    int line;
-    QByteArray text;
-    // Whether the value is quoted-printable, known once the colon that ends the name and
-    // parameters has been read; the scan goes on where it stopped, so that long folded lines
-    // are looked at once.
-    int quotedPrintable = -1;
-    qsizetype scanned = 0;
-    bool inQuotes = false;
+// The properties the list is made from; every other one (a photo, a sound, notes) is passed
+// over without keeping its value, so that a card's size costs nothing.
+bool isUsedProperty(const QByteArray& name) {
+    static const QByteArray kUsed[] = {"BEGIN",
+                                       "END",
+                                       "VERSION",
+                                       "AGENT",
+                                       "N",
+                                       "FN",
+                                       "ORG",
+                                       "TEL",
+                                       "ADR",
+                                       "EMAIL",
+                                       "RELATED",
+                                       "X-ABLABEL",
+                                       "X-ABRELATEDNAMES",
+                                       "X-EVOLUTION-SPOUSE",
+                                       "X-KADDRESSBOOK-X-SPOUSESNAME",
+                                       "X-SPOUSE",
+                                       "X-ANDROID-CUSTOM"};
+    for (const QByteArray& used : kUsed)
+        if (name == used)
+            return true;
+    return false;
+}
 
-    bool isQuotedPrintable() {
-        for (; quotedPrintable < 0 && scanned < text.size(); ++scanned) {
-            if (text[scanned] == '"') {
-                inQuotes = !inQuotes;
-            } else if (text[scanned] == ':' && !inQuotes) {
-                const std::optional<ContentLine> content =
-                    parseContentLine(text.left(scanned + 1), line);
-                quotedPrintable = content && content->parameters.encoding == "QUOTED-PRINTABLE";
-            }
-        }
-        return quotedPrintable == 1;
-    }
+// A property as one line: a physical line that starts with a blank or a tab continues the one
+// before, and a quoted-printable value ending in "=" goes on on the next line (a soft line
+// break).
+struct LogicalLine {
+    int line = 0;
+    QByteArray text;  // the whole line of a used property; only up to the colon of another
+    bool used = true; // told once the colon that ends the name and parameters is read
+    bool tooLong = false;
 };
 
-QList<LogicalLine> logicalLines(const QByteArray& bytes) {
-    QList<LogicalLine> lines;
-    bool softBreak = false;
-    int number = 0;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray physical = bytes.mid(start, end - start);
-        start = end + 1;
-        ++number;
-        if (physical.endsWith('\r'))
-            physical.chop(1);
-        if (softBreak) {
-            lines.last().text.chop(1);
-            lines.last().text.append(physical);
-        } else if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
-            lines.last().text.append(physical.mid(1));
-        } else {
-            lines.append({number, physical});
+class LogicalLines {
+public:
+    explicit LogicalLines(TextLines& lines) : m_lines(lines) {}
+
+    bool next(LogicalLine& logical) {
+        if (!m_haveAhead && !m_lines.next(m_ahead))
+            return false;
+        m_haveAhead = false;
+        TextLines::dropByteOrderMark(m_ahead);
+        logical = LogicalLine{m_ahead.number, std::move(m_ahead.bytes), true, m_ahead.cut};
+        Head head;
+        examine(logical, head);
+        char last = m_ahead.lastByte;
+        TextLines::Line physical;
+        while (m_lines.next(physical)) {
+            // A used line's own text tells; of a line passed over only its last byte is known.
+            const bool softBreak =
+                head.quotedPrintable && (logical.used ? logical.text.endsWith('=') : last == '=');
+            QByteArrayView part(physical.bytes);
+            if (!softBreak) {
+                if (!physical.bytes.startsWith(' ') && !physical.bytes.startsWith('\t')) {
+                    m_ahead = std::move(physical);
+                    m_haveAhead = true;
+                    break;
+                }
+                part = part.sliced(1);
+            } else if (logical.used) {
+                logical.text.chop(1);
+            }
+            if (!part.isEmpty())
+                last = physical.lastByte;
+            else if (softBreak)
+                last = 0;
+            logical.tooLong = logical.tooLong || physical.cut;
+            if (logical.used || head.colon < 0) {
+                if (logical.text.size() + part.size() > TextLines::kMaxLineBytes)
+                    logical.tooLong = true;
+                else
+                    logical.text.append(part);
+            }
+            examine(logical, head);
         }
-        LogicalLine& current = lines.last();
-        softBreak = current.text.endsWith('=') && current.isQuotedPrintable();
+        return true;
     }
-    return lines;
-}
+
+private:
+    struct Head {
+        qsizetype colon = -1;
+        qsizetype scanned = 0;
+        bool inQuotes = false;
+        bool quotedPrintable = false;
+    };
+
+    // Looks for the colon ending the name and parameters where the last look stopped, so a
+    // long head is read once; then tells whether the property is used and quoted-printable.
+    static void examine(LogicalLine& logical, Head& head) {
+        const QByteArray& text = logical.text;
+        for (; head.colon < 0 && head.scanned < text.size(); ++head.scanned) {
+            if (text[head.scanned] == '"') {
+                head.inQuotes = !head.inQuotes;
+            } else if (text[head.scanned] == ':' && !head.inQuotes) {
+                head.colon = head.scanned;
+                const std::optional<ContentLine> content =
+                    parseContentLine(text.left(head.colon + 1), logical.line);
+                head.quotedPrintable =
+                    content && content->parameters.encoding == "QUOTED-PRINTABLE";
+                logical.used = !content || isUsedProperty(content->name);
+                if (!logical.used)
+                    logical.text.truncate(head.colon + 1);
+            }
+        }
+    }
+
+    TextLines& m_lines;
+    TextLines::Line m_ahead;
+    bool m_haveAhead = false;
+};
 
 class CardMapper {
 public:
@@ -319,7 +383,8 @@ private:
                 text.append(c);
             }
         }
-        return text;
+        // A CR the escapes or the encoding brought in ends a line as the list's LF does.
+        return textdecoding::withLfLineBreaks(text);
     }
 
     template <typename Usable> const ContentLine* preferred(const char* name, Usable usable) const {
@@ -352,6 +417,27 @@ private:
             if (const ContentLine* fn = first("FN"))
                 row[kLastName] = text(*fn);
         }
+        // A card of an organisation names only it.
+        if (row[kLastName].isEmpty() && row[kFirstName].isEmpty()) {
+            if (const ContentLine* org = first("ORG"))
+                row[kLastName] = components(*org).value(0);
+        }
+    }
+
+    // The X-ABLabel of the property's group, without the "_$!<...>!$_" that marks the
+    // address book's own labels, in lower case; null when the property has none.
+    QString labelOf(const ContentLine& line) const {
+        if (line.group.isEmpty())
+            return QString();
+        for (const ContentLine& property : m_properties) {
+            if (property.name != "X-ABLABEL" || property.group != line.group)
+                continue;
+            QString label = text(property).trimmed();
+            if (label.startsWith(QStringLiteral("_$!<")) && label.endsWith(QStringLiteral(">!$_")))
+                label = label.mid(4, label.size() - 8);
+            return label.toLower();
+        }
+        return QString();
     }
 
     // A RELATED value is a URI unless it says it is text; a value without VALUE=text that
@@ -370,15 +456,53 @@ private:
         return !(i > 0 && i < value.size() && value[i] == ':' && std::isalpha(uchar(value[0])));
     }
 
+    enum class Relation { None, Spouse, Child };
+
+    // Spouses and children as the address books write them: RELATED, the label of an
+    // X-ABRELATEDNAMES, the spouse fields of the desktop suites, an Android relation's type.
+    Relation relationOf(const ContentLine& property) const {
+        const QByteArray& name = property.name;
+        if (name == "RELATED") {
+            if (!isTextRelation(property))
+                return Relation::None;
+            return property.parameters.hasType("spouse")  ? Relation::Spouse
+                   : property.parameters.hasType("child") ? Relation::Child
+                                                          : Relation::None;
+        }
+        if (name == "X-ABRELATEDNAMES") {
+            const QString label = labelOf(property);
+            return label == u"spouse" || label == u"partner" ? Relation::Spouse
+                   : label == u"child"                       ? Relation::Child
+                                                             : Relation::None;
+        }
+        if (name == "X-EVOLUTION-SPOUSE" || name == "X-KADDRESSBOOK-X-SPOUSESNAME" ||
+            name == "X-SPOUSE")
+            return Relation::Spouse;
+        if (name == "X-ANDROID-CUSTOM") {
+            const QStringList parts = components(property);
+            if (parts.value(0) != u"vnd.android.cursor.item/relation")
+                return Relation::None;
+            const QString type = parts.value(2).trimmed();
+            return type == u"14" || type == u"10" || type == u"4" ? Relation::Spouse
+                   : type == u"3"                                 ? Relation::Child
+                                                                  : Relation::None;
+        }
+        return Relation::None;
+    }
+
+    QString relatedName(const ContentLine& property) const {
+        return property.name == "X-ANDROID-CUSTOM" ? components(property).value(1) : text(property);
+    }
+
     QString relatedNames() const {
         QStringList names;
-        for (const char* kind : {"spouse", "child"}) {
+        for (const Relation kind : {Relation::Spouse, Relation::Child}) {
             for (const ContentLine& property : m_properties) {
-                if (property.name != "RELATED" || !property.parameters.hasType(kind) ||
-                    !isTextRelation(property))
+                if (relationOf(property) != kind)
                     continue;
-                const QString name = text(property);
-                if (!name.isEmpty())
+                // A writer may give one person in several of these fields.
+                const QString name = relatedName(property);
+                if (!name.isEmpty() && !names.contains(name))
                     names.append(name);
             }
         }
@@ -399,48 +523,72 @@ private:
         return adr ? parts(*adr).join(QStringLiteral(", ")) : QString();
     }
 
+    // A tel: URI gives its number, and its extension as " ext. N"; its other parameters are
+    // dropped.
     QString number(const ContentLine& line) const {
         QString value = text(line);
         const QByteArray& type = line.parameters.valueType;
-        if ((type == "uri" || (m_version == Version::V40 && type != "text")) &&
-            value.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
-            value.remove(0, 4);
+        if (!(type == "uri" || (m_version == Version::V40 && type != "text")) ||
+            !value.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+            return value;
+        const QStringList parts = value.mid(4).split(u';');
+        value = parts.first();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            if (parts[i].startsWith(QStringLiteral("ext="), Qt::CaseInsensitive) &&
+                parts[i].size() > 4)
+                value += QStringLiteral(" ext. ") + parts[i].mid(4);
         return value;
     }
 
+    // The number columns a TEL is typed for: by the X-ABLabel of its group when it has one,
+    // else by its TYPE parameters. Empty for a number of no kind; no value for a fax or a
+    // pager number, which is left out.
+    std::optional<QList<int>> numberColumns(const ContentLine& line) const {
+        const QString label = labelOf(line);
+        if (!label.isNull()) {
+            if (label.contains(u"fax") || label.contains(u"pager"))
+                return std::nullopt;
+            if (label == u"mobile" || label == u"iphone" || label == u"cell")
+                return QList<int>{kCellNumber};
+            if (label == u"home")
+                return QList<int>{kHomeNumber};
+            if (label == u"work")
+                return QList<int>{kWorkNumber};
+            return QList<int>{};
+        }
+        const Parameters& parameters = line.parameters;
+        if (parameters.hasType("fax") || parameters.hasType("pager"))
+            return std::nullopt;
+        QList<int> columns;
+        if (parameters.hasType("home"))
+            columns.append(kHomeNumber);
+        if (parameters.hasType("work"))
+            columns.append(kWorkNumber);
+        if (parameters.hasType("cell") || parameters.hasType("mobile"))
+            columns.append(kCellNumber);
+        return columns;
+    }
+
     void mapNumbers(ContactRow& row) const {
-        struct Kind {
-            int column;
-            const char* types[2];
-        };
-        const Kind kinds[] = {{kHomeNumber, {"home", "home"}},
-                              {kWorkNumber, {"work", "work"}},
-                              {kCellNumber, {"cell", "mobile"}}};
-        auto isKind = [](const ContentLine& line, const Kind& kind) {
-            return line.parameters.hasType(kind.types[0]) || line.parameters.hasType(kind.types[1]);
-        };
-        auto isNumber = [this](const ContentLine& line) {
-            return !line.parameters.hasType("fax") && !line.parameters.hasType("pager") &&
-                   !number(line).isEmpty();
-        };
-        for (const Kind& kind : kinds) {
+        const int kinds[] = {kHomeNumber, kWorkNumber, kCellNumber};
+        for (const int column : kinds) {
             const ContentLine* tel = preferred("TEL", [&](const ContentLine& line) {
-                return isKind(line, kind) && isNumber(line);
+                const std::optional<QList<int>> columns = numberColumns(line);
+                return columns && columns->contains(column) && !number(line).isEmpty();
             });
             if (tel)
-                row[kind.column] = number(*tel);
+                row[column] = number(*tel);
         }
         for (const ContentLine& property : m_properties) {
-            if (property.name != "TEL" || !isNumber(property))
+            if (property.name != "TEL")
                 continue;
-            bool typed = false;
-            for (const Kind& kind : kinds)
-                typed = typed || isKind(property, kind);
-            if (typed)
+            const std::optional<QList<int>> columns = numberColumns(property);
+            const QString text = number(property);
+            if (!columns || !columns->isEmpty() || text.isEmpty())
                 continue;
-            for (const Kind& kind : kinds) {
-                if (row[kind.column].isEmpty()) {
-                    row[kind.column] = number(property);
+            for (const int column : kinds) {
+                if (row[column].isEmpty()) {
+                    row[column] = text;
                     break;
                 }
             }
@@ -458,18 +606,27 @@ bool isCardMarker(const ContentLine& line, const char* name) {
 
 } // namespace
 
-ContactRows readVCards(const QByteArray& data) {
-    const textdecoding::FileBytes file = textdecoding::withoutByteOrderMark(data);
-    textdecoding::requireNoNulBytes(file.bytes);
+ContactRows readVCards(QIODevice& device) {
+    TextLines physical(device);
+    LogicalLines lines(physical);
     ContactRows rows;
     QList<ContentLine> properties;
     int depth = 0;
     int cardLine = 0;
     bool afterEmptyAgent = false;
-    for (const LogicalLine& logical : logicalLines(file.bytes)) {
+    LogicalLine logical;
+    while (lines.next(logical)) {
         if (isBlank(logical.text))
             continue;
         const std::optional<ContentLine> content = parseContentLine(logical.text, logical.line);
+        if (depth == 0 && !(content && isCardMarker(*content, "BEGIN")))
+            throw AddressBookError(logical.line,
+                                   QStringLiteral("this text stands outside any card"));
+        if (logical.used && logical.tooLong)
+            throw AddressBookError(logical.line,
+                                   QStringLiteral("the line is longer than any field a contact "
+                                                  "keeps (%1 MB)")
+                                       .arg(TextLines::kMaxLineBytes / (1024 * 1024)));
         if (!content)
             continue;
         if (isCardMarker(*content, "BEGIN")) {
@@ -482,11 +639,14 @@ ContactRows readVCards(const QByteArray& data) {
             ++depth;
         } else if (isCardMarker(*content, "END")) {
             if (depth > 0 && --depth == 0) {
-                const ContactRow row = CardMapper(properties, file.fromUtf16).row();
-                if (!isEmptyContact(row))
+                const ContactRow row = CardMapper(properties, physical.fromUtf16()).row();
+                if (!isEmptyContact(row)) {
+                    if (rows.size() == kMaxRows)
+                        throw AddressBookError::tooManyContacts(cardLine);
                     rows.append(row);
+                }
             }
-        } else if (depth == 1) {
+        } else if (depth == 1 && logical.used) {
             properties.append(*content);
         }
         // A 2.1 agent is a whole card nested in this one, starting on the next line.
@@ -496,6 +656,13 @@ ContactRows readVCards(const QByteArray& data) {
         throw AddressBookError(
             cardLine, QStringLiteral("the card that begins on this line has no END:VCARD"));
     return rows;
+}
+
+ContactRows readVCards(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return readVCards(buffer);
 }
 
 } // namespace phonelist

@@ -26,7 +26,7 @@ void writeTarget(const QString& path, const QByteArray& data) {
                                          .arg(path)
                                          .toStdString());
     }
-    safefile::writeReplacing(path, data, 0666);
+    safefile::writeReplacing(path, data);
 }
 
 } // namespace exportfile

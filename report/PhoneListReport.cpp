@@ -1,5 +1,6 @@
 #include "report/PhoneListReport.h"
 #include "core/FileChecks.h"
+#include "core/FileIdentity.h"
 
 #include "core/ErrorReport.h"
 #include "core/ProgramPaths.h"
@@ -10,7 +11,10 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
+#include "report/ColumnFitting.h"
+#include "report/PaperSettings.h"
 #include "report/SheetSnapshot.h"
+#include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
 #include "workbook/automation/Application.h"
@@ -51,14 +55,17 @@ QString columnLetter(int field) {
 
 // Saves under a private, exclusively created name first and only then gives the file the
 // drawn name, never replacing or following whatever may have taken that name meanwhile.
-// Returns false when the name is taken.
-bool publishWorkbook(sheet::Workbook& workbook, const QString& path) {
+// Returns false when the name is taken; else `written` tells the file saved from any other that
+// may take its name later.
+bool publishWorkbook(sheet::Workbook& workbook, const QString& path, files::Identity& written) {
     const QString privatePath = safefile::createExclusive(
-        QFileInfo(path).absolutePath(), QStringLiteral(".tavrel"), QStringLiteral(".part"));
+        QFileInfo(path).absolutePath(), kPrivateWorkbookPrefix, kPrivateWorkbookSuffix);
     try {
         workbook.SaveAs(privatePath);
+        const files::Identity saved = files::holdOpen(privatePath);
         if (safefile::moveNoReplace(privatePath, path)) {
             workbook.setFullName(path);
+            written = saved;
             return true;
         }
     } catch (...) {
@@ -138,7 +145,7 @@ void SheetBuild::setBorderEdge(int edge, int colorIndex) {
     border.SetColorIndex(colorIndex);
 }
 
-void SheetBuild::setUpPage() {
+void SheetBuild::setUpPage(const paperlayout::PaperSettings& paper) {
     const sheet::PageSetup page = application().ActiveSheet().PageSetup();
     page.SetPrintArea(QString());
     page.SetLeftMargin(application().InchesToPoints(0.7));
@@ -148,11 +155,20 @@ void SheetBuild::setUpPage() {
     page.SetHeaderMargin(application().InchesToPoints(0));
     page.SetFooterMargin(application().InchesToPoints(0));
     page.SetPrintComments(sheet::kPrintNoComments);
-    page.SetOrientation(sheet::kLandscape);
-    page.SetPaperSize(sheet::kPaperA4);
+    page.SetOrientation(paperlayout::orientationNumber(paper.orientation));
+    page.SetPaperSize(paperlayout::paperSizeNumber(paper.paper));
     page.SetZoom(QVariant(false));
     page.SetFitToPagesWide(1);
-    page.SetFitToPagesTall(1);
+    if (paper.layout == paperlayout::Layout::OnePage) {
+        page.SetFitToPagesTall(1);
+        return;
+    }
+    // As many pages tall as the list needs, the header row on each and the page number at
+    // the foot, clear of the paper's edge.
+    page.SetFitToPagesTall(0);
+    page.SetPrintTitleRows(QStringLiteral("$4:$4"));
+    page.SetCenterFooter(QStringLiteral("Page &P of &N"));
+    page.SetFooterMargin(application().InchesToPoints(0.2));
 }
 
 namespace {
@@ -165,7 +181,7 @@ using RowWatcher = std::function<void(int row, int rows)>;
 
 void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
             const std::function<QString()>& title, const std::function<QString()>& lastUpdated,
-            const RowWatcher& afterRow = {}) {
+            const paperlayout::PaperSettings& paper, const RowWatcher& afterRow = {}) {
     const auto xl = [&build]() -> sheet::Application& { return build.application(); };
     xl().Cells().Select();
     xl().Cells().Clear();
@@ -174,11 +190,15 @@ void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
     sheetFont.SetSize(10);
     build.setInteriorColor(QString(), kWhite);
 
-    const std::pair<const char*, double> widths[] = {
-        {"A:A", 2},     {"B:B", 10.43}, {"C:C", 10},    {"D:D", 13},   {"E:E", 24.71},
-        {"F:F", 13.43}, {"G:G", 12.43}, {"H:H", 12.43}, {"I:I", 18.43}};
-    for (const auto& [columns, width] : widths)
-        build.setColumnWidth(QLatin1String(columns), width);
+    // Widths fitted to the list need its rows before anything else does.
+    const bool laidOut = paper.columns == paperlayout::ColumnWidths::AsLaidOut &&
+                         paper.layout == paperlayout::Layout::OnePage;
+    const paperlayout::ColumnWidthSet widths =
+        laidOut ? paperlayout::laidOutWidths() : paperlayout::columnWidthsFor(listRows(), paper);
+    for (int column = 0; column < paperlayout::kSheetColumns; ++column) {
+        const QString letter(QChar('A' + column));
+        build.setColumnWidth(letter + ':' + letter, widths[size_t(column)]);
+    }
     const std::pair<const char*, double> heights[] = {
         {"1:1", 11.25}, {"2:2", 34.5}, {"3:3", 5.25}, {"4:4", 13.5}, {"5:5", 14}};
     for (const auto& [rows, height] : heights)
@@ -242,7 +262,7 @@ void layOut(SheetBuild& build, const std::function<RecordSet&()>& listRows,
 
     build.setBorders(QStringLiteral("B4:I%1").arg(i + 4), false, true, true, true, true, false,
                      sheet::kColorIndexAutomatic);
-    build.setUpPage();
+    build.setUpPage(paper);
 }
 
 } // namespace
@@ -251,6 +271,7 @@ namespace {
 
 void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::PhoneList& list,
                       const RowWatcher& afterRow) {
+    const paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
     layOut(
         build, [&list]() -> RecordSet& { return list.table(); },
         [&store] { return phonelist::ReadSheetTitle(store); },
@@ -258,7 +279,7 @@ void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::Phon
             return phonelist::LastUpdated(store, list,
                                           phonelist::LastUpdatedText(QDateTime::currentDateTime()));
         },
-        afterRow);
+        paper, afterRow);
 }
 
 // Not a std::exception, so no guarded line reports it: it passes every step on its way
@@ -310,10 +331,11 @@ void SheetBuild::layoutSheet(settings::Store& store, phonelist::PhoneList& list)
     layOutStoredList(*this, store, list, {});
 }
 
-void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated) {
+void SheetBuild::layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated,
+                             const paperlayout::PaperSettings& paper) {
     layOut(
         *this, [&]() -> RecordSet& { return rows; }, [&] { return title; },
-        [&] { return lastUpdated; });
+        [&] { return lastUpdated; }, paper);
 }
 
 namespace {
@@ -368,22 +390,22 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     checkpoints.reach(kLayoutEnd, kSaving);
     // A name already taken, or taken while the workbook is being written, draws a new one.
     QString path;
+    files::Identity written;
     for (bool drawing = true; drawing;) {
         QString name;
-        run.line(142, [&] { name = QStringLiteral("tavrel"); });
+        run.line(142, [&] { name = kWorkbookPrefix; });
         for (int i = 1; run.loopTest(144, [&] { return i <= 8; }); run.line(152, [&] { ++i; })) {
             run.line(146, [&] { nameDraw.reseed(); });
             int digit = 0;
             run.line(148, [&] { digit = NameDraw::digitFrom(nameDraw.next()); });
             run.line(150, [&] { name += QString::number(digit); });
         }
-        run.line(154,
-                 [&] { path = paths::temporaryFolder() + '/' + name + QStringLiteral(".xls"); });
+        run.line(154, [&] { path = paths::temporaryFolder() + '/' + name + kWorkbookSuffix; });
         if (run.test(156, [&] { return files::exists(path); }))
             continue;
         bool taken = false;
         run.line(158, [&] {
-            taken = !publishWorkbook(require(newWorkbook), path);
+            taken = !publishWorkbook(require(newWorkbook), path, written);
             if (!taken)
                 writtenWorkbook = path;
         });
@@ -409,8 +431,8 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     });
     checkpoints.reach(88, kPicture);
     run.line(174, [&] {
-        picturePath = safefile::createExclusive(paths::temporaryFolder(), QStringLiteral("temp"),
-                                                QStringLiteral(".bmp"));
+        picturePath =
+            safefile::createExclusive(paths::temporaryFolder(), kPicturePrefix, kPictureSuffix);
         writtenPicture = picturePath;
         snapshot::savePicture(require(captureWorkbook), picturePath);
     });
@@ -434,7 +456,7 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
         }
         windows.previewWindow().setPreviewSnapshot(std::move(picture));
     });
-    run.line(186, [&] { windows.previewWindow().setExcelFile(path); });
+    run.line(186, [&] { windows.previewWindow().setExcelFile(path, written); });
     run.line(188, [&] { windows.previewWindow().showWindow(); });
     run.line(190, [&] { windows.mainWindow().hideWindow(); });
     run.line(192, [&] { files::removeQuietly(picturePath); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PaperSettings.h"
 #include "report/RunProgress.h"
 
 #include <QString>
@@ -43,11 +44,13 @@ public:
     sheet::Application& application() const;
     bool hasApplication() const { return m_application != nullptr; }
 
-    // Lays the list's table out under the title and "Last Updated" text of the store.
+    // Lays the list's table out under the title and "Last Updated" text of the store, for
+    // the paper the store's choices name.
     void layoutSheet(settings::Store& store, phonelist::PhoneList& list);
-    // The same layout of the given rows under the given texts; nothing is read from the
-    // store. The rows' current position is kept, as the table's is.
-    void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated);
+    // The same layout of the given rows under the given texts for the given paper; nothing is
+    // read from the store. The rows' current position is kept, as the table's is.
+    void layoutSheet(RecordSet& rows, const QString& title, const QString& lastUpdated,
+                     const paperlayout::PaperSettings& paper = {});
 
     // The layout's steps.
     void setColumnWidth(const QString& columns, double width);
@@ -61,7 +64,9 @@ public:
     void setBorders(const QString& range, bool insideHorizontal, bool left, bool right, bool top,
                     bool bottom, bool insideVertical, int colorIndex);
     void setBorderEdge(int edge, int colorIndex);
-    void setUpPage();
+    // The page setup: one page, or for "Pages" and "Directory" one page wide and as many
+    // tall as the list needs, with the header row repeated and the page numbered.
+    void setUpPage(const paperlayout::PaperSettings& paper = {});
 
 private:
     std::shared_ptr<sheet::Application> m_application;

@@ -6,6 +6,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/ExportFile.h"
+#include "report/PagePainter.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetPrinting.h"
 #include "workbook/automation/Application.h"
@@ -66,7 +67,8 @@ SheetContent storedContent(settings::Store& store, const phonelist::PhoneList& l
                                    phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
 }
 
-BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) {
+BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,
+                      const paperlayout::PaperSettings& paper) {
     const std::unique_ptr<RecordSet> table = tableOf(content.rows);
     // The build lets its instance go as it ends; the built sheet keeps its own reference.
     report::SheetBuild build;
@@ -82,7 +84,7 @@ BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) 
     for (int extra = xl.Sheets().Count() - 1; extra > 0; --extra)
         xl.Sheets().Item(2).Delete();
     xl.Sheets().Item(xl.Sheets().Count()).SetName(QStringLiteral("Phone List"));
-    build.layoutSheet(*table, content.title, content.lastUpdated);
+    build.layoutSheet(*table, content.title, content.lastUpdated, paper);
     xl.Sheets().Item(1).Select();
     xl.Range(QStringLiteral("B6")).Select();
     xl.SetVisible(false);
@@ -94,7 +96,8 @@ BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content) 
     return built;
 }
 
-QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file) {
+QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file,
+                    const paperlayout::PaperSettings& paper, QString* warning) {
     const auto failure = [&file](const QString& reason) {
         return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
     };
@@ -105,11 +108,15 @@ QString exportSheet(const sheet::Engine& engine, const SheetContent& content, co
     if (!QFileInfo(folder).isDir())
         return failure(QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     try {
-        const BuiltSheet built = buildSheet(engine, content);
+        const BuiltSheet built = buildSheet(engine, content, paper);
         if (format == Format::Workbook)
             exportfile::writeTarget(file, sheet::xls::writeWorkbook(built.workbook->data()));
         else
-            exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet()));
+            exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet(), paper));
+        if (format == Format::Pdf && warning) {
+            if (const auto points = paperlayout::unreadableTextPoints(built.sheet(), paper))
+                *warning = paperlayout::unreadableTextWarning(*points);
+        }
     } catch (const std::exception& e) {
         return failure(QString::fromStdString(e.what()));
     }

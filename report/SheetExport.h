@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phonelist/RecordSet.h"
+#include "report/PaperSettings.h"
 #include "workbook/automation/Worksheet.h"
 
 #include <QString>
@@ -50,14 +51,18 @@ struct BuiltSheet {
 };
 
 // Builds the sheet as the generation run does, with the same steps on a new, invisible
-// instance of the engine, and shows nothing. Throws std::runtime_error (the engine's error)
-// on a failure.
-BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content);
+// instance of the engine, for the given paper, and shows nothing. Throws std::runtime_error
+// (the engine's error) on a failure.
+BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,
+                      const paperlayout::PaperSettings& paper = {});
 
-// Builds the sheet and writes it to file: as a workbook when the name ends in ".xls", as a
-// PDF when it ends in ".pdf" (in any letter case); another name is refused. The file is
-// replaced as a whole or not at all, and nothing is left in the temporary folder. Returns an
-// empty text on success, else one line saying what went wrong.
-QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file);
+// Builds the sheet for the paper and writes it to file: as a workbook when the name ends in
+// ".xls", as a PDF of the paper's pages when it ends in ".pdf" (in any letter case); another
+// name is refused. The file is replaced as a whole or not at all, and nothing is left in the
+// temporary folder. Returns an empty text on success, else one line saying what went wrong.
+// A PDF on one page whose text prints too small to read is written all the same, and
+// `warning`, when given, is told why it is hard to read.
+QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file,
+                    const paperlayout::PaperSettings& paper = {}, QString* warning = nullptr);
 
 } // namespace sheetexport

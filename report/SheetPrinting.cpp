@@ -1,11 +1,11 @@
 #include "report/SheetPrinting.h"
 
 #include "report/ExportFile.h"
+#include "report/PagePainter.h"
 #include "workbook/automation/Address.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/automation/Worksheet.h"
-#include "workbook/render/SheetGeometry.h"
 #include "workbook/render/SheetPainter.h"
 
 #include <QBuffer>
@@ -29,8 +29,6 @@ constexpr int kPaperA3 = 8;
 constexpr int kPaperA4 = 9;
 constexpr int kPaperA5 = 11;
 constexpr int kLandscape = 2;
-
-constexpr double kSheetPixelsPerInch = 96.0;
 
 // The resolution the renderer sizes its fonts for: the one images and pictures have. On a
 // device of any other resolution texts would no longer fit the cells they were laid out in.
@@ -72,6 +70,10 @@ QPageLayout pageLayoutOf(const sheet::PageSetupData& page) {
         QPageLayout::Point);
 }
 
+QPageLayout pageLayoutOf(const sheet::Worksheet& sheet) {
+    return pageLayoutOf(sheet.data(sheet::Operation::WorksheetPageSetup).page);
+}
+
 double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSizeF& printable) {
     if (page.zoomEnabled)
         return page.zoom / 100.0;
@@ -98,53 +100,38 @@ sheet::CellRange printedArea(const sheet::Worksheet& sheet) {
     return area;
 }
 
-void paintSheetPage(QPagedPaintDevice& device, const sheet::Worksheet& sheet) {
-    const sheet::CellRange area = printedArea(sheet);
-    const sheet::WorksheetData& data = sheet.data(sheet::Operation::WorksheetPageSetup);
-    const QPageLayout layout = pageLayoutOf(data.page);
+void prepareDevice(QPagedPaintDevice& device, const QPageLayout& layout) {
     if (!device.setPageLayout(layout))
         throw std::runtime_error("The printer does not take the sheet's page layout.");
     setResolution(device, renderResolution());
     if (device.logicalDpiX() != renderResolution() || device.logicalDpiY() != renderResolution())
         throw std::runtime_error("The page cannot be drawn at this printer's resolution.");
-
-    const QSize pixels = sheet::rangePixelSize(data, area);
-    const double pointsPerPixel = 72.0 / kSheetPixelsPerInch;
-    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Point);
-    const double scale = pageScale(data.page, QSizeF(pixels) * pointsPerPixel, printable.size());
-
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw std::runtime_error("The page cannot be drawn on the printer.");
-    // The painter's origin is the printable part's corner; one device unit is 1/dpi inch.
-    const double deviceUnitsPerPixel = device.logicalDpiX() / kSheetPixelsPerInch;
-    painter.setClipRect(QRectF(QPointF(0, 0), printable.size() * device.logicalDpiX() / 72.0));
-    painter.scale(deviceUnitsPerPixel * scale, deviceUnitsPerPixel * scale);
-    sheet::paintRange(painter, sheet.workbook()->data(), data, area);
-    if (!painter.end())
-        throw std::runtime_error("The page could not be finished.");
 }
 
-QByteArray sheetPdf(const sheet::Worksheet& sheet) {
+QByteArray sheetPdf(const sheet::Worksheet& sheet, const paperlayout::PaperSettings& paper) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Brindlemark"));
         writer.setTitle(sheet.Name());
-        paintSheetPage(writer, sheet);
+        paperlayout::PagePainter(sheet, paper).paint(writer);
     }
     return buffer.data();
 }
 
-void saveSheetPdf(const sheet::Worksheet& sheet, const QString& path) {
-    exportfile::writeTarget(path, sheetPdf(sheet));
+void saveSheetPdf(const sheet::Worksheet& sheet, const QString& path,
+                  const paperlayout::PaperSettings& paper) {
+    exportfile::writeTarget(path, sheetPdf(sheet, paper));
 }
 
-void printSheet(QPrinter& printer, const sheet::Worksheet& sheet) {
+void printSheet(QPrinter& printer, const sheet::Worksheet& sheet,
+                const paperlayout::PaperSettings& paper) {
     printer.setDocName(sheet.Name());
     printer.setFullPage(false);
-    paintSheetPage(printer, sheet);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    paperlayout::PagePainter(sheet, paper)
+        .paint(printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
 }
 
 } // namespace sheetprinting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PaperSettings.h"
 #include "workbook/model/SheetModel.h"
 
 #include <QByteArray>
@@ -14,13 +15,15 @@ namespace sheet {
 class Worksheet;
 } // namespace sheet
 
-// A sheet on paper: its printed area drawn on one page laid out as the sheet's page setup
-// says, by the renderer that draws the preview, in vectors.
+// A sheet on paper, drawn by the renderer that draws the preview, in vectors, through the
+// page painter: on one page as the sheet's page setup says, or as the paper choices say.
 namespace sheetprinting {
 
 // The page of a page setup: paper, orientation and margins. Paper sizes the setup may name
 // beyond the common ones print on A4.
 QPageLayout pageLayoutOf(const sheet::PageSetupData& page);
+// The page the sheet prints on.
+QPageLayout pageLayoutOf(const sheet::Worksheet& sheet);
 
 // The scale an area of the given size (points) is drawn at on a page whose printable part
 // has the given size (points): the setup's zoom, or, when it fits to pages, as large as fits
@@ -31,21 +34,23 @@ double pageScale(const sheet::PageSetupData& page, const QSizeF& area, const QSi
 // by the empty columns its unwrapped texts run on into, so that they print whole, as on screen.
 sheet::CellRange printedArea(const sheet::Worksheet& sheet);
 
-// Lays the device's page out from the sheet's page setup and draws the printed area on it,
-// from the printable part's top left corner. The device's resolution is set to the one the
-// renderer measures text at, so that texts keep their cells. Throws std::runtime_error when
-// the device takes no page layout or cannot be painted on.
-void paintSheetPage(QPagedPaintDevice& device, const sheet::Worksheet& sheet);
+// Lays the device's page out and sets its resolution to the one the renderer measures text
+// at, so that texts keep their cells. Throws std::runtime_error when the device takes
+// neither.
+void prepareDevice(QPagedPaintDevice& device, const QPageLayout& layout);
 
-// The page as a PDF document with its fonts embedded.
-QByteArray sheetPdf(const sheet::Worksheet& sheet);
+// The pages as a PDF document with its fonts embedded.
+QByteArray sheetPdf(const sheet::Worksheet& sheet, const paperlayout::PaperSettings& paper = {});
 
-// Writes the page as a PDF file at path, replacing an existing file only with a complete new
+// Writes the pages as a PDF file at path, replacing an existing file only with a complete new
 // one (see exportfile::writeTarget). Throws std::runtime_error with a description.
-void saveSheetPdf(const sheet::Worksheet& sheet, const QString& path);
+void saveSheetPdf(const sheet::Worksheet& sheet, const QString& path,
+                  const paperlayout::PaperSettings& paper = {});
 
-// Prints the page on a printer the caller has set up (a print dialog's, or one writing a
-// file). The page layout is the sheet's, whatever the printer was set to.
-void printSheet(QPrinter& printer, const sheet::Worksheet& sheet);
+// Prints the pages on a printer the caller has set up (a print dialog's, or one writing a
+// file), those of its page range when it has one. The page layout is the sheet's margins on
+// the chosen paper, whatever the printer was set to.
+void printSheet(QPrinter& printer, const sheet::Worksheet& sheet,
+                const paperlayout::PaperSettings& paper = {});
 
 } // namespace sheetprinting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileIdentity.h"
 #include "workbook/render/SheetSnapshot.h"
 
 #include <QString>
@@ -30,7 +31,9 @@ public:
     // A new preview picture; an empty snapshot (or none) means the run produced none. Either
     // way the viewer initialises afresh at the next activation.
     virtual void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) = 0;
-    virtual void setExcelFile(const QString& path) = 0;
+    // The working workbook's path and the file written there, so that a file put in its place
+    // later is told apart and never taken for it.
+    virtual void setExcelFile(const QString& path, const files::Identity& written) = 0;
     virtual QString excelFile() const = 0;
     virtual void setMousePointer(int pointer) = 0;
     virtual void showWindow() = 0;

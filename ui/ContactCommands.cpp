@@ -5,22 +5,24 @@
 #include "core/FileChecks.h"
 #include "phonelist/AddressBookImport.h"
 #include "phonelist/ContactExport.h"
+#include "phonelist/ContactsPreview.h"
 #include "phonelist/ImportedRows.h"
+#include "phonelist/RememberedColumns.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QUndoStack>
 
 #include <stdexcept>
+#include <utility>
 
 namespace contacts {
 namespace {
 
-QString foundText(qsizetype count, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    if (count == 1)
-        return QStringLiteral("1 contact was found in %1.").arg(name);
-    return QStringLiteral("%1 contacts were found in %2.").arg(QLocale().toString(count), name);
+void tellNoContacts(dialogs::DialogSeam& seam, const QString& name,
+                    const QString& caption = QString()) {
+    dialogs::MsgBox(seam,
+                    QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
+                    dialogs::Information, caption);
 }
 
 enum class Format { Csv, VCard, Unknown };
@@ -36,48 +38,78 @@ Format formatOf(const QString& path) {
 
 } // namespace
 
-bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo) {
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                    settings::Store& store) {
     const QString path = seam.openFileName(
-        QStringLiteral("Import"), QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|"
-                                                 "Delimited text (*.csv *.txt)|*.csv *.txt|"
-                                                 "All files (*)|*|"));
+        QStringLiteral("Import"),
+        QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv *.txt|"
+                       "vCard (*.vcf *.vcard)|*.vcf *.vcard|"
+                       "Delimited text (*.csv *.txt)|*.csv *.txt|"
+                       "All files (*)|*|"));
     if (path.isEmpty())
         return false;
-    phonelist::ContactRows rows;
+    const QString name = QFileInfo(path).fileName();
+    phonelist::ImportedFile file;
     try {
-        rows = phonelist::importAddressBook(path);
+        file = phonelist::importAddressBookFile(path);
+        // A header met before is read as the user mapped it then, unless that mapping finds
+        // nothing in this file, which the preview could then never show to be changed.
+        if (file.columns.header) {
+            const phonelist::ColumnMapping remembered =
+                phonelist::rememberedColumns(store, file.columns.names);
+            if (!remembered.isEmpty()) {
+                phonelist::ImportedFile mapped = phonelist::importAddressBookFile(path, remembered);
+                if (!mapped.rows.isEmpty())
+                    file = std::move(mapped);
+            }
+        }
     } catch (const std::exception& failure) {
         dialogs::MsgBox(seam,
                         errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
                         dialogs::Exclamation);
         return false;
     }
-    if (rows.isEmpty()) {
-        dialogs::MsgBox(seam,
-                        QStringLiteral("No contacts were found in %1. Nothing was imported.")
-                            .arg(QFileInfo(path).fileName()),
-                        dialogs::Information);
+    if (file.rows.isEmpty()) {
+        tellNoContacts(seam, name);
         return false;
     }
-    return addOrReplace(seam, table, undo, rows, foundText(rows.size(), path),
-                        QStringLiteral("Import"));
+    phonelist::ContactsPreview preview(name, file.rows, *table);
+    if (!file.columns.names.isEmpty())
+        preview.setColumns(file.columns, file.mapping, [path](const phonelist::ColumnMapping& m) {
+            return phonelist::importAddressBookFile(path, m).rows;
+        });
+    const dialogs::ImportAnswer answer = seam.importPreview(preview);
+    if (answer.action == dialogs::ImportAnswer::Cancel)
+        return false;
+    if (file.columns.header)
+        phonelist::rememberColumns(store, file.columns.names, preview.mapping());
+    return importPreviewed(seam, table, undo, preview, answer);
 }
 
-bool addOrReplace(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
-                  const phonelist::ContactRows& rows, const QString& found,
-                  const QString& caption) {
-    const int chosen = seam.choice(
-        found + QStringLiteral("\r\nAdd them below the list, or replace the list with them?"),
-        caption,
-        {QStringLiteral("Add Below the List"), QStringLiteral("Replace the List"),
-         QStringLiteral("Cancel")});
-    if (chosen != 0 && chosen != 1)
+bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                     const phonelist::ContactsPreview& preview, const dialogs::ImportAnswer& answer,
+                     const QString& caption) {
+    if (answer.action == dialogs::ImportAnswer::Cancel)
         return false;
-    const phonelist::ImportMode mode =
-        chosen == 0 ? phonelist::ImportMode::Append : phonelist::ImportMode::Replace;
+    if (preview.rows().isEmpty()) {
+        tellNoContacts(seam, preview.source(), caption);
+        return false;
+    }
+    const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
+    if (rows.isEmpty()) {
+        dialogs::MsgBox(seam,
+                        QStringLiteral("Every contact in %1 is already in the list. Nothing was "
+                                       "imported.")
+                            .arg(preview.source()),
+                        dialogs::Information, caption);
+        return false;
+    }
+    const phonelist::ImportMode mode = answer.action == dialogs::ImportAnswer::AddBelow
+                                           ? phonelist::ImportMode::Append
+                                           : phonelist::ImportMode::Replace;
     const QString problem = phonelist::importProblem(*table, rows, mode);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(seam, problem, dialogs::Exclamation);
+        dialogs::MsgBox(seam, problem, dialogs::Exclamation, caption);
         return false;
     }
     // The first imported row becomes current; Undo gives back the rows as they were.

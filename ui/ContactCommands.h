@@ -1,18 +1,22 @@
 #pragma once
 
-#include "phonelist/ContactRow.h"
-
 #include <QString>
 
 class QUndoStack;
 class RecordSet;
 
 namespace phonelist {
+class ContactsPreview;
 class TableRef;
-}
+} // namespace phonelist
 
 namespace dialogs {
 class DialogSeam;
+struct ImportAnswer;
+} // namespace dialogs
+
+namespace settings {
+class Store;
 }
 
 // Contacts in and out of the list: "Import..." reads an address-book file into the list,
@@ -20,17 +24,21 @@ class DialogSeam;
 // and every failure is told in one box with the list and the files left as they were.
 namespace contacts {
 
-// Asks for a file, reads all of its contacts, then asks whether they go below the list or
-// replace it; the change is pushed onto undo as one step. Returns true when the list was
-// changed.
-bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo);
+// Asks for a file, reads all of its contacts, then shows them in the preview, where the user
+// maps a delimited file's columns (remembered in the store for the next file with the same
+// header), chooses whether contacts already in the list are skipped, and whether the rest go
+// below the list or replace it; the change is pushed onto undo as one step. Returns true when
+// the list was changed.
+bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                    settings::Store& store);
 
-// Asks whether the contacts read (`found` says how many and from where) go below the list or
-// replace it, in a box with `caption`; the change is pushed onto undo as one step. Returns
-// true when the list was changed.
-bool addOrReplace(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
-                  const phonelist::ContactRows& rows, const QString& found,
-                  const QString& caption);
+// Brings in the contacts of `preview` as the user answered it: those the list holds already
+// skipped when asked, the rest below the list or in its place, pushed onto undo as one step;
+// a reason to bring in nothing is told in a box titled `caption` (none: the program's title).
+// Returns true when the list was changed.
+bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                     const phonelist::ContactsPreview& preview, const dialogs::ImportAnswer& answer,
+                     const QString& caption = QString());
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".

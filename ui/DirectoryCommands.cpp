@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/SettingsStore.h"
 #include "directory/DirectoryError.h"
+#include "phonelist/ContactsPreview.h"
 #include "phonelist/ImportedRows.h"
 #include "phonelist/ListCommands.h"
 #include "ui/ContactCommands.h"
@@ -136,12 +137,10 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
             dialogs::Information, kImportCaption);
         return false;
     }
-    return contacts::addOrReplace(
-        m_seam, table, undo, read->people,
-        QStringLiteral("%1 %2 found in %3.")
-            .arg(peopleText(read->people.size()),
-                 read->people.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), server),
-        kImportCaption);
+    // The people have no columns of a file to map; the rest is as for a file.
+    phonelist::ContactsPreview preview(server, read->people, *table);
+    const dialogs::ImportAnswer answer = m_seam.importPreview(preview);
+    return contacts::importPreviewed(m_seam, table, undo, preview, answer, kImportCaption);
 }
 
 bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {

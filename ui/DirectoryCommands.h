@@ -40,8 +40,9 @@ public:
     // For tests: a shorter wait for the server.
     void setReadOptions(const directory::ReadOptions& options) { m_options = options; }
 
-    // Asks for the directory, reads it, then asks whether the people go below the list or
-    // replace it. Returns true when the list was changed.
+    // Asks for the directory, reads it, then shows the people in the import preview, which
+    // marks those already in the list and asks whether they go below the list or replace it.
+    // Returns true when the list was changed.
     bool importFromDirectory(const phonelist::TableRef& table, QUndoStack& undo);
     // Reads the remembered directory and, after one question, replaces the list with it.
     // Returns true when the list was changed.

@@ -49,6 +49,7 @@ EditingController::EditingController(dialogs::DialogSeam& seam, PhoneListGrid& g
     connect(&m_findBar, &FindBar::findNextRequested, this, &EditingController::findNext);
     connect(&m_findBar, &FindBar::findPreviousRequested, this, &EditingController::findPrevious);
     connect(&m_findBar, &FindBar::closed, this, [this] { m_grid.setFocus(); });
+    connect(&m_grid, &PhoneListGrid::blockPasteRequested, this, &EditingController::paste);
 }
 
 void EditingController::addMenuItems(QMenu& menu) {

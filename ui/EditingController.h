@@ -22,8 +22,9 @@ class DialogSeam;
 // The editing commands of the main window's grid: undo and redo, the clipboard, clearing,
 // sorting and finding. Each change is one step on the window's undo stack; the commands that
 // change cell texts (paste, cut, clear, and undo or redo of such a step) call `stamp`, as an
-// edit in the grid does. History is forgotten when the grid is bound to another table. The
-// sort dialog and the messages go through the seam, which stays the caller's.
+// edit in the grid does; a block pasted into an open cell editor is pasted as Paste does.
+// History is forgotten when the grid is bound to another table. The sort dialog and the
+// messages go through the seam, which stays the caller's.
 class EditingController : public QObject {
     Q_OBJECT
 public:

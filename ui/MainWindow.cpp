@@ -244,8 +244,8 @@ void MainWindow::addContactActions() {
     auto* importItem = new QAction(QStringLiteral("&Import..."), m_fileMenu);
     connect(importItem, &QAction::triggered, this, [this] {
         runImport([this] {
-            return contacts::importContacts(m_services.dialogs, m_model->boundTable(),
-                                            *m_undoStack);
+            return contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack,
+                                            *m_services.store);
         });
     });
     auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
@@ -264,6 +264,7 @@ void MainWindow::runImport(const std::function<bool()>& import) {
     if (!m_rowsLoaded || !m_phoneList.hasTable())
         return;
     m_grid->finishOpenEdit();
+    // The import walks the cursor over every new row; the grid follows once, at the end.
     m_commandRunning = true;
     const bool imported = import();
     m_commandRunning = false;
@@ -296,8 +297,17 @@ void MainWindow::addDirectoryActions(QAction* before) {
     m_fileMenu->insertActions(before, {importItem, refreshItem});
 }
 
-// "Print..." and "Export PDF..." in "File", "Sheet Title..." in "Edit".
+// "Page Setup...", "Print Preview...", "Print..." and "Export PDF..." in "File", "Sheet
+// Title..." in "Edit".
 void MainWindow::addPaperActions() {
+    auto* setupItem = new QAction(QStringLiteral("Page Set&up..."), m_fileMenu);
+    connect(setupItem, &QAction::triggered, this, [this] { paper::editPageSetup(m_services); });
+    auto* previewItem = new QAction(QStringLiteral("Print Pre&view..."), m_fileMenu);
+    previewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(previewItem, &QAction::triggered, this, [this] {
+        m_grid->finishOpenEdit();
+        paper::previewList(m_services, m_engine, m_phoneList);
+    });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, [this] {
@@ -309,7 +319,7 @@ void MainWindow::addPaperActions() {
         m_grid->finishOpenEdit();
         paper::exportListPdf(m_services, m_engine, m_phoneList);
     });
-    m_fileMenu->insertActions(m_quitAction, {printItem, pdfItem});
+    m_fileMenu->insertActions(m_quitAction, {setupItem, previewItem, printItem, pdfItem});
     m_fileMenu->insertSeparator(m_quitAction);
 
     m_editMenu->addSeparator();
@@ -476,7 +486,7 @@ void MainWindow::saveRows() {
     if (!m_rowsLoaded || !m_phoneList.hasTable())
         return;
     m_grid->finishOpenEdit();
-    m_storeWriter->writeNow();
+    m_storeWriter->writeAtClosing();
 }
 
 bool MainWindow::mayClose() {

@@ -65,8 +65,9 @@ public:
     // not looked at.
     void stampLastUpdated(int column);
 
-    // Writes the rows to the store, an edit still open in the grid included. Does nothing
-    // before the rows have been loaded.
+    // Writes the rows to the store as the window closes or the session ends, an edit still
+    // open in the grid included, and keeps their count for "Delete All". Does nothing before
+    // the rows have been loaded.
     void saveRows();
 
     // MainWindowPort

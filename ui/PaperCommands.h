@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+#include "report/PaperSettings.h"
+
 #include <QString>
 
 struct Services;
@@ -27,16 +30,29 @@ void printList(const Services& services, const sheet::Engine& engine,
 void exportListPdf(const Services& services, const sheet::Engine& engine,
                    const phonelist::PhoneList& list);
 
-// "Print..." and "Export PDF..." of the preview window: the sheet of the working workbook.
+// "Print..." and "Export PDF..." of the preview window: the sheet of the working workbook,
+// refused when another file has taken the place of the one written.
 void printWorkbook(const Services& services, const sheet::Engine& engine,
-                   const QString& workbookFile);
+                   const QString& workbookFile, const files::Identity& written);
 void exportWorkbookPdf(const Services& services, const sheet::Engine& engine,
-                       const QString& workbookFile);
+                       const QString& workbookFile, const files::Identity& written);
 
 // Writes the working workbook's sheet as a PDF file at target, replacing a file there only
-// with a complete one. Throws std::runtime_error with a description.
+// with a complete one. Throws std::runtime_error with a description, files::ReplacedFile when
+// the workbook is not the file written.
 void saveWorkbookPdf(const sheet::Engine& engine, const QString& workbookFile,
-                     const QString& target);
+                     const files::Identity& written, const QString& target,
+                     const paperlayout::PaperSettings& paper = {});
+
+// "Print Preview..." of the main window and of the preview: the pages exactly as they print,
+// through Qt's print preview, which prints them too.
+void previewList(const Services& services, const sheet::Engine& engine,
+                 const phonelist::PhoneList& list);
+void previewWorkbook(const Services& services, const sheet::Engine& engine,
+                     const QString& workbookFile, const files::Identity& written);
+
+// "Page Setup...": the layout, column widths, paper and orientation, stored when confirmed.
+void editPageSetup(const Services& services);
 
 // "Sheet Title...": the title of the services' store in a small dialog, stored again when
 // confirmed.

@@ -30,15 +30,17 @@ struct ScrollFit {
     qint16 maximum = 0;
 };
 
-ScrollFit scrollFit(int boxSize, int viewportSize) {
-    if (boxSize <= viewportSize)
+// The bar's range reaches the place where the box's far edge meets the viewport's inner edge,
+// as a drag does. In steps of 10 the last one stops there, so the range is never short of it.
+ScrollFit scrollFit(int boxSize, int viewportInnerSize) {
+    if (boxSize <= viewportInnerSize)
         return {};
-    const int d = boxSize - viewportSize;
+    const int d = boxSize - viewportInnerSize;
     // A scroll bar holds 16 bits; a taller picture scrolls as far as that reaches and the
     // rest by dragging.
     if (d <= 100)
         return {true, 1, toInt16(d)};
-    return {true, 10, toInt16(roundHalfEven(d / 10.0))};
+    return {true, 10, toInt16(std::ceil(d / 10.0))};
 }
 
 // A dragged box stops at the near edge and at its far edge against the viewport's inner edge.
@@ -61,6 +63,7 @@ void PreviewViewer::setPicture(QSize naturalSize) {
 void PreviewViewer::Initialise() {
     m_sourceSize = QSize(m_box.width, m_box.height);
     m_zoomFactor = 1.0f;
+    m_shownFactor = 1.0f;
     takeBaseFromSource();
     m_zoomWidth = m_baseWidth;
     m_zoomHeight = m_baseHeight;
@@ -78,9 +81,13 @@ bool PreviewViewer::RenderZoom() {
     m_zoomWidth = int(std::floor(double(m_zoomFactor) * m_baseWidth));
     m_zoomHeight = int(std::floor(double(m_zoomFactor) * m_baseHeight));
     if (m_zoomWidth < kWidthLimit && m_zoomHeight < kHeightLimit) {
-        m_box.width = m_zoomWidth;
-        m_box.height = m_zoomHeight;
+        // The frame goes round the scaled picture, so that none of it is hidden under it;
+        // with nothing to show there is nothing to frame.
         m_box.shown = QSize(m_zoomWidth, m_zoomHeight);
+        const int frame = m_box.shown.isEmpty() ? 0 : 2 * kFrame;
+        m_box.width = m_zoomWidth + frame;
+        m_box.height = m_zoomHeight + frame;
+        m_shownFactor = m_zoomFactor;
         if (m_pointerReset)
             m_pointerReset();
         setScrollValue(m_hScroll, 0);
@@ -97,13 +104,15 @@ bool PreviewViewer::RenderZoom() {
 void PreviewViewer::SetupScrollbars() {
     m_box.left = 0;
     m_box.top = 0;
-    setupScrollbar(m_hScroll, m_box.width, m_viewport.width(), m_hScrollStep);
-    setupScrollbar(m_vScroll, m_box.height, m_viewport.height(), m_vScrollStep);
+    m_hWheelPixels = 0;
+    m_vWheelPixels = 0;
+    setupScrollbar(m_hScroll, m_box.width, m_viewportInner.width(), m_hScrollStep);
+    setupScrollbar(m_vScroll, m_box.height, m_viewportInner.height(), m_vScrollStep);
 }
 
-void PreviewViewer::setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportSize,
+void PreviewViewer::setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportInnerSize,
                                    qint16& step) {
-    const ScrollFit fit = scrollFit(boxSize, viewportSize);
+    const ScrollFit fit = scrollFit(boxSize, viewportInnerSize);
     if (!fit.scrolls) {
         bar.setEnabled(false);
         step = 0;
@@ -123,15 +132,15 @@ bool PreviewViewer::setViewportSize(QSize outer, QSize inner) {
         return false;
     m_viewport = outer;
     m_viewportInner = inner;
-    const bool h = keepPlaceAfterResize(m_hScroll, m_hScrollStep, m_box.left, m_box.width,
-                                        outer.width(), inner.width());
-    const bool v = keepPlaceAfterResize(m_vScroll, m_vScrollStep, m_box.top, m_box.height,
-                                        outer.height(), inner.height());
+    const bool h =
+        keepPlaceAfterResize(m_hScroll, m_hScrollStep, m_box.left, m_box.width, inner.width());
+    const bool v =
+        keepPlaceAfterResize(m_vScroll, m_vScrollStep, m_box.top, m_box.height, inner.height());
     return h || v;
 }
 
 bool PreviewViewer::keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int& position,
-                                         int boxSize, int viewportSize, int viewportInnerSize) {
+                                         int boxSize, int viewportInnerSize) {
     const ScrollBarModel barBefore = bar;
     const qint16 stepBefore = step;
     const int positionBefore = position;
@@ -141,7 +150,7 @@ bool PreviewViewer::keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int&
     const int farEdge = viewportInnerSize - boxSize;
     position = std::clamp(position, std::min(0, farEdge), std::max(0, farEdge));
 
-    const ScrollFit fit = scrollFit(boxSize, viewportSize);
+    const ScrollFit fit = scrollFit(boxSize, viewportInnerSize);
     if (!fit.scrolls) {
         // As after a zoom: a box that fits sits at the start of a disabled bar.
         bar.setEnabled(false);
@@ -178,11 +187,71 @@ void PreviewViewer::setScrollValue(ScrollBarModel& bar, qint16 value) {
 }
 
 void PreviewViewer::follow(const ScrollBarModel& bar) {
-    // Worked in 32 bits: steps of 10 over a full 16-bit range pass what 16 bits hold.
+    // Worked in 32 bits: steps of 10 over a full 16-bit range pass what 16 bits hold. The
+    // last step ends with the box's far edge against the viewport's inner edge.
+    const auto place = [&bar](qint16 step, int boxSize, int viewportInnerSize) {
+        return -std::min(int(step) * bar.value(), std::max(0, boxSize - viewportInnerSize));
+    };
     if (&bar == &m_hScroll)
-        m_box.left = -(int(m_hScrollStep) * bar.value());
+        m_box.left = place(m_hScrollStep, m_box.width, m_viewportInner.width());
     else if (&bar == &m_vScroll)
-        m_box.top = -(int(m_vScrollStep) * bar.value());
+        m_box.top = place(m_vScrollStep, m_box.height, m_viewportInner.height());
+}
+
+void PreviewViewer::moveTo(ScrollBarModel& bar, qint16 value) {
+    bar.setValue(std::clamp<qint16>(value, 0, bar.maximum()));
+    follow(bar);
+}
+
+void PreviewViewer::scrollBy(ScrollBarModel& bar, int pixels) {
+    const qint16 step = &bar == &m_hScroll ? m_hScrollStep : m_vScrollStep;
+    if (step == 0 || !bar.enabled() || pixels == 0)
+        return;
+    // At least one step, so that a short move on a coarse bar still moves.
+    const int steps = pixels > 0 ? std::max(1, pixels / step) : std::min(-1, pixels / step);
+    moveTo(bar, toInt16(double(bar.value()) + steps));
+}
+
+void PreviewViewer::scrollLines(ScrollBarModel& bar, int lines) {
+    scrollBy(bar, lines * kLinePixels);
+}
+
+void PreviewViewer::scrollPages(ScrollBarModel& bar, int pages) {
+    const int extent = &bar == &m_hScroll ? m_viewportInner.width() : m_viewportInner.height();
+    scrollBy(bar, pages * std::max(kLinePixels, extent - kLinePixels));
+}
+
+void PreviewViewer::scrollToStart(ScrollBarModel& bar) {
+    if (bar.enabled())
+        moveTo(bar, 0);
+}
+
+void PreviewViewer::scrollToEnd(ScrollBarModel& bar) {
+    if (bar.enabled())
+        moveTo(bar, bar.maximum());
+}
+
+void PreviewViewer::wheel(ScrollBarModel& bar, int pixels) {
+    int& pending = &bar == &m_hScroll ? m_hWheelPixels : m_vWheelPixels;
+    const qint16 step = &bar == &m_hScroll ? m_hScrollStep : m_vScrollStep;
+    if (step == 0 || !bar.enabled()) {
+        pending = 0;
+        return;
+    }
+    // A fine wheel turns by less than a step at a time; the turns add up until they make one.
+    pending += pixels;
+    const int steps = pending / step;
+    if (steps == 0)
+        return;
+    pending -= steps * step;
+    moveTo(bar, toInt16(double(bar.value()) + steps));
+}
+
+bool PreviewViewer::zoomToActualSize() {
+    if (m_shownFactor == 1.0f && m_zoomFactor == 1.0f)
+        return false;
+    SetZoom(1.0f);
+    return true;
 }
 
 void PreviewViewer::SetHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent) {
@@ -218,17 +287,20 @@ void PreviewViewer::MouseMove(QPointF position, bool anyButtonDown) {
     m_box.top = int(std::lround(top));
 }
 
+// The percentages are of the range the bars reach, so a box dropped against the far edge is
+// at 100 % and its bar at the end.
 void PreviewViewer::MouseUp() {
-    const int width = m_viewport.width();
-    const int height = m_viewport.height();
+    const int width = m_viewportInner.width();
+    const int height = m_viewportInner.height();
     if (m_box.width > width)
         SetHScrollbarByPercent(m_hScroll, percentOf(m_box.left, m_box.width, width));
     if (m_box.height > height)
         SetVScrollbarByPercent(m_vScroll, percentOf(m_box.top, m_box.height, height));
 }
 
-qint16 PreviewViewer::percentOf(int position, int boxSize, int viewportSize) const {
-    return toInt16(roundHalfEven(std::abs(double(position)) / (boxSize - viewportSize) * 100));
+qint16 PreviewViewer::percentOf(int position, int boxSize, int viewportInnerSize) const {
+    return toInt16(
+        roundHalfEven(std::abs(double(position)) / (boxSize - viewportInnerSize) * 100));
 }
 
 void PreviewViewer::setPointerReset(std::function<void()> reset) {

@@ -11,7 +11,9 @@
 // it, the scroll bars and their steps, the image box's place in the viewport and the drag.
 // All sizes are in pixels. The viewport and the image box each have a one-pixel frame, so an
 // image box sized to its picture is the picture's size plus 2 in each direction, and the base
-// size taken from it is exactly the picture's size.
+// size taken from it is exactly the picture's size. At every zoom the frame goes round the
+// scaled picture, and the scroll bars, the keys and the wheel reach as far as a drag: the
+// box's far edge against the viewport's inner edge.
 // The viewport has its laid-out size until the window tells it otherwise; every rule reads the
 // viewport's current size, so a larger window scrolls, drags and rounds by its own size.
 class PreviewViewer {
@@ -28,6 +30,8 @@ public:
     static constexpr float kZoomStep = 0.25f;
     static constexpr float kSmallestZoom = 0.25f;
     static constexpr float kLargestZoom = 3.75f;
+    // How far an arrow key moves the picture; a page is the view's size less one line.
+    static constexpr int kLinePixels = 20;
 
     // The image box: its outer rectangle within the viewport's inner area, and the size at
     // which the picture's top-left base-size region is drawn at its inner top-left corner
@@ -63,7 +67,9 @@ public:
     // Scales the image box to the zoom factor, unless the scaled size reaches the limits; then
     // the box keeps what it shows and the factor goes back to 1.0. Returns whether it drew.
     bool RenderZoom();
-    // Puts the image box at the top-left corner and fits the scroll bars to its size.
+    // Puts the image box at the top-left corner and fits the scroll bars to its size: a bar
+    // scrolls when the box passes the viewport's inner size, by 1 pixel a unit when it passes
+    // it by up to 100 pixels, else by 10, with as many units as reach its far edge.
     void SetupScrollbars();
     // 0 zooms in by a quarter, any other value out.
     void ZoomStep(int direction);
@@ -77,6 +83,21 @@ public:
     void SetHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent);
     void SetVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent);
 
+    // Moving through the picture from the keyboard and the wheel, through a scroll bar: by
+    // pixels (at least one unit of the bar, more is further into the picture), lines, pages
+    // of the viewport's inner size, or to either end. The box goes to where the bar's new
+    // value puts it; a disabled bar moves nothing.
+    void scrollBy(ScrollBarModel& bar, int pixels);
+    void scrollLines(ScrollBarModel& bar, int lines);
+    void scrollPages(ScrollBarModel& bar, int pages);
+    void scrollToStart(ScrollBarModel& bar);
+    void scrollToEnd(ScrollBarModel& bar);
+    // The wheel turned by this many pixels: they add up until they make a unit of the bar.
+    void wheel(ScrollBarModel& bar, int pixels);
+    // Zoom 1.0, as a zoom step draws it; returns false, changing nothing, when the picture
+    // already shows at its own size.
+    bool zoomToActualSize();
+
     // Mouse on the image box, positions in its inner drawing area.
     void MouseDown(QPointF position);
     void MouseMove(QPointF position, bool anyButtonDown);
@@ -86,6 +107,9 @@ public:
     void setPointerReset(std::function<void()> reset);
 
     float zoomFactor() const { return m_zoomFactor; }
+    // The factor the box shows the picture at: the zoom factor, except after a refused step,
+    // which puts the factor back to 1.0 and leaves the last drawing.
+    float shownZoomFactor() const { return m_shownFactor; }
     int baseWidth() const { return m_baseWidth; }
     int baseHeight() const { return m_baseHeight; }
     int zoomWidth() const { return m_zoomWidth; }
@@ -102,12 +126,15 @@ public:
 
 private:
     void takeBaseFromSource();
-    void setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportSize, qint16& step);
+    void setupScrollbar(ScrollBarModel& bar, int boxSize, int viewportInnerSize, qint16& step);
     bool keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int& position, int boxSize,
-                              int viewportSize, int viewportInnerSize);
+                              int viewportInnerSize);
     void setByPercent(ScrollBarModel& bar, qint16 percent);
     void follow(const ScrollBarModel& bar);
-    qint16 percentOf(int position, int boxSize, int viewportSize) const;
+    // The value, within the bar's range, and the box at the place it gives, even when the bar
+    // had that value already.
+    void moveTo(ScrollBarModel& bar, qint16 value);
+    qint16 percentOf(int position, int boxSize, int viewportInnerSize) const;
 
     ImageBox m_box;
     QSize m_viewport{kViewportWidth, kViewportHeight};
@@ -116,6 +143,9 @@ private:
     // size when the picture was given.
     QSize m_sourceSize{2 * kFrame, 2 * kFrame};
     float m_zoomFactor = 1.0f;
+    float m_shownFactor = 1.0f;
+    int m_hWheelPixels = 0;
+    int m_vWheelPixels = 0;
     int m_baseWidth = 0;
     int m_baseHeight = 0;
     int m_zoomWidth = 0;

@@ -19,17 +19,23 @@
 #include "ui/WindowPlacement.h"
 #include "ui/WindowPointer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QWheelEvent>
 
 #include <stdexcept>
 
@@ -95,6 +101,9 @@ void PreviewWindow::buildControls() {
     m_viewport->setGeometry(8, 8, PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight);
     classic::paintWhite(*m_viewport);
     facecolours::markAsPictureBox(*m_viewport);
+    // The picture takes the keys that move through it, from the start and after a click.
+    m_viewport->setFocusPolicy(Qt::StrongFocus);
+    m_viewport->installEventFilter(this);
     // The inner area clips the image box so that it never covers the viewport's frame.
     auto* viewportArea = new QWidget(m_viewport);
     viewportArea->setGeometry(PreviewViewer::kFrame, PreviewViewer::kFrame,
@@ -104,6 +113,9 @@ void PreviewWindow::buildControls() {
 
     m_imageBox = new PreviewImageBox(viewportArea);
     m_imageBox->setObjectName(QStringLiteral("Picture1"));
+    // Wheels turned over any part of the viewport move the picture.
+    viewportArea->installEventFilter(this);
+    m_imageBox->installEventFilter(this);
     facecolours::markAsPictureBox(*m_imageBox);
 
     m_verticalScroll = newScrollBar(Qt::Vertical, m_clientArea, "VScroll1");
@@ -120,6 +132,10 @@ void PreviewWindow::buildControls() {
         newButton(QStringLiteral("Zoom In"), m_zoomFrame, "PushButton1", QRect(16, 20, 296, 27));
     m_zoomOutButton =
         newButton(QStringLiteral("Zoom Out"), m_zoomFrame, "PushButton2", QRect(320, 20, 304, 27));
+    m_zoomLevel = new QLabel(m_zoomFrame);
+    m_zoomLevel->setObjectName(QStringLiteral("ZoomLevel"));
+    m_zoomLevel->setAccessibleName(QStringLiteral("Zoom level"));
+    placeZoomLevel();
     m_backButton = newButton(QStringLiteral("< Back"), m_clientArea, "PushButton8", QRect(8, 590, 312, 27));
     m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), m_clientArea, "PushButton6",
                              QRect(328, 590, 320, 27));
@@ -148,7 +164,29 @@ void PreviewWindow::buildControls() {
 
     m_pointer = new WindowPointer(this);
     m_viewer.setPointerReset([this] { setMousePointer(appwindows::DefaultPointer); });
+    m_viewport->setFocus();
     syncView();
+}
+
+// The zoom level sits beside the frame's caption "Zoom:", on the frame's top line, so that
+// the caption and every control keep their places.
+void PreviewWindow::placeZoomLevel() {
+    QStyleOptionGroupBox option;
+    option.initFrom(m_zoomFrame);
+    option.text = m_zoomFrame->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.textAlignment = m_zoomFrame->alignment();
+    const QRect caption = m_zoomFrame->style()->subControlRect(
+        QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, m_zoomFrame);
+    const QFontMetrics metrics = m_zoomLevel->fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    m_zoomLevel->setContentsMargins(gap, 0, gap, 0);
+    m_zoomLevel->setGeometry(caption.right() + 1, caption.top(),
+                             metrics.horizontalAdvance(QStringLiteral("375 %")) + 2 * gap,
+                             caption.height());
+    // Its own background breaks the frame's line as the caption does.
+    m_zoomLevel->setAutoFillBackground(true);
 }
 
 // Items that repeat a button run exactly what the button runs.
@@ -157,6 +195,8 @@ void PreviewWindow::buildMenus() {
     m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
                           QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
     addPaperActions(m_fileMenu->addSeparator());
+    m_fileMenu->addAction(QStringLiteral("&Back to the List"), QKeySequence(Qt::Key_Escape), this,
+                          &PreviewWindow::goBack);
     m_fileMenu->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
                           [this] { close(); });
 
@@ -166,6 +206,8 @@ void PreviewWindow::buildMenus() {
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     view->addAction(QStringLiteral("Zoom Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
                     &PreviewWindow::zoomOut);
+    view->addAction(QStringLiteral("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
+                    &PreviewWindow::zoomToActualSize);
 }
 
 // At the laid-out size everything is where it was laid out; a larger window gives the growth
@@ -193,16 +235,25 @@ void PreviewWindow::followGrowth(QSize growth) {
         syncView();
 }
 
-// "Export PDF..." and "Print..." of the working workbook's sheet, placed before `before`.
+// "Page Setup...", "Print Preview...", "Export PDF..." and "Print..." of the working
+// workbook's sheet, placed before `before`.
 void PreviewWindow::addPaperActions(QAction* before) {
+    auto* setupItem = new QAction(QStringLiteral("Page Set&up..."), m_fileMenu);
+    connect(setupItem, &QAction::triggered, this, [this] { paper::editPageSetup(m_services); });
+    auto* previewItem = new QAction(QStringLiteral("Print Pre&view..."), m_fileMenu);
+    previewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(previewItem, &QAction::triggered, this,
+            [this] { paper::previewWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten); });
     auto* pdfItem = new QAction(QStringLiteral("Export P&DF..."), m_fileMenu);
-    connect(pdfItem, &QAction::triggered, this,
-            [this] { paper::exportWorkbookPdf(m_services, m_engine, m_excelFile); });
+    connect(pdfItem, &QAction::triggered, this, [this] {
+        paper::exportWorkbookPdf(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(printItem, &QAction::triggered, this,
-            [this] { paper::printWorkbook(m_services, m_engine, m_excelFile); });
-    m_fileMenu->insertActions(before, {pdfItem, printItem});
+    connect(printItem, &QAction::triggered, this, [this] {
+        paper::printWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    });
+    m_fileMenu->insertActions(before, {setupItem, previewItem, pdfItem, printItem});
 }
 
 void PreviewWindow::load() {
@@ -225,11 +276,25 @@ void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapsho
     m_imageBox->setSnapshot(std::move(snapshot));
     m_viewer.setPicture(size.isEmpty() ? QSize() : size);
     m_firstActivation = true;
+    // Each new picture opens with the keys moving it, as the first did.
+    m_viewport->setFocus();
     syncView();
 }
 
-void PreviewWindow::setExcelFile(const QString& path) {
+void PreviewWindow::setExcelFile(const QString& path, const files::Identity& written) {
     m_excelFile = path;
+    m_excelFileWritten = written;
+}
+
+// A file that has taken the working workbook's name is someone else's: it is left alone.
+bool PreviewWindow::isWrittenWorkbook() const {
+    return files::identityOf(m_excelFile) == m_excelFileWritten;
+}
+
+// Its space is freed only once it is no longer held open as well.
+void PreviewWindow::removeWrittenWorkbook() {
+    files::removeQuietly(m_excelFile);
+    m_excelFileWritten = files::Identity();
 }
 
 QString PreviewWindow::excelFile() const {
@@ -289,6 +354,98 @@ void PreviewWindow::syncView() {
     m_imageBox->place(QRect(box.left, box.top, box.width, box.height), box.shown);
     showScrollBar(*m_horizontalScroll, m_viewer.hScroll());
     showScrollBar(*m_verticalScroll, m_viewer.vScroll());
+    m_zoomLevel->setText(QStringLiteral("%1 %").arg(qRound(m_viewer.shownZoomFactor() * 100)));
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        turnWheel(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    if (watched == m_viewport && event->type() == QEvent::KeyPress)
+        return moveThroughPicture(*static_cast<QKeyEvent*>(event));
+    if (watched == m_viewport &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showPictureFocus(event->type() == QEvent::FocusIn);
+    return QWidget::eventFilter(watched, event);
+}
+
+// The viewport's frame takes the highlight colour while the keys move the picture.
+void PreviewWindow::showPictureFocus(bool focused) {
+    QPalette colours = m_viewport->palette();
+    colours.setColor(QPalette::WindowText,
+                     palette().color(focused ? QPalette::Highlight : QPalette::WindowText));
+    m_viewport->setPalette(colours);
+}
+
+// Page Up, Page Down, Home and End that the buttons leave reach the window; the arrows move
+// the focus between the buttons, so they move the picture where it has the focus.
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool pageKey = key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                         key == Qt::Key_Home || key == Qt::Key_End;
+    if (pageKey && moveThroughPicture(*event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+bool PreviewWindow::moveThroughPicture(const QKeyEvent& event) {
+    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier))
+        return false;
+    ScrollBarModel& across = m_viewer.hScroll();
+    ScrollBarModel& down = m_viewer.vScroll();
+    switch (event.key()) {
+    case Qt::Key_Up:
+        m_viewer.scrollLines(down, -1);
+        break;
+    case Qt::Key_Down:
+        m_viewer.scrollLines(down, 1);
+        break;
+    case Qt::Key_Left:
+        m_viewer.scrollLines(across, -1);
+        break;
+    case Qt::Key_Right:
+        m_viewer.scrollLines(across, 1);
+        break;
+    case Qt::Key_PageUp:
+        m_viewer.scrollPages(down, -1);
+        break;
+    case Qt::Key_PageDown:
+        m_viewer.scrollPages(down, 1);
+        break;
+    case Qt::Key_Home:
+        m_viewer.scrollToStart(down);
+        break;
+    case Qt::Key_End:
+        m_viewer.scrollToEnd(down);
+        break;
+    default:
+        return false;
+    }
+    syncView();
+    return true;
+}
+
+// A notch is 120 eighths of a degree; it scrolls the desktop's lines a notch, or with Ctrl
+// held zooms one step (up is in). Shift turns the wheel sideways.
+void PreviewWindow::turnWheel(const QWheelEvent& event) {
+    constexpr int kNotch = 120;
+    QPoint turned = event.angleDelta();
+    if (event.modifiers() & Qt::ControlModifier) {
+        m_zoomWheel += turned.y() != 0 ? turned.y() : turned.x();
+        for (; m_zoomWheel >= kNotch; m_zoomWheel -= kNotch)
+            zoomIn();
+        for (; m_zoomWheel <= -kNotch; m_zoomWheel += kNotch)
+            zoomOut();
+        return;
+    }
+    if ((event.modifiers() & Qt::ShiftModifier) && turned.x() == 0)
+        turned = QPoint(turned.y(), 0);
+    const int pixelsPerNotch = QApplication::wheelScrollLines() * PreviewViewer::kLinePixels;
+    // Turned up or to the left is a positive angle and moves towards the start.
+    m_viewer.wheel(m_viewer.hScroll(), -turned.x() * pixelsPerNotch / kNotch);
+    m_viewer.wheel(m_viewer.vScroll(), -turned.y() * pixelsPerNotch / kNotch);
+    syncView();
 }
 
 void PreviewWindow::zoomIn() {
@@ -303,14 +460,19 @@ void PreviewWindow::zoomOut() {
     syncView();
 }
 
+void PreviewWindow::zoomToActualSize() {
+    if (m_viewer.zoomToActualSize())
+        syncView();
+}
+
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile);
+    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
 }
 
 void PreviewWindow::goBack() {
     errors::GuardedProcedure procedure(m_services, errors::kGoBack);
-    if (procedure.test(100, [&] { return files::exists(m_excelFile); }))
-        procedure.line(102, [&] { files::removeQuietly(m_excelFile); });
+    if (procedure.test(100, [&] { return isWrittenWorkbook(); }))
+        procedure.line(102, [&] { removeWrittenWorkbook(); });
     procedure.line(104, [&] { mainWindow().showWindow(); });
     procedure.line(106, [&] { hide(); });
 }
@@ -323,8 +485,8 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
     rememberedsizes::store(*m_services.store, *this, WindowSizes::Window::Preview);
-    if (files::exists(m_excelFile))
-        files::removeQuietly(m_excelFile);
+    if (isWrittenWorkbook())
+        removeWrittenWorkbook();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     event->accept();

@@ -16,6 +16,9 @@ class PreviewImageBox;
 class QAction;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QWheelEvent;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -49,7 +52,7 @@ public:
     ~PreviewWindow() override;
 
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
-    void setExcelFile(const QString& path) override;
+    void setExcelFile(const QString& path, const files::Identity& written) override;
     QString excelFile() const override;
     void setMousePointer(int pointer) override;
     void showWindow() override;
@@ -70,9 +73,13 @@ public:
     void zoomOut();
     void saveResults();
     void goBack();
+    // "View" > "Actual Size": back to 100 %.
+    void zoomToActualSize();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -89,11 +96,19 @@ private:
     void onHorizontalScroll(int value);
     void onVerticalScroll(int value);
     void storePhoneList();
+    bool isWrittenWorkbook() const;
+    void removeWrittenWorkbook();
     void syncView();
+    void placeZoomLevel();
+    bool moveThroughPicture(const QKeyEvent& event);
+    void showPictureFocus(bool focused);
+    void turnWheel(const QWheelEvent& event);
 
     phonelist::PhoneList& m_phoneList;
     const Services& m_services;
     QString m_excelFile;
+    // The file written at m_excelFile: only that one is saved, printed or deleted.
+    files::Identity m_excelFileWritten;
     bool m_firstActivation = true;
     PreviewViewer m_viewer;
     std::function<void()> m_programEnd;
@@ -109,6 +124,9 @@ private:
     QScrollBar* m_verticalScroll = nullptr;
     QScrollBar* m_horizontalScroll = nullptr;
     QGroupBox* m_zoomFrame = nullptr;
+    QLabel* m_zoomLevel = nullptr;
+    // The part of a wheel notch turned with Ctrl held that has not made a zoom step yet.
+    int m_zoomWheel = 0;
     QPushButton* m_zoomInButton = nullptr;
     QPushButton* m_zoomOutButton = nullptr;
     QPushButton* m_backButton = nullptr;

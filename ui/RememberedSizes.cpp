@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -37,8 +38,9 @@ void store(settings::Store& store, const QWidget& window, WindowSizes::Window wh
 } // namespace rememberedsizes
 
 ColumnWidthMemory::ColumnWidthMemory(QTableView& view, const Services& services)
-    : QObject(&view), m_view(view), m_services(services) {
+    : QObject(&view), m_view(view), m_services(services), m_laidOutWidth(view.width()) {
     QHeaderView* header = view.horizontalHeader();
+    view.installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this,
             [this](int column, int, int newWidth) { follow(column, newWidth); });
     if (view.model())
@@ -56,17 +58,56 @@ void ColumnWidthMemory::apply() {
         for (int c = 0; c < columns; ++c)
             defaults.append(header->sectionSize(c));
         m_widths = WindowSizes::readColumnWidths(*m_services.store, defaults);
+        // Stored widths are ones the user chose.
+        m_sharesGrowth = m_widths == defaults;
         m_read = true;
     }
+    const QList<int> shown = shownWidths();
     m_applying = true;
     for (int c = 0; c < columns; ++c)
-        header->resizeSection(c, m_widths[c]);
+        header->resizeSection(c, shown[c]);
     m_applying = false;
+}
+
+// The growth goes to the columns in proportion to their widths, the rounding carried on from
+// column to column so that the columns grow by exactly the growth together.
+QList<int> ColumnWidthMemory::shownWidths() const {
+    const int growth = m_view.width() - m_laidOutWidth;
+    qint64 total = 0;
+    for (int width : m_widths)
+        total += width;
+    if (!m_sharesGrowth || growth <= 0 || total <= 0)
+        return m_widths;
+    QList<int> shown;
+    qint64 before = 0;
+    int given = 0;
+    for (int width : m_widths) {
+        before += width;
+        const int upToHere = int(before * growth / total);
+        shown.append(width + upToHere - given);
+        given = upToHere;
+    }
+    return shown;
+}
+
+bool ColumnWidthMemory::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_view && event->type() == QEvent::Resize && m_sharesGrowth && m_read)
+        apply();
+    return QObject::eventFilter(watched, event);
 }
 
 void ColumnWidthMemory::follow(int column, int newWidth) {
     if (m_applying || column < 0 || column >= m_widths.size() || newWidth <= 0)
         return;
+    if (m_sharesGrowth) {
+        // From now on the columns keep the widths they show.
+        QHeaderView* header = m_view.horizontalHeader();
+        for (int c = 0; c < m_widths.size(); ++c)
+            m_widths[c] = header->sectionSize(c);
+        m_sharesGrowth = false;
+        m_changed = true;
+        return;
+    }
     if (m_widths[column] == newWidth)
         return;
     m_widths[column] = newWidth;

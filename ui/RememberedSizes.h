@@ -24,8 +24,10 @@ void store(settings::Store& store, const QWidget& window, WindowSizes::Window wh
 
 // The grid's column widths: the stored ones are given to the columns whenever the model
 // brings its columns (a model reset gives a header its default widths), and a width the user
-// drags, or fitting, replaces them. They are read from and written to the services' store,
-// and the services must outlive the memory.
+// drags, or fitting, replaces them. Until the user has chosen widths, the columns share the
+// width the grid grows by beyond its laid-out width, each in proportion to its own width.
+// They are read from and written to the services' store, and the services must outlive the
+// memory.
 class ColumnWidthMemory : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +42,16 @@ public:
     // Writes the widths when they changed since they were read; failures are kept quiet.
     void store();
     const QList<int>& widths() const { return m_widths; }
+    // Whether the columns still share the grid's growth: no widths were chosen yet.
+    bool sharesGrowth() const { return m_sharesGrowth; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply();
     void follow(int column, int newWidth);
+    QList<int> shownWidths() const;
 
     QTableView& m_view;
     const Services& m_services;
@@ -51,4 +59,6 @@ private:
     bool m_read = false;
     bool m_applying = false;
     bool m_changed = false;
+    bool m_sharesGrowth = false;
+    int m_laidOutWidth = 0;
 };

@@ -16,27 +16,29 @@ namespace preview {
 namespace {
 
 // A file the user may not write stays as it is, as the platform's copy would leave it.
-void copyWorkbook(const QString& source, const QString& target) {
+void copyWorkbook(const QString& source, const files::Identity& written, const QString& target) {
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isWritable())
         throw std::runtime_error(
             safefile::describeFailure(QStringLiteral("Cannot write"), target, EACCES)
                 .toStdString());
-    safefile::copyReplacing(source, target);
+    safefile::writeReplacing(target, files::readWritten(source, written));
 }
 
 // A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
-void saveTo(const sheet::Engine& engine, const QString& workbookFile, const QString& target) {
+void saveTo(const sheet::Engine& engine, const QString& workbookFile,
+            const files::Identity& written, const QString& target, settings::Store& store) {
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        paper::saveWorkbookPdf(engine, workbookFile, target);
+        paper::saveWorkbookPdf(engine, workbookFile, written, target,
+                               paperlayout::readPaperSettings(store));
     else
-        copyWorkbook(workbookFile, target);
+        copyWorkbook(workbookFile, written, target);
 }
 
 } // namespace
 
 void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
-                            const QString& excelFile) {
+                            const QString& excelFile, const files::Identity& written) {
     dialogs::DialogSeam& seam = services.dialogs;
     errors::GuardedProcedure procedure(services, errors::kSaveResults);
     QString fileName;
@@ -67,7 +69,7 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
     }
     const int reportsBeforeCopy = procedure.reportsShown();
     if (procedure.test(128, [&] { return overwrite == dialogs::Yes; }))
-        procedure.line(130, [&] { saveTo(engine, excelFile, chosenPath); });
+        procedure.line(130, [&] { saveTo(engine, excelFile, written, chosenPath, *services.store); });
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileIdentity.h"
+
 #include <QString>
 
 struct Services;
@@ -11,10 +13,12 @@ class Engine;
 // copies the working workbook to it byte for byte, or writes its sheet as PDF when the name
 // ends in ".pdf". An existing file is replaced only by a complete copy, so a failed copy leaves
 // it as it was. Every question, message and error report goes through the services' dialogs;
-// the PDF file is made from the workbook opened in an instance of the engine.
+// the PDF file is made from the workbook opened in an instance of the engine. Only the file
+// written as the working workbook is saved: another file that has taken its name (in a shared
+// temporary folder) is refused with a report, and nothing is written.
 namespace preview {
 
 void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
-                            const QString& excelFile);
+                            const QString& excelFile, const files::Identity& written);
 
 } // namespace preview

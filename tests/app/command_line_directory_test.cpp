@@ -142,7 +142,9 @@ TEST_F(CommandLineDirectory, BuildsTheSheetFromCardDavAndFromLdapAnonymously) {
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
     QFile::remove(out());
-    finished = run({"--from", Servers::slapd->ldapUrl(kBase), "--export", out()});
+    // The paper options go with a directory as with any other source.
+    finished = run({"--from", Servers::slapd->ldapUrl(kBase), "--layout", "pages", "--paper",
+                    "letter", "--export", out()});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
 }

@@ -7,6 +7,7 @@
 #include "core/SingleInstance.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
+#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
@@ -31,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -88,8 +91,9 @@ protected:
     QString path(const QString& name) const { return m_out.filePath(name); }
     QString store() const { return m_environment.settingsFile(); }
 
-    // Runs the program with the store of this test and nothing to draw on.
-    Finished run(const QStringList& arguments) {
+    // Runs the program with the store of this test and nothing to draw on, unless `extra`
+    // names something.
+    Finished run(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString& name : env.keys()) {
             if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
@@ -104,6 +108,7 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_environment.settingsFolder());
         env.insert(QStringLiteral("TMPDIR"), m_childTemp.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(extra);
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(m_out.path());
@@ -223,7 +228,12 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
     storeList(generationfixture::realisticRows());
     const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.pdf")});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
-    EXPECT_EQ(finished.err, QString());
+    // Its forty rows, some of them very tall, print too small to read on one page: said in
+    // one line, and the page is written all the same.
+    EXPECT_TRUE(finished.err.contains(QRegularExpression(
+        QStringLiteral("^brindlemark: warning: On one page the list's 10 pt text prints at "
+                       "[0-5]\\.\\d pt, too small to read\\. [^\\n]*\"Pages\"[^\\n]*\n$"))))
+        << finished.err.toStdString();
     const QString file = path(QStringLiteral("list.pdf"));
     EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
@@ -237,6 +247,29 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(
         QRegularExpression(QStringLiteral("(?m)^Page size:\\s+84[12]\\.?\\d* x 595"))))
+        << text.toStdString();
+}
+
+TEST_F(CommandLineProgram, PaperOptionsOverrideTheStoredChoiceForOneRun) {
+    storeList(generationfixture::realisticRows());
+    m_environment.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    const QByteArray stored = safefile::readAll(store());
+    const Finished finished =
+        run({QStringLiteral("--export"), QStringLiteral("list.pdf"), QStringLiteral("--layout"),
+             QStringLiteral("pages"), QStringLiteral("--paper"), QStringLiteral("letter")});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
+    EXPECT_EQ(finished.err, QString()) << "pages print at full size: nothing to warn of";
+    EXPECT_EQ(safefile::readAll(store()), stored);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is missing; scripts/setup.sh installs poppler-utils";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path(QStringLiteral("list.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("(?m)^Pages:\\s+(\\d+)$")).match(text);
+    EXPECT_GE(pages.captured(1).toInt(), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^Page size:\\s+792 x 612"))))
         << text.toStdString();
 }
 
@@ -262,6 +295,41 @@ TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("list.xls"))));
     EXPECT_EQ(safefile::readAll(lock), held) << "the window's lock is left alone";
     EXPECT_FALSE(SingleInstance().acquire(store())) << "the window still holds its lock";
+}
+
+// Without options the windows open; with no display for them the program says so in one line
+// and exits with 1 before it takes the one-instance lock or reads the store.
+TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) {
+    storeList(generationfixture::emptyRows(2));
+    const QByteArray stored = safefile::readAll(store());
+    const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
+    // Named, but no server can be reached under the name, as with one that has gone away.
+    QProcessEnvironment unreachable;
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":no-server-here"));
+    QProcessEnvironment x11Chosen;
+    x11Chosen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+        const char* said;
+    } cases[] = {
+        {"no DISPLAY", {}, {}, "no display was found for the window (DISPLAY is not set)"},
+        {"X11 chosen by QT_QPA_PLATFORM", {}, x11Chosen, "(DISPLAY is not set)"},
+        {"X11 chosen by -platform", {"-platform", "xcb"}, {}, "(DISPLAY is not set)"},
+        {"a display that cannot be opened", {}, unreachable,
+         "the display \":no-server-here\" could not be opened for the window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished finished = run(c.arguments, c.environment);
+        expectOneLineFailure(finished, 1, QString::fromUtf8(c.said));
+        EXPECT_TRUE(finished.err.contains(QStringLiteral("--export")));
+        EXPECT_TRUE(finished.err.contains(QStringLiteral("--help")));
+        EXPECT_FALSE(finished.err.contains(QStringLiteral("Reinstalling")));
+        EXPECT_EQ(safefile::readAll(store()), stored);
+        EXPECT_FALSE(QFile::exists(lock));
+    }
 }
 
 struct FailureCase {
@@ -413,8 +481,74 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Okafor", "Ada", "", "12 Quay Street, Portsmouth", "", "", "+44 7700 900123",
               "ada@example.org"},
              {"Müller", "Jürgen", "", "Line one\nline two", "", "", "", ""},
-             {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}}),
+             {"O\"Neill", "Chloé", "", "", "", "", "0044 12/05", ""}}},
+        AddressBookCase{
+            "webmailCsv",
+            "webmail.csv",
+            "Name,Given Name,Family Name,Organization 1 - Name,Organization Name,"
+            "E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Label,"
+            "Phone 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,"
+            "Address 1 - City,Address 1 - Postal Code,Relation 1 - Type,Relation 1 - Value,"
+            "Relation 2 - Label,Relation 2 - Value\r\n"
+            "Ada Okafor,Ada,Okafor,,,* Home,ada@example.org,Main,0123 456,Mobile,+44 7700,"
+            "Home,,12 Quay Street,Portsmouth,PO1 2AB,Spouse,Ben,Child,Cleo\r\n"
+            ",,,,Harbour Rowing Club,,,Work,023 9200,,,,,,,,,,,\r\n",
+            {{"Okafor", "Ada", "Ben, Cleo", "12 Quay Street, Portsmouth, PO1 2AB", "0123 456", "",
+              "+44 7700", "ada@example.org"},
+             {"Harbour Rowing Club", "", "", "", "", "023 9200", "", ""}}},
+        AddressBookCase{"desktopCsv",
+                        "desktop.csv",
+                        "First Name,Last Name,Home Address,Home City,Home ZipCode,Home Country,"
+                        "Mobile,Email Address\r\n"
+                        "Ada,Okafor,12 Quay Street,Portsmouth,PO1 2AB,UK,+44 7700,ada@x\r",
+                        {{"Okafor", "Ada", "", "12 Quay Street, Portsmouth, PO1 2AB, UK", "", "",
+                          "+44 7700", "ada@x"}}},
+        AddressBookCase{
+            "addressBookVCards",
+            "cards.vcf",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ada;;;\r\n"
+            "item1.TEL;type=pref:+44 7700\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+            "item2.TEL:0123\r\nitem2.X-ABLabel:_$!<HomeFAX>!$_\r\n"
+            "item3.X-ABRELATEDNAMES:Ben\r\nitem3.X-ABLabel:_$!<Spouse>!$_\r\nEND:VCARD\r\n"
+            "\xef\xbb\xbf"
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nORG:Harbour Rowing Club;Boats\r\n"
+            "TEL;VALUE=uri;TYPE=work:tel:+44-23-9200;ext=12\r\nEND:VCARD\r\n"
+            "BEGIN:VCARD\rVERSION:2.1\rN;CHARSET=UTF-8;QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen\r"
+            "X-EVOLUTION-SPOUSE:Eva\rX-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Tom;3\r"
+            "ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;1 Main St=0D=0AFlat 2;Town;;;\rEND:VCARD\r",
+            {{"Okafor", "Ada", "Ben", "", "", "", "+44 7700", ""},
+             {"Harbour Rowing Club", "", "", "", "", "+44-23-9200 ext. 12", "", ""},
+             {"Müller", "Jürgen", "Eva, Tom", "1 Main St\nFlat 2, Town", "", "", "", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLineProgram, MoreContactsThanASheetHoldsAreRefusedBeforeAnySheetIsBuilt) {
+    storeList(generationfixture::emptyRows(1));
+    const QString input = path(QStringLiteral("many.csv"));
+    QByteArray content = "Last Name,First Name\n";
+    for (int i = 0; i <= phonelist::kMaxRows; ++i)
+        content += "Name" + QByteArray::number(i) + ",x\n";
+    safefile::writeReplacing(input, content);
+    const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                   path(QStringLiteral("out.xls"))});
+    expectOneLineFailure(finished, 1,
+                         QStringLiteral("more than 65,532 contacts, the most a sheet can hold"));
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("line 65534"))) << finished.err.toStdString();
+    EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("many.csv")));
+}
+
+TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
+    storeList(generationfixture::emptyRows(1));
+    const QString pipe = path(QStringLiteral("contacts.vcf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const auto& [input, kind] :
+         {std::pair{pipe, QStringLiteral("a named pipe")},
+          std::pair{QStringLiteral("/dev/zero"), QStringLiteral("a device")}}) {
+        const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
+                                       path(QStringLiteral("out.xls"))});
+        expectOneLineFailure(finished, 1, QStringLiteral("\"%1\": it is %2").arg(input, kind));
+        EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("contacts.vcf")));
+    }
+}
 
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
     storeList(generationfixture::emptyRows(1));

@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 
 #include "brindlemark/Version.h"
+#include "core/SettingsStore.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -152,11 +154,12 @@ TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
     const QString ldap = QStringLiteral("ldaps://ldap.example.org/dc=example,dc=org");
     commandline::Request request =
         commandline::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
-                            "--export", "out.xls"});
+                            "--layout", "directory", "--export", "out.pdf"});
     EXPECT_EQ(request.action, Action::Export);
     EXPECT_EQ(request.fromFile, ldap);
     EXPECT_EQ(request.user, QStringLiteral("cn=me"));
     EXPECT_EQ(request.caFile, QStringLiteral("ca.pem"));
+    EXPECT_EQ(request.layout, paperlayout::Layout::Directory);
     struct Case {
         QStringList arguments;
         const char* says;
@@ -165,6 +168,7 @@ TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
         {{"--from", "people.vcf", "--user", "me", "--export", "out.xls"},
          "--user goes with --from a directory"},
         {{"--ca-file", "ca.pem", "--export", "out.xls"}, "--ca-file goes with --from a directory"},
+        {{"--user", "me"}, "--user goes with --from a directory's address and --export"},
         {{"--from", ldap, "--user", "a", "--user", "b", "--export", "out.xls"},
          "--user is given more than once"},
         {{"--from", ldap, "--password", "x", "--export", "out.xls"}, "password"},
@@ -180,10 +184,73 @@ TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
     const QString usage = commandline::usage();
     for (const char* option :
          {"--help", "--version", "--export <FILE>", "--from <FILE>", "--user <NAME>",
-          "--ca-file <FILE>", "BRINDLEMARK_PASSWORD", "Exit status"})
+          "--ca-file <FILE>", "BRINDLEMARK_PASSWORD", "--layout <LAYOUT>", "--columns <WIDTHS>",
+          "--paper <PAPER>", "--orientation <ORIENTATION>", "Exit status"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     for (const char* option : {"platform", "style", "qwindow", "reverse"})
         EXPECT_FALSE(usage.contains(QLatin1String(option))) << option;
+}
+
+struct PaperCase {
+    const char* name;
+    QStringList arguments;
+    paperlayout::PaperSettings paper; // the stored choices being the defaults
+    const char* error;                // a part of the usage error, or null
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PaperOptions : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(PaperOptions, OverrideTheStoredChoicesForTheExport) {
+    const PaperCase& c = GetParam();
+    const commandline::Request request = commandline::parse(
+        QStringList{QStringLiteral("brindlemark"), QStringLiteral("--export"), kXls} + c.arguments);
+    if (c.error) {
+        EXPECT_EQ(request.action, Action::UsageError);
+        EXPECT_TRUE(request.error.contains(QString::fromUtf8(c.error)))
+            << request.error.toStdString();
+        return;
+    }
+    ASSERT_EQ(request.action, Action::Export) << request.error.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings::Store store(folder.path());
+    EXPECT_EQ(commandline::paperFor(request, store), c.paper);
+}
+
+using paperlayout::ColumnWidths;
+using paperlayout::Layout;
+using paperlayout::Orientation;
+using paperlayout::Paper;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaperOptions,
+    ::testing::Values(
+        PaperCase{"none", {}, {}, nullptr},
+        PaperCase{"pages", {"--layout", "pages"}, {Layout::Pages}, nullptr},
+        PaperCase{"directoryJoined", {"--layout=directory"}, {Layout::Directory}, nullptr},
+        PaperCase{"all",
+                  {"--layout", "one-page", "--columns", "fitted", "--paper", "Letter",
+                   "--orientation", "portrait"},
+                  {Layout::OnePage, ColumnWidths::Fitted, Paper::Letter, Orientation::Portrait},
+                  nullptr},
+        PaperCase{"unknownLayout",
+                  {"--layout", "booklet"},
+                  {},
+                  "--layout takes one-page, pages or directory, not 'booklet'"},
+        PaperCase{"unknownPaper", {"--paper=a3"}, {}, "--paper takes a4 or letter"},
+        PaperCase{"twice", {"--columns", "fitted", "--columns", "laid-out"}, {}, "more than once"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaperOptions, NeedAnExport) {
+    const commandline::Request request = commandline::parse(
+        {QStringLiteral("brindlemark"), QStringLiteral("--layout"), QStringLiteral("pages")});
+    EXPECT_EQ(request.action, Action::UsageError);
+    EXPECT_TRUE(request.error.contains(QStringLiteral("need --export")))
+        << request.error.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -142,6 +143,15 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("TMPDIR"), home.path());
+    // What a killed run left in the temporary folder, and a file of the user's beside it.
+    const QStringList leftovers{QStringLiteral("tavrel12345678.xls"),
+                                QStringLiteral(".tavrelabcdefghij.part"),
+                                QStringLiteral("tempabcdefghij.bmp")};
+    for (const QString& name : leftovers + QStringList{QStringLiteral("notes.txt")}) {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the list");
+    }
     program.setProcessEnvironment(env);
     program.setProgram(programPath());
     program.start();
@@ -156,6 +166,9 @@ TEST_P(RunningProgram, EndedBySignalWritesTheRowsAndQuitsNormally) {
                  QStringLiteral("^Brindlemark$")},
                 desktop);
     ASSERT_TRUE(window && !window->trimmed().isEmpty()) << "the main window never showed";
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("notes.txt"))));
     const QString id = QString::fromLatin1(window->trimmed().split('\n').first());
     keys({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
     keys({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});

@@ -2,6 +2,8 @@
 
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QPageLayout>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +52,8 @@ TEST(Services, DialogsAreAnsweredUnattendedUntilTheProgramPutsItsOwnIn) {
                           {QStringLiteral("Add"), QStringLiteral("Replace")}),
               -1);
     bool printed = false;
-    EXPECT_FALSE(seam.print(QStringLiteral("Print"), [&](QPrinter&) { printed = true; }));
+    EXPECT_FALSE(
+        seam.print(QStringLiteral("Print"), QPageLayout(), 1, [&](QPrinter&) { printed = true; }));
     EXPECT_FALSE(printed);
 }
 

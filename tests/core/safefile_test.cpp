@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -154,5 +155,94 @@ TEST(SafeFile, CopyReplacingCopiesByteForByte) {
                  std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath("c")));
 }
+
+// What the file written at the path holds in its mode bits, for each kind of thing already
+// there, under each umask: only read and write bits, never set-user-ID, set-group-ID, sticky
+// or execute, whatever the replaced file or a link's target carried.
+enum class Before { Nothing, RegularFile, LinkToAFile };
+
+struct ModeCase {
+    const char* name;
+    Before before;
+    mode_t beforeMode; // of the file there, or of the link's target
+    mode_t umask;
+    mode_t expected;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SafeFileModes : public ::testing::TestWithParam<ModeCase> {
+protected:
+    void SetUp() override { m_savedUmask = ::umask(GetParam().umask); }
+    void TearDown() override { ::umask(m_savedUmask); }
+
+private:
+    mode_t m_savedUmask = 0;
+};
+
+TEST_P(SafeFileModes, AWrittenFileCarriesOnlyReadAndWriteBits) {
+    const ModeCase& c = GetParam();
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString target = dir.filePath("list.xls");
+    const QString linkTarget = elsewhere.filePath("program");
+    switch (c.before) {
+    case Before::Nothing:
+        break;
+    case Before::RegularFile:
+        put(target, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.beforeMode), 0);
+        break;
+    case Before::LinkToAFile:
+        put(linkTarget, "a program of the system's");
+        ASSERT_EQ(::chmod(QFile::encodeName(linkTarget).constData(), c.beforeMode), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(linkTarget).constData(),
+                            QFile::encodeName(target).constData()),
+                  0);
+        break;
+    }
+    put(dir.filePath("source"), "new");
+
+    // Each writer a user's file goes through, with the mode it is given by default.
+    const std::pair<const char*, std::function<void()>> writers[] = {
+        {"writeReplacing", [&] { safefile::writeReplacing(target, "new"); }},
+        {"copyReplacing", [&] { safefile::copyReplacing(dir.filePath("source"), target); }},
+    };
+    for (const auto& [writer, write] : writers) {
+        SCOPED_TRACE(writer);
+        if (c.before == Before::RegularFile) {
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.beforeMode), 0);
+        }
+        write();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "a link is replaced by a file of its own";
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(contents(target), "new");
+        if (c.before == Before::LinkToAFile) {
+            EXPECT_EQ(contents(linkTarget), "a program of the system's");
+            EXPECT_EQ(modeOf(linkTarget), c.beforeMode) << "the link's target is never changed";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SafeFileModes,
+    ::testing::Values(ModeCase{"NewFileUmask022", Before::Nothing, 0, 022, 0644},
+                      ModeCase{"NewFileUmask002", Before::Nothing, 0, 002, 0644},
+                      ModeCase{"NewFileUmask077", Before::Nothing, 0, 077, 0600},
+                      ModeCase{"NewFileUmask0", Before::Nothing, 0, 0, 0644},
+                      ModeCase{"ReplacedSetUidProgram", Before::RegularFile, 04755, 022, 0644},
+                      ModeCase{"ReplacedSetGidGroupFile", Before::RegularFile, 02775, 022, 0664},
+                      ModeCase{"ReplacedStickyExecutable", Before::RegularFile, 01777, 022, 0666},
+                      ModeCase{"ReplacedOwnerOnlyFile", Before::RegularFile, 0600, 022, 0600},
+                      ModeCase{"ReplacedGroupReadable", Before::RegularFile, 0640, 077, 0640},
+                      ModeCase{"LinkToASetUidProgram", Before::LinkToAFile, 04755, 022, 0644},
+                      ModeCase{"LinkToASetGidProgramUmask027", Before::LinkToAFile, 02755, 027,
+                               0640},
+                      ModeCase{"LinkToAWorldWritableFile", Before::LinkToAFile, 0666, 022, 0644}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -50,11 +50,17 @@ int replay(const QString& target, const std::function<ContactRows(const QByteArr
 }
 
 TEST(AddressBookFuzzReplay, VCardInputsReadOrAreRefused) {
-    EXPECT_GE(replay("vcard_reader", readVCards, contactsAsVCard), 3); // the three seeds
+    EXPECT_GE(replay(
+                  "vcard_reader", [](const QByteArray& file) { return readVCards(file); },
+                  contactsAsVCard),
+              3); // the three seeds
 }
 
 TEST(AddressBookFuzzReplay, DelimitedTextInputsReadOrAreRefused) {
-    EXPECT_GE(replay("csv_reader", readDelimitedText, contactsAsCsv), 4); // the four seeds
+    EXPECT_GE(replay(
+                  "csv_reader", [](const QByteArray& file) { return readDelimitedText(file); },
+                  contactsAsCsv),
+              4); // the four seeds
 }
 
 TEST(AddressBookFuzzReplay, SeedsMapAsTheirFormatsSay) {

@@ -1,5 +1,6 @@
 #include "phonelist/AddressBookImport.h"
 
+#include "phonelist/PhoneListTable.h"
 #include "tests/support/ContactTestRows.h"
 
 #include <QFile>
@@ -7,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace phonelist;
 using testsupport::contact;
@@ -28,6 +36,9 @@ TEST(AddressBookImport, FormatIsToldByTheFirstNonBlankLine) {
               AddressBookFormat::DelimitedText);
     EXPECT_EQ(detectAddressBookFormat("BEGIN:VCARD,x\n"), AddressBookFormat::DelimitedText);
     EXPECT_EQ(detectAddressBookFormat(""), AddressBookFormat::DelimitedText);
+    EXPECT_EQ(detectAddressBookFormat("\r \r\xef\xbb\xbf"
+                                      "BEGIN:VCARD\rN:A\r"),
+              AddressBookFormat::VCard);
 }
 
 TEST(AddressBookImport, ReadsEitherFormat) {
@@ -78,6 +89,44 @@ TEST_F(ImportFile, BadFilesGiveOneMessageNamingTheFileAndTheLine) {
         EXPECT_EQ(message.rfind("Cannot import \"" + path.toStdString() + "\"" + c.expected, 0), 0u)
             << message;
     }
+}
+
+TEST_F(ImportFile, OnlyARegularFileIsReadAndNothingElseWaits) {
+    const QString pipe = m_folder.filePath("contacts.vcf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{pipe, "a named pipe"},
+                 {QStringLiteral("/dev/zero"), "a device"},
+                 {QStringLiteral("/dev/urandom"), "a device"},
+                 {m_folder.path(), "a folder"}};
+    for (const auto& c : cases) {
+        auto answer = std::async(std::launch::async, [&] { return failure(c.path); });
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Lets a reader blocked on the pipe go, so the test ends.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            FAIL() << c.path.toStdString() << " was waited on";
+        }
+        EXPECT_EQ(answer.get(), "Cannot import \"" + c.path.toStdString() + "\": it is " + c.kind +
+                                    ", not a file; only regular files can be imported.");
+    }
+}
+
+TEST_F(ImportFile, ContactsPastWhatASheetHoldsStopTheImportAtTheFirstOneTooMany) {
+    QByteArray cards;
+    for (int i = 0; i < kMaxRows; ++i)
+        cards += "BEGIN:VCARD\nN:N" + QByteArray::number(i) + "\nEND:VCARD\n";
+    const QString full = write("full.vcf", cards);
+    EXPECT_EQ(importAddressBook(full).size(), kMaxRows);
+    // Empty cards are not contacts and do not count.
+    const QString over =
+        write("over.vcf", cards + "BEGIN:VCARD\nEND:VCARD\n" + "BEGIN:VCARD\nN:Last\nEND:VCARD\n");
+    EXPECT_EQ(failure(over), "Cannot import \"" + over.toStdString() + "\", line " +
+                                 std::to_string(3 * kMaxRows + 3) + ": the file holds more than " +
+                                 QLocale().toString(kMaxRows).toStdString() +
+                                 " contacts, the most a sheet can hold.");
 }
 
 TEST_F(ImportFile, MissingFileNamesIt) {

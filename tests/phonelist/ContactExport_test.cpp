@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,15 +44,25 @@ ContactRows awkwardRows() {
     return rows;
 }
 
+// The rows as an import gives them back: every line break as the list's own (LF).
+ContactRows asImported(ContactRows rows) {
+    for (ContactRow& row : rows)
+        for (QString& text : row)
+            text = QString(text)
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                       .replace(u'\r', u'\n');
+    return rows;
+}
+
 TEST(ContactExport, CsvRoundTripGivesTheSameRows) {
     const ContactRows rows = awkwardRows();
-    EXPECT_EQ(readAddressBook(contactsAsCsv(rows)), rows);
+    EXPECT_EQ(readAddressBook(contactsAsCsv(rows)), asImported(rows));
 }
 
 TEST(ContactExport, VCardRoundTripGivesTheSameRows) {
     const ContactRows rows = awkwardRows();
     const QByteArray card = contactsAsVCard(rows);
-    EXPECT_EQ(readAddressBook(card), rows);
+    EXPECT_EQ(readAddressBook(card), asImported(rows));
     // Other readers end a line at any CR and stumble on control characters: the file holds
     // CR only before LF, and no control character but tab.
     for (qsizetype i = 0; i < card.size(); ++i) {
@@ -82,8 +93,8 @@ TEST(ContactExport, TableRowsRoundTripThroughFiles) {
     QTemporaryDir folder;
     exportContactsAsCsv(folder.filePath("list.csv"), exported);
     exportContactsAsVCard(folder.filePath("list.vcf"), exported);
-    EXPECT_EQ(importAddressBook(folder.filePath("list.csv")), rows);
-    EXPECT_EQ(importAddressBook(folder.filePath("list.vcf")), rows);
+    EXPECT_EQ(importAddressBook(folder.filePath("list.csv")), asImported(rows));
+    EXPECT_EQ(importAddressBook(folder.filePath("list.vcf")), asImported(rows));
 }
 
 TEST(ContactExport, CsvHasTheCaptionsAndQuotesOnlyWhereNeeded) {
@@ -110,8 +121,31 @@ TEST(ContactExport, VCardPutsEachColumnInItsStandardField) {
                                                 "TEL;TYPE=WORK,VOICE:02\r\n"
                                                 "TEL;TYPE=CELL,VOICE:03\r\n"
                                                 "EMAIL;TYPE=INTERNET:anna@example.org\r\n"
-                                                "RELATED;TYPE=spouse;VALUE=text:Eva\r\n"
+                                                "X-EVOLUTION-SPOUSE:Eva\r\n"
+                                                "item1.X-ABRELATEDNAMES:Eva\r\n"
+                                                "item1.X-ABLabel:_$!<Spouse>!$_\r\n"
                                                 "END:VCARD\r\n"));
+}
+
+// Each line is a property vCard 3.0 has, or an extension (X-), with a group at most.
+TEST(ContactExport, VCardHoldsOnlyPropertiesOfVersion30AndReadsBackExactly) {
+    const ContactRows rows = {
+        contact({"Smith", "Anna", "Eva, Tom, Mia", "1 Main St", "01", "02", "03", "a@x"}),
+        contact({"", "", "Jo; Kim\\Lee", "", "", "", "", ""}),
+        contact({"Jones", "", "Spouse\nwith a break"})};
+    const QByteArray card = contactsAsVCard(rows);
+    const QRegularExpression property(QStringLiteral(
+        "^(?:[A-Za-z0-9-]+\\.)?(BEGIN|VERSION|N|FN|ADR|TEL|EMAIL|END|X-[A-Za-z0-9-]+)"
+        "[;:]"));
+    int lines = 0;
+    for (const QByteArray& line : card.split('\n')) {
+        if (line.isEmpty() || line.startsWith(' '))
+            continue;
+        ++lines;
+        EXPECT_TRUE(property.match(QString::fromUtf8(line)).hasMatch()) << line.toStdString();
+    }
+    EXPECT_GT(lines, 20);
+    EXPECT_EQ(readAddressBook(card), rows);
 }
 
 TEST(ContactExport, VCardLinesAreFoldedWithinSeventyFiveOctets) {
@@ -129,7 +163,7 @@ TEST(ContactExport, VCardLinesAreFoldedWithinSeventyFiveOctets) {
         }
     }
     EXPECT_GT(folds, 8);
-    EXPECT_EQ(readAddressBook(card), rows);
+    EXPECT_EQ(readAddressBook(card), asImported(rows));
 }
 
 TEST(ContactExport, ReplacesAPlantedLinkWithoutFollowingIt) {

@@ -369,6 +369,53 @@ TEST(ListCommands, ImportRefusesMoreRowsThanASheetHolds) {
                              "hold. Nothing was changed."));
 }
 
+TEST(ListCommands, ImportAddedBelowTakesTheEmptyRowsAfterTheLastTextFirst) {
+    auto set = sampleList();
+    // An empty row between texts stays; the three after the last text are taken, nulls and
+    // empty texts alike.
+    const RowValues nulls(kColumnCount, std::nullopt);
+    listrows::insertRow(*set, 1, emptyRow());
+    for (const RowValues& row : {nulls, emptyRow(), nulls})
+        listrows::insertRow(*set, set->RecordCount(), row);
+    const ListState before = listrows::capture(*set);
+    ASSERT_EQ(set->RecordCount(), 9);
+
+    struct Case {
+        int imported;
+        int rowsAfter;
+    };
+    for (const Case c : {Case{2, 9}, Case{3, 9}, Case{5, 11}}) {
+        SCOPED_TRACE(c.imported);
+        CellBlock rows;
+        for (int i = 0; i < c.imported; ++i)
+            rows.append({QStringLiteral("New %1").arg(i)});
+        EXPECT_EQ(ReplaceRowsCommand::problem(*set, rows, ReplaceRowsCommand::Append), QString());
+        QUndoStack stack;
+        stack.push(new ReplaceRowsCommand(*set, rows, ReplaceRowsCommand::Append));
+        ListState expected = before;
+        expected.rows.resize(c.rowsAfter);
+        for (int i = 0; i < c.imported; ++i) {
+            RowValues row = emptyRow();
+            row[0] = QStringLiteral("New %1").arg(i);
+            expected.rows[6 + i] = row;
+        }
+        expected.current = 6;
+        const ListState after = listrows::capture(*set);
+        EXPECT_EQ(after, expected) << describe(after);
+        stack.undo();
+        EXPECT_EQ(listrows::capture(*set), before) << describe(listrows::capture(*set));
+        stack.redo();
+        EXPECT_EQ(listrows::capture(*set), after);
+        stack.undo();
+    }
+    // The taken rows do not count against the sheet's limit.
+    const CellBlock most(kMaxRows - 6, QStringList{QStringLiteral("r")});
+    EXPECT_EQ(ReplaceRowsCommand::problem(*set, most, ReplaceRowsCommand::Append), QString());
+    EXPECT_FALSE(ReplaceRowsCommand::problem(*set, most + CellBlock{{"one more"}},
+                                             ReplaceRowsCommand::Append)
+                     .isEmpty());
+}
+
 TEST(ListCommands, SortKeepsEqualRowsInOrderAndUndoesExactly) {
     auto set = CreatePhoneListTable();
     const char* names[] = {"Smith", "Flat 10", "smith", "Flat 2", "", "Smith", "Émile"};

@@ -76,5 +76,4 @@ TEST(ListFinder, NotFound) {
     EXPECT_FALSE(finder.findNext(QString(), {0, 0}).found);
     auto empty = phonelist::CreatePhoneListTable();
     EXPECT_FALSE(ListFinder(*empty).findNext(QStringLiteral("a"), {-1, -1}).found);
-    EXPECT_EQ(ListFinder::kNotFoundText, QStringLiteral("Not found"));
 }

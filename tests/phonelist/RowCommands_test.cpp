@@ -227,19 +227,24 @@ TEST_F(RowCommandsTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
     EXPECT_TRUE(locks.isEmpty());
 }
 
-TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTable) {
+TEST_F(RowCommandsTest, DeleteAllGivesTheClosingsCountOfEmptyRowsAndBindsTheNewTable) {
+    // What the load reads: the count of the last closing, else the one an older store kept,
+    // else the first start's.
     const struct {
-        const char* stored;
-        int rows;
-    } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
+        const char* closed;
+        const char* rows;
+        int emptyRows;
+    } cases[] = {{"12", "13", 12}, {"0", "3", 0}, {nullptr, "7", 7}, {nullptr, nullptr, 30}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.rows);
-        // A first start: no file, and nothing read of one.
+        SCOPED_TRACE(c.emptyRows);
         QFile::remove(env.settingsFile());
         env.reopenStore();
         services.store = env.sharedStore();
-        if (c.stored)
-            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+        if (c.closed)
+            env.store().SaveSetting(QStringLiteral("ClosedRowCount"), QLatin1String(c.closed));
+        if (c.rows)
+            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.rows));
+        LoadPhoneList(env.store(), list);
         makeTable({"Kept until cleared"});
         const RecordSet* before = &table();
         const int bindsBefore = binds;
@@ -251,13 +256,31 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheStoredCountOfEmptyRowsAndBindsTheNewTab
         EXPECT_EQ(dialogs.boxes[0].style, kQuestionStyle);
         EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Question"));
         EXPECT_NE(&table(), before);
-        EXPECT_EQ(table().RecordCount(), c.rows);
-        for (int r = 0; r < c.rows; ++r)
+        EXPECT_EQ(table().RecordCount(), c.emptyRows);
+        for (int r = 0; r < c.emptyRows; ++r)
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
-        EXPECT_EQ(table().CurrentPosition(), c.rows ? 0 : -1);
+        EXPECT_EQ(table().CurrentPosition(), c.emptyRows ? 0 : -1);
         EXPECT_EQ(binds, bindsBefore + 1);
-        EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
     }
+}
+
+TEST_F(RowCommandsTest, DeleteAllAfterWritesGivesTheCountOfTheLastClosing) {
+    LoadPhoneList(env.store(), list);
+    makeTable(QStringList(12, QStringLiteral("Closed")));
+    SavePhoneListAtClosing(env.store(), list);
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    makeTable(QStringList(13, QStringLiteral("Written since")));
+    SavePhoneList(env.store(), list);
+    ASSERT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("13"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    dialogs.answerNext(dialogs::Yes);
+    commands.deleteAll();
+    EXPECT_EQ(table().RecordCount(), 12);
+    // A later start reads the same count back.
+    PhoneList next;
+    LoadPhoneList(env.store(), next);
+    EXPECT_EQ(next.table().RecordCount(), 13);
+    EXPECT_EQ(next.closedRowCount(), 12);
 }
 
 TEST_F(RowCommandsTest, CommandsChangeOnlyTheListTheyWereGiven) {
@@ -288,7 +311,7 @@ TEST_F(RowCommandsTest, DeleteAllAnsweredNoKeepsTheTable) {
 }
 
 TEST_F(RowCommandsTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEachLine) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("2"));
+    list.setClosedRowCount(2);
     makeTable({"Abbott", "Baker"});
     const RecordSet* before = &table();
     commands.setTableMaker([]() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });

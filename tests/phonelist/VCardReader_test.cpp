@@ -59,7 +59,27 @@ const CardCase kCards[] = {
      contact({QString::fromUtf8("M\xc3\xbcller"), QString::fromUtf8("J\xc3\xb6rg")})},
     {"QuotedPrintableBareWordAndLineBreak",
      card("2.1", "ADR;HOME;QUOTED-PRINTABLE:;;Main St=0D=0A=\r\n2;Town;;;\r\n"),
-     contact({"", "", "", "Main St\r\n2, Town"})},
+     contact({"", "", "", "Main St\n2, Town"})},
+    {"LoneCarriageReturnInAValueBecomesALineFeed",
+     card("2.1", "N;QUOTED-PRINTABLE:One=0DTwo=0A=0D=0AThree;x\r\n"),
+     contact({"One\nTwo\n\nThree", "x"})},
+    {"LoneCarriageReturnsEndLines",
+     "BEGIN:VCARD\rVERSION:3.0\rN:Smith;Anna\rTEL;TYPE=home:1\rEND:VCARD\r",
+     contact({"Smith", "Anna", "", "", "1"})},
+    {"MixedLineEndsAndFoldingAfterACarriageReturn",
+     "BEGIN:VCARD\r\nVERSION:3.0\nN:Smi\r th;Anna\rEND:VCARD", contact({"Smith", "Anna"})},
+    {"ByteOrderMarkAtAnyLinesStartIgnored",
+     "\xef\xbb\xbf"
+     "BEGIN:VCARD\r\n\xef\xbb\xbf"
+     "N:A;B\r\nEND:VCARD\r\n",
+     contact({"A", "B"})},
+    {"PhotoPassedOver",
+     card("3.0", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray(5000, 'A') + "\r\n " +
+                     QByteArray(70, 'B') + "\r\n " + QByteArray(70, 'C') + "\r\nN:After;Photo\r\n"),
+     contact({"After", "Photo"})},
+    {"QuotedPrintableNoteWithSoftBreaksPassedOver",
+     card("2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nN:not a name=\r\nb\r\nN:Real;One\r\n"),
+     contact({"Real", "One"})},
     {"QuotedPrintableKeepsAStrayEquals", card("2.1", "N;QUOTED-PRINTABLE:a=3Db=zz;x\r\n"),
      contact({"a=b=zz", "x"})},
     {"CharsetIso88591", card("2.1", "N;CHARSET=ISO-8859-1:M\xfcller;J\xf6rg\r\n"),
@@ -110,6 +130,56 @@ const CardCase kCards[] = {
                  "RELATED;TYPE=child:urn:uuid:f81d4fae\r\nRELATED;TYPE=friend;VALUE=text:Al\r\n"
                  "RELATED;TYPE=child;VALUE=text:Mia\\, Jo\r\n"),
      contact({"", "", "Eva, Tom, Mia, Jo"})},
+    {"LabelGivesTheNumbersKind",
+     card("3.0", "item1.TEL;type=pref:1\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                 "item2.TEL;TYPE=CELL:2\r\nitem2.X-ABLabel:_$!<Home>!$_\r\n"
+                 "item3.TEL:3\r\nitem3.X-ABLABEL:_$!<Work>!$_\r\n"),
+     contact({"", "", "", "", "2", "3", "1"})},
+    {"LabelsOfCellNumbers",
+     card("3.0", "a.TEL:1\r\na.X-ABLabel:_$!<iPhone>!$_\r\nb.TEL;TYPE=home:2\r\n"
+                 "b.X-ABLabel:mobile\r\nc.TEL;TYPE=home:3\r\nc.X-ABLabel:Cell\r\n"),
+     contact({"", "", "", "", "", "", "1"})},
+    {"FaxAndPagerLabelsLeftOut",
+     card("3.0", "a.TEL;TYPE=cell:1\r\na.X-ABLabel:_$!<HomeFAX>!$_\r\nb.TEL:2\r\n"
+                 "b.X-ABLabel:_$!<WorkFAX>!$_\r\nc.TEL:3\r\nc.X-ABLabel:_$!<OtherFAX>!$_\r\n"
+                 "d.TEL:4\r\nd.X-ABLabel:_$!<Pager>!$_\r\nTEL;TYPE=work:5\r\n"),
+     contact({"", "", "", "", "", "5"})},
+    {"MainOtherAndOwnLabelsAreOfNoKind",
+     card("3.0", "a.TEL;TYPE=work:1\r\na.X-ABLabel:_$!<Main>!$_\r\nb.TEL;TYPE=cell:2\r\n"
+                 "b.X-ABLabel:_$!<Other>!$_\r\nc.TEL;TYPE=home:3\r\nc.X-ABLabel:Boat\r\n"
+                 "TEL;TYPE=work:4\r\n"),
+     contact({"", "", "", "", "1", "4", "2"})},
+    {"LabelOfAnotherGroupChangesNothing",
+     card("3.0", "a.TEL;TYPE=home:1\r\nb.X-ABLabel:_$!<Mobile>!$_\r\n"),
+     contact({"", "", "", "", "1"})},
+    {"SpouseAndChildrenFieldsOfTheAddressBooks",
+     card("3.0", "item1.X-ABRELATEDNAMES:Kid One\r\nitem1.X-ABLabel:_$!<Child>!$_\r\n"
+                 "item2.X-ABRELATEDNAMES:Eva\r\nitem2.X-ABLabel:_$!<Spouse>!$_\r\n"
+                 "item3.X-ABRELATEDNAMES:Al\r\nitem3.X-ABLabel:_$!<Friend>!$_\r\n"
+                 "item4.X-ABRELATEDNAMES:Pat\r\nitem4.X-ABLabel:_$!<Partner>!$_\r\n"
+                 "X-EVOLUTION-SPOUSE:Sam\r\nX-KADDRESSBOOK-X-SpousesName:Lee\r\n"
+                 "X-SPOUSE:Jo\r\n"),
+     contact({"", "", "Eva, Pat, Sam, Lee, Jo, Kid One"})},
+    {"AndroidRelations",
+     card("3.0", "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Tom;3;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Eva;14;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Kim;10;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Ray;4;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Boss;7;;;;;;;;;;;;;\r\n"
+                 "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nick;1;;;;;;;;;;;;;\r\n"),
+     contact({"", "", "Eva, Kim, Ray, Tom"})},
+    {"RelatedAndTheOtherFieldsJoinSpousesFirst",
+     card("4.0", "RELATED;TYPE=child;VALUE=text:Mia\r\nX-SPOUSE:Jo\r\n"
+                 "RELATED;TYPE=spouse;VALUE=text:Eva\r\n"),
+     contact({"", "", "Jo, Eva, Mia"})},
+    {"OrganizationOnlyNamesTheCard", card("3.0", "ORG:Acme Ltd;Sales\r\nTEL:1\r\n"),
+     contact({"Acme Ltd", "", "", "", "1"})},
+    {"OrganizationLeftOutBesideAName", card("3.0", "N:Smith;Anna\r\nORG:Acme Ltd\r\n"),
+     contact({"Smith", "Anna"})},
+    {"TelUriExtension",
+     card("4.0", "TEL;VALUE=uri;TYPE=work:tel:+1-555-0100;ext=123;phone-context=x\r\n"
+                 "TEL;VALUE=uri;TYPE=home:tel:+44-20;isub=9\r\n"),
+     contact({"", "", "", "", "+44-20", "+1-555-0100 ext. 123"})},
     {"PreferredAddressWithAllParts",
      card("3.0", "ADR;TYPE=work:;;Work St;;;;\r\n"
                  "ADR;TYPE=home,pref:PO 1;Apt 2;Home St;Town;Region;12345;Land\r\n"),
@@ -151,6 +221,13 @@ TEST(VCardReader, ReadsSeveralCardsAndSkipsEmptyOnes) {
     EXPECT_EQ(rows[1], contact({"Two", "2"}));
 }
 
+TEST(VCardReader, AByteOrderMarkBeforeALaterCardKeepsTheCard) {
+    const QByteArray file =
+        card("3.0", "N:One;1\r\n") + "\xef\xbb\xbf" + card("3.0", "N:Two;2\r\n");
+    EXPECT_EQ(phonelist::readVCards(file),
+              (ContactRows{contact({"One", "1"}), contact({"Two", "2"})}));
+}
+
 struct BadCase {
     const char* name;
     QByteArray file;
@@ -180,6 +257,10 @@ const BadCase kBadCards[] = {
     {"NulBytes", QByteArray("BEGIN:VCARD\nN:A\nFN:x\0y\nEND:VCARD\n", 30), 3},
     {"NotTextInItsCharset", "BEGIN:VCARD\nVERSION:3.0\nN;CHARSET=UTF-8:\xff\xfe;\nEND:VCARD\n", 3},
     {"NotTextInAnyEncoding", "BEGIN:VCARD\nVERSION:3.0\n\nEMAIL:\x81\x8d\nEND:VCARD\n", 4},
+    {"TextBeforeTheFirstCard", "Contacts\nBEGIN:VCARD\nN:A\nEND:VCARD\n", 1},
+    {"TextBetweenCards", "BEGIN:VCARD\nN:A\nEND:VCARD\nstray\nBEGIN:VCARD\nN:B\nEND:VCARD\n", 4},
+    {"PropertyAfterTheLastCardLinesEndingInCr", "BEGIN:VCARD\rN:A\rEND:VCARD\r\rTEL:1\r", 5},
+    {"EndWithoutABegin", "\r\nEND:VCARD\r\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(VCardReader, BadVCards, ::testing::ValuesIn(kBadCards),

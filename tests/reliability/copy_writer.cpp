@@ -2,6 +2,7 @@
 // test can kill it while it copies: copy_writer SOURCE TARGET count (prints the file operations
 // of the save) or killat N (dies before the Nth of them). Every question is answered Yes.
 #include "core/Dialogs.h"
+#include "core/FileIdentity.h"
 #include "core/Services.h"
 #include "tests/reliability/KillPoint.h"
 #include "ui/SaveResults.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     services.dialogs = answers;
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::SaveResultsToExcelFile(services, sheet::Engine(), args[1]);
+    preview::SaveResultsToExcelFile(services, sheet::Engine(), args[1], files::identityOf(args[1]));
     const int operations = bm_killpoint_disarm();
     if (counting)
         std::printf("%d\n", operations);

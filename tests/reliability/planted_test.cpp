@@ -160,6 +160,36 @@ TEST_P(PlantedFileTest, StartCreatingTemplateNeverFollowsNorReplacesWhatIsPlante
     EXPECT_EQ(fileBytes(pictureVictim), QByteArray("another file of theirs"));
 }
 
+// In a temporary folder others may write to and that has no sticky bit, another user can put
+// a file of theirs in the working workbook's place while the preview is open: it is not saved
+// as the user's list, and going back leaves it where it is.
+TEST_F(PlantedFileTest, AWorkbookSwappedWhileThePreviewIsOpenIsNotSaved) {
+    startCreatingTemplate();
+    ASSERT_TRUE(previewShown());
+    const QString working = preview()->excelFile();
+    // The same bytes in another file: removed and made again, the new file may well get the
+    // inode number just freed.
+    const QByteArray swapped = fileBytes(working);
+    ASSERT_TRUE(QFile::remove(working));
+    writeBytes(working, swapped);
+
+    const QString chosen = elsewhere.filePath(QStringLiteral("phone list.xls"));
+    dialogs.saveNext(chosen);
+    clickPreviewButton("PushButton6");
+    const auto reports = errorReports();
+    ASSERT_EQ(reports.size(), 1u) << reportTexts();
+    EXPECT_TRUE(reports[0].text.contains(QStringLiteral("PushButton6_Click at line 130")))
+        << reportTexts();
+    EXPECT_TRUE(reports[0].text.contains(QStringLiteral("is no longer the file Brindlemark wrote")))
+        << reportTexts();
+    EXPECT_NE(dialogs.boxes.back().text, QStringLiteral("Done."));
+    EXPECT_EQ(describeEntry(chosen), "nothing");
+
+    clickPreviewButton("PushButton8");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(fileBytes(working), swapped);
+}
+
 INSTANTIATE_TEST_SUITE_P(Plants, PlantedFileTest,
                          ::testing::Values(Case{"LinkToAFile", Plant::LinkToAFile},
                                            Case{"DanglingLink", Plant::DanglingLink},

@@ -131,8 +131,9 @@ void RecordingWindows::Preview::setPreviewSnapshot(
     m_events << (none ? QStringLiteral("preview picture none") : QStringLiteral("preview picture"));
 }
 
-void RecordingWindows::Preview::setExcelFile(const QString& path) {
+void RecordingWindows::Preview::setExcelFile(const QString& path, const files::Identity& written) {
     m_excelFile = path;
+    excelFileWritten = written;
     m_events << QStringLiteral("preview file");
 }
 

@@ -55,7 +55,7 @@ public:
     public:
         explicit Preview(QStringList& events) : m_events(events) {}
         void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override;
-        void setExcelFile(const QString& path) override;
+        void setExcelFile(const QString& path, const files::Identity& written) override;
         QString excelFile() const override { return m_excelFile; }
         void setMousePointer(int pointer) override;
         void showWindow() override;
@@ -64,6 +64,8 @@ public:
         std::shared_ptr<const sheet::SheetSnapshot> picture =
             std::make_shared<const sheet::SheetSnapshot>();
         bool shown = false;
+        // The file the run says it wrote at the path it handed over.
+        files::Identity excelFileWritten;
 
     private:
         QStringList& m_events;

@@ -193,11 +193,18 @@ def check_sample(path, entry):
                       f"{name}: stray {side} edge at {r + 1},{c + 1}")
 
     # Column widths, as the file stores them in 1/256 of the digit width with the padding.
+    # Fitted to the list, Address and Spouse/Kids never get narrower than laid out.
+    pages = entry.get("layout") == "pages"
+    stored = {}
     for c, width in WIDTHS.items():
         info = sheet.colinfo_map.get(c)
         if check(info is not None, f"{name}: no width for column {c + 1}"):
             pixels = int(width * 7 + 0.5) + 5
-            check(round(info.width * 7 / 256) == pixels, f"{name}: column {c + 1} width {info.width}")
+            stored[c] = (info.width * 7 / 256 - 5) / 7
+            if not pages:
+                check(round(info.width * 7 / 256) == pixels, f"{name}: column {c + 1} width {info.width}")
+            elif c in (3, 4):
+                check(round(info.width * 7 / 256) >= pixels, f"{name}: column {c + 1} narrowed {info.width}")
 
     # Row heights: the fixed ones, then every data row fitted to its tallest wrapped text.
     def height(r):
@@ -216,7 +223,7 @@ def check_sample(path, entry):
         if not check(h is not None and h > 0, f"{name}: row {4 + i} has no height"):
             continue
         check(sheet.rowinfo_map[3 + i].height_mismatch == 1, f"{name}: row {4 + i} height not kept")
-        widths = [WIDTHS[1 + k] for k in range(8)]
+        widths = [stored.get(1 + k, WIDTHS[1 + k]) for k in range(8)]
         # About one character of the 10 pt font per unit of width: far longer texts wrap.
         wraps = any(len(t) > 2 * w or "\n" in t for t, w in zip(fields, widths))
         short = all(len(t) <= w * 0.8 and "\n" not in t for t, w in zip(fields, widths))
@@ -250,10 +257,27 @@ def check_sample(path, entry):
         paper, scale, start, fit_w, fit_h, flags, res, vres, header, footer, copies = \
             struct.unpack("<HHHHHHHHddH", setups[0][:34])
         check(paper == 9, f"{name}: paper {paper}")
-        check((fit_w, fit_h) == (1, 1), f"{name}: fit {fit_w}x{fit_h}")
+        check((fit_w, fit_h) == ((1, 0) if pages else (1, 1)), f"{name}: fit {fit_w}x{fit_h}")
         check(flags & 0x0004 == 0 and flags & 0x0002 == 0, f"{name}: not landscape, flags {flags:#x}")
         check(flags & 0x0020 == 0, f"{name}: comments printed")
-        check((header, footer) == (0.0, 0.0), f"{name}: header/footer margins {header} {footer}")
+        check((header, footer) == ((0.0, 0.2) if pages else (0.0, 0.0)),
+              f"{name}: header/footer margins {header} {footer}")
+    # Pages repeat the header row, through the built-in name Print_Titles, and are numbered.
+    footers = [p for t, p in recs if t == 0x0015]
+    want_footer = "&CPage &P of &N" if pages else ""
+    got_footer = ""
+    if footers and footers[0]:
+        count, options = struct.unpack_from("<HB", footers[0], 0)
+        got_footer = footers[0][3:3 + count * (2 if options & 1 else 1)].decode(
+            "utf-16-le" if options & 1 else "latin-1")
+    check(got_footer == want_footer, f"{name}: footer {got_footer!r}")
+    titles = [n for n in book.name_obj_list if n.builtin and n.name in ("\x07", "Print_Titles")]
+    if pages and check(len(titles) == 1, f"{name}: print titles {len(titles)}"):
+        refs = [r.coords for r in titles[0].result.value]
+        check(refs == [(0, 1, 3, 4, 0, 256)], f"{name}: print titles {refs}")
+        check(titles[0].scope == 0, f"{name}: print titles of sheet {titles[0].scope}")
+    if not pages:
+        check(titles == [], f"{name}: print titles set")
     wsbool = [p for t, p in recs if t == 0x0081]
     check(len(wsbool) == 1 and struct.unpack("<H", wsbool[0])[0] & 0x0100,
           f"{name}: not fitted to pages")
@@ -267,7 +291,7 @@ def main():
         subprocess.run([samples, folder], check=True)
         with open(os.path.join(folder, "manifest.json"), encoding="utf-8") as f:
             manifest = json.load(f)
-        if len(manifest) != 6:
+        if len(manifest) != 7:
             failures.append(f"{len(manifest)} samples")
         for entry in manifest:
             check_sample(os.path.join(folder, entry["file"]), entry)

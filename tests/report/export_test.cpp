@@ -186,6 +186,38 @@ TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
     EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
 }
 
+// A link to a set-user-ID program is replaced by a plain file: neither the program nor its
+// mode bits pass to what is written, and the program stays as it was.
+TEST_F(Export, ALinkToASetUidProgramBecomesAPlainFileAndTheProgramStays) {
+    const mode_t savedUmask = ::umask(022);
+    const QString program = path(QStringLiteral("program"));
+    safefile::writeReplacing(program, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 04755), 0);
+    for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = path(name);
+        ASSERT_TRUE(QFile::link(program, file));
+        EXPECT_EQ(sheetexport::exportSheet(
+                      m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+                  QString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << std::oct << (st.st_mode & 07777);
+        // Written again over the file it is now, it keeps those bits.
+        EXPECT_EQ(sheetexport::exportSheet(
+                      m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+                  QString());
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(program).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 04755u);
+    EXPECT_EQ(safefile::readAll(program), QByteArray("#!/bin/sh\n"));
+    ::umask(savedUmask);
+}
+
 struct ErrorCase {
     const char* name;
     const char* file;     // in the output folder

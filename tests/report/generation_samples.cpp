@@ -59,6 +59,7 @@ bool writeSamples(const QString& output, const Services& services) {
         {QStringLiteral("lines"), {}},
         {QStringLiteral("long"),
          {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)}},
+        {QStringLiteral("pages"), testsupport::sampleListRows(120)},
     };
     // The least fitted height of each row of the "lines" sample, in points.
     QJsonArray lineHeights;
@@ -73,6 +74,11 @@ bool writeSamples(const QString& output, const Services& services) {
     QJsonArray manifest;
     for (const auto& [name, listed] : samples) {
         const std::vector<Row>& rows = name == QStringLiteral("lines") ? lineRows : listed;
+        // One sample is laid out for pages at full size with the columns fitted to it.
+        const bool pages = name == QStringLiteral("pages");
+        services.store->SaveSettings(
+            {{QStringLiteral("PaperLayout"), pages ? QStringLiteral("pages") : QString()},
+             {QStringLiteral("PaperColumns"), pages ? QStringLiteral("fitted") : QString()}});
         generationfixture::TemporaryFolder temp;
         generationfixture::RecordingWindows windows;
         phonelist::PhoneList list;
@@ -94,6 +100,8 @@ bool writeSamples(const QString& output, const Services& services) {
             entry[QStringLiteral("least_heights")] = lineHeights;
         if (name == QStringLiteral("long"))
             entry[QStringLiteral("least_heights")] = QJsonArray{12.75, 409.5};
+        if (pages)
+            entry[QStringLiteral("layout")] = QStringLiteral("pages");
         manifest.append(entry);
     }
     QFile file(output + QStringLiteral("/manifest.json"));

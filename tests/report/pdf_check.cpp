@@ -2,6 +2,7 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/SheetTitle.h"
+#include "report/PaperSettings.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -346,6 +348,127 @@ TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {
     const QImage printed = rasterised(printer.outputFileName(), path(QStringLiteral("printed")));
     const QImage saved = rasterised(exported, path(QStringLiteral("exported")));
     EXPECT_LT(differingShare(printed, saved), 0.0005);
+}
+
+// Five hundred people: the reference rows over and over, each last name numbered so that
+// every person can be found.
+std::vector<Row> fiveHundredRows() {
+    const std::vector<Row> reference = referenceRows();
+    std::vector<Row> rows;
+    for (int i = 0; i < 500; ++i) {
+        Row row = reference[size_t(i) % reference.size()];
+        row[0] = row[0].value_or(QString()) + QString::number(i);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The text of each page, as pdftotext lays it out.
+QStringList pagesOf(const QString& pdf) {
+    QString text = runChecked(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                       .out;
+    if (text.endsWith('\f'))
+        text.chop(1);
+    return text.split('\f');
+}
+
+// The heights of the words pdftotext finds on one page, in points.
+std::vector<double> wordHeights(const QString& pdf, int page) {
+    const QString html =
+        runChecked(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")})
+            .out;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">"));
+    std::vector<double> heights;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html))
+        heights.push_back(m.captured(2).toDouble() - m.captured(1).toDouble());
+    return heights;
+}
+
+class LongListPdf : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
+    QString exported(const paperlayout::PaperSettings& paper) {
+        const QString pdf = m_out.filePath(QStringLiteral("list.pdf"));
+        const sheetexport::SheetContent content{m_rows, phonelist::defaultSheetTitle(),
+                                                generationfixture::referenceLastUpdated()};
+        EXPECT_EQ(sheetexport::exportSheet(m_engine, content, pdf, paper), QString());
+        return pdf;
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    const sheet::Engine m_engine;
+    const std::vector<Row> m_rows = fiveHundredRows();
+    QTemporaryDir m_out;
+};
+
+TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage) {
+    const QString pdf = exported({paperlayout::Layout::Pages});
+    const QStringList pages = pagesOf(pdf);
+    ASSERT_GE(pages.size(), 10);
+    EXPECT_EQ(pageInfo(pdf).pages, pages.size());
+    for (int page = 1; page <= pages.size(); ++page) {
+        const QString& text = pages.at(page - 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Last Name")) &&
+                    text.contains(QStringLiteral("E-mail")))
+            << "no header on page " << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages.size())))
+            << "no page number on page " << page;
+    }
+    EXPECT_TRUE(pages.first().contains(phonelist::defaultSheetTitle()));
+    EXPECT_FALSE(pages.at(1).contains(phonelist::defaultSheetTitle()));
+    // pdftotext boxes a word of 10-point text about 10 to 12 points tall; on one page that
+    // is the same sheet the words were 0.4 points.
+    std::vector<double> heights = wordHeights(pdf, 2);
+    ASSERT_GT(heights.size(), 100u);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    EXPECT_GE(heights[heights.size() / 2], 9.5);
+}
+
+TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
+    const QString text =
+        pagesOf(exported({paperlayout::Layout::Pages, paperlayout::ColumnWidths::Fitted}))
+            .join('\n');
+    for (const Row& row : m_rows) {
+        for (const int field : {4, 5, 6, 7}) {
+            const QString value = row[size_t(field)].value_or(QString());
+            if (!value.isEmpty() && !value.contains('\n'))
+                EXPECT_TRUE(text.contains(value)) << "broken: " << value.toStdString();
+        }
+    }
+}
+
+TEST_F(LongListPdf, DirectoryListsEveryNameUnderTheirLettersInFewerPages) {
+    const int fullPages = int(pagesOf(exported({paperlayout::Layout::Pages})).size());
+    const QString pdf = exported({paperlayout::Layout::Directory});
+    const QStringList pages = pagesOf(pdf);
+    EXPECT_LT(pages.size(), fullPages);
+    const QString text = pages.join('\n');
+    QSet<QString> initials;
+    for (const Row& row : m_rows) {
+        const QString last = row[0].value_or(QString());
+        EXPECT_TRUE(text.contains(last + QStringLiteral(", ") + row[1].value_or(QString())))
+            << "missing " << last.toStdString();
+        initials.insert(last.left(1).normalized(QString::NormalizationForm_D).left(1).toUpper());
+    }
+    // A heading is a line of its own letter.
+    for (const QString& letter : initials)
+        EXPECT_TRUE(text.contains(QRegularExpression(
+            QStringLiteral("(^|\\s{3})%1(\\s{3}|$)").arg(QRegularExpression::escape(letter)),
+            QRegularExpression::MultilineOption)))
+            << "no heading " << letter.toStdString();
+    for (int page = 1; page <= pages.size(); ++page)
+        EXPECT_TRUE(pages.at(page - 1).contains(
+            QStringLiteral("Page %1 of %2").arg(page).arg(pages.size())));
+    // Nine-point text: pdftotext boxes its words about 9 to 11 points tall.
+    std::vector<double> heights = wordHeights(pdf, 1);
+    ASSERT_GT(heights.size(), 100u);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    EXPECT_GE(heights[heights.size() / 2], 8.5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/SafeFile.h"
 #include "phonelist/SheetTitle.h"
+#include "report/PaperSettings.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
 #include "tests/report/PhoneListFixture.h"
@@ -200,6 +201,29 @@ TEST_F(SheetPdf, PrintingTakesThePageFromTheSheetNotThePrinter) {
     EXPECT_NEAR(boxes[0].split(' ').value(2).toDouble(), 841.89, 0.5);
     EXPECT_FALSE(pdf.contains("/Subtype /Image"));
     EXPECT_TRUE(m_temp.entries().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetPdf, APrinterRangePrintsOnlyThosePages) {
+    std::vector<generationfixture::Row> rows = generationfixture::emptyRows(200);
+    const paperlayout::PaperSettings pages{paperlayout::Layout::Pages};
+    const sheetexport::BuiltSheet built = sheetexport::buildSheet(
+        sheet::Engine(), {rows, phonelist::defaultSheetTitle(), kStamp}, pages);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("range.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    sheetprinting::printSheet(printer, built.sheet(), pages);
+    EXPECT_EQ(mediaBoxes(safefile::readAll(printer.outputFileName())).size(), 2);
+    // A range past the end prints up to the last page.
+    printer.setOutputFileName(path(QStringLiteral("end.pdf")));
+    printer.setFromTo(5, 99);
+    sheetprinting::printSheet(printer, built.sheet(), pages);
+    EXPECT_EQ(mediaBoxes(safefile::readAll(printer.outputFileName())).size(), 2);
 }
 
 } // namespace

@@ -10,8 +10,8 @@ void ScriptedDialogs::answerNext(int answer) {
     m_answers.push_back(answer);
 }
 
-void ScriptedDialogs::saveNext(const QString& path) {
-    m_savePaths.push_back(path);
+void ScriptedDialogs::saveNext(const QString& typed, int filter) {
+    m_savePaths.emplace_back(typed, filter);
 }
 
 void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
@@ -28,6 +28,14 @@ void ScriptedDialogs::typeNext(std::optional<QString> text) {
 
 void ScriptedDialogs::chooseNext(int button) {
     m_choices.push_back(button);
+}
+
+void ScriptedDialogs::setUpPageNext(std::optional<dialogs::PageSetupChoice> choice) {
+    m_pageSetups.push_back(choice);
+}
+
+void ScriptedDialogs::previewNextTo(const QString& pdfPath) {
+    m_previewPaths.push_back(pdfPath);
 }
 
 void ScriptedDialogs::printNextTo(const QString& pdfPath) {
@@ -67,13 +75,17 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
         ADD_FAILURE() << "Unexpected Save dialog";
         return QString();
     }
-    const QString path = m_savePaths.front();
+    const auto [typed, chosenFilter] = m_savePaths.front();
     m_savePaths.pop_front();
-    return path;
+    const QStringList patterns = dialogs::filterPatterns(filter);
+    EXPECT_TRUE(chosenFilter >= 0 && chosenFilter < patterns.size()) << "no such filter";
+    if (typed.isEmpty() || chosenFilter < 0 || chosenFilter >= patterns.size())
+        return typed;
+    return dialogs::withFilterSuffix(typed, patterns[chosenFilter]);
 }
 
-std::optional<dialogs::SortChoice>
-ScriptedDialogs::sortChoice(const QStringList& columns, const dialogs::SortChoice& initial) {
+std::optional<dialogs::SortChoice> ScriptedDialogs::sortChoice(const QStringList& columns,
+                                                               const dialogs::SortChoice& initial) {
     sorts.push_back({columns, initial});
     if (m_sortChoices.empty()) {
         ADD_FAILURE() << "Unexpected sort dialog";
@@ -131,8 +143,51 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     return button;
 }
 
-bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrinter&)>& print) {
+void ScriptedDialogs::previewNext(dialogs::ImportAnswer::Action action, bool skipInList,
+                                  const QList<QPair<int, int>>& feedChanges) {
+    m_previews.push_back({{action, skipInList}, feedChanges});
+}
+
+namespace {
+
+ScriptedDialogs::Preview shownPreview(const dialogs::ImportPreview& preview) {
+    ScriptedDialogs::Preview shown;
+    shown.summary = preview.summary();
+    for (int i = 0; i < preview.rowCount(); ++i) {
+        shown.rows.append(preview.row(i));
+        shown.inList.append(preview.isInList(i));
+    }
+    shown.sourceColumns = preview.sourceColumns();
+    for (int c = 0; c < shown.sourceColumns.size(); ++c) {
+        shown.feedChoices.append(preview.feedChoices(c));
+        shown.feeds.append(preview.feed(c));
+    }
+    return shown;
+}
+
+} // namespace
+
+dialogs::ImportAnswer ScriptedDialogs::importPreview(dialogs::ImportPreview& preview) {
+    importPreviews.push_back(shownPreview(preview));
+    if (m_previews.empty()) {
+        ADD_FAILURE() << "Unexpected import preview: " << preview.summary().toStdString();
+        answered.push_back(importPreviews.back());
+        return {};
+    }
+    const PreviewScript script = m_previews.front();
+    m_previews.pop_front();
+    for (const auto& [column, item] : script.feedChanges)
+        if (const QString failure = preview.setFeed(column, item); !failure.isEmpty())
+            feedFailures.append(failure);
+    answered.push_back(shownPreview(preview));
+    return script.answer;
+}
+
+bool ScriptedDialogs::print(const QString& title, const QPageLayout& page, int pageCount,
+                            const std::function<void(QPrinter&)>& print) {
     prints << title;
+    printPages << page;
+    printedPageCounts.push_back(pageCount);
     if (m_printPaths.empty()) {
         ADD_FAILURE() << "Unexpected print dialog";
         return false;
@@ -145,8 +200,36 @@ bool ScriptedDialogs::print(const QString& title, const std::function<void(QPrin
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    printer.setPageLayout(page);
     print(printer);
     return true;
+}
+
+void ScriptedDialogs::printPreview(const QString& title,
+                                   const std::function<void(QPrinter&)>& paint) {
+    previews << title;
+    if (m_previewPaths.empty()) {
+        ADD_FAILURE() << "Unexpected print preview";
+        return;
+    }
+    // The preview's printer, writing to a file where Qt's preview draws on its pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_previewPaths.front());
+    m_previewPaths.pop_front();
+    paint(printer);
+}
+
+std::optional<dialogs::PageSetupChoice> ScriptedDialogs::pageSetup(
+    const dialogs::PageSetupChoice& current) {
+    pageSetups.push_back(current);
+    if (m_pageSetups.empty()) {
+        ADD_FAILURE() << "Unexpected Page Setup dialog";
+        return std::nullopt;
+    }
+    const std::optional<dialogs::PageSetupChoice> choice = m_pageSetups.front();
+    m_pageSetups.pop_front();
+    return choice;
 }
 
 } // namespace testsupport

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using phonelist::RowKey;
 
 // "Import..." and "Export..." of the main window, answered through the scripted seam.
@@ -123,9 +125,11 @@ TEST_F(ContactCommandsTest, TheOpenDialogOffersTheFormatsAndCancelChangesNothing
     runImport(QString());
     ASSERT_EQ(dialogs.opens.size(), 1u);
     EXPECT_EQ(dialogs.opens[0].filter,
-              QStringLiteral("vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
-                             "*.txt)|*.csv *.txt|All files (*)|*|"));
-    EXPECT_TRUE(dialogs.choices.empty());
+              QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv "
+                             "*.txt|vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
+                             "*.txt)|*.csv *.txt|All files (*)|*|"))
+        << "the first filter, which the dialog starts on, takes every format read";
+    EXPECT_TRUE(dialogs.importPreviews.empty());
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"}));
 }
@@ -160,16 +164,15 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         form.reset();
         start({"Abbott", "Baker"});
         env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
-        dialogs.chooseNext(c.button);
-        const size_t choicesBefore = dialogs.choices.size();
+        dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
+                                          : dialogs::ImportAnswer::Replace);
+        const size_t previewsBefore = dialogs.importPreviews.size();
         runImport(fixture(QLatin1String(c.name), c.data));
-        ASSERT_EQ(dialogs.choices.size(), choicesBefore + 1);
-        const auto& choice = dialogs.choices.back();
-        EXPECT_EQ(choice.buttons,
-                  (QStringList{"Add Below the List", "Replace the List", "Cancel"}));
-        EXPECT_TRUE(choice.text.startsWith(
-            QStringLiteral("2 contacts were found in %1.").arg(QLatin1String(c.name))))
-            << choice.text.toStdString();
+        ASSERT_EQ(dialogs.importPreviews.size(), previewsBefore + 1);
+        const auto& preview = dialogs.importPreviews.back();
+        EXPECT_EQ(preview.summary,
+                  QStringLiteral("2 contacts were found in %1.").arg(QLatin1String(c.name)));
+        EXPECT_EQ(preview.rows.size(), 2);
         EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
         EXPECT_EQ(column(c.column4Field), c.column4);
         EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
@@ -224,7 +227,8 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
 
         now = kEditMoment;
-        dialogs.chooseNext(c.button);
+        dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
+                                          : dialogs::ImportAnswer::Replace);
         runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
         const QVector<QStringList> after = c.button == 0 ? before + imported : imported;
         const int currentAfter = c.button == 0 ? 3 : 0;
@@ -250,10 +254,10 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
     }
 }
 
-TEST_F(ContactCommandsTest, CancelAtTheChoiceChangesNothing) {
+TEST_F(ContactCommandsTest, CancelInThePreviewChangesNothing) {
     start({"Abbott"});
     env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
-    dialogs.chooseNext(2);
+    dialogs.previewNext(dialogs::ImportAnswer::Cancel);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
     EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
     EXPECT_EQ(stamp(), QStringLiteral("before"));
@@ -279,7 +283,21 @@ TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImpo
         EXPECT_TRUE(text.endsWith(QStringLiteral("Nothing was imported.")));
         EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
     }
-    EXPECT_TRUE(dialogs.choices.empty());
+    EXPECT_TRUE(dialogs.importPreviews.empty());
+}
+
+TEST_F(ContactCommandsTest, APipeNamedInTheDialogIsRefusedAtOnce) {
+    start({"Abbott"});
+    const QString pipe = folder.filePath(QStringLiteral("people.vcf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    runImport(pipe); // would wait for a writer for ever if the pipe were opened to be read
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QStringLiteral("Cannot import \"%1\": it is a named pipe, not a file; only regular "
+                             "files can be imported.\r\nNothing was imported.")
+                  .arg(pipe));
+    EXPECT_TRUE(dialogs.importPreviews.empty());
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
 }
 
 TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChanges) {
@@ -288,7 +306,7 @@ TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChang
     for (int r = 0; r < phonelist::kMaxRows - 1; ++r)
         data += "N" + QByteArray::number(r) + ",F\n";
     const QString path = fixture(QStringLiteral("many.csv"), data);
-    dialogs.chooseNext(0);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     runImport(path);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("Nothing was changed.")))
@@ -296,20 +314,129 @@ TEST_F(ContactCommandsTest, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingChang
     EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker", "Carter"}));
 
     // Replacing the list with the same rows fits.
-    dialogs.chooseNext(1);
+    dialogs.previewNext(dialogs::ImportAnswer::Replace);
     runImport(path);
     EXPECT_EQ(list.table().RecordCount(), phonelist::kMaxRows - 1);
 }
 
 TEST_F(ContactCommandsTest, ATextLongerThanACellIsRefused) {
     start({"Abbott"});
-    dialogs.chooseNext(1);
     runImport(fixture(QStringLiteral("long.csv"),
                       "Last Name,First Name\n" + QByteArray(40000, 'x') + ",F\n"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QLocale().toString(32767)))
         << dialogs.boxes[0].text.toStdString();
     EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
+}
+
+TEST_F(ContactCommandsTest, AddBelowFillsTheEmptyRowsOfANewListFirst) {
+    // A new user's thirty empty rows, the first one typed in.
+    QVector<QStringList> thirty(30);
+    thirty[0] = {"Typed", "Tim"};
+    startWithRows(thirty);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
+    runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
+    const QVector<QStringList> after = rows();
+    ASSERT_EQ(after.size(), 30) << "the list does not grow while empty rows are left";
+    EXPECT_EQ(column(phonelist::kLastName).mid(0, 4),
+              (QStringList{"Typed", "Smith", "Jones & Co", ""}));
+    for (int r = 3; r < 30; ++r)
+        EXPECT_EQ(after[r], QStringList(phonelist::kColumnCount, QString())) << r;
+    EXPECT_EQ(list.table().CurrentPosition(), 1);
+    form->undoStack().undo();
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Typed"} + QStringList(29, QString()));
+
+    // Past the empty rows, the list grows.
+    QVector<QStringList> two(2);
+    two[0] = {"Typed"};
+    form.reset();
+    startWithRows(two);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
+    runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
+    EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Typed", "Smith", "Jones & Co"}));
+}
+
+TEST_F(ContactCommandsTest, ThePreviewsMappingChangesTheRowsAndIsRememberedForTheHeader) {
+    start({"Abbott"});
+    const QByteArray header = "Last Name,First Name,Telefon,Notes\r\n";
+    dialogs.previewNext(dialogs::ImportAnswer::Replace, true,
+                        {{2, phonelist::kWorkNumber + 1}, {1, 0}});
+    runImport(fixture(QStringLiteral("first.csv"), header + "Smith,Anna,0123,hello\r\n"));
+    ASSERT_EQ(dialogs.importPreviews.size(), 1u);
+    const auto& shown = dialogs.importPreviews[0];
+    EXPECT_EQ(shown.sourceColumns, (QStringList{"Last Name", "First Name", "Telefon", "Notes"}));
+    EXPECT_EQ(shown.feeds, (QList<int>{1, 2, 0, 0})) << "as the header names them";
+    EXPECT_EQ(shown.feedChoices[2].first(), QStringLiteral("(ignore)"));
+    EXPECT_EQ(shown.feedChoices[2].mid(1), phonelist::columnNames());
+    EXPECT_EQ(shown.rows, (QList<QStringList>{{"Smith", "Anna", "", "", "", "", "", ""}}));
+    const auto& answered = dialogs.answered[0];
+    EXPECT_EQ(answered.feeds, (QList<int>{1, 0, phonelist::kWorkNumber + 1, 0}));
+    EXPECT_EQ(answered.rows, (QList<QStringList>{{"Smith", "", "", "", "", "0123", "", ""}}))
+        << "the preview follows the change";
+    EXPECT_EQ(rows(), (QVector<QStringList>{{"Smith", "", "", "", "", "0123", "", ""}}));
+
+    // The same header, in other letter cases, comes mapped as before; another header does not.
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
+    runImport(fixture(QStringLiteral("second.csv"),
+                      "last name, FIRST NAME ,telefon,notes\r\nJones,Bob,0456,x\r\n"));
+    ASSERT_EQ(dialogs.importPreviews.size(), 2u);
+    EXPECT_EQ(dialogs.importPreviews[1].feeds, (QList<int>{1, 0, phonelist::kWorkNumber + 1, 0}));
+    EXPECT_EQ(rows().back(), (QStringList{"Jones", "", "", "", "", "0456", "", ""}));
+    dialogs.previewNext(dialogs::ImportAnswer::Cancel);
+    runImport(fixture(QStringLiteral("third.csv"), "Last Name,First Name,Telefon\r\nA,B,1\r\n"));
+    ASSERT_EQ(dialogs.importPreviews.size(), 3u);
+    EXPECT_EQ(dialogs.importPreviews[2].feeds, (QList<int>{1, 2, 0}));
+
+    // A remembered mapping that finds nothing in a file gives way to the header's rules.
+    dialogs.previewNext(dialogs::ImportAnswer::Cancel);
+    runImport(fixture(QStringLiteral("fourth.csv"), header + ",Cy,,x\r\n"));
+    ASSERT_EQ(dialogs.importPreviews.size(), 4u);
+    EXPECT_EQ(dialogs.importPreviews[3].feeds, (QList<int>{1, 2, 0, 0}));
+    EXPECT_EQ(dialogs.importPreviews[3].rows, (QList<QStringList>{{"", "Cy", "", "", "", "", "", ""}}));
+
+    // Every column left out: nothing to import, and that is told.
+    const int boxes = int(dialogs.boxes.size());
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow, true, {{0, 0}, {1, 0}});
+    runImport(fixture(QStringLiteral("fifth.csv"), "Last Name,First Name\r\nA,B\r\n"));
+    ASSERT_EQ(int(dialogs.boxes.size()), boxes + 1);
+    EXPECT_EQ(dialogs.boxes.back().text,
+              QStringLiteral("No contacts were found in fifth.csv. Nothing was imported."));
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_TRUE(dialogs.feedFailures.isEmpty()) << dialogs.feedFailures.join(' ').toStdString();
+}
+
+TEST_F(ContactCommandsTest, ContactsAlreadyInTheListAreMarkedAndSkippedOrKept) {
+    startWithRows({{"Smith", "Anna", "", "", "0123 456", "", "", ""},
+                   {"Jones", "Bob", "", "", "", "", "", "bob@example.org"}});
+    const QByteArray csv = "Last Name,First Name,Home Phone,Mobile Phone,E-mail\r\n"
+                           "smith,Anna,,0123456,\r\n"           // the same number, spaced otherwise
+                           "Jones,Bob,999,,BOB@example.org\r\n" // the same e-mail
+                           "Smith,Anna,777,,anna@example.org\r\n" // the same name only
+                           "Brown,Cy,0123 456,,\r\n";             // the same number only
+    const QList<bool> marked{true, true, false, false};
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "skipped" : "kept");
+        dialogs.previewNext(dialogs::ImportAnswer::AddBelow, skip);
+        runImport(fixture(QStringLiteral("people.csv"), csv));
+        ASSERT_FALSE(dialogs.importPreviews.empty());
+        EXPECT_EQ(dialogs.importPreviews.back().inList, marked);
+        EXPECT_EQ(dialogs.importPreviews.back().summary,
+                  QStringLiteral("4 contacts were found in people.csv. 2 of them are already in "
+                                 "the list."));
+        const QStringList expected =
+            skip ? QStringList{"Smith", "Jones", "Smith", "Brown"}
+                 : QStringList{"Smith", "Jones", "smith", "Jones", "Smith", "Brown"};
+        EXPECT_EQ(column(phonelist::kLastName), expected);
+        form->undoStack().undo();
+    }
+    // When every contact is in the list and skipped, nothing is imported, and that is told.
+    dialogs.previewNext(dialogs::ImportAnswer::Replace, true);
+    runImport(fixture(QStringLiteral("same.csv"),
+                      "Last Name,First Name,E-mail\r\nJones,Bob,bob@example.org\r\n"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Every contact in same.csv is already in the "
+                                                    "list. Nothing was imported."));
+    EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Smith", "Jones"}));
 }
 
 TEST_F(ContactCommandsTest, ExportWritesCsvOrVCardByTheNameAndAsksBeforeReplacing) {

@@ -139,15 +139,20 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     startWithRows({{"Abbott", "Ann", "Bo and Cy"}});
     dialogs.loginNext(dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
                                               Servers::slapd->adminDn(kBase), password(), true});
-    dialogs.chooseNext(0);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 1u);
     EXPECT_EQ(dialogs.logins[0], dialogs::DirectoryLogin{}) << "nothing remembered yet";
-    ASSERT_EQ(dialogs.choices.size(), 1u);
-    EXPECT_EQ(dialogs.choices[0].caption, QStringLiteral("Import from Directory"));
-    EXPECT_TRUE(dialogs.choices[0].text.startsWith(
-        QStringLiteral("12 people were found in ldap://127.0.0.1:")))
-        << dialogs.choices[0].text.toStdString();
+    // The same preview as a file's, with no columns of a file to map.
+    ASSERT_EQ(dialogs.importPreviews.size(), 1u);
+    const auto& preview = dialogs.importPreviews[0];
+    EXPECT_TRUE(preview.summary.startsWith(QStringLiteral("12 contacts were found in "
+                                                          "ldap://127.0.0.1:")))
+        << preview.summary.toStdString();
+    EXPECT_TRUE(preview.sourceColumns.isEmpty());
+    ASSERT_EQ(preview.rows.size(), 12);
+    EXPECT_EQ(preview.rows[0][0], kTwelveSorted[0]);
+    EXPECT_TRUE(dialogs.choices.empty());
     EXPECT_EQ(lastNames(), QStringList{"Abbott"} + kTwelveSorted);
     EXPECT_EQ(rows()[0][2], QStringLiteral("Bo and Cy"));
 
@@ -169,11 +174,11 @@ TEST_F(DirectoryCommandsTest, TheNextDialogIsFilledInAndUntickingForgetsTheDirec
     const dialogs::DirectoryLogin login{Servers::slapd->ldapUrl(kBase),
                                         Servers::slapd->adminDn(kBase), password(), true};
     dialogs.loginNext(login);
-    dialogs.chooseNext(2); // Cancel at the Add/Replace question
+    dialogs.previewNext(dialogs::ImportAnswer::Cancel);
     trigger(QStringLiteral("Import from Directory..."));
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
     dialogs.loginNext(dialogs::DirectoryLogin{login.url, login.user, login.password, false});
-    dialogs.chooseNext(1);
+    dialogs.previewNext(dialogs::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 2u);
     // The password typed is kept for this session only.
@@ -205,7 +210,7 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
     const QString caFile = folder.filePath(QStringLiteral("cert.pem"));
     dialogs.loginNext(
         dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase), {}, {}, true, caFile});
-    dialogs.chooseNext(1);
+    dialogs.previewNext(dialogs::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
     EXPECT_EQ(lastNames(), kTwelveSorted);
     EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kCaFileKey), caFile);
@@ -213,6 +218,44 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 4u);
     EXPECT_EQ(dialogs.logins[3].caFile, caFile) << "the next dialog shows it";
+}
+
+// A person the list holds already (the same name, a number however spaced) is marked and
+// skipped unless the user unticks "Skip contacts already in the list".
+TEST_F(DirectoryCommandsTest, PeopleAlreadyInTheListAreMarkedAndSkipped) {
+    startWithRows({{"Müller", "Jürgen", "Kids", "", "", "089-654321"}});
+    const dialogs::DirectoryLogin login{Servers::slapd->ldapUrl(kBase), {}, {}, false};
+    dialogs.loginNext(login);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
+    trigger(QStringLiteral("Import from Directory..."));
+    ASSERT_EQ(dialogs.importPreviews.size(), 1u);
+    const auto& preview = dialogs.importPreviews[0];
+    EXPECT_TRUE(preview.summary.endsWith(QStringLiteral("1 of them is already in the list.")))
+        << preview.summary.toStdString();
+    ASSERT_EQ(preview.inList.size(), 12);
+    for (int i = 0; i < preview.inList.size(); ++i)
+        EXPECT_EQ(preview.inList[i], preview.rows[i][1] == QStringLiteral("Jürgen")) << i;
+    QStringList others = kTwelveSorted;
+    others.removeAt(5);
+    EXPECT_EQ(lastNames(), QStringList{"Müller"} + others);
+    EXPECT_EQ(rows()[0][2], QStringLiteral("Kids")) << "the row in the list stays as it was";
+
+    form->undoStack().undo();
+    dialogs.loginNext(login);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow, false);
+    trigger(QStringLiteral("Import from Directory..."));
+    EXPECT_EQ(lastNames(), QStringList{"Müller"} + kTwelveSorted);
+
+    // With every one of them in the list, nothing is added and the box says why.
+    dialogs.loginNext(login);
+    dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
+    trigger(QStringLiteral("Import from Directory..."));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Import from Directory"));
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("is already in the list")))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(lastNames(), QStringList{"Müller"} + kTwelveSorted);
+    EXPECT_EQ(form->undoStack().count(), 1);
 }
 
 TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
@@ -250,9 +293,9 @@ TEST_F(DirectoryCommandsTest, SeveralAddressBooksLetTheUserPick) {
     ASSERT_GE(one, 0);
     dialogs.loginNext(login);
     dialogs.chooseNext(one);
-    dialogs.chooseNext(1); // replace the list
+    dialogs.previewNext(dialogs::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
-    ASSERT_EQ(dialogs.choices.size(), 2u);
+    ASSERT_EQ(dialogs.choices.size(), 1u);
     EXPECT_TRUE(dialogs.choices[0].text.contains(QStringLiteral("holds 2 address books")))
         << dialogs.choices[0].text.toStdString();
     EXPECT_EQ(dialogs.choices[0].buttons.size(), 3);

@@ -220,6 +220,142 @@ TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
     EXPECT_EQ(form->undoStack().count(), 1);
 }
 
+QLineEdit* openEditor() {
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+// Each key goes where the keyboard sends it: to the widget with the focus at that moment.
+void typeIntoFocus(const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
+    storeTable({{"abc"}});
+    start();
+    clickCell(0, 0);
+    clickCell(0, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_FALSE(form->grid()->isEditing()) << "a click on the current cell opens no editor";
+
+    QTest::keyClicks(form->grid(), QStringLiteral("x"));
+    ASSERT_TRUE(form->grid()->isEditing());
+    EXPECT_EQ(openEditor()->text(), QStringLiteral("x")) << "typing replaces the text";
+    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    ASSERT_FALSE(form->grid()->isEditing());
+    EXPECT_EQ(cell(0, 0), QStringLiteral("abc"));
+
+    // F2 on the second column, a double click on the third.
+    storeTable({{"abc", "def", "ghi"}});
+    form.reset();
+    start();
+    const std::function<void()> opens[] = {[this] { QTest::keyClick(form->grid(), Qt::Key_F2); },
+                                           [this] {
+                                               QTest::mouseDClick(
+                                                   form->grid()->viewport(), Qt::LeftButton, {},
+                                                   form->grid()->visualRect(current()).center());
+                                           }};
+    for (int c = 1; c <= 2; ++c) {
+        SCOPED_TRACE(c);
+        const QString text = cell(0, c);
+        clickCell(0, c);
+        opens[c - 1]();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->grid()->isEditing(); }));
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), text);
+        EXPECT_FALSE(editor->hasSelectedText());
+        EXPECT_EQ(editor->cursorPosition(), 3);
+        QTest::keyClicks(editor, QStringLiteral("+"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+        EXPECT_EQ(cell(0, c), text + QStringLiteral("+"));
+    }
+}
+
+// Two clicks on a cell and keys typed at once: no editor opens late to swallow them.
+TEST_F(EditingTest, ClickClickTypeAtOnceKeepsEveryKey) {
+    storeTable({{"Old"}, {"Other"}});
+    start();
+    clickCell(1, 0);
+    clickCell(0, 0);
+    clickCell(0, 0);
+    typeIntoFocus(QStringLiteral("Newton"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_TRUE(form->grid()->isEditing());
+    EXPECT_EQ(openEditor()->text(), QStringLiteral("Newton"));
+    EXPECT_FALSE(openEditor()->hasSelectedText());
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Newton"));
+}
+
+TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTheEditor) {
+    storeTable({{"a1", "b1"}, {"a2", "b2"}, {"a3", "b3"}});
+    start();
+    clickCell(1, 0);
+    QTest::keyClick(form->grid(), Qt::Key_F2);
+    ASSERT_TRUE(form->grid()->isEditing());
+    QTest::keyClicks(openEditor(), QStringLiteral("typed"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("P\tQ\r\nR\tS\r\n"));
+    QTest::keySequence(openEditor(), QKeySequence::Paste);
+    EXPECT_FALSE(form->grid()->isEditing());
+    EXPECT_EQ(column(0), (QStringList{"a1", "P", "R"})) << "the open edit is dropped";
+    EXPECT_EQ(column(1), (QStringList{"b1", "Q", "S"}));
+    EXPECT_EQ(form->undoStack().count(), 1);
+    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    clickCell(0, 1);
+    QTest::keyClick(form->grid(), Qt::Key_F2);
+    ASSERT_TRUE(form->grid()->isEditing());
+    QTest::keySequence(openEditor(), QKeySequence::Paste);
+    ASSERT_TRUE(form->grid()->isEditing());
+    EXPECT_EQ(openEditor()->text(), QStringLiteral("b1plain"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("b1"));
+    EXPECT_EQ(form->undoStack().count(), 1);
+}
+
+TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
+    storeTable({{"a"}, {"b"}});
+    start();
+    PhoneListGrid* grid = form->grid();
+    const auto at = [this](int row, int column) { return form->gridModel()->index(row, column); };
+    clickCell(0, 6);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(current(), at(0, 7));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(current(), at(1, 0)) << "on to the next row";
+    EXPECT_EQ(table().CurrentPosition(), 1);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(current(), at(0, 7)) << "back to the previous row";
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(current(), at(0, 6));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    // Tab in an open editor finishes the edit and moves on without opening the next cell.
+    clickCell(0, 7);
+    typeIntoFocus(QStringLiteral("mail"));
+    ASSERT_TRUE(grid->isEditing());
+    QTest::keyClick(openEditor(), Qt::Key_Tab);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(cell(0, 7), QStringLiteral("mail"));
+    EXPECT_EQ(current(), at(1, 0));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    clickCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->startButton()) << "Ctrl+Tab leaves the grid";
+    clickCell(1, 3);
+    QTest::keyClick(form->grid(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), grid) << "Ctrl+Shift+Tab leaves it backwards";
+
+    clickCell(1, 7);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(current(), at(1, 7));
+    EXPECT_EQ(QApplication::focusWidget(), form->startButton()) << "past the last cell";
+}
+
 // Each column holds the same texts, shifted by one row per column, so that sorting by any
 // column moves whole rows and shows whether they stayed together.
 TEST_F(EditingTest, SortsByEveryColumnBothWaysThroughTheDialog) {
@@ -298,13 +434,24 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     EXPECT_EQ(table().CurrentPosition(), 0);
     EXPECT_EQ(bar->status(), QString());
 
+    // What the bar shows: "Not found" beside the text, until the text is changed or found.
+    auto* status = bar->findChild<QLabel*>(QStringLiteral("FindStatus"));
+    ASSERT_NE(status, nullptr);
     bar->textField()->setText(QStringLiteral("nobody"));
     key(QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(bar->status(), QStringLiteral("Not found"));
-    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("FindStatus"))->text(),
-              QStringLiteral("Not found"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(bar->textField()->text(), QStringLiteral("nobody"));
     EXPECT_EQ(current(), form->gridModel()->index(0, 0));
     EXPECT_TRUE(dialogs.boxes.empty()) << "no modal box";
+    QTest::keyClick(bar->textField(), Qt::Key_Backspace);
+    EXPECT_EQ(status->text(), QString()) << "changing the text clears it";
+    key(QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(status->text(), QStringLiteral("Not found"));
+    bar->textField()->setText(QStringLiteral("smith"));
+    key(QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(current(), form->gridModel()->index(1, 0));
+    EXPECT_EQ(status->text(), QString()) << "a find clears it";
 
     const QSize withBar = form->size();
     QTest::keyClick(bar->textField(), Qt::Key_Escape);

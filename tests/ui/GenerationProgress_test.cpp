@@ -27,7 +27,7 @@ struct PreviewSpy : appwindows::PreviewPort {
     int shown = 0;
     QString excel;
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot>) override {}
-    void setExcelFile(const QString& path) override { excel = path; }
+    void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
     void setMousePointer(int) override {}
     void showWindow() override { ++shown; }

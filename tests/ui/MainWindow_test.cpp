@@ -577,21 +577,21 @@ TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
     EXPECT_FALSE(form->drawingLocked());
 }
 
-TEST_F(MainWindowTest, DeleteAllGivesTheStoredCountOfEmptyRows) {
+TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
     const struct {
         const char* stored;
         int rows;
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
         form.reset();
-        // A first start: no file, and nothing read of one.
+        // A first start (nothing stored), or a store of a version that kept no closing count.
         QFile::remove(env.settingsFile());
         env.reopenStore();
         services.store = env.sharedStore();
-        start();
-        editCell(0, 0, QStringLiteral("Kept until cleared"));
         if (c.stored)
             env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+        start();
+        click(form->rowButton(0));
         const QString stampBefore = env.store().GetSetting(QStringLiteral("Last Updated"));
         const std::size_t boxesBefore = dialogs.boxes.size();
         dialogs.answerNext(dialogs::Yes);
@@ -607,8 +607,33 @@ TEST_F(MainWindowTest, DeleteAllGivesTheStoredCountOfEmptyRows) {
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
         EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
         EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), stampBefore);
-        EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QString()) << "the store is not written";
     }
+}
+
+// Every change reaches the store in the background, but Delete All keeps to the count the
+// window last closed with.
+TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosing) {
+    storeRows(QStringList(11, QStringLiteral("Closed")));
+    start();
+    clickCell(0, 0);
+    click(form->rowButton(0));
+    ASSERT_TRUE(form->close());
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    form.reset();
+
+    start();
+    clickCell(0, 0);
+    click(form->rowButton(0));
+    ASSERT_EQ(table().RecordCount(), 13);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !form->storeWriter().busy() &&
+               env.store().GetSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
+    }));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    dialogs.answerNext(dialogs::Yes);
+    click(form->deleteAllButton());
+    EXPECT_EQ(table().RecordCount(), 12);
+    EXPECT_EQ(form->gridModel()->rowCount(), 12);
 }
 
 TEST_F(MainWindowTest, DeleteAllAnsweredNoKeepsTheTable) {
@@ -661,10 +686,9 @@ TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
     dialogs.answerNext(dialogs::Yes);
     click(form->rowButton(1));
     editCell(0, 0, QStringLiteral("Changed"));
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("3"));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
-    EXPECT_EQ(form->gridModel()->rowCount(), 3);
+    EXPECT_EQ(form->gridModel()->rowCount(), 4);
 }
 
 TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
@@ -807,7 +831,7 @@ struct PreviewSpy : appwindows::PreviewPort {
         ++pictures;
         pictureIsNull = !picture || picture->size().isEmpty();
     }
-    void setExcelFile(const QString& path) override { excel = path; }
+    void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
     void setMousePointer(int) override {}
     void showWindow() override {

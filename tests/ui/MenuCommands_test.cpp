@@ -3,6 +3,7 @@
 
 #include "brindlemark/Version.h"
 #include "core/AppConfig.h"
+#include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -159,7 +161,7 @@ protected:
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setProgramEnd([] {});
-        preview->setExcelFile(workbook);
+        preview->setExcelFile(workbook, files::holdOpen(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     }
@@ -180,7 +182,8 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     start();
     EXPECT_EQ(itemTexts(form->fileMenu()),
               (QStringList{"Import...", "Import from Directory...", "Refresh from Directory",
-                           "Export...", "-", "Print...", "Export PDF...", "-", "Quit"}));
+                           "Export...", "-", "Page Setup...", "Print Preview...", "Print...",
+                           "Export PDF...", "-", "Quit"}));
     const QStringList edit = itemTexts(form->editMenu());
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
@@ -194,6 +197,7 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     EXPECT_EQ(menus[1]->menu(), form->editMenu());
     EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
     EXPECT_EQ(item(form->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(item(form->fileMenu(), "Print Preview...")->shortcut(), QKeySequence("Ctrl+Shift+P"));
 }
 
 TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
@@ -209,6 +213,20 @@ TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
     EXPECT_TRUE(dialogs.boxes[0].text.contains(appconfig::supportAddress(env.store())));
 }
 
+// The page the print dialog opens with is the sheet's: A4 landscape, 0.7 inch at the sides
+// and 0.5 inch at the top and the bottom.
+void expectTheSheetsPage(const QList<QPageLayout>& pages) {
+    ASSERT_EQ(pages.size(), 1);
+    const QPageLayout& page = pages[0];
+    EXPECT_EQ(page.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
+    const QMarginsF margins = page.margins(QPageLayout::Point);
+    EXPECT_NEAR(margins.left(), 50.4, 0.01);
+    EXPECT_NEAR(margins.right(), 50.4, 0.01);
+    EXPECT_NEAR(margins.top(), 36.0, 0.01);
+    EXPECT_NEAR(margins.bottom(), 36.0, 0.01);
+}
+
 TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) {
     storeRows({"Abbott", "Baker", "Carter"});
     start();
@@ -216,6 +234,7 @@ TEST_F(MenuCommandsTest, CtrlPPrintsTheListThroughThePrintDialogLeavingNoFiles) 
     dialogs.printNextTo(pdf);
     QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(dialogs.prints, QStringList{"Print"});
+    expectTheSheetsPage(dialogs.printPages);
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
     const PdfFacts facts = pdfFacts(pdf);
     EXPECT_EQ(facts.pages, 1);
@@ -316,9 +335,9 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     openPreview({"Abbott"});
-    EXPECT_EQ(
-        itemTexts(preview->fileMenu()),
-        (QStringList{"Save Results To Excel File...", "Export PDF...", "Print...", "-", "Close"}));
+    EXPECT_EQ(itemTexts(preview->fileMenu()),
+              (QStringList{"Save Results To Excel File...", "Page Setup...", "Print Preview...",
+                           "Export PDF...", "Print...", "-", "Back to the List", "Close"}));
     EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
 }
 
@@ -328,6 +347,7 @@ TEST_F(MenuCommandsTest, PreviewCtrlPPrintsItsOwnSheet) {
     dialogs.printNextTo(pdf);
     QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
+    expectTheSheetsPage(dialogs.printPages);
     const PdfFacts facts = pdfFacts(pdf);
     EXPECT_EQ(facts.pages, 1);
     EXPECT_TRUE(facts.landscapeA4);
@@ -355,6 +375,29 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
         dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
 }
 
+// A genuine workbook of someone else's put in the working workbook's place is neither printed
+// nor exported as the user's list.
+TEST_F(MenuCommandsTest, PreviewPrintAndExportPdfRefuseASwappedWorkbook) {
+    openPreview({"Zebedee"});
+    const QString theirs = temp.filePath(QStringLiteral("theirs.xls"));
+    ASSERT_TRUE(QFile::copy(preview->excelFile(), theirs));
+    ASSERT_TRUE(QFile::remove(preview->excelFile()));
+    ASSERT_TRUE(QFile::rename(theirs, preview->excelFile()));
+    const QString replaced = QStringLiteral("\"") + preview->excelFile() +
+                             QStringLiteral("\" is no longer the file Brindlemark wrote");
+
+    dialogs.printNextTo(target(QStringLiteral("printed.pdf")));
+    item(preview->fileMenu(), "Print...")->trigger();
+    dialogs.saveNext(target(QStringLiteral("exported.pdf")));
+    item(preview->fileMenu(), "Export PDF...")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("The PDF file ")));
+    for (const auto& box : dialogs.boxes)
+        EXPECT_TRUE(box.text.contains(replaced)) << box.text.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
     openPreview({"Zebedee"});
     const QString pdf = target(QStringLiteral("saved.PDF"));
@@ -379,4 +422,119 @@ TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
     EXPECT_TRUE(facts.text.contains(QStringLiteral("Zebedee")));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"saved.PDF"})
         << "replaced in place, nothing beside it";
+}
+
+namespace {
+
+QStringList numberedNames(int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("Surname%1").arg(i);
+    return names;
+}
+
+} // namespace
+
+TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
+    storeRows(numberedNames(60));
+    start();
+    dialogs.setUpPageNext(dialogs::PageSetupChoice{1, 1, 1, 0});
+    item(form->fileMenu(), "Page Setup...")->trigger();
+    ASSERT_EQ(dialogs.pageSetups.size(), 1u);
+    EXPECT_EQ(dialogs.pageSetups[0], dialogs::PageSetupChoice{}) << "it opens at the defaults";
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperColumns")), QStringLiteral("fitted"));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperSize")), QStringLiteral("letter"));
+
+    // Sixty one-line rows on Letter at full size: two pages, each offered for a page range.
+    const QString printed = target(QStringLiteral("printed.pdf"));
+    dialogs.printNextTo(printed);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.printedPageCounts, std::vector<int>{2});
+    EXPECT_EQ(pdfFacts(printed).pages, 2);
+    const QString previewed = target(QStringLiteral("previewed.pdf"));
+    dialogs.previewNextTo(previewed);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.previews, QStringList{"Print Preview"});
+    const PdfFacts facts = pdfFacts(previewed);
+    EXPECT_EQ(facts.pages, 2);
+    EXPECT_TRUE(facts.text.contains(QStringLiteral("Page 2 of 2")));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text.toStdString();
+
+    // Cancel changes nothing.
+    dialogs.setUpPageNext(std::nullopt);
+    item(form->fileMenu(), "Page Setup...")->trigger();
+    EXPECT_EQ(dialogs.pageSetups.back(), (dialogs::PageSetupChoice{1, 1, 1, 0}));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+}
+
+TEST_F(MenuCommandsTest, AListTooSmallToReadOnOnePageIsToldOnceAndMayGoOnPages) {
+    storeRows(numberedNames(300));
+    start();
+    dialogs.chooseNext(0);
+    const QString printed = target(QStringLiteral("printed.pdf"));
+    dialogs.printNextTo(printed);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    EXPECT_TRUE(dialogs.choices[0].text.contains(
+        QRegularExpression(QStringLiteral("prints at [0-5]\\.\\d pt, too small to read"))))
+        << dialogs.choices[0].text.toStdString();
+    EXPECT_EQ(dialogs.choices[0].buttons,
+              (QStringList{"Use Pages", "Use Directory", "Keep One Page"}));
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+    EXPECT_GT(pdfFacts(printed).pages, 5);
+
+    // Kept on pages, the next print asks nothing.
+    dialogs.printNextTo(printed);
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.choices.size(), 1u);
+}
+
+TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
+    storeRows(numberedNames(300));
+    start();
+    dialogs.chooseNext(2);
+    const QString printed = target(QStringLiteral("printed.pdf"));
+    dialogs.printNextTo(printed);
+    item(form->fileMenu(), "Print...")->trigger();
+    EXPECT_EQ(pdfFacts(printed).pages, 1);
+    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QString());
+    dialogs.chooseNext(-1);
+    item(form->fileMenu(), "Print...")->trigger();
+    EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
+}
+
+TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning) {
+    storeRows({"A"});
+    start();
+    const QString wide =
+        QStringLiteral("The Greater Wolverhampton Allotment and Horticultural Society Members");
+    dialogs.typeNext(wide);
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), wide);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("wider than the room left of")))
+        << dialogs.boxes[0].text.toStdString();
+
+    // The directory gives the title the page's width.
+    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    dialogs.typeNext(wide);
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    dialogs.typeNext(QString());
+    item(form->editMenu(), "Sheet Title...")->trigger();
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "the default title fits";
+    EXPECT_EQ(dialogs.texts.back().text, wide) << "the box opens at the stored title";
+}
+
+TEST_F(MenuCommandsTest, PreviewPrintPreviewShowsThePagesOfItsWorkbook) {
+    openPreview(numberedNames(50));
+    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("pages"));
+    const QString previewed = target(QStringLiteral("previewed.pdf"));
+    dialogs.previewNextTo(previewed);
+    QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.previews, QStringList{"Print Preview"});
+    const PdfFacts facts = pdfFacts(previewed);
+    EXPECT_EQ(facts.pages, 2);
+    for (const char* text : {"Surname0", "Surname49", "Page 1 of 2", "Preview Title"})
+        EXPECT_TRUE(facts.text.contains(QLatin1String(text))) << text;
 }

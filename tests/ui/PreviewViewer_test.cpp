@@ -56,7 +56,8 @@ TEST(ScrollBarModel, StartsAtTheLargestMaximumAndRefusesValuesOutsideItsRange) {
     EXPECT_EQ(bar.value(), 12);
 }
 
-// d is how far the image box passes the viewport's outer size in one direction.
+// d is how far the image box (the picture and its frame) passes the viewport's inner size in
+// one direction.
 struct ScrollCase {
     int d;
     bool enabled;
@@ -69,8 +70,9 @@ class ScrollbarSetup : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(ScrollbarSetup, HorizontalAgainstTheViewportWidth) {
     const ScrollCase c = GetParam();
-    const PreviewViewer viewer = viewerFor(QSize(c.viewport.width() + c.d, 300), c.viewport);
-    ASSERT_EQ(viewer.imageBox().width, c.viewport.width() + c.d);
+    const int inner = innerOf(c.viewport).width();
+    const PreviewViewer viewer = viewerFor(QSize(inner + c.d - 2, 300), c.viewport);
+    ASSERT_EQ(viewer.imageBox().width, inner + c.d);
     EXPECT_EQ(viewer.hScroll().enabled(), c.enabled);
     EXPECT_EQ(viewer.hScroll().maximum(), c.maximum);
     EXPECT_EQ(viewer.hScrollStep(), c.step);
@@ -81,8 +83,9 @@ TEST_P(ScrollbarSetup, HorizontalAgainstTheViewportWidth) {
 
 TEST_P(ScrollbarSetup, VerticalAgainstTheViewportHeight) {
     const ScrollCase c = GetParam();
-    const PreviewViewer viewer = viewerFor(QSize(300, c.viewport.height() + c.d), c.viewport);
-    ASSERT_EQ(viewer.imageBox().height, c.viewport.height() + c.d);
+    const int inner = innerOf(c.viewport).height();
+    const PreviewViewer viewer = viewerFor(QSize(300, inner + c.d - 2), c.viewport);
+    ASSERT_EQ(viewer.imageBox().height, inner + c.d);
     EXPECT_EQ(viewer.vScroll().enabled(), c.enabled);
     EXPECT_EQ(viewer.vScroll().maximum(), c.maximum);
     EXPECT_EQ(viewer.vScrollStep(), c.step);
@@ -90,49 +93,50 @@ TEST_P(ScrollbarSetup, VerticalAgainstTheViewportHeight) {
     EXPECT_FALSE(viewer.hScroll().enabled());
 }
 
+// In steps of 10 the maximum is rounded up, so that the last step reaches the far edge.
 INSTANTIATE_TEST_SUITE_P(
-    EdgesAndHalves, ScrollbarSetup,
+    EdgesAndSteps, ScrollbarSetup,
     ::testing::Values(ScrollCase{-200, false, 32767, 0}, ScrollCase{0, false, 32767, 0},
                       ScrollCase{1, true, 1, 1}, ScrollCase{100, true, 100, 1},
-                      ScrollCase{101, true, 10, 10}, ScrollCase{104, true, 10, 10},
-                      ScrollCase{105, true, 10, 10}, ScrollCase{115, true, 12, 10},
-                      ScrollCase{125, true, 12, 10}, ScrollCase{126, true, 13, 10},
-                      ScrollCase{3000, true, 300, 10}));
+                      ScrollCase{101, true, 11, 10}, ScrollCase{105, true, 11, 10},
+                      ScrollCase{110, true, 11, 10}, ScrollCase{111, true, 12, 10},
+                      ScrollCase{115, true, 12, 10}, ScrollCase{3000, true, 300, 10},
+                      ScrollCase{3001, true, 301, 10}));
 
 INSTANTIATE_TEST_SUITE_P(
     LargerViewports, ScrollbarSetup,
     ::testing::Values(
         ScrollCase{0, false, 32767, 0, kOneAndAHalf}, ScrollCase{1, true, 1, 1, kOneAndAHalf},
-        ScrollCase{100, true, 100, 1, kOneAndAHalf}, ScrollCase{101, true, 10, 10, kOneAndAHalf},
+        ScrollCase{100, true, 100, 1, kOneAndAHalf}, ScrollCase{101, true, 11, 10, kOneAndAHalf},
         ScrollCase{115, true, 12, 10, kOneAndAHalf}, ScrollCase{0, false, 32767, 0, kDouble},
-        ScrollCase{100, true, 100, 1, kDouble}, ScrollCase{105, true, 10, 10, kDouble},
+        ScrollCase{100, true, 100, 1, kDouble}, ScrollCase{105, true, 11, 10, kDouble},
         ScrollCase{126, true, 13, 10, kDouble}, ScrollCase{-200, false, 32767, 0, kMaximized},
         ScrollCase{0, false, 32767, 0, kMaximized}, ScrollCase{1, true, 1, 1, kMaximized},
-        ScrollCase{101, true, 10, 10, kMaximized}, ScrollCase{125, true, 12, 10, kMaximized},
+        ScrollCase{101, true, 11, 10, kMaximized}, ScrollCase{125, true, 13, 10, kMaximized},
         ScrollCase{2000, true, 200, 10, kMaximized}));
 
 TEST(PreviewViewer, TheSheetScrollsByTheViewportItIsShownIn) {
-    // The telephone list sheet of thirty rows: 863 by 1128 pixels.
+    // The telephone list sheet of thirty rows: 863 by 1128 pixels, 865 by 1130 framed.
     const PreviewViewer laidOut = viewerFor(QSize(863, 1128));
-    EXPECT_EQ(laidOut.hScroll().maximum(), 24); // 241 / 10
-    EXPECT_EQ(laidOut.vScroll().maximum(), 63); // 633 / 10
+    EXPECT_EQ(laidOut.hScroll().maximum(), 25); // 245 / 10, up
+    EXPECT_EQ(laidOut.vScroll().maximum(), 64); // 637 / 10, up
     const PreviewViewer maximized = viewerFor(QSize(863, 1128), kMaximized);
     EXPECT_FALSE(maximized.hScroll().enabled());
     EXPECT_EQ(maximized.hScrollStep(), 0);
-    EXPECT_EQ(maximized.vScroll().maximum(), 18); // 179 / 10 = 17.9
+    EXPECT_EQ(maximized.vScroll().maximum(), 19); // 183 / 10, up
     EXPECT_EQ(maximized.vScrollStep(), 10);
 }
 
 TEST(PreviewViewer, ABoxThatFitsDisablesScrollingButKeepsTheOldMaximum) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
-    ASSERT_EQ(viewer.hScroll().maximum(), 38);
+    ASSERT_EQ(viewer.hScroll().maximum(), 39);
     viewer.setPicture(QSize(400, 300));
     viewer.Initialise();
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_EQ(viewer.hScrollStep(), 0);
-    EXPECT_EQ(viewer.hScroll().maximum(), 38);
-    EXPECT_EQ(viewer.vScroll().maximum(), 50);
-    EXPECT_EQ(viewer.imageBox().width, 400);
+    EXPECT_EQ(viewer.hScroll().maximum(), 39);
+    EXPECT_EQ(viewer.vScroll().maximum(), 51);
+    EXPECT_EQ(viewer.imageBox().width, 402);
     EXPECT_EQ(viewer.imageBox().shown, QSize(400, 300));
 }
 
@@ -148,8 +152,9 @@ TEST(PreviewViewer, InitialisationShowsThePictureAtItsOwnSizeFromTheTopLeft) {
     EXPECT_EQ(viewer.baseHeight(), 1128);
     EXPECT_EQ(viewer.zoomWidth(), 863);
     EXPECT_EQ(viewer.zoomHeight(), 1128);
-    EXPECT_EQ(viewer.imageBox().width, 863);
-    EXPECT_EQ(viewer.imageBox().height, 1128);
+    // The frame stays round the picture.
+    EXPECT_EQ(viewer.imageBox().width, 865);
+    EXPECT_EQ(viewer.imageBox().height, 1130);
     EXPECT_EQ(viewer.imageBox().shown, QSize(863, 1128));
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_EQ(viewer.imageBox().top, 0);
@@ -159,7 +164,7 @@ struct ZoomCase {
     QSize base;
     float factor;
     bool drawn;
-    QSize box; // the image box afterwards
+    QSize box; // the picture the image box shows afterwards, inside its frame
 };
 
 class ZoomLimits : public ::testing::TestWithParam<ZoomCase> {};
@@ -171,7 +176,7 @@ TEST_P(ZoomLimits, ScaledSizesAtTheLimitsAreRefused) {
     viewer.setPointerReset([&] { ++resets; });
     viewer.SetZoom(c.factor);
     EXPECT_EQ(viewer.zoomFactor(), c.drawn ? c.factor : 1.0f);
-    EXPECT_EQ(QSize(viewer.imageBox().width, viewer.imageBox().height), c.box);
+    EXPECT_EQ(QSize(viewer.imageBox().width, viewer.imageBox().height), c.box + QSize(2, 2));
     EXPECT_EQ(viewer.imageBox().shown, c.box);
     EXPECT_EQ(resets, c.drawn ? 1 : 0);
     EXPECT_EQ(viewer.baseWidth(), c.base.width());
@@ -194,24 +199,25 @@ TEST(PreviewViewer, RefusedZoomKeepsTheLastDrawingAndTheNextStepStartsFromOne) {
     for (int step = 0; step < 10; ++step)
         viewer.ZoomStep(0);
     ASSERT_EQ(viewer.zoomFactor(), 3.5f);
-    EXPECT_EQ(viewer.imageBox().width, 3500);
-    EXPECT_EQ(viewer.imageBox().height, 8750);
+    EXPECT_EQ(viewer.imageBox().width, 3502);
+    EXPECT_EQ(viewer.imageBox().height, 8752);
 
     viewer.ZoomStep(0); // 3.75 would be 3750 by 9375
     EXPECT_EQ(viewer.zoomFactor(), 1.0f);
+    EXPECT_EQ(viewer.shownZoomFactor(), 3.5f);
     EXPECT_EQ(viewer.zoomWidth(), 1000);
     EXPECT_EQ(viewer.zoomHeight(), 2500);
-    EXPECT_EQ(viewer.imageBox().width, 3500);
-    EXPECT_EQ(viewer.imageBox().height, 8750);
+    EXPECT_EQ(viewer.imageBox().width, 3502);
+    EXPECT_EQ(viewer.imageBox().height, 8752);
     EXPECT_EQ(viewer.imageBox().shown, QSize(3500, 8750));
     // The scroll bars still fit the box as it shows.
-    EXPECT_EQ(viewer.hScroll().maximum(), 288);
+    EXPECT_EQ(viewer.hScroll().maximum(), 289);
     EXPECT_EQ(viewer.vScroll().maximum(), 826);
 
     viewer.ZoomStep(0);
     EXPECT_EQ(viewer.zoomFactor(), 1.25f);
-    EXPECT_EQ(viewer.imageBox().width, 1250);
-    EXPECT_EQ(viewer.imageBox().height, 3125);
+    EXPECT_EQ(viewer.shownZoomFactor(), 1.25f);
+    EXPECT_EQ(viewer.imageBox().shown, QSize(1250, 3125));
 }
 
 TEST(PreviewViewer, ZoomStopsAtAQuarterAndAtThreeAndThreeQuarters) {
@@ -221,15 +227,15 @@ TEST(PreviewViewer, ZoomStopsAtAQuarterAndAtThreeAndThreeQuarters) {
     ASSERT_EQ(viewer.zoomFactor(), 0.25f);
     viewer.ZoomStep(7);
     EXPECT_EQ(viewer.zoomFactor(), 0.25f);
-    EXPECT_EQ(viewer.imageBox().width, 200);
+    EXPECT_EQ(viewer.imageBox().shown.width(), 200);
 
     zoomTo(viewer, 3.75f);
-    EXPECT_EQ(viewer.imageBox().width, 3000);
+    EXPECT_EQ(viewer.imageBox().shown.width(), 3000);
     int resets = 0;
     viewer.setPointerReset([&] { ++resets; });
     viewer.ZoomStep(0);
     EXPECT_EQ(viewer.zoomFactor(), 3.75f);
-    EXPECT_EQ(viewer.imageBox().width, 3000);
+    EXPECT_EQ(viewer.imageBox().shown.width(), 3000);
     EXPECT_EQ(resets, 0);
     viewer.SetZoom(0.2f);
     viewer.SetZoom(4.0f);
@@ -241,7 +247,7 @@ TEST(PreviewViewer, EveryQuarterFromAQuarterUpIsALevel) {
     zoomTo(viewer, 0.25f);
     for (int level = 1; level <= 15; ++level) {
         EXPECT_EQ(viewer.zoomFactor(), 0.25f * level);
-        EXPECT_EQ(viewer.imageBox().width, 250 * level);
+        EXPECT_EQ(viewer.imageBox().width, 250 * level + 2);
         viewer.ZoomStep(0);
     }
     EXPECT_EQ(viewer.zoomFactor(), 3.75f);
@@ -258,12 +264,12 @@ TEST(PreviewViewer, ZoomingStartsAgainFromTheTopLeftWithFittingRanges) {
     EXPECT_EQ(viewer.imageBox().top, 0);
     EXPECT_EQ(viewer.hScroll().value(), 0);
     EXPECT_EQ(viewer.vScroll().value(), 0);
-    EXPECT_EQ(viewer.hScroll().maximum(), 63); // 1250 - 622 = 628
-    EXPECT_EQ(viewer.vScroll().maximum(), 76); // 1250 - 495 = 755, 75.5 to the even 76
+    EXPECT_EQ(viewer.hScroll().maximum(), 64); // 1252 - 620 = 632
+    EXPECT_EQ(viewer.vScroll().maximum(), 76); // 1252 - 493 = 759
     viewer.ZoomStep(1);
     viewer.ZoomStep(1); // 750 by 750
-    EXPECT_EQ(viewer.hScroll().maximum(), 13);
-    EXPECT_EQ(viewer.vScroll().maximum(), 26); // 25.5 to the even 26
+    EXPECT_EQ(viewer.hScroll().maximum(), 14); // 132
+    EXPECT_EQ(viewer.vScroll().maximum(), 26); // 259
     EXPECT_EQ(viewer.hScrollStep(), 10);
 }
 
@@ -294,11 +300,11 @@ TEST(PreviewViewer, ANarrowImageStaysLeftWhenDraggedRightAndJumpsRightWhenDragge
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_EQ(viewer.imageBox().top, 0);
     viewer.MouseMove(QPointF(90, 95), true);
-    EXPECT_EQ(viewer.imageBox().left, 620 - 300);
-    EXPECT_EQ(viewer.imageBox().top, 493 - 200);
+    EXPECT_EQ(viewer.imageBox().left, 620 - 302);
+    EXPECT_EQ(viewer.imageBox().top, 493 - 202);
     // Narrower than the viewport: letting go leaves the scroll bars alone.
     viewer.MouseUp();
-    EXPECT_EQ(viewer.imageBox().left, 320);
+    EXPECT_EQ(viewer.imageBox().left, 318);
     EXPECT_EQ(viewer.hScroll().value(), 0);
 }
 
@@ -317,51 +323,56 @@ TEST(PreviewViewer, DragRecordsItsStartAndFollowsOnlyWithAButtonDown) {
     EXPECT_EQ(viewer.imageBox().left, -300);
     // Beyond the far edge the box stops against the viewport's inner edge.
     viewer.MouseMove(QPointF(-5000, -5000), true);
-    EXPECT_EQ(viewer.imageBox().left, 620 - 2000);
-    EXPECT_EQ(viewer.imageBox().top, 493 - 2000);
+    EXPECT_EQ(viewer.imageBox().left, 620 - 2002);
+    EXPECT_EQ(viewer.imageBox().top, 493 - 2002);
 }
 
 TEST(PreviewViewer, DragBoundsUseTheInnerSizeOfALargerViewport) {
     PreviewViewer wide = viewerFor(QSize(2000, 2000), kMaximized);
     drag(wide, -5000, -5000);
-    EXPECT_EQ(wide.imageBox().left, 1884 - 2000);
-    EXPECT_EQ(wide.imageBox().top, 947 - 2000);
+    EXPECT_EQ(wide.imageBox().left, 1884 - 2002);
+    EXPECT_EQ(wide.imageBox().top, 947 - 2002);
     PreviewViewer narrow = viewerFor(QSize(1000, 600), kMaximized);
     drag(narrow, -10, -10);
-    EXPECT_EQ(narrow.imageBox().left, 1884 - 1000);
-    EXPECT_EQ(narrow.imageBox().top, 947 - 600);
+    EXPECT_EQ(narrow.imageBox().left, 1884 - 1002);
+    EXPECT_EQ(narrow.imageBox().top, 947 - 602);
 }
 
-TEST(PreviewViewer, ReleaseInALargerViewportTakesItsOuterSizeForThePercentages) {
+TEST(PreviewViewer, ReleaseInALargerViewportTakesItsInnerSizeForThePercentages) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000), kOneAndAHalf);
-    ASSERT_EQ(viewer.hScrollStep(), 1);        // 1000 - 950 = 50
-    ASSERT_EQ(viewer.vScroll().maximum(), 19); // 1000 - 808 = 192
+    ASSERT_EQ(viewer.hScrollStep(), 1);        // 1002 - 948 = 54
+    ASSERT_EQ(viewer.vScroll().maximum(), 20); // 1002 - 806 = 196
     drag(viewer, -23, -93);
     viewer.MouseUp();
-    // 23 / 50 is 46 %, 46 % of 50 is 23; 93 / 192 is 48 %, and 48 % of 19 is 9.12.
+    // 23 / 54 is 43 %, 43 % of 54 is 23.2; 93 / 196 is 47 %, and 47 % of 20 is 9.4.
     EXPECT_EQ(viewer.hScroll().value(), 23);
     EXPECT_EQ(viewer.imageBox().left, -23);
     EXPECT_EQ(viewer.vScroll().value(), 9);
     EXPECT_EQ(viewer.imageBox().top, -90);
 }
 
-TEST(PreviewViewer, ReleaseAgainstTheFarEdgeOfAMaximizedViewport) {
-    PreviewViewer viewer = viewerFor(QSize(2000, 2000), kMaximized);
-    viewer.setScrollValue(viewer.hScroll(), 3);
-    viewer.setScrollValue(viewer.vScroll(), 4);
-    drag(viewer, -5000, -5000);
-    ASSERT_EQ(viewer.imageBox().left, -116);
-    ASSERT_EQ(viewer.imageBox().top, -1053);
-    viewer.MouseUp();
-    // 116 / (2000 - 1886) is 102 %: the bar keeps its value. 1053 / 1051 rounds to 100 %.
-    EXPECT_EQ(viewer.hScroll().value(), 3);
-    EXPECT_EQ(viewer.imageBox().left, -116);
-    EXPECT_EQ(viewer.vScroll().value(), 105);
-    EXPECT_EQ(viewer.imageBox().top, -1050);
+// A box dropped against the far edge is at 100 %: its bars go to their ends, and the last step
+// leaves it where it was dropped.
+TEST(PreviewViewer, ReleaseAgainstTheFarEdgePutsTheBarsAtTheirEnds) {
+    for (const QSize viewport : {kLaidOut, kMaximized}) {
+        PreviewViewer viewer = viewerFor(QSize(2000, 2000), viewport);
+        viewer.setScrollValue(viewer.hScroll(), 3);
+        viewer.setScrollValue(viewer.vScroll(), 4);
+        drag(viewer, -5000, -5000);
+        const QSize farEdge = innerOf(viewport) - QSize(2002, 2002);
+        ASSERT_EQ(viewer.imageBox().left, farEdge.width());
+        ASSERT_EQ(viewer.imageBox().top, farEdge.height());
+        viewer.MouseUp();
+        EXPECT_EQ(viewer.hScroll().value(), viewer.hScroll().maximum());
+        EXPECT_EQ(viewer.vScroll().value(), viewer.vScroll().maximum());
+        EXPECT_EQ(viewer.imageBox().left, farEdge.width());
+        EXPECT_EQ(viewer.imageBox().top, farEdge.height());
+    }
 }
 
-// A viewer in a viewport of width `from` (height 495), with a picture 300 high, scrolled to a
-// value or dragged sideways without letting go, then given a viewport of width `to`.
+// A viewer in a viewport of width `from` (height 495), with a picture 300 high (its framed box
+// 2 more each way), scrolled to a value or dragged sideways without letting go, then given a
+// viewport of width `to`.
 struct ResizeCase {
     int pictureWidth;
     int from;
@@ -389,7 +400,7 @@ TEST_P(ViewportResize, KeepsThePlaceAndFitsTheBar) {
     EXPECT_EQ(viewer.viewportSize(), QSize(c.to, 495));
     EXPECT_EQ(viewer.viewportInnerSize(), QSize(c.to - 2, 493));
     EXPECT_EQ(viewer.imageBox().left, c.left);
-    EXPECT_EQ(viewer.imageBox().width, c.pictureWidth);
+    EXPECT_EQ(viewer.imageBox().width, c.pictureWidth + 2);
     EXPECT_EQ(viewer.hScroll().enabled(), c.enabled);
     EXPECT_EQ(viewer.hScroll().maximum(), c.maximum);
     EXPECT_EQ(viewer.hScrollStep(), c.step);
@@ -400,25 +411,25 @@ INSTANTIATE_TEST_SUITE_P(
     Widths, ViewportResize,
     ::testing::Values(
         // Growing: the place is kept while the far edge of the picture stays outside the view.
-        ResizeCase{1500, 622, 30, 0, 950, -300, true, 55, 10, 30},
+        ResizeCase{1500, 622, 30, 0, 950, -300, true, 56, 10, 30},
         // ... and the box is pulled in when the far edge would come inside.
-        ResizeCase{1500, 622, 80, 0, 1278, -224, true, 22, 10, 22},
+        ResizeCase{1500, 622, 80, 0, 1278, -226, true, 23, 10, 23},
         // A picture that now fits goes to the left edge; its bar keeps the old maximum.
-        ResizeCase{1500, 622, 80, 0, 1886, 0, false, 88, 0, 0},
+        ResizeCase{1500, 622, 80, 0, 1886, 0, false, 89, 0, 0},
         // The step becomes 1: the value counts pixels now, the picture stays.
-        ResizeCase{1000, 622, 5, 0, 950, -50, true, 50, 1, 50},
+        ResizeCase{1000, 622, 5, 0, 950, -50, true, 54, 1, 50},
         // Shrinking, the step becomes 10: the nearest value, the picture stays off its step.
-        ResizeCase{1000, 950, 37, 0, 622, -37, true, 38, 10, 4},
+        ResizeCase{1000, 950, 37, 0, 622, -37, true, 39, 10, 4},
         // A picture dragged to a place between two steps stays there.
-        ResizeCase{2000, 622, 0, -123, 950, -123, true, 105, 10, 12},
+        ResizeCase{2000, 622, 0, -123, 950, -123, true, 106, 10, 12},
         // Dragged against the far edge of the maximized view, then restored.
-        ResizeCase{2000, 1886, 0, -2000, 622, -116, true, 138, 10, 12},
+        ResizeCase{2000, 1886, 0, -2000, 622, -118, true, 139, 10, 12},
         // Fitting at the larger size, scrolling at the laid-out one, from the left edge.
-        ResizeCase{1000, 1886, 0, 0, 622, 0, true, 38, 10, 0},
+        ResizeCase{1000, 1886, 0, 0, 622, 0, true, 39, 10, 0},
         // A narrow picture dragged against the right edge keeps its place in a wider view
         // and is pulled back against the right edge of a narrower one.
-        ResizeCase{300, 622, 0, -10, 950, 320, false, 32767, 0, 0},
-        ResizeCase{300, 950, 0, -10, 622, 320, false, 32767, 0, 0}));
+        ResizeCase{300, 622, 0, -10, 950, 318, false, 32767, 0, 0},
+        ResizeCase{300, 950, 0, -10, 622, 318, false, 32767, 0, 0}));
 
 TEST(PreviewViewer, MaximizingAndRestoringKeepsThePictureWhereTheViewsAllowIt) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
@@ -431,35 +442,36 @@ TEST(PreviewViewer, MaximizingAndRestoringKeepsThePictureWhereTheViewsAllowIt) {
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_EQ(viewer.hScroll().value(), 0);
-    // The bottom of the picture against the bottom of the view: 947 - 1000.
-    EXPECT_EQ(viewer.imageBox().top, -53);
+    // The bottom of the picture's box against the bottom of the view: 947 - 1002.
+    EXPECT_EQ(viewer.imageBox().top, -55);
     EXPECT_EQ(viewer.vScrollStep(), 1);
-    EXPECT_EQ(viewer.vScroll().maximum(), 51);
-    EXPECT_EQ(viewer.vScroll().value(), 51);
+    EXPECT_EQ(viewer.vScroll().maximum(), 55);
+    EXPECT_EQ(viewer.vScroll().value(), 55);
 
     EXPECT_TRUE(viewer.setViewportSize(kLaidOut, innerOf(kLaidOut)));
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_TRUE(viewer.hScroll().enabled());
-    EXPECT_EQ(viewer.hScroll().maximum(), 38);
+    EXPECT_EQ(viewer.hScroll().maximum(), 39);
     EXPECT_EQ(viewer.hScrollStep(), 10);
-    EXPECT_EQ(viewer.imageBox().top, -53);
-    EXPECT_EQ(viewer.vScroll().maximum(), 50); // 50.5 to the even 50
+    EXPECT_EQ(viewer.imageBox().top, -55);
+    EXPECT_EQ(viewer.vScroll().maximum(), 51);
     EXPECT_EQ(viewer.vScrollStep(), 10);
-    EXPECT_EQ(viewer.vScroll().value(), 5);
+    EXPECT_EQ(viewer.vScroll().value(), 6); // 5.5 to the even 6
     // The next arrow click goes on from the value the bar shows.
-    viewer.setScrollValue(viewer.vScroll(), 6);
-    EXPECT_EQ(viewer.imageBox().top, -60);
+    viewer.setScrollValue(viewer.vScroll(), 7);
+    EXPECT_EQ(viewer.imageBox().top, -70);
 }
 
 TEST(PreviewViewer, GivingTheCurrentViewportSizeChangesNothing) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     viewer.setScrollValue(viewer.hScroll(), 3);
     drag(viewer, -2000, 0);
-    viewer.MouseUp(); // 101 %: the bar keeps 3 and the picture stays at -380
-    ASSERT_EQ(viewer.imageBox().left, -380);
+    viewer.MouseUp(); // 100 %: the bar at its end and the picture against the edge
+    ASSERT_EQ(viewer.imageBox().left, -382);
+    ASSERT_EQ(viewer.hScroll().value(), 39);
     EXPECT_FALSE(viewer.setViewportSize(kLaidOut, innerOf(kLaidOut)));
-    EXPECT_EQ(viewer.hScroll().value(), 3);
-    EXPECT_EQ(viewer.imageBox().left, -380);
+    EXPECT_EQ(viewer.hScroll().value(), 39);
+    EXPECT_EQ(viewer.imageBox().left, -382);
     EXPECT_TRUE(viewer.setViewportSize(kOneAndAHalf, innerOf(kOneAndAHalf)));
 
     // A larger view that leaves the box and both bars as they were reports no change.
@@ -475,7 +487,7 @@ TEST(PreviewViewer, ZoomingInAResizedViewportFitsTheBarsToIt) {
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_EQ(viewer.hScrollStep(), 0);
     EXPECT_TRUE(viewer.vScroll().enabled());
-    EXPECT_EQ(viewer.vScroll().maximum(), 30); // 1250 - 949 = 301
+    EXPECT_EQ(viewer.vScroll().maximum(), 31); // 1252 - 947 = 305
     EXPECT_EQ(viewer.vScrollStep(), 10);
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_EQ(viewer.imageBox().top, 0);
@@ -487,50 +499,36 @@ TEST(PreviewViewer, ANegativeViewportSizeCountsAsNoneAndTheInnerSizeStaysInside)
     EXPECT_EQ(viewer.viewportSize(), QSize(0, 300));
     EXPECT_EQ(viewer.viewportInnerSize(), QSize(0, 10));
     EXPECT_TRUE(viewer.hScroll().enabled());
-    EXPECT_EQ(viewer.hScroll().maximum(), 100);
-    EXPECT_EQ(viewer.hScrollStep(), 1);
+    EXPECT_EQ(viewer.hScroll().maximum(), 11); // the framed 102 pixels, up
+    EXPECT_EQ(viewer.hScrollStep(), 10);
     EXPECT_EQ(viewer.imageBox().left, 0);
-}
-
-TEST(PreviewViewer, ReleaseAgainstTheFarEdgePassesAHundredPercentAndLeavesTheBar) {
-    PreviewViewer viewer = viewerFor(QSize(1000, 1000));
-    viewer.setScrollValue(viewer.hScroll(), 3);
-    viewer.setScrollValue(viewer.vScroll(), 4);
-    drag(viewer, -2000, -2000);
-    ASSERT_EQ(viewer.imageBox().left, -380);
-    ASSERT_EQ(viewer.imageBox().top, -507);
-    viewer.MouseUp();
-    // 380 / (1000 - 622) is 101 %, 507 / (1000 - 495) is 100.4 % and rounds to 100.
-    EXPECT_EQ(viewer.hScroll().value(), 3);
-    EXPECT_EQ(viewer.imageBox().left, -380);
-    EXPECT_EQ(viewer.vScroll().value(), 50);
-    EXPECT_EQ(viewer.imageBox().top, -500);
 }
 
 TEST(PreviewViewer, ReleaseSettlesTheBoxOnWholeSteps) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     drag(viewer, -123, -253);
     viewer.MouseUp();
-    // 123 / 378 is 32.5 %, rounded 33 %, and 33 % of 38 is 12.54; 253 / 505 gives 50 % of 50.
-    EXPECT_EQ(viewer.hScroll().value(), 13);
-    EXPECT_EQ(viewer.imageBox().left, -130);
-    EXPECT_EQ(viewer.vScroll().value(), 25);
-    EXPECT_EQ(viewer.imageBox().top, -250);
+    // 123 / 382 is 32 %, and 32 % of 39 is 12.48; 253 / 509 gives 50 % of 51, 25.5 to the
+    // even 26.
+    EXPECT_EQ(viewer.hScroll().value(), 12);
+    EXPECT_EQ(viewer.imageBox().left, -120);
+    EXPECT_EQ(viewer.vScroll().value(), 26);
+    EXPECT_EQ(viewer.imageBox().top, -260);
 }
 
 TEST(PreviewViewer, AClickWithoutMovementCanMoveTheImageByOneStep) {
-    PreviewViewer viewer = viewerFor(QSize(737, 300)); // d = 115: maximum 12, step 10
+    PreviewViewer viewer = viewerFor(QSize(733, 300)); // d = 115: maximum 12, step 10
     viewer.setScrollValue(viewer.hScroll(), 11);
     ASSERT_EQ(viewer.imageBox().left, -110);
     viewer.MouseDown(QPointF(50, 50));
     viewer.MouseUp();
-    // 110 / 115 is 96 %, and 96 % of 12 is 11.52.
+    // 110 / 115 is 96 %, and 96 % of 12 is 11.52: the last step, which stops at the edge.
     EXPECT_EQ(viewer.hScroll().value(), 12);
-    EXPECT_EQ(viewer.imageBox().left, -120);
+    EXPECT_EQ(viewer.imageBox().left, -115);
     viewer.MouseDown(QPointF(50, 50));
     viewer.MouseUp();
     EXPECT_EQ(viewer.hScroll().value(), 12);
-    EXPECT_EQ(viewer.imageBox().left, -120);
+    EXPECT_EQ(viewer.imageBox().left, -115);
 }
 
 TEST(PreviewViewer, PercentagesBelowZeroOrBeyondTheMaximumChangeNothing) {
@@ -539,11 +537,11 @@ TEST(PreviewViewer, PercentagesBelowZeroOrBeyondTheMaximumChangeNothing) {
     viewer.SetHScrollbarByPercent(viewer.hScroll(), 101);
     EXPECT_EQ(viewer.hScroll().value(), 0);
     viewer.SetHScrollbarByPercent(viewer.hScroll(), 100);
-    EXPECT_EQ(viewer.hScroll().value(), 38);
-    EXPECT_EQ(viewer.imageBox().left, -380);
-    viewer.SetVScrollbarByPercent(viewer.vScroll(), 25); // 12.5 to the even 12
-    EXPECT_EQ(viewer.vScroll().value(), 12);
-    EXPECT_EQ(viewer.imageBox().top, -120);
+    EXPECT_EQ(viewer.hScroll().value(), 39);
+    EXPECT_EQ(viewer.imageBox().left, -382);
+    viewer.SetVScrollbarByPercent(viewer.vScroll(), 50); // 25.5 to the even 26
+    EXPECT_EQ(viewer.vScroll().value(), 26);
+    EXPECT_EQ(viewer.imageBox().top, -260);
 }
 
 TEST(PreviewViewer, NoPictureGivesAnEmptyBoxAndZoomStillWorks) {
@@ -559,6 +557,7 @@ TEST(PreviewViewer, NoPictureGivesAnEmptyBoxAndZoomStillWorks) {
     viewer.MouseMove(QPointF(-40, 9), true);
     viewer.MouseUp();
     EXPECT_EQ(viewer.imageBox().left, 620);
+    EXPECT_EQ(viewer.shownZoomFactor(), 1.25f);
 }
 
 TEST(PreviewViewer, ATallerPictureThanSixteenBitsReachScrollsWithoutOverflow) {
@@ -569,4 +568,107 @@ TEST(PreviewViewer, ATallerPictureThanSixteenBitsReachScrollsWithoutOverflow) {
     EXPECT_EQ(viewer.vScrollStep(), 10);
     viewer.setScrollValue(viewer.vScroll(), 32767);
     EXPECT_EQ(viewer.imageBox().top, -327670);
+    viewer.scrollToEnd(viewer.vScroll());
+    EXPECT_EQ(viewer.imageBox().top, -327670) << "the rest is reached by dragging";
+}
+
+// At every level the scroll bars' ends show the last row and the last column whole: the
+// framed box ends against the viewport's inner edge, or fits inside it.
+TEST(PreviewViewer, EveryLevelReachesTheWholePictureAtTheBarsEnds) {
+    // The telephone list sheet of thirty rows, zoomed as far as its size allows.
+    PreviewViewer viewer = viewerFor(QSize(863, 1128));
+    zoomTo(viewer, 0.25f);
+    const QSize inner = innerOf(kLaidOut);
+    for (float factor = 0.25f; factor <= 3.5f; factor += 0.25f) {
+        SCOPED_TRACE(factor);
+        zoomTo(viewer, factor);
+        const PreviewViewer::ImageBox& box = viewer.imageBox();
+        EXPECT_EQ(QSize(box.width, box.height), box.shown + QSize(2, 2)) << "framed, not cut";
+        viewer.scrollToEnd(viewer.hScroll());
+        viewer.scrollToEnd(viewer.vScroll());
+        EXPECT_EQ(box.left + box.width, std::min(inner.width(), box.width));
+        EXPECT_EQ(box.top + box.height, std::min(inner.height(), box.height));
+        EXPECT_EQ(viewer.hScroll().value(), viewer.hScroll().enabled() ? viewer.hScroll().maximum() : 0);
+        viewer.scrollToStart(viewer.hScroll());
+        viewer.scrollToStart(viewer.vScroll());
+        EXPECT_EQ(box.left, 0);
+        EXPECT_EQ(box.top, 0);
+    }
+}
+
+TEST(PreviewViewer, LinesAndPagesMoveByTheirPixelsInTheBarsUnits) {
+    PreviewViewer viewer = viewerFor(QSize(700, 2000)); // steps of 1 across, 10 down
+    ASSERT_EQ(viewer.hScrollStep(), 1);
+    ASSERT_EQ(viewer.vScrollStep(), 10);
+    viewer.scrollLines(viewer.hScroll(), 2);
+    EXPECT_EQ(viewer.imageBox().left, -40);
+    viewer.scrollLines(viewer.hScroll(), 3); // only 82 to go
+    EXPECT_EQ(viewer.imageBox().left, -82);
+    viewer.scrollLines(viewer.vScroll(), 1);
+    EXPECT_EQ(viewer.imageBox().top, -20);
+    viewer.scrollPages(viewer.vScroll(), 1); // 493 less a line: 47 steps
+    EXPECT_EQ(viewer.imageBox().top, -490);
+    EXPECT_EQ(viewer.vScroll().value(), 49);
+    viewer.scrollPages(viewer.vScroll(), -2);
+    EXPECT_EQ(viewer.imageBox().top, 0);
+    viewer.scrollToEnd(viewer.vScroll());
+    EXPECT_EQ(viewer.imageBox().top, 493 - 2002);
+    viewer.scrollBy(viewer.vScroll(), 3); // less than a step still moves one
+    EXPECT_EQ(viewer.imageBox().top, 493 - 2002);
+    viewer.scrollBy(viewer.vScroll(), -3);
+    EXPECT_EQ(viewer.vScroll().value(), viewer.vScroll().maximum() - 1);
+
+    // A picture that fits does not move.
+    PreviewViewer small = viewerFor(QSize(300, 200));
+    small.scrollLines(small.vScroll(), 5);
+    small.scrollToEnd(small.hScroll());
+    EXPECT_EQ(small.imageBox().left, 0);
+    EXPECT_EQ(small.imageBox().top, 0);
+}
+
+TEST(PreviewViewer, HomeAfterADragBetweenStepsGoesRightBackToTheStart) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 1000));
+    drag(viewer, 0, -7); // the bar still says 0
+    ASSERT_EQ(viewer.imageBox().top, -7);
+    viewer.scrollToStart(viewer.vScroll());
+    EXPECT_EQ(viewer.imageBox().top, 0);
+}
+
+TEST(PreviewViewer, AFineWheelAddsUpToWholeSteps) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 2000));
+    viewer.wheel(viewer.vScroll(), 4);
+    viewer.wheel(viewer.vScroll(), 4);
+    EXPECT_EQ(viewer.imageBox().top, 0);
+    viewer.wheel(viewer.vScroll(), 4); // 12: one step, 2 kept
+    EXPECT_EQ(viewer.imageBox().top, -10);
+    viewer.wheel(viewer.vScroll(), 60);
+    EXPECT_EQ(viewer.imageBox().top, -70);
+    viewer.wheel(viewer.vScroll(), -72);
+    EXPECT_EQ(viewer.imageBox().top, 0);
+    viewer.wheel(viewer.vScroll(), -60); // at the start already
+    EXPECT_EQ(viewer.imageBox().top, 0);
+    // A zoom starts the count again.
+    viewer.wheel(viewer.vScroll(), 9);
+    viewer.ZoomStep(0);
+    viewer.wheel(viewer.vScroll(), 9);
+    EXPECT_EQ(viewer.imageBox().top, 0);
+}
+
+TEST(PreviewViewer, ActualSizeDrawsAtOneUnlessThePictureShowsThereAlready) {
+    PreviewViewer viewer = viewerFor(QSize(1000, 2500));
+    viewer.setScrollValue(viewer.vScroll(), 5);
+    EXPECT_FALSE(viewer.zoomToActualSize());
+    EXPECT_EQ(viewer.imageBox().top, -50) << "the place is kept";
+    zoomTo(viewer, 2.5f);
+    EXPECT_TRUE(viewer.zoomToActualSize());
+    EXPECT_EQ(viewer.zoomFactor(), 1.0f);
+    EXPECT_EQ(viewer.imageBox().shown, QSize(1000, 2500));
+    // After a refused step the factor is 1 but the box shows 3.5: it is drawn again at 1.
+    zoomTo(viewer, 3.5f);
+    viewer.ZoomStep(0);
+    ASSERT_EQ(viewer.zoomFactor(), 1.0f);
+    ASSERT_EQ(viewer.shownZoomFactor(), 3.5f);
+    EXPECT_TRUE(viewer.zoomToActualSize());
+    EXPECT_EQ(viewer.imageBox().shown, QSize(1000, 2500));
+    EXPECT_EQ(viewer.shownZoomFactor(), 1.0f);
 }

@@ -1,5 +1,6 @@
 #include "ui/PreviewWindow.h"
 
+#include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
 #include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
@@ -19,6 +20,7 @@
 #include "workbook/automation/Worksheet.h"
 #include "workbook/render/SheetGeometry.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
@@ -29,7 +31,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,31 @@ std::shared_ptr<const sheet::SheetSnapshot> markedPicture(QSize size, int backgr
         book->ActiveSheet().UsedRange().CopySnapshot());
     EXPECT_EQ(snapshot->size(), size);
     return snapshot;
+}
+
+// A picture like markedPicture's with its last row red: the row that a view short of the far
+// edge cuts.
+std::shared_ptr<const sheet::SheetSnapshot> lastRowRed(QSize size) {
+    auto app = sheet::Application::create();
+    auto book = app->Workbooks().Add(1);
+    app->Columns(QStringLiteral("A:A"))
+        .SetColumnWidth((size.width() - 5) / double(sheet::maxDigitWidth()));
+    const int rows = size.height() / 100;
+    for (int row = 1; row <= rows; ++row)
+        app->Rows(QStringLiteral("%1:%1").arg(row)).SetRowHeight(100 * 0.75);
+    app->Range(QStringLiteral("A%1").arg(rows)).Interior().SetColorIndex(3);
+    auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
+        book->ActiveSheet().UsedRange().CopySnapshot());
+    EXPECT_EQ(snapshot->size(), size);
+    return snapshot;
+}
+
+// A turn of the mouse wheel over a widget, in eighths of a degree (a notch is 120).
+void turnWheel(QWidget* over, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF at = QPointF(over->rect().center());
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(over, &wheel);
 }
 
 std::shared_ptr<const sheet::SheetSnapshot> noPicture() {
@@ -104,7 +133,7 @@ protected:
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void open(std::shared_ptr<const sheet::SheetSnapshot> picture) {
         form.setPreviewSnapshot(std::move(picture));
-        form.setExcelFile(workbook);
+        form.setExcelFile(workbook, files::holdOpen(workbook));
         form.showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
@@ -216,12 +245,12 @@ TEST_F(PreviewWindowTest, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
 TEST_F(PreviewWindowTest, FirstShowInitialisesTheViewerForThePicture) {
     open(markedPicture(QSize(1000, 1000)));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(box(), QRect(0, 0, 1000, 1000));
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 1002)) << "the picture and its frame";
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
     EXPECT_TRUE(h->isEnabled());
-    EXPECT_EQ(h->maximum(), 38);
-    EXPECT_EQ(v->maximum(), 50);
+    EXPECT_EQ(h->maximum(), 39);
+    EXPECT_EQ(v->maximum(), 51);
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(shownAt(110, 110, 1.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(130, 110, 1.0), QColor(Qt::white));
@@ -231,12 +260,12 @@ TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 63);
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 64);
     click("PushButton1");
     click("PushButton1");
     click("PushButton1"); // 2.0
-    EXPECT_EQ(box().size(), QSize(2000, 2000));
+    EXPECT_EQ(box().size(), QSize(2002, 2002));
     EXPECT_EQ(shownAt(110, 110, 2.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(119, 119, 2.0), QColor(Qt::black));
     EXPECT_EQ(shownAt(121, 110, 2.0), QColor(Qt::white));
@@ -244,7 +273,7 @@ TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     for (int i = 0; i < 10; ++i)
         click("PushButton2");
     EXPECT_EQ(form.viewer().zoomFactor(), 0.25f);
-    EXPECT_EQ(box().size(), QSize(250, 250));
+    EXPECT_EQ(box().size(), QSize(252, 252));
     EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());
     EXPECT_EQ(shownAt(110, 110, 0.25), QColor(Qt::black));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -254,7 +283,7 @@ TEST_F(PreviewWindowTest, ScrollBarsMoveTheImageBox) {
     open(markedPicture(QSize(1000, 700)));
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
-    ASSERT_EQ(v->maximum(), 20); // 205 / 10, 20.5 to the even 20
+    ASSERT_EQ(v->maximum(), 21); // 702 - 493 = 209, up to 21 steps of 10
     h->setValue(5);
     EXPECT_EQ(box().topLeft(), QPoint(-50, 0));
     v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -278,15 +307,15 @@ TEST_F(PreviewWindowTest, DraggingWithAnyButtonMovesTheImageAndLettingGoSettlesI
     EXPECT_EQ(box().topLeft(), QPoint(-123, -253));
     // The pointer is at the same place of the moved box.
     QTest::mouseRelease(imageBox(), Qt::LeftButton, {}, QPoint(300, 300));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 13);
-    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 25);
-    EXPECT_EQ(box().topLeft(), QPoint(-130, -250));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 12);
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), 26);
+    EXPECT_EQ(box().topLeft(), QPoint(-120, -260));
 
     QTest::mousePress(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
     QTest::mouseMove(imageBox(), QPoint(150, 120));
-    EXPECT_EQ(box().topLeft(), QPoint(-80, -230));
+    EXPECT_EQ(box().topLeft(), QPoint(-70, -240));
     QTest::mouseRelease(imageBox(), Qt::RightButton, {}, QPoint(100, 100));
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 8);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 7);
 }
 
 TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
@@ -346,17 +375,19 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
     click("PushButton1");
     click("PushButton1");
     child<QScrollBar>("HScroll1")->setValue(10);
+    child<QPushButton>("PushButton8")->setFocus();
     click("PushButton8");
 
     open(markedPicture(QSize(700, 800), 6));
+    EXPECT_EQ(form.focusWidget(), child<QWidget>("Picture2"));
     EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(box(), QRect(0, 0, 700, 800));
+    EXPECT_EQ(box(), QRect(0, 0, 702, 802));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
-    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 78);
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 82);
     EXPECT_EQ(child<QScrollBar>("HScroll1")->singleStep(), 1);
     EXPECT_EQ(shownAt(50, 50, 1.0), QColor(Qt::yellow));
     click("PushButton1");
-    EXPECT_EQ(box().size(), QSize(875, 1000));
+    EXPECT_EQ(box().size(), QSize(877, 1002));
     EXPECT_EQ(shownAt(50, 50, 1.25), QColor(Qt::yellow));
     EXPECT_EQ(shownAt(110, 110, 1.25), QColor(Qt::black));
 }
@@ -423,22 +454,27 @@ TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) 
     QStringList items;
     for (QAction* action : view->actions())
         items << action->text().remove('&');
-    EXPECT_EQ(items, (QStringList{"Zoom In", "Zoom Out"}));
+    EXPECT_EQ(items, (QStringList{"Zoom In", "Zoom Out", "Actual Size"}));
     QAction* zoomIn = menuItem(view, QStringLiteral("Zoom In"));
     QAction* zoomOut = menuItem(view, QStringLiteral("Zoom Out"));
-    ASSERT_TRUE(zoomIn && zoomOut);
+    QAction* actualSize = menuItem(view, QStringLiteral("Actual Size"));
+    ASSERT_TRUE(zoomIn && zoomOut && actualSize);
     EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
     EXPECT_TRUE(zoomIn->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
     EXPECT_EQ(zoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+    EXPECT_EQ(actualSize->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
 
     open(markedPicture(QSize(1000, 1000)));
     zoomIn->trigger();
     zoomIn->trigger();
     EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
-    EXPECT_EQ(box(), QRect(0, 0, 1500, 1500));
+    EXPECT_EQ(box(), QRect(0, 0, 1502, 1502));
     zoomOut->trigger();
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
+    actualSize->trigger();
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 1002));
 }
 
 TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
@@ -551,11 +587,154 @@ TEST_F(PreviewWindowTest, ShortcutsRunWhatTheButtonsRun) {
     EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
-    EXPECT_EQ(box(), QRect(0, 0, 1250, 1250));
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
 
     // Ctrl+S opens the same save dialog as the button; Cancel ends with "Done.".
     dialogs.saveNext(QString());
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));
+}
+
+TEST_F(PreviewWindowTest, TheWheelScrollsShiftTurnsItSidewaysAndCtrlZooms) {
+    open(markedPicture(QSize(1000, 2000)));
+    const int notch = QApplication::wheelScrollLines() * PreviewViewer::kLinePixels;
+    ASSERT_EQ(notch % 10, 0);
+    turnWheel(imageBox(), QPoint(0, -120)); // down
+    EXPECT_EQ(box().topLeft(), QPoint(0, -notch));
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), notch / 10);
+    turnWheel(imageBox(), QPoint(0, 120));
+    EXPECT_EQ(box().topLeft(), QPoint(0, 0));
+    turnWheel(imageBox(), QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(box().topLeft(), QPoint(-notch, 0));
+    turnWheel(imageBox(), QPoint(-120, 0)); // a wheel that tilts
+    EXPECT_EQ(box().topLeft(), QPoint(-2 * notch, 0));
+    // Over the viewport beside a narrow picture, too.
+    turnWheel(child<QWidget>("Picture2"), QPoint(0, -240));
+    EXPECT_EQ(box().topLeft(), QPoint(-2 * notch, -2 * notch));
+
+    turnWheel(imageBox(), QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(box().topLeft(), QPoint(0, 0)) << "a zoom starts from the top-left corner";
+    turnWheel(imageBox(), QPoint(0, -60), Qt::ControlModifier); // half a notch
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    turnWheel(imageBox(), QPoint(0, -60), Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(PreviewWindowTest, KeysMoveThroughThePictureWhichHasTheFocusFromTheStart) {
+    open(markedPicture(QSize(1000, 2000)));
+    QWidget* picture = child<QWidget>("Picture2");
+    EXPECT_EQ(form.focusWidget(), picture);
+    EXPECT_EQ(picture->focusPolicy(), Qt::StrongFocus) << "Tab reaches it";
+    QTest::keyClick(picture, Qt::Key_Down);
+    EXPECT_EQ(box().topLeft(), QPoint(0, -20));
+    QTest::keyClick(picture, Qt::Key_PageDown); // 473 of the 493 pixels: 47 steps
+    EXPECT_EQ(box().topLeft(), QPoint(0, -490));
+    QTest::keyClick(picture, Qt::Key_Up);
+    EXPECT_EQ(box().topLeft(), QPoint(0, -470));
+    QTest::keyClick(picture, Qt::Key_End);
+    EXPECT_EQ(box().top(), 493 - 2002) << "the bottom of the picture against the view's";
+    EXPECT_EQ(child<QScrollBar>("VScroll1")->value(), child<QScrollBar>("VScroll1")->maximum());
+    QTest::keyClick(picture, Qt::Key_PageUp);
+    EXPECT_EQ(box().top(), -(151 - 47) * 10);
+    QTest::keyClick(picture, Qt::Key_Home);
+    EXPECT_EQ(box().top(), 0);
+    QTest::keyClick(picture, Qt::Key_Right);
+    QTest::keyClick(picture, Qt::Key_Right);
+    EXPECT_EQ(box().topLeft(), QPoint(-40, 0));
+    QTest::keyClick(picture, Qt::Key_Left);
+    EXPECT_EQ(box().topLeft(), QPoint(-20, 0));
+    EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 2);
+
+    // The page keys, which buttons leave alone, move the picture from a button too.
+    auto* zoomIn = child<QPushButton>("PushButton1");
+    const QColor highlight = form.palette().color(QPalette::Highlight);
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_EQ(picture->palette().color(QPalette::WindowText), highlight) << "its frame shows it";
+    zoomIn->setFocus();
+    EXPECT_NE(picture->palette().color(QPalette::WindowText), highlight);
+    QTest::keyClick(zoomIn, Qt::Key_End);
+    EXPECT_EQ(box().top(), 493 - 2002);
+    QTest::keyClick(zoomIn, Qt::Key_Home);
+    EXPECT_EQ(box().top(), 0);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+}
+
+TEST_F(PreviewWindowTest, EscapeGoesBackAsTheButtonDoes) {
+    open(markedPicture(QSize(800, 600)));
+    QAction* back = menuItem(form.fileMenu(), QStringLiteral("Back to the List"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->shortcut(), QKeySequence(Qt::Key_Escape));
+    QTest::keyClick(child<QWidget>("Picture2"), Qt::Key_Escape);
+    EXPECT_FALSE(QFile::exists(workbook));
+    EXPECT_EQ(mainWindow.shown, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(PreviewWindowTest, CtrlZeroGoesBackToAHundredPercentAndTheLevelShowsBesideZoom) {
+    open(markedPicture(QSize(1000, 2500)));
+    auto* level = child<QLabel>("ZoomLevel");
+    auto* frame = child<QGroupBox>("Frame1");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->parentWidget(), frame);
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
+    // On the frame's top line, right of its caption and above the buttons.
+    EXPECT_GT(level->x(), frame->fontMetrics().horizontalAdvance(frame->title()));
+    EXPECT_LE(level->geometry().bottom(), child<QWidget>("PushButton1")->y());
+    EXPECT_TRUE(level->isVisibleTo(&form));
+
+    for (int i = 0; i < 3; ++i)
+        click("PushButton1");
+    EXPECT_EQ(level->text(), QStringLiteral("175 %"));
+    QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
+    for (int i = 0; i < 3; ++i)
+        click("PushButton2");
+    EXPECT_EQ(level->text(), QStringLiteral("25 %"));
+
+    // A refused step leaves the last drawing, and the level says what shows.
+    for (int i = 0; i < 14; ++i) // 3.75 would be 9375 pixels high
+        click("PushButton1");
+    ASSERT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(level->text(), QStringLiteral("350 %"));
+    QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(level->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
+
+    EXPECT_EQ(frame->title(), QStringLiteral("Zoom:"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// At each level, with both bars at their ends, the picture's last row shows, its last pixels
+// inside the view: the frame no longer covers them and the range no longer stops short.
+TEST_F(PreviewWindowTest, TheLastRowShowsAtTheBarsEndsAtEveryLevel) {
+    const QSize picture(1000, 2000);
+    open(lastRowRed(picture));
+    for (int i = 0; i < 3; ++i)
+        click("PushButton2");
+    auto* h = child<QScrollBar>("HScroll1");
+    auto* v = child<QScrollBar>("VScroll1");
+    for (int level = 1; level <= 15; ++level) {
+        const double zoom = 0.25 * level;
+        SCOPED_TRACE(zoom);
+        ASSERT_EQ(form.viewer().zoomFactor(), float(zoom));
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        const QImage shot = child<QWidget>("Picture2")->grab().toImage();
+        // The last pixel but one of the picture, in the viewport with its frame.
+        const QPoint last = box().topLeft() + QPoint(1 + 1, 1 + 1) +
+                            QPoint(int(picture.width() * zoom) - 2,
+                                   int(picture.height() * zoom) - 2);
+        ASSERT_TRUE(QRect(1, 1, 620, 493).contains(last)) << last.x() << ", " << last.y();
+        EXPECT_EQ(shot.pixelColor(last), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(last - QPoint(0, int(90 * zoom))), QColor(Qt::red));
+        click("PushButton1");
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/PreviewWindow.h"
 
+#include "core/FileIdentity.h"
 #include "core/SafeFile.h"
 #include "phonelist/PhoneList.h"
 #include "tests/support/FileContents.h"
@@ -40,7 +41,7 @@ protected:
     SaveResults() {
         workbook = temp.filePath(QStringLiteral("tavrel98765432.xls"));
         testsupport::writeFile(workbook, contents);
-        form.setExcelFile(workbook);
+        form.setExcelFile(workbook, files::holdOpen(workbook));
         form.setProgramEnd([] {});
     }
 
@@ -149,12 +150,23 @@ TEST_F(SaveResults, ASecondSaveToTheSamePathAsks) {
     EXPECT_EQ(dialogs.saves[1].initialName, QString());
 }
 
-TEST_F(SaveResults, ANameWithoutExtensionIsUsedAsTyped) {
-    const QString path = target(QStringLiteral("report"));
-    dialogs.saveNext(path);
+// A name typed without an extension gets the chosen filter's, and the question is about the
+// file of that name.
+TEST_F(SaveResults, ANameWithoutExtensionGetsTheChosenFiltersAndTheQuestionAsksAboutIt) {
+    const QString typed = target(QStringLiteral("report"));
+    dialogs.saveNext(typed, 0);
     save();
-    EXPECT_EQ(readFile(path), contents);
-    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("report")});
+    EXPECT_EQ(readFile(typed + QStringLiteral(".xls")), contents);
+    EXPECT_EQ(targetFolder(), QStringList{QStringLiteral("report.xls")});
+
+    testsupport::writeFile(typed + QStringLiteral(".xls"), "old list");
+    dialogs.saveNext(typed, 0);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("Done."), question(typed + QStringLiteral(".xls")),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(readFile(typed + QStringLiteral(".xls")), contents);
 }
 
 TEST_F(SaveResults, AFailedCopyReportsLine130KeepsTheOldFileAndSaysNoDone) {
@@ -215,3 +227,78 @@ TEST_F(SaveResults, AReadOnlyFileIsNotReplaced) {
     expectReportAtLine130(QStringLiteral("Permission denied"));
     EXPECT_EQ(readFile(path), QByteArray("old list"));
 }
+
+namespace {
+
+// What can take the working workbook's place in a temporary folder others may write to.
+enum class Swap { AnotherFile, TheSameBytesAnew, ALinkToACopy, RemovedAndMadeAnew };
+
+struct SwapCase {
+    const char* name;
+    Swap swap;
+};
+
+void PrintTo(const SwapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SwappedWorkbook : public SaveResults, public ::testing::WithParamInterface<SwapCase> {
+protected:
+    void swapWorkbook() {
+        const QString other = temp.filePath(QStringLiteral("theirs"));
+        switch (GetParam().swap) {
+        case Swap::AnotherFile:
+            testsupport::writeFile(other, "someone else's sheet");
+            break;
+        case Swap::TheSameBytesAnew:
+            testsupport::writeFile(other, contents);
+            break;
+        case Swap::ALinkToACopy: {
+            const QString copy = temp.filePath(QStringLiteral("copy"));
+            testsupport::writeFile(copy, contents);
+            ASSERT_TRUE(QFile::link(copy, other));
+            break;
+        }
+        case Swap::RemovedAndMadeAnew:
+            // A file system may give the next file made the inode number just freed.
+            ASSERT_TRUE(QFile::remove(workbook));
+            testsupport::writeFile(workbook, contents);
+            swapped = readFile(workbook);
+            return;
+        }
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(workbook).constData()),
+            0);
+        swapped = QFileInfo(workbook).symLinkTarget() + readFile(workbook);
+    }
+
+    QString swapped;
+};
+
+} // namespace
+
+// The file saved is the one written, not merely one of the same name or the same bytes.
+TEST_P(SwappedWorkbook, IsRefusedAsWorkbookAndAsPdfAndBackLeavesIt) {
+    ASSERT_NO_FATAL_FAILURE(swapWorkbook());
+    for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.boxes.clear();
+        dialogs.saveNext(target(name));
+        save();
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << "a report and no \"Done.\"";
+        expectReportAtLine130(QStringLiteral("\"") + workbook +
+                              QStringLiteral("\" is no longer the file Brindlemark wrote"));
+    }
+    EXPECT_TRUE(targetFolder().isEmpty()) << targetFolder().join(' ').toStdString();
+
+    // "< Back" deletes only the file written; what took its place is someone else's.
+    form.goBack();
+    EXPECT_EQ(QFileInfo(workbook).symLinkTarget() + readFile(workbook), swapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SwappedWorkbook,
+                         ::testing::Values(SwapCase{"AnotherFile", Swap::AnotherFile},
+                                           SwapCase{"TheSameBytesAnew", Swap::TheSameBytesAnew},
+                                           SwapCase{"ALinkToACopy", Swap::ALinkToACopy},
+                                           SwapCase{"RemovedAndMadeAnew", Swap::RemovedAndMadeAnew}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using phonelist::RowKey;
@@ -187,6 +188,64 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
 
+QList<int> sectionSizes(const QHeaderView& header) {
+    QList<int> sizes;
+    for (int c = 0; c < header.count(); ++c)
+        sizes << header.sectionSize(c);
+    return sizes;
+}
+
+int total(const QList<int>& sizes) {
+    int sum = 0;
+    for (int size : sizes)
+        sum += size;
+    return sum;
+}
+
+// Until the user chooses widths, the columns share what the grid grows by in proportion to
+// their widths; a dragged column or "Fit columns" ends that, and their widths are kept.
+TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
+    start();
+    const QList<int> laidOut = sectionSizes(*form->grid()->horizontalHeader());
+    ASSERT_EQ(laidOut.size(), 8);
+    giveClientArea(kMainClient + QSize(203, 40));
+    QList<int> grown = sectionSizes(*form->grid()->horizontalHeader());
+    EXPECT_EQ(total(grown), total(laidOut) + 203);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_NEAR(grown[c], laidOut[c] + 203.0 * laidOut[c] / total(laidOut), 1.0) << c;
+    // A new table bound to the grid (Delete All) chooses no widths.
+    dialogs.answerNext(dialogs::Yes);
+    form->deleteAll();
+    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), grown);
+    giveClientArea(kMainClient);
+    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), laidOut);
+    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+
+    const std::function<void()> choices[] = {
+        [this] { form->grid()->horizontalHeader()->resizeSection(2, 61); },
+        [this] { form->fitColumns(); }};
+    for (const auto& choose : choices) {
+        form.reset();
+        env.store().SaveSetting(QStringLiteral("ColumnWidths"), QString());
+        start();
+        giveClientArea(kMainClient + QSize(100, 0));
+        choose();
+        EXPECT_FALSE(form->columnWidths().sharesGrowth());
+        const QList<int> chosen = sectionSizes(*form->grid()->horizontalHeader());
+        giveClientArea(kMainClient + QSize(300, 0));
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        giveClientArea(kMainClient);
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        // The next start keeps them too.
+        form->hide();
+        form.reset();
+        start();
+        giveClientArea(kMainClient + QSize(300, 0));
+        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+    }
+}
+
 TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
     const char* garbage[][2] = {{"abc", "1 2 3"},
                                 {"99999x99999", "0,0,0,0,0,0,0,0"},
@@ -313,19 +372,19 @@ INSTANTIATE_TEST_SUITE_P(Scales, PreviewGrowth, ::testing::Values(1.0, 1.5, 2.0)
 
 TEST_F(PreviewGrowth, AResizeRefitsTheScrollMaxima) {
     open();
-    // The 1000 x 1200 image box in the laid-out 622 x 495 viewport: 378 and 705 beyond it,
-    // so steps of 10 (70.5 rounds to the even 70).
+    // The 1000 x 1200 picture's 1002 x 1202 image box in the laid-out viewport, 620 x 493
+    // inside its frame: 382 and 709 beyond it, so steps of 10, the last reaching the edge.
     auto* horizontal = child<QScrollBar>("HScroll1");
     auto* vertical = child<QScrollBar>("VScroll1");
     EXPECT_TRUE(horizontal->isEnabled());
-    EXPECT_EQ(horizontal->maximum(), 38);
-    EXPECT_EQ(vertical->maximum(), 70);
+    EXPECT_EQ(horizontal->maximum(), 39);
+    EXPECT_EQ(vertical->maximum(), 71);
 
-    // 290 wider and 630 taller: 88 and 75 beyond, so steps of 1.
+    // 290 wider and 630 taller: 92 and 79 beyond, so steps of 1.
     giveClientArea(kPreviewClient + QSize(290, 630));
-    EXPECT_EQ(horizontal->maximum(), 88);
-    EXPECT_EQ(vertical->maximum(), 75);
-    EXPECT_EQ(form->viewer().hScroll().maximum(), 88);
+    EXPECT_EQ(horizontal->maximum(), 92);
+    EXPECT_EQ(vertical->maximum(), 79);
+    EXPECT_EQ(form->viewer().hScroll().maximum(), 92);
 
     giveClientArea(kPreviewClient + QSize(400, 720));
     EXPECT_FALSE(horizontal->isEnabled()) << "the box fits";

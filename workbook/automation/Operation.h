@@ -91,7 +91,9 @@ namespace sheet {
     X(PageSetup, PaperSize)                                                                        \
     X(PageSetup, Zoom)                                                                             \
     X(PageSetup, FitToPagesWide)                                                                   \
-    X(PageSetup, FitToPagesTall)
+    X(PageSetup, FitToPagesTall)                                                                   \
+    X(PageSetup, PrintTitleRows)                                                                   \
+    X(PageSetup, CenterFooter)
 
 enum class Operation {
 #define BM_OPERATION_ENUMERATOR(object, method) object##method,

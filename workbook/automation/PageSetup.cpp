@@ -188,4 +188,35 @@ void PageSetup::SetFitToPagesTall(int pages) const {
     page.fitToPagesTall = pages;
 }
 
+QString PageSetup::PrintTitleRows() const {
+    return pageOf(m_sheet, Operation::PageSetupPrintTitleRows).printTitleRows;
+}
+
+void PageSetup::SetPrintTitleRows(const QString& rows) const {
+    PageSetupData& page = m_sheet.data(Operation::PageSetupPrintTitleRows).page;
+    if (rows.isEmpty()) {
+        page.printTitleRows.clear();
+        return;
+    }
+    const auto area = parseAddress(rows);
+    if (!area || !spansAllColumns(*area))
+        throw cannotSet(QStringLiteral("PrintTitleRows"),
+                        QStringLiteral("\"%1\" is not a range of whole rows.").arg(rows));
+    page.printTitleRows =
+        QStringLiteral("$%1:$%2").arg(area->first.row + 1).arg(area->last.row + 1);
+}
+
+QString PageSetup::CenterFooter() const {
+    return pageOf(m_sheet, Operation::PageSetupCenterFooter).centerFooter;
+}
+
+void PageSetup::SetCenterFooter(const QString& text) const {
+    // A footer record holds at most 255 characters, its section code included.
+    constexpr qsizetype kMaxFooter = 253;
+    if (text.size() > kMaxFooter)
+        throw cannotSet(QStringLiteral("CenterFooter"),
+                        QStringLiteral("a footer holds at most %1 characters.").arg(kMaxFooter));
+    m_sheet.data(Operation::PageSetupCenterFooter).page.centerFooter = text;
+}
+
 } // namespace sheet

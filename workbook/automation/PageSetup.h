@@ -40,6 +40,12 @@ public:
     void SetFitToPagesWide(int pages) const;
     int FitToPagesTall() const;
     void SetFitToPagesTall(int pages) const;
+    // Whole rows repeated at the top of every printed page, such as "$4:$4"; empty: none.
+    QString PrintTitleRows() const;
+    void SetPrintTitleRows(const QString& rows) const;
+    // The centre section of the footer, with the codes "&P" (page) and "&N" (pages).
+    QString CenterFooter() const;
+    void SetCenterFooter(const QString& text) const;
 
 private:
     Worksheet m_sheet;

@@ -115,6 +115,8 @@ struct PageSetupData {
     int zoom = 100;
     int fitToPagesWide = 1;
     int fitToPagesTall = 1;
+    QString printTitleRows; // rows repeated at the top of each page, such as "$4:$4"; or none
+    QString centerFooter;   // the footer's centre section, codes such as "&P" included
     bool operator==(const PageSetupData&) const = default;
 };
 

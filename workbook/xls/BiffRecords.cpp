@@ -419,3 +419,97 @@ SelectionRecord SelectionRecord::decode(QByteArrayView data) {
 }
 
 } // namespace sheet::xls
+
+namespace sheet::xls {
+
+namespace {
+constexpr quint16 kNameBuiltIn = 0x0020;
+constexpr quint8 kBuiltInPrintTitles = 0x07;
+constexpr quint8 kTokenArea3d = 0x3B;
+constexpr quint16 kInternalBookMarker = 0x0401;
+constexpr quint16 kLastColumn = 0x00FF;
+constexpr quint16 kReferenceColumnMask = 0x00FF;
+constexpr quint16 kArea3dSize = 11;
+} // namespace
+
+Record HeaderFooterRecord::encode() const {
+    ByteWriter out;
+    if (!text.isEmpty())
+        writeLongString(out, text);
+    return made(id, out);
+}
+
+QString HeaderFooterRecord::decode(QByteArrayView data, const char* what) {
+    if (data.isEmpty())
+        return QString();
+    ByteReader in(data, what);
+    return readLongString(in);
+}
+
+Record InternalSupBookRecord::encode() const {
+    ByteWriter out;
+    out.u16(sheetCount);
+    out.u16(kInternalBookMarker);
+    return made(RecordId::SupBook, out);
+}
+
+Record ExternSheetRecord::encode() const {
+    ByteWriter out;
+    out.u16(unsigned(sheets.size()));
+    for (const quint16 sheet : sheets) {
+        out.u16(0); // the internal book, the first SUPBOOK
+        out.u16(sheet);
+        out.u16(sheet);
+    }
+    return made(RecordId::ExternSheet, out);
+}
+
+Record PrintTitlesNameRecord::encode() const {
+    ByteWriter out;
+    out.u16(kNameBuiltIn);
+    out.u8(0);            // no keyboard shortcut
+    out.u8(1);            // the name: one character, the built-in name's code
+    out.u16(kArea3dSize); // the formula's size
+    out.u16(0);
+    out.u16(sheet + 1u); // the sheet the name belongs to, 1-based
+    out.zeros(4);        // no menu text, description, help topic or status bar text
+    out.u8(0);           // compressed characters
+    out.u8(kBuiltInPrintTitles);
+    out.u8(kTokenArea3d);
+    out.u16(reference);
+    out.u16(firstRow);
+    out.u16(lastRow);
+    out.u16(0); // columns A to IV, absolute
+    out.u16(kLastColumn);
+    return made(RecordId::Name, out);
+}
+
+std::optional<PrintTitlesNameRecord> PrintTitlesNameRecord::decode(QByteArrayView data) {
+    ByteReader in(data, "NAME record");
+    const quint16 options = in.u16();
+    in.u8();
+    const quint8 nameLength = in.u8();
+    const quint16 formulaSize = in.u16();
+    in.u16();
+    const quint16 sheet = in.u16();
+    for (int i = 0; i < 4; ++i)
+        in.u8();
+    const bool highByte = in.u8() & kHighByteFlag;
+    if (!(options & kNameBuiltIn) || nameLength != 1 || sheet == 0)
+        return std::nullopt;
+    const quint16 code = highByte ? in.u16() : in.u8();
+    if (code != kBuiltInPrintTitles || formulaSize != kArea3dSize || in.u8() != kTokenArea3d)
+        return std::nullopt;
+    PrintTitlesNameRecord name;
+    name.sheet = quint16(sheet - 1);
+    name.reference = in.u16();
+    name.firstRow = in.u16();
+    name.lastRow = in.u16();
+    const quint16 firstColumn = in.u16() & kReferenceColumnMask;
+    const quint16 lastColumn = in.u16() & kReferenceColumnMask;
+    if (firstColumn != 0 || lastColumn != kLastColumn || name.firstRow > name.lastRow)
+        return std::nullopt;
+    return name;
+}
+
+} // namespace sheet::xls

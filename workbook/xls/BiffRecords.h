@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The records of a workbook stream this program writes and reads, one small type each:
@@ -186,6 +187,38 @@ struct SetupRecord {
 
 constexpr quint16 kWsBoolFitToPage = 0x0100;
 constexpr quint16 kWsBoolDefault = 0x04C1;
+
+// A page header or footer: its sections with their codes ("&CPage &P of &N"); empty data
+// for none.
+struct HeaderFooterRecord {
+    quint16 id = 0;
+    QString text;
+    Record encode() const;
+    static QString decode(QByteArrayView data, const char* what);
+};
+
+// The workbook's own sheets as the one book that 3-D references point into.
+struct InternalSupBookRecord {
+    quint16 sheetCount = 1;
+    Record encode() const;
+};
+
+// References into the sheets of the internal book, one sheet each.
+struct ExternSheetRecord {
+    std::vector<quint16> sheets;
+    Record encode() const;
+};
+
+// The built-in name Print_Titles of one sheet for repeated whole rows, its formula one
+// 3-D area reference of all columns with absolute rows.
+struct PrintTitlesNameRecord {
+    quint16 sheet = 0;     // 0-based
+    quint16 reference = 0; // the EXTERNSHEET entry of the sheet
+    quint16 firstRow = 0, lastRow = 0;
+    Record encode() const;
+    // Nothing when the name is another one or its formula is not such a reference.
+    static std::optional<PrintTitlesNameRecord> decode(QByteArrayView data);
+};
 
 struct Window2Record {
     bool selected = false; // the sheet shown when the workbook opens

@@ -17,6 +17,7 @@ namespace sheet::xls {
 
 namespace {
 constexpr int kRowsPerBlock = 32;
+constexpr qsizetype kMaxHeaderFooterLength = 255;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -69,7 +70,12 @@ void writePageSetup(RecordStreamWriter& out, const PageSetupData& page) {
                          quint16(kWsBoolDefault | (page.zoomEnabled ? 0 : kWsBoolFitToPage))}
                   .encode());
     out.write(RecordId::Header, QByteArray());
-    out.write(RecordId::Footer, QByteArray());
+    const QString footer =
+        page.centerFooter.isEmpty() ? QString() : QStringLiteral("&C") + page.centerFooter;
+    if (footer.size() > kMaxHeaderFooterLength)
+        fail(QStringLiteral("The footer cannot be saved: it holds at most %1 characters.")
+                 .arg(kMaxHeaderFooterLength - 2));
+    out.write(HeaderFooterRecord{RecordId::Footer, footer}.encode());
     out.write(WordRecord{RecordId::HCenter, 0}.encode());
     out.write(WordRecord{RecordId::VCenter, 0}.encode());
     out.write(NumberRecord{RecordId::LeftMargin, marginInches(page.leftMargin, "left")}.encode());

@@ -43,11 +43,20 @@ void checkBof(const RecordCursor& cursor, quint16 substream, const QString& what
         fail(QStringLiteral("%1 is not a worksheet; only worksheets can be opened.").arg(what));
 }
 
+// The centre section of a header or footer made of that section alone, else nothing.
+QString centreSectionOf(const QString& text) {
+    if (!text.startsWith(QStringLiteral("&C")) || text.contains(QStringLiteral("&L")) ||
+        text.contains(QStringLiteral("&R")))
+        return QString();
+    return text.mid(2);
+}
+
 struct Globals {
     std::vector<FontFormat> fonts;
     std::vector<XfRecord> xfs;
     std::vector<BoundSheetRecord> sheets;
     std::vector<QString> strings;
+    std::vector<PrintTitlesNameRecord> printTitles;
     int activeSheet = 0;
     qsizetype end = 0;
 };
@@ -74,6 +83,10 @@ Globals readGlobals(QByteArrayView stream) {
             break;
         case RecordId::Window1:
             globals.activeSheet = Window1Record::decode(data).activeSheet;
+            break;
+        case RecordId::Name:
+            if (const auto titles = PrintTitlesNameRecord::decode(data))
+                globals.printTitles.push_back(*titles);
             break;
         case RecordId::Sst: {
             std::vector<QByteArrayView> pieces{data};
@@ -249,6 +262,12 @@ private:
         case RecordId::Setup:
             readSetup(SetupRecord::decode(data), sheet.page);
             break;
+        case RecordId::Footer: {
+            // Only a footer of one centre section has a place in the page setup.
+            sheet.page.centerFooter =
+                centreSectionOf(HeaderFooterRecord::decode(data, "FOOTER record"));
+            break;
+        }
         case RecordId::Selection:
             // The pane of a sheet without splits wins over any other.
             if (!m_haveSelection || (data.size() > 0 && quint8(data[0]) == 3)) {
@@ -367,6 +386,11 @@ WorkbookData readWorkbook(const QByteArray& bytes) {
                         .arg(entry.name));
         SheetReader reader(stream, globals, formats);
         end = reader.read(entry, workbook.sheets[index]);
+    }
+    for (const PrintTitlesNameRecord& titles : globals.printTitles) {
+        if (titles.sheet < workbook.sheets.size() && titles.lastRow < kMaxRows)
+            workbook.sheets[titles.sheet].page.printTitleRows =
+                QStringLiteral("$%1:$%2").arg(titles.firstRow + 1).arg(titles.lastRow + 1);
     }
     return workbook;
 }

@@ -8,10 +8,13 @@
 #include "workbook/xls/WorksheetEncoder.h"
 #include "workbook/xls/XlsLimits.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace sheet::xls {
 
@@ -66,6 +69,41 @@ void writeWorkbookSettings(RecordStreamWriter& out, const WorkbookData& workbook
     out.write(WordRecord{RecordId::RefreshAll, 0}.encode());
     out.write(WordRecord{RecordId::BookBool, 0}.encode());
 }
+
+// The rows of a print titles text such as "$4:$4", 0-based; nothing for none.
+std::optional<std::pair<int, int>> titleRowsOf(const WorksheetData& sheet) {
+    if (sheet.page.printTitleRows.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression rows(QStringLiteral("^\\$?(\\d+):\\$?(\\d+)$"));
+    const QRegularExpressionMatch match = rows.match(sheet.page.printTitleRows);
+    const int first = match.captured(1).toInt() - 1;
+    const int last = match.captured(2).toInt() - 1;
+    if (!match.hasMatch() || first < 0 || first > last || last >= kMaxRows)
+        fail(QStringLiteral("The print titles \"%1\" cannot be saved: they must be whole rows.")
+                 .arg(sheet.page.printTitleRows));
+    return std::pair{first, last};
+}
+
+// The built-in names of the sheets that repeat rows on each page, with the references they
+// point through. Nothing at all is written when no sheet has any.
+void writePrintTitles(RecordStreamWriter& out, const WorkbookData& workbook) {
+    std::vector<PrintTitlesNameRecord> names;
+    ExternSheetRecord references;
+    for (size_t i = 0; i < workbook.sheets.size(); ++i) {
+        const auto rows = titleRowsOf(workbook.sheets[i]);
+        if (!rows)
+            continue;
+        names.push_back({quint16(i), quint16(references.sheets.size()), quint16(rows->first),
+                         quint16(rows->second)});
+        references.sheets.push_back(quint16(i));
+    }
+    if (names.empty())
+        return;
+    out.write(InternalSupBookRecord{quint16(workbook.sheets.size())}.encode());
+    out.write(references.encode());
+    for (const PrintTitlesNameRecord& name : names)
+        out.write(name.encode());
+}
 } // namespace
 
 QByteArray writeWorkbook(const WorkbookData& workbook) {
@@ -101,6 +139,7 @@ QByteArray writeWorkbook(const WorkbookData& workbook) {
         out.write(BoundSheetRecord{0, sheet.name}.encode());
     }
     out.write(RecordId::Country, QByteArray::fromRawData("\x01\x00\x01\x00", 4));
+    writePrintTitles(out, workbook);
     for (const Record& record : strings.encode(quint32(out.position())))
         out.write(record);
     out.write(RecordId::Eof, QByteArray());

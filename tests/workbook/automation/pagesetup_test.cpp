@@ -60,6 +60,23 @@ TEST_F(PageSetupTest, ThePrintAreaIsStoredInAbsoluteForm) {
     EXPECT_EQ(page.PrintArea(), "$B$4:$I$34");
 }
 
+TEST_F(PageSetupTest, PrintTitlesAreWholeRowsInAbsoluteFormAndTheFooterIsKept) {
+    page.SetPrintTitleRows("4:4");
+    EXPECT_EQ(page.PrintTitleRows(), QStringLiteral("$4:$4"));
+    page.SetPrintTitleRows("$1:$3");
+    EXPECT_EQ(data().printTitleRows, QStringLiteral("$1:$3"));
+    EXPECT_THROW(page.SetPrintTitleRows("B4"), sheet::AutomationError);
+    EXPECT_THROW(page.SetPrintTitleRows("nonsense"), sheet::AutomationError);
+    EXPECT_EQ(page.PrintTitleRows(), QStringLiteral("$1:$3"));
+    page.SetPrintTitleRows("");
+    EXPECT_TRUE(data().printTitleRows.isEmpty());
+
+    page.SetCenterFooter("Page &P of &N");
+    EXPECT_EQ(page.CenterFooter(), QStringLiteral("Page &P of &N"));
+    EXPECT_THROW(page.SetCenterFooter(QString(254, 'x')), sheet::AutomationError);
+    EXPECT_EQ(data().centerFooter, QStringLiteral("Page &P of &N"));
+}
+
 TEST_F(PageSetupTest, ImpossibleValuesAreRefusedAndChangeNothing) {
     const sheet::PageSetupData before = data();
     EXPECT_THROW(page.SetZoom(true), sheet::AutomationError);

@@ -143,6 +143,37 @@ TEST(XlsRecords, SetupForLandscapeA4FittedToOnePage) {
     EXPECT_TRUE(back.printerDataValid);
 }
 
+TEST(XlsRecords, FooterHoldsItsSectionsAndNothingForNone) {
+    EXPECT_EQ(
+        streamed(HeaderFooterRecord{RecordId::Footer, QStringLiteral("&CPage &P of &N")}.encode()),
+        hex("15 00 12 00 0f 00 00 26 43 50 61 67 65 20 26 50 20 6f 66 20 26 4e"));
+    EXPECT_EQ(streamed(HeaderFooterRecord{RecordId::Footer, QString()}.encode()),
+              hex("15 00 00 00"));
+    EXPECT_EQ(HeaderFooterRecord::decode(QByteArray(), "FOOTER record"), QString());
+}
+
+TEST(XlsRecords, PrintTitlesAreABuiltInNameOfOneAbsoluteAreaOfWholeRows) {
+    EXPECT_EQ(streamed(InternalSupBookRecord{1}.encode()), hex("ae 01 04 00 01 00 01 04"));
+    EXPECT_EQ(streamed(ExternSheetRecord{{0}}.encode()),
+              hex("17 00 08 00 01 00 00 00 00 00 00 00"));
+    const PrintTitlesNameRecord titles{0, 0, 3, 3};
+    EXPECT_EQ(streamed(titles.encode()),
+              hex("18 00 1b 00 20 00 00 01 0b 00 00 00 01 00 00 00 00 00 00 07 "
+                  "3b 00 00 03 00 03 00 00 00 ff 00"));
+    const auto back =
+        PrintTitlesNameRecord::decode(PrintTitlesNameRecord{2, 1, 0, 4}.encode().data);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sheet, 2);
+    EXPECT_EQ(back->reference, 1);
+    EXPECT_EQ(back->firstRow, 0);
+    EXPECT_EQ(back->lastRow, 4);
+    // Another built-in name (Print_Area is 6) is none of these.
+    QByteArray printArea = titles.encode().data;
+    printArea[15] = 0x06;
+    EXPECT_FALSE(PrintTitlesNameRecord::decode(printArea));
+    EXPECT_THROW(PrintTitlesNameRecord::decode(titles.encode().data.left(20)), std::runtime_error);
+}
+
 TEST(XlsRecords, LongDataGoesOnInContinueRecords) {
     QByteArray data(2 * kMaxRecordData + 10, '\0');
     for (qsizetype i = 0; i < data.size(); ++i)

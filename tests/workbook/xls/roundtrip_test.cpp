@@ -262,3 +262,25 @@ TEST(XlsRoundTrip, LargestListOfTextsRoundTrips) {
     }
     EXPECT_EQ(wrong, 0);
 }
+
+TEST(XlsRoundTrip, PrintTitlesAndFooterReadBackOnTheirSheet) {
+    WorkbookData workbook;
+    workbook.sheets.resize(3);
+    for (size_t i = 0; i < workbook.sheets.size(); ++i)
+        workbook.sheets[i].name = QStringLiteral("Sheet%1").arg(i + 1);
+    workbook.sheets[1].page.printTitleRows = QStringLiteral("$4:$4");
+    workbook.sheets[1].page.centerFooter = QStringLiteral("Page &P of &N");
+    workbook.sheets[2].page.printTitleRows = QStringLiteral("$1:$2");
+    const WorkbookData read = xls::readWorkbook(xls::writeWorkbook(workbook));
+    EXPECT_EQ(read.sheets[0].page, workbook.sheets[0].page);
+    EXPECT_EQ(read.sheets[1].page.printTitleRows, QStringLiteral("$4:$4"));
+    EXPECT_EQ(read.sheets[1].page.centerFooter, QStringLiteral("Page &P of &N"));
+    EXPECT_EQ(read.sheets[2].page.printTitleRows, QStringLiteral("$1:$2"));
+    EXPECT_EQ(read.sheets[2].page.centerFooter, QString());
+
+    workbook.sheets[0].page.printTitleRows = QStringLiteral("B4");
+    EXPECT_THROW(xls::writeWorkbook(workbook), std::runtime_error);
+    workbook.sheets[0].page.printTitleRows.clear();
+    workbook.sheets[0].page.centerFooter = QString(300, 'x');
+    EXPECT_THROW(xls::writeWorkbook(workbook), std::runtime_error);
+}

@@ -1,0 +1,97 @@
+#include "core/SettingsStore.h"
+#include "phonelist/SheetTitle.h"
+#include "report/ColumnFitting.h"
+#include "report/PaperSettings.h"
+#include "report/SheetExport.h"
+#include "tests/report/PhoneListFixture.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/automation/Engine.h"
+#include "workbook/xls/XlsReader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The workbook written for each paper choice.
+namespace {
+
+using paperlayout::ColumnWidths;
+using paperlayout::Layout;
+using paperlayout::PaperSettings;
+
+// The thirty rows of the reference list under the stamp the program wrote into the stored
+// workbook of the same list before it knew of paper choices.
+sheetexport::SheetContent referenceContent() {
+    std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
+    rows.resize(30);
+    return {rows, phonelist::defaultSheetTitle(), QStringLiteral("22 Nov 2014 18:31:33")};
+}
+
+class PaperWorkbook : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
+    QByteArray exported(const PaperSettings& paper) {
+        const QString file = m_out.filePath(QStringLiteral("list.xls"));
+        EXPECT_EQ(sheetexport::exportSheet(sheet::Engine(), referenceContent(), file, paper),
+                  QString());
+        return testsupport::readFile(file);
+    }
+
+    testsupport::FreshEnvironment m_environment;
+    generationfixture::TemporaryFolder m_temp;
+    QTemporaryDir m_out;
+};
+
+TEST_F(PaperWorkbook, DefaultsWriteTheWorkbookAsItAlwaysWas) {
+    const QByteArray before =
+        testsupport::readFile(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
+                              QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(exported({}) == before) << "the one-page, laid-out A4 landscape workbook changed";
+}
+
+TEST_F(PaperWorkbook, PagesPrintOnePageWideWithTheHeaderOnEachAndNumberedPages) {
+    for (const Layout layout : {Layout::Pages, Layout::Directory}) {
+        const sheet::WorkbookData book = sheet::xls::readWorkbook(exported({layout}));
+        const sheet::PageSetupData& page = book.sheets.at(0).page;
+        EXPECT_FALSE(page.zoomEnabled);
+        EXPECT_EQ(page.fitToPagesWide, 1);
+        EXPECT_EQ(page.fitToPagesTall, 0);
+        EXPECT_EQ(page.printTitleRows, QStringLiteral("$4:$4"));
+        EXPECT_EQ(page.centerFooter, QStringLiteral("Page &P of &N"));
+        EXPECT_DOUBLE_EQ(page.footerMargin, 0.2 * 72);
+    }
+}
+
+TEST_F(PaperWorkbook, CarriesThePaperTheWidthsAndTheOrientation) {
+    const PaperSettings paper{Layout::OnePage, ColumnWidths::Fitted, paperlayout::Paper::Letter,
+                              paperlayout::Orientation::Portrait};
+    const sheet::WorkbookData book = sheet::xls::readWorkbook(exported(paper));
+    const sheet::WorksheetData& data = book.sheets.at(0);
+    EXPECT_EQ(data.page.paperSize, 1);
+    EXPECT_EQ(data.page.orientation, sheet::kPortrait);
+    EXPECT_EQ(data.page.fitToPagesTall, 1);
+    EXPECT_TRUE(data.page.printTitleRows.isEmpty());
+    // The e-mail column is as wide as the longest address in it, wider than laid out.
+    EXPECT_GT(data.columns.at(8).width, paperlayout::laidOutWidths()[8] + 1);
+}
+
+TEST(PaperChoices, AreKeptInTheStoreAndUnreadableOnesReadAsDefaults) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings::Store store(folder.path());
+    EXPECT_EQ(paperlayout::readPaperSettings(store), PaperSettings{});
+    const PaperSettings chosen{Layout::Directory, ColumnWidths::Fitted, paperlayout::Paper::Letter,
+                               paperlayout::Orientation::Portrait};
+    paperlayout::savePaperSettings(store, chosen);
+    EXPECT_EQ(paperlayout::readPaperSettings(store), chosen);
+    EXPECT_EQ(store.GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("directory"));
+    store.SaveSettings({{QStringLiteral("PaperLayout"), QStringLiteral("sideways")},
+                        {QStringLiteral("PaperSize"), QStringLiteral("LETTER")}});
+    const PaperSettings read = paperlayout::readPaperSettings(store);
+    EXPECT_EQ(read.layout, Layout::OnePage);
+    EXPECT_EQ(read.paper, paperlayout::Paper::Letter);
+}
+
+} // namespace
