@@ -4,11 +4,11 @@
 #include "brindlemark/Version.h"
 #include "core/SettingsStore.h"
 #include "directory/DirectorySource.h"
-#include "phonelist/AddressBookImport.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
+#include "report/SpreadsheetImport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -74,14 +74,16 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption({kVersion, QStringLiteral("Print the program's name and version and exit.")});
     parser.addOption({kExport,
                       QStringLiteral("Write the stored list's sheet to FILE and exit: a workbook "
-                                     "when FILE ends in .xls, a PDF page when it ends in .pdf."),
+                                     "when FILE ends in .xls, .xlsx or .ods, a PDF page when it "
+                                     "ends in .pdf."),
                       QStringLiteral("FILE")});
     parser.addOption({kFrom,
                       QStringLiteral("With --export: build the sheet from the contacts in the "
-                                     "address-book FILE (vCard or delimited text, told by its "
-                                     "content), or from the people of the directory at an "
-                                     "ldap://, ldaps://, http:// or https:// (CardDAV) address, "
-                                     "instead of the stored list, which stays as it is."),
+                                     "address-book or spreadsheet FILE (vCard, delimited text, "
+                                     ".xlsx, .ods or .xls, told by its content), or from the "
+                                     "people of the directory at an ldap://, ldaps://, http:// or "
+                                     "https:// (CardDAV) address, instead of the stored list, "
+                                     "which stays as it is."),
                       QStringLiteral("FILE")});
     parser.addOption({kUser,
                       QStringLiteral("With --from a directory: log in as NAME (a DN, or "
@@ -153,10 +155,11 @@ sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::Con
     return content;
 }
 
-// The contacts of an address-book file, stamped with the time the file was last changed: the
-// list is as new as the file, whenever it is exported.
+// The contacts of an address-book or spreadsheet file, stamped with the time the file was last
+// changed: the list is as new as the file, whenever it is exported.
 sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
-    return contentOf(store, phonelist::importAddressBook(file), QFileInfo(file).lastModified());
+    return contentOf(store, spreadsheetimport::importContacts(file).rows,
+                     QFileInfo(file).lastModified());
 }
 
 // The people of the directory, stamped with the time they were read.
@@ -300,6 +303,10 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
                     QString* warning) {
     sheetexport::SheetContent content;
     if (request.fromFile.isEmpty()) {
+        // An empty sheet in place of a list that could not be read would pass for the list.
+        if (const QString reason = store.unreadableReason(); !reason.isEmpty())
+            return QStringLiteral("cannot read the telephone list \"%1\": %2")
+                .arg(store.filePath(), reason);
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(store, list);
         content = sheetexport::storedContent(store, list);

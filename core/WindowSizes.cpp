@@ -24,7 +24,7 @@ WindowSizes::Placement WindowSizes::read(settings::Store& store, Window window, 
 }
 
 void WindowSizes::write(settings::Store& store, Window window, const Placement& placement) {
-    store.SaveSettings(
+    store.SaveSettingsWithoutWaiting(
         {{sizeKey(window), textOfSize(placement.size)},
          {maximizedKey(window), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
 }
@@ -34,7 +34,7 @@ QList<int> WindowSizes::readColumnWidths(settings::Store& store, const QList<int
 }
 
 void WindowSizes::writeColumnWidths(settings::Store& store, const QList<int>& widths) {
-    store.SaveSetting(kColumnWidthsKey, textOfColumnWidths(widths));
+    store.SaveSettingsWithoutWaiting({{kColumnWidthsKey, textOfColumnWidths(widths)}});
 }
 
 QSize WindowSizes::sizeFromText(const QString& text, QSize laidOut, QSize available) {

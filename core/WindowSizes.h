@@ -35,8 +35,8 @@ public:
     // The stored placement of a window, checked by sizeFromText against its laid-out size and
     // the screen's available area; absent keys give the laid-out size, not maximized.
     static Placement read(settings::Store& store, Window window, QSize laidOut, QSize available);
-    // Both keys of the window in one all-or-nothing write. Write failures throw as the
-    // store's own do.
+    // Both keys of the window in one all-or-nothing write that never waits for a write of the
+    // list under way (it takes them along). Write failures throw as the store's own do.
     static void write(settings::Store& store, Window window, const Placement& placement);
 
     // The stored widths of the grid's columns, or the defaults when the stored text is absent

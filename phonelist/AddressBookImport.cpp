@@ -95,14 +95,18 @@ ContactRows readAddressBook(const QByteArray& data) {
     return readAddressBook(buffer);
 }
 
-ImportedFile importAddressBookFile(const QString& path, const ColumnMapping& mapping) {
-    QFile file;
+void openImportFile(QFile& file, const QString& path) {
     const int fd = openRegularFile(path);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw std::runtime_error(
             safefile::describeFailure(QStringLiteral("Cannot read"), path, EIO).toStdString());
     }
+}
+
+ImportedFile importAddressBookFile(const QString& path, const ColumnMapping& mapping) {
+    QFile file;
+    openImportFile(file, path);
     try {
         const AddressBookFormat format = detectAddressBookFormat(file);
         if (!file.seek(0))

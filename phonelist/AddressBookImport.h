@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 // Contacts from an address-book file, the format told by its content: a file whose first
@@ -21,6 +22,11 @@ AddressBookFormat detectAddressBookFormat(const QByteArray& data);
 // not a readable file of its format; nothing is returned then.
 ContactRows readAddressBook(QIODevice& device);
 ContactRows readAddressBook(const QByteArray& data);
+
+// Opens a file to import for reading. Only a regular file is opened: a folder, a pipe or a
+// device is refused at once, without waiting for a writer. Throws std::runtime_error with one
+// message naming the file.
+void openImportFile(QFile& file, const QString& path);
 
 // The same for a file on disk, read as it goes so that memory follows the contacts kept, not
 // the file's size. Only a regular file is read: a folder, a pipe or a device is refused at

@@ -47,7 +47,8 @@ void BackgroundStoreWriter::waitForWorker() {
 }
 
 void BackgroundStoreWriter::startWrite() {
-    if (!m_list.hasTable())
+    // A store that can never be written was told about at start; closing says it again.
+    if (!m_list.hasTable() || !m_store->writable())
         return;
     waitForWorker();
     // Off this thread only the list's order of writes is used; the rows go as the copy.

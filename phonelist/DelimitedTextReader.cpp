@@ -621,4 +621,19 @@ ContactRows readDelimitedText(const QByteArray& data) {
     return readDelimitedText(buffer);
 }
 
+bool namesKnownColumns(const QStringList& fields) {
+    return isHeader(Record{0, fields});
+}
+
+ContactRows rowsUnderHeader(const QStringList& header, const QList<QStringList>& records) {
+    const HeaderMap map(header, true, isOwnHeader(Record{0, header}), {});
+    ContactRows rows;
+    for (const QStringList& fields : records) {
+        const ContactRow row = map.row(Record{0, fields});
+        if (!isEmptyContact(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace phonelist

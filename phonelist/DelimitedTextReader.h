@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -45,5 +46,12 @@ ContactRows readDelimitedText(const QByteArray& data);
 // fields, more than one (the most fields when several do); else the one that splits the
 // first record into the most fields; comma when none splits it.
 QChar detectDelimiter(const QString& text);
+
+// The header rules for tables from elsewhere, such as a spreadsheet's rows: whether a row's
+// fields name at least two known columns, and the records below such a header mapped by the
+// same header-name table (the list's own captions take each text whole); records whose eight
+// texts come out empty are left out.
+bool namesKnownColumns(const QStringList& fields);
+ContactRows rowsUnderHeader(const QStringList& header, const QList<QStringList>& records);
 
 } // namespace phonelist

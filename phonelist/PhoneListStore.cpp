@@ -7,6 +7,9 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace phonelist {
 namespace {
@@ -33,6 +36,30 @@ QString longTimeFormatWithoutZone() {
         kept += c;
     }
     return kept.simplified();
+}
+
+// The row and column of a cell's key exactly as RowKey writes it, or nothing.
+std::optional<std::pair<int, int>> cellOfKey(const QString& key, int rowCount) {
+    static const QLatin1String prefix("RowSource");
+    const qsizetype n = key.size();
+    if (n < prefix.size() + 3 || !key.startsWith(prefix))
+        return std::nullopt;
+    const char16_t column = key.at(prefix.size()).unicode();
+    if (column < '1' || column > '0' + kColumnCount || key.at(prefix.size() + 1) != u' ')
+        return std::nullopt;
+    qsizetype i = prefix.size() + 2;
+    if (key.at(i) == u'0')
+        return std::nullopt;
+    qint64 row = 0;
+    for (; i < n; ++i) {
+        const char16_t digit = key.at(i).unicode();
+        if (digit < '0' || digit > '9' || row > rowCount)
+            return std::nullopt;
+        row = row * 10 + (digit - '0');
+    }
+    if (row < 1 || row > rowCount)
+        return std::nullopt;
+    return std::pair<int, int>(int(row), column - '0');
 }
 
 } // namespace
@@ -99,15 +126,21 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.forgetLastUpdated();
     std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
     const int count = ReadRowCount(store);
+    // One pass over the store's keys rather than one look-up a cell; a missing key is empty.
+    std::vector<QString> cells(size_t(count) * kColumnCount);
+    store.forEachSetting([&cells, count](const QString& key, const QString& value) {
+        if (const auto cell = cellOfKey(key, count))
+            cells[size_t(cell->first - 1) * kColumnCount + size_t(cell->second - 1)] = value;
+    });
     list.setClosedRowCount(
         RowCountFromText(store.GetSetting(kClosedRowCountKey, QString::number(count))));
     for (int row = 1; row <= count; ++row) {
         loaded->AddNew();
         for (int column = 1; column <= kColumnCount; ++column) {
+            QString& text = cells[size_t(row - 1) * kColumnCount + size_t(column - 1)];
             // Only a hand-edited store can hold more than a cell takes; the rest is dropped.
-            const QString text =
-                store.GetSetting(RowKey(column, row), QString()).left(RecordSet::kMaxTextLength);
-            loaded->Fields(column - 1).SetValue(text);
+            loaded->Fields(column - 1)
+                .SetValue(std::exchange(text, QString()).left(RecordSet::kMaxTextLength));
         }
     }
     if (!loaded->Eof())
@@ -115,11 +148,11 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList(const settings::Store& store, PhoneList& list) {
+void SavePhoneList(settings::Store& store, PhoneList& list) {
     WritePhoneList(store, list, CopyPhoneList(store, list));
 }
 
-void SavePhoneListAtClosing(const settings::Store& store, PhoneList& list) {
+void SavePhoneListAtClosing(settings::Store& store, PhoneList& list) {
     ListCopy copy = CopyPhoneList(store, list);
     copy.closing = true;
     if (WritePhoneList(store, list, copy))
@@ -139,7 +172,7 @@ ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
     return copy;
 }
 
-bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy) {
+bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy) {
     return list.writeInOrder(copy.sequence, [&store, &copy] {
         QList<QPair<QString, QString>> entries;
         entries.reserve(3 + copy.rowCount * kColumnCount);
@@ -154,7 +187,7 @@ bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCop
         }
         if (copy.lastUpdated)
             entries.append({kLastUpdatedKey, *copy.lastUpdated});
-        store.SaveSettingsSeparately(entries);
+        store.SaveSettings(entries);
     });
 }
 

@@ -34,10 +34,10 @@ void LoadPhoneList(settings::Store& store, PhoneList& list);
 // the "Last Updated" text noted for the store last. Keys of rows above the new count stay as
 // they were. The current row is left where it is. Waits for a write of an older copy of the
 // list in progress.
-void SavePhoneList(const settings::Store& store, PhoneList& list);
+void SavePhoneList(settings::Store& store, PhoneList& list);
 // The same at the main window's closing: the write also holds "ClosedRowCount", and once it
 // is written the list's closed row count is the table's.
-void SavePhoneListAtClosing(const settings::Store& store, PhoneList& list);
+void SavePhoneListAtClosing(settings::Store& store, PhoneList& list);
 
 // A copy of the table's texts and the "Last Updated" text noted for the store, taken on the
 // main thread, numbered by the list in the order taken. Copying the texts costs no copies of
@@ -54,7 +54,7 @@ ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list);
 // a time; of the list only its order of writes is used, so the table may change meanwhile. A
 // copy older than one already written is not written again (false), so the store never goes
 // back to it. Throws std::runtime_error when the store cannot be written.
-bool WritePhoneList(const settings::Store& store, PhoneList& list, const ListCopy& copy);
+bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy);
 
 // The key of one cell: "RowSource", the column position (1 to 8), a blank, the row number.
 QString RowKey(int column, int row);

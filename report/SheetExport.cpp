@@ -9,9 +9,9 @@
 #include "report/PagePainter.h"
 #include "report/PhoneListReport.h"
 #include "report/SheetPrinting.h"
+#include "report/WorkbookFiles.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Workbook.h"
-#include "workbook/xls/XlsWriter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ std::unique_ptr<RecordSet> tableOf(const std::vector<SheetRow>& rows) {
 enum class Format { Workbook, Pdf, Unknown };
 
 Format formatOf(const QString& file) {
-    if (file.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+    if (workbookfiles::formatOf(file) != workbookfiles::Format::Unknown)
         return Format::Workbook;
     if (file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         return Format::Pdf;
@@ -103,14 +103,14 @@ QString exportSheet(const sheet::Engine& engine, const SheetContent& content, co
     };
     const Format format = formatOf(file);
     if (format == Format::Unknown)
-        return failure(QStringLiteral("the file name must end in .xls or .pdf."));
+        return failure(QStringLiteral("the file name must end in .xls, .xlsx, .ods or .pdf."));
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir())
         return failure(QStringLiteral("the folder \"%1\" does not exist.").arg(folder));
     try {
         const BuiltSheet built = buildSheet(engine, content, paper);
         if (format == Format::Workbook)
-            exportfile::writeTarget(file, sheet::xls::writeWorkbook(built.workbook->data()));
+            workbookfiles::writeWorkbookFile(built.workbook->data(), file);
         else
             exportfile::writeTarget(file, sheetprinting::sheetPdf(built.sheet(), paper));
         if (format == Format::Pdf && warning) {

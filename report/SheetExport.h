@@ -57,11 +57,11 @@ BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,
                       const paperlayout::PaperSettings& paper = {});
 
 // Builds the sheet for the paper and writes it to file: as a workbook when the name ends in
-// ".xls", as a PDF of the paper's pages when it ends in ".pdf" (in any letter case); another
-// name is refused. The file is replaced as a whole or not at all, and nothing is left in the
-// temporary folder. Returns an empty text on success, else one line saying what went wrong.
-// A PDF on one page whose text prints too small to read is written all the same, and
-// `warning`, when given, is told why it is hard to read.
+// ".xls", ".xlsx" or ".ods", as a PDF of the paper's pages when it ends in ".pdf" (in any
+// letter case); another name is refused. The file is replaced as a whole or not at all, and
+// nothing is left in the temporary folder. Returns an empty text on success, else one line
+// saying what went wrong. A PDF on one page whose text prints too small to read is written
+// all the same, and `warning`, when given, is told why it is hard to read.
 QString exportSheet(const sheet::Engine& engine, const SheetContent& content, const QString& file,
                     const paperlayout::PaperSettings& paper = {}, QString* warning = nullptr);
 

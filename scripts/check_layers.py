@@ -16,11 +16,15 @@ USES = {
     "core": [],
     "workbook/model": ["core"],
     "workbook/xls": ["workbook/model"],
+    "workbook/zip": ["core"],
+    "workbook/xlsx": ["workbook/model", "workbook/zip"],
+    "workbook/ods": ["workbook/model", "workbook/zip"],
     "workbook/render": ["workbook/model"],
     "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render"],
     "phonelist": ["core"],
     "directory": ["phonelist"],
-    "report": ["phonelist", "workbook/automation", "workbook/render"],
+    "report": [
+        "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods"],
     "ui": ["report", "directory"],
     "app": ["ui"],
 }

@@ -30,7 +30,7 @@ description=$(field Description)
 depends=$(field Depends)
 # The fonts and fontconfig are named by the package; the libraries found by dpkg-shlibdeps.
 for needed in fonts-liberation2 fonts-urw-base35 fontconfig libc6 libstdc++6 libqt6core6 \
-              libqt6gui6 libqt6widgets6 libgsf-1-114 libglib2.0-0; do
+              libqt6gui6 libqt6widgets6 libgsf-1-114 libglib2.0-0 libxlsxwriter4 libzip4; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
 

@@ -136,6 +136,9 @@ check "headless brindlemark --export list.pdf writes a PDF, silently" sh -c \
 check "headless brindlemark --from a.vcf --export from.xls writes a workbook" sh -c \
     'cd /tmp/export && printf "BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ada\nEND:VCARD\n" > a.vcf &&
      brindlemark --from a.vcf --export from.xls && test -s from.xls && ls -l from.xls'
+check "headless brindlemark --export list.xlsx and --from list.xlsx --export from.ods" sh -c \
+    'cd /tmp/export && brindlemark --export list.xlsx && brindlemark --from list.xlsx --export from.ods &&
+     test -s from.ods && ls -l list.xlsx from.ods'
 check "a refused export exits 1 with one line on stderr and no file" sh -c \
     'cd /tmp/export && status=0 && err=$(brindlemark --export list.txt 2>&1) || status=$?
      echo "$err"; test "$status" -eq 1 && test "$(printf "%s\n" "$err" | wc -l)" -eq 1 &&

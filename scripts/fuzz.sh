@@ -13,11 +13,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DBRINDLEMARK_TESTS=OFF -DBRINDLEMARK_BENCH=OFF -DBRINDLEMARK_FUZZ=ON
 cmake --build "$build" --parallel "$(nproc)" --target fuzz_xls_reader fuzz_settings_store \
-    fuzz_vcard_reader fuzz_csv_reader fuzz_snapshot_reader
+    fuzz_ini_reader fuzz_vcard_reader fuzz_csv_reader fuzz_snapshot_reader fuzz_xlsx_reader \
+    fuzz_ods_reader
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for target in xls_reader settings_store vcard_reader csv_reader snapshot_reader; do
+for target in xls_reader settings_store ini_reader vcard_reader csv_reader snapshot_reader \
+    xlsx_reader ods_reader; do
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"

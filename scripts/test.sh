@@ -30,7 +30,8 @@ else
          "for debootstrap, chroot and mounts; run it with sudo" >&2
 fi
 
-# About a minute for each fuzz target: the workbook, settings, snapshot, vCard and CSV readers.
+# About a minute for each fuzz target: the workbook, settings, INI, snapshot, vCard, CSV, .xlsx
+# and .ods readers.
 bash "$root/scripts/fuzz.sh" "${BRINDLEMARK_FUZZ_SECONDS:-60}"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

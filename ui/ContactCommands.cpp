@@ -3,11 +3,13 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/FileChecks.h"
-#include "phonelist/AddressBookImport.h"
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactsPreview.h"
 #include "phonelist/ImportedRows.h"
 #include "phonelist/RememberedColumns.h"
+#include "report/ListSpreadsheet.h"
+#include "report/SpreadsheetImport.h"
+#include "report/WorkbookFiles.h"
 
 #include <QFileInfo>
 #include <QUndoStack>
@@ -25,7 +27,7 @@ void tellNoContacts(dialogs::DialogSeam& seam, const QString& name,
                     dialogs::Information, caption);
 }
 
-enum class Format { Csv, VCard, Unknown };
+enum class Format { Csv, VCard, Spreadsheet, Unknown };
 
 Format formatOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -33,6 +35,8 @@ Format formatOf(const QString& path) {
         return Format::Csv;
     if (suffix == QStringLiteral("vcf") || suffix == QStringLiteral("vcard"))
         return Format::VCard;
+    if (suffix == QStringLiteral("xlsx") || suffix == QStringLiteral("ods"))
+        return Format::Spreadsheet;
     return Format::Unknown;
 }
 
@@ -42,23 +46,25 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
                     settings::Store& store) {
     const QString path = seam.openFileName(
         QStringLiteral("Import"),
-        QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv *.txt|"
+        QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt *.xlsx *.ods *.xls)|"
+                       "*.vcf *.vcard *.csv *.txt *.xlsx *.ods *.xls|"
                        "vCard (*.vcf *.vcard)|*.vcf *.vcard|"
                        "Delimited text (*.csv *.txt)|*.csv *.txt|"
+                       "Spreadsheets (*.xlsx *.ods *.xls)|*.xlsx *.ods *.xls|"
                        "All files (*)|*|"));
     if (path.isEmpty())
         return false;
     const QString name = QFileInfo(path).fileName();
     phonelist::ImportedFile file;
     try {
-        file = phonelist::importAddressBookFile(path);
+        file = spreadsheetimport::importContacts(path);
         // A header met before is read as the user mapped it then, unless that mapping finds
         // nothing in this file, which the preview could then never show to be changed.
         if (file.columns.header) {
             const phonelist::ColumnMapping remembered =
                 phonelist::rememberedColumns(store, file.columns.names);
             if (!remembered.isEmpty()) {
-                phonelist::ImportedFile mapped = phonelist::importAddressBookFile(path, remembered);
+                phonelist::ImportedFile mapped = spreadsheetimport::importContacts(path, remembered);
                 if (!mapped.rows.isEmpty())
                     file = std::move(mapped);
             }
@@ -120,7 +126,8 @@ bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table
 void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
     const QString path =
         seam.saveFileName(QStringLiteral("Export"),
-                          QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"),
+                          QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|") +
+                              workbookfiles::newerFormatFilters(),
                           QStringLiteral("Phone List.csv"));
     if (path.isEmpty())
         return;
@@ -128,7 +135,8 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
     if (format == Format::Unknown) {
         dialogs::MsgBox(seam,
                         QStringLiteral("Nothing was exported to %1: choose a name that ends in "
-                                       ".csv for delimited text or in .vcf for vCard.")
+                                       ".csv for delimited text, in .vcf for vCard, or in .xlsx "
+                                       "or .ods for a spreadsheet.")
                             .arg(path),
                         dialogs::Exclamation);
         return;
@@ -143,8 +151,10 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
         const phonelist::ContactRows rows = phonelist::contactRowsOf(table);
         if (format == Format::Csv)
             phonelist::exportContactsAsCsv(path, rows);
-        else
+        else if (format == Format::VCard)
             phonelist::exportContactsAsVCard(path, rows);
+        else
+            listspreadsheet::exportContacts(path, rows);
     } catch (const std::exception& failure) {
         dialogs::MsgBox(
             seam, QStringLiteral("The list could not be exported.\r\n") + errors::describe(failure),

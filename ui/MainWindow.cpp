@@ -9,6 +9,7 @@
 #include "core/FileChecks.h"
 #include "core/FreedMemory.h"
 #include "core/Services.h"
+#include "core/StoreNotice.h"
 
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
@@ -46,6 +47,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <utility>
@@ -513,6 +515,16 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (std::exchange(m_shownBefore, true))
         return;
     placement::centre(*this);
+    // Over the window, once it is up.
+    QTimer::singleShot(0, this, &MainWindow::tellStoreProblems);
+}
+
+void MainWindow::tellStoreProblems() {
+    const QString notice = settings::storeNotice(*m_services.store);
+    if (notice.isEmpty())
+        return;
+    activateWindow();
+    dialogs::MsgBox(m_services.dialogs, notice, dialogs::Exclamation);
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {

@@ -133,6 +133,7 @@ private:
     void addHelpMenu();
     void bindGrid();
     void writeChangesInTheBackground();
+    void tellStoreProblems();
     void followTableCursor(int position);
     void followGridSelection(int row);
     bool mayClose();

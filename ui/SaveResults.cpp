@@ -1,10 +1,12 @@
 #include "ui/SaveResults.h"
-#include "core/FileChecks.h"
 
 #include "core/Dialogs.h"
+#include "core/FileChecks.h"
+#include "core/FileIdentity.h"
 #include "core/ErrorReport.h"
 #include "core/SafeFile.h"
 #include "core/Services.h"
+#include "report/WorkbookFiles.h"
 #include "ui/PaperCommands.h"
 
 #include <QFileInfo>
@@ -25,12 +27,17 @@ void copyWorkbook(const QString& source, const files::Identity& written, const Q
     safefile::writeReplacing(target, files::readWritten(source, written));
 }
 
-// A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook.
+// A name ending in ".pdf" asks for the sheet as a PDF file instead of the workbook, one ending
+// in ".xlsx" or ".ods" for the workbook in that format.
 void saveTo(const sheet::Engine& engine, const QString& workbookFile,
             const files::Identity& written, const QString& target, settings::Store& store) {
+    const workbookfiles::Format format = workbookfiles::formatOf(target);
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         paper::saveWorkbookPdf(engine, workbookFile, written, target,
                                paperlayout::readPaperSettings(store));
+    else if (format == workbookfiles::Format::Xlsx || format == workbookfiles::Format::Ods)
+        workbookfiles::convertWorkbook(files::readWritten(workbookFile, written), workbookFile,
+                                       target);
     else
         copyWorkbook(workbookFile, written, target);
 }
@@ -50,7 +57,10 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
     procedure.line(106, [&] { fileName = QString(); });
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
     procedure.line(
-        110, [&] { filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter(); });
+        110, [&] {
+            filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + paper::pdfFilter() +
+                     workbookfiles::newerFormatFilters();
+        });
     procedure.line(112, [&] { fileName = seam.saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });
     if (procedure.test(116, [&] { return !chosenPath.isEmpty(); })) {

@@ -332,6 +332,19 @@ TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) 
     }
 }
 
+// A store that cannot be read is no empty list: an empty sheet would pass for the list.
+TEST_F(CommandLineProgram, AStoreThatCannotBeReadFailsWithOneLineNamingItAndIsLeftAlone) {
+    QDir().mkpath(store() + QStringLiteral("/inside"));
+    const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains(store())) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("it is a folder")))
+        << finished.err.toStdString();
+    EXPECT_TRUE(entriesOf(m_out.path()).isEmpty());
+    EXPECT_EQ(entriesOf(store()), QStringList{QStringLiteral("inside")});
+}
+
 struct FailureCase {
     const char* name;
     QStringList arguments; // "@" stands for the output folder
@@ -374,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFailure,
     ::testing::Values(
         FailureCase{
-            "unknownExtension", {"--export", "@/list.txt"}, nullptr, 1, "must end in .xls or .pdf"},
+            "unknownExtension", {"--export", "@/list.txt"}, nullptr, 1, "must end in .xls, .xlsx, .ods or .pdf"},
         FailureCase{
-            "newerWorkbook", {"--export", "@/list.xlsx"}, nullptr, 1, "must end in .xls or .pdf"},
+            "macroWorkbook", {"--export", "@/list.xlsm"}, nullptr, 1, "must end in .xls, .xlsx, .ods or .pdf"},
         FailureCase{
             "missingFolder", {"--export", "@/no/such/list.xls"}, nullptr, 1, "does not exist"},
         FailureCase{"readOnlyWorkbook", {"--export", "@/old.xls"}, "old workbook", 1, "read-only"},
@@ -548,6 +561,39 @@ TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
         expectOneLineFailure(finished, 1, QStringLiteral("\"%1\": it is %2").arg(input, kind));
         EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("contacts.vcf")));
     }
+}
+
+// The sheet as .xlsx and .ods, and read back from either by --from: the rows of the stored
+// list, exactly, with no display and nothing else in the folder.
+TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
+    const std::vector<Row> rows = {
+        generationfixture::awkwardRow(),
+        generationfixture::emptyRows(1).front(),
+        {QStringLiteral("Anne "), QStringLiteral(" 555-0199"), QStringLiteral("a  b\tc"),
+         QStringLiteral("Flat 2\nRose Court"), QString(), QString(), QString(), QString()}};
+    storeList(rows);
+    QList<QStringList> expected;
+    for (const Row& row : rows) {
+        QStringList texts;
+        for (const FieldValue& field : row)
+            texts.append(generationfixture::expectedText(field));
+        expected.append(texts);
+    }
+    for (const char* name : {"list.xlsx", "list.ods"}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name);
+        const Finished exported = run({QStringLiteral("--export"), file});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        EXPECT_EQ(exported.err, QString());
+        EXPECT_EQ(safefile::readAll(path(file)).left(4), QByteArray("PK\x03\x04"));
+        const Finished read = run({QStringLiteral("--from"), path(file), QStringLiteral("--export"),
+                                   QStringLiteral("out.xls")});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        EXPECT_EQ(contactRows(sheetOf(path(QStringLiteral("out.xls")))), expected);
+    }
+    EXPECT_EQ(entriesOf(m_out.path()), (QStringList{QStringLiteral("list.ods"),
+                                                    QStringLiteral("list.xlsx"),
+                                                    QStringLiteral("out.xls")}));
 }
 
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {

@@ -1,12 +1,17 @@
 #include "core/SettingsStore.h"
+#include "fuzz/IniRoundTrip.h"
+#include "fuzz/SpreadsheetPackages.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "report/SpreadsheetImport.h"
+#include "tests/support/TestEnvironment.h"
+#include "workbook/ods/OdsReader.h"
 #include "workbook/render/SnapshotFile.h"
 #include "workbook/render/SnapshotPainter.h"
-#include "tests/support/TestEnvironment.h"
 #include "workbook/xls/CompoundDocument.h"
 #include "workbook/xls/XlsReader.h"
+#include "workbook/xlsx/XlsxReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -79,6 +84,30 @@ TEST(FuzzReplay, SheetPictureInputsPaintOrAreRefused) {
     EXPECT_GE(readable, 1); // the seed is a sound picture, written by hand from the format
 }
 
+// Each seed reads as a spreadsheet whose sheet has a header row; any other input is refused.
+TEST(FuzzReplay, SpreadsheetInputsReadOrAreRefused) {
+    const struct {
+        const char* target;
+        QByteArray (*file)(const QByteArray&);
+        std::vector<sheet::ShownSheet> (*read)(const QByteArray&);
+    } readers[] = {{"xlsx_reader", fuzzpackages::xlsxInput, sheet::xlsx::readShownSheets},
+                   {"ods_reader", fuzzpackages::odsInput, sheet::ods::readShownSheets}};
+    for (const auto& reader : readers) {
+        const QStringList inputs = inputsOf(QString::fromLatin1(reader.target));
+        ASSERT_FALSE(inputs.isEmpty()) << reader.target;
+        int readable = 0;
+        for (const QString& path : inputs) {
+            try {
+                spreadsheetimport::contactsOfSheets(reader.read(reader.file(read(path))));
+                ++readable;
+            } catch (const std::runtime_error& e) {
+                EXPECT_STRNE(e.what(), "") << path.toStdString();
+            }
+        }
+        EXPECT_GE(readable, 2) << reader.target; // the seeds are sound spreadsheets
+    }
+}
+
 TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
     const QStringList inputs = inputsOf("settings_store");
     ASSERT_FALSE(inputs.isEmpty());
@@ -90,6 +119,16 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         phonelist::PhoneList list;
         phonelist::LoadPhoneList(env.store(), list);
         EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
+    }
+}
+
+TEST(FuzzReplay, IniReaderInputsComeBackWholeFromTheirWriting) {
+    const QStringList inputs = inputsOf("ini_reader");
+    ASSERT_GE(inputs.size(), 2);
+    for (const QString& path : inputs) {
+        const QByteArray bytes = read(path);
+        for (const qsizetype cut : {qsizetype(0), bytes.size() / 3, bytes.size()})
+            EXPECT_TRUE(iniroundtrip::holds(bytes, cut)) << path.toStdString() << " cut at " << cut;
     }
 }
 

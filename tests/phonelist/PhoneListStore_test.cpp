@@ -272,7 +272,7 @@ TEST(PhoneListStore, StoreFileIsOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
+TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndNeverLoseTheFile) {
     phonelist::PhoneList list;
     QByteArray random;
     quint32 state = 12345;
@@ -282,19 +282,32 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndTheNextSaveWorks) {
     }
     QByteArray good = "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Baker\n";
     const QByteArray truncated = good.left(good.size() - 8);
-    for (const QByteArray& content : {random, truncated, QByteArray(), QByteArray("\0\0\0", 3)}) {
+    struct Case {
+        QByteArray content;
+        bool text; // else it is never written over
+    };
+    for (const Case& c : {Case{random, false}, Case{truncated, true}, Case{QByteArray(), true},
+                          Case{QByteArray("\0\0\0", 3), false}}) {
         testsupport::FreshEnvironment env;
         QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
-        writeRawFile(env.settingsFile(), content);
+        writeRawFile(env.settingsFile(), c.content);
         env.reopenStore();
         phonelist::LoadPhoneList(env.store(), list);
         const int loaded = list.table().RecordCount();
         EXPECT_LE(loaded, phonelist::kMaxRows);
         fillTable(list, 3);
+        if (!c.text) {
+            EXPECT_EQ(loaded, 30) << "the first start's rows";
+            EXPECT_THROW(phonelist::SavePhoneList(env.store(), list), std::runtime_error);
+            QFile file(env.settingsFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.content);
+            continue;
+        }
         phonelist::SavePhoneList(env.store(), list);
         env.reopenStore();
         phonelist::LoadPhoneList(env.store(), list);
-        ASSERT_EQ(list.table().RecordCount(), 3) << content.left(16).toHex().constData();
+        ASSERT_EQ(list.table().RecordCount(), 3) << c.content.left(16).toHex().constData();
         EXPECT_EQ(cell(list, 2, 7), QStringLiteral("r3c8"));
     }
 }

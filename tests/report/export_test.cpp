@@ -144,19 +144,23 @@ TEST_F(Export, StoredContentTakesTheStampAnEditNotedOverTheStoredOne) {
     EXPECT_EQ(m_environment.store().GetSetting(QStringLiteral("Last Updated")), kStamp);
 }
 
-TEST_F(Export, BothFormatsLeaveTheTemporaryFolderEmptyAndTheTableWhereItWas) {
+TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
     generationfixture::installTable(m_list, generationfixture::realisticRows());
     m_list.table().Move(3);
     const sheetexport::SheetContent content =
         sheetexport::storedContent(m_environment.store(), m_list);
-    for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF")}) {
+    for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF"),
+                                QStringLiteral("list.XLSX"), QStringLiteral("list.ods")}) {
         EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(name)), QString())
             << name.toStdString();
         EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
     }
     EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
+    for (const QString& name : {QStringLiteral("list.XLSX"), QStringLiteral("list.ods")})
+        EXPECT_EQ(safefile::readAll(path(name)).left(4), QByteArray("PK\x03\x04"));
     EXPECT_EQ(entriesOf(m_out.path()),
-              QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.xls")}));
+              QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.XLSX"),
+                           QStringLiteral("list.ods"), QStringLiteral("list.xls")}));
     EXPECT_EQ(m_list.table().CurrentPosition(), 3);
     EXPECT_EQ(m_engine.liveInstances(), 0);
 }
@@ -256,14 +260,16 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportError,
     ::testing::Values(
-        ErrorCase{"text", "list.txt", nullptr, "must end in .xls or .pdf"},
-        ErrorCase{"noExtension", "list", nullptr, "must end in .xls or .pdf"},
-        ErrorCase{"newerWorkbook", "list.xlsx", nullptr, "must end in .xls or .pdf"},
-        ErrorCase{"pdfNotLast", "list.pdf.bak", nullptr, "must end in .xls or .pdf"},
+        ErrorCase{"text", "list.txt", nullptr, "must end in .xls, .xlsx, .ods or .pdf"},
+        ErrorCase{"noExtension", "list", nullptr, "must end in .xls, .xlsx, .ods or .pdf"},
+        ErrorCase{"macroWorkbook", "list.xlsm", nullptr, "must end in .xls, .xlsx, .ods or .pdf"},
+        ErrorCase{"pdfNotLast", "list.pdf.bak", nullptr, "must end in .xls, .xlsx, .ods or .pdf"},
         ErrorCase{"missingFolderXls", "no/such/folder/list.xls", nullptr, "does not exist"},
         ErrorCase{"missingFolderPdf", "no/such/folder/list.pdf", nullptr, "does not exist"},
         ErrorCase{"readOnlyXls", "old.xls", "old workbook", "read-only"},
-        ErrorCase{"readOnlyPdf", "old.pdf", "old pdf", "read-only"}),
+        ErrorCase{"readOnlyPdf", "old.pdf", "old pdf", "read-only"},
+        ErrorCase{"readOnlyXlsx", "old.xlsx", "old workbook", "read-only"},
+        ErrorCase{"missingFolderOds", "no/such/folder/list.ods", nullptr, "does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Export, AFolderOfThatNameIsRefused) {

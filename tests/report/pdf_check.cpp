@@ -6,6 +6,7 @@
 #include "report/PhoneListReport.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
+#include "report/WorkbookFiles.h"
 #include "report/WorkbookNameDraw.h"
 #include "tests/report/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 // The PDF of the telephone list, read by poppler-utils.
@@ -472,3 +474,50 @@ TEST_F(LongListPdf, DirectoryListsEveryNameUnderTheirLettersInFewerPages) {
 }
 
 } // namespace
+
+// LibreOffice, which shares no code with ours, prints the sheet saved as .xlsx and as .ods on
+// one landscape A4 page each, drawn as it draws the .xls. The three go through one conversion.
+TEST_F(ReferencePdf, LibreOfficeDrawsTheNewerWorkbooksAsTheXls) {
+    const QString soffice = qEnvironmentVariable("BRINDLEMARK_SOFFICE");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is missing; scripts/setup.sh installs libreoffice-calc-nogui";
+    const sheetexport::BuiltSheet built =
+        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
+    QStringList workbooks;
+    // Named apart, since each conversion takes its workbook's name.
+    for (const char* name : {"list-xls.xls", "list-xlsx.xlsx", "list-ods.ods"}) {
+        workbooks << path(QLatin1String(name));
+        workbookfiles::writeWorkbookFile(built.workbook->data(), workbooks.last());
+    }
+    const QString pdfs = path(QStringLiteral("pdf"));
+    QProcess office;
+    office.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
+                                          path(QStringLiteral("profile")),
+                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                      QStringLiteral("pdf"), QStringLiteral("--outdir"), pdfs} +
+                                  workbooks);
+    ASSERT_TRUE(office.waitForFinished(300000)) << office.errorString().toStdString();
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+
+    std::map<QString, QImage> pages;
+    for (const char* name : {"xls", "xlsx", "ods"}) {
+        SCOPED_TRACE(name);
+        const QString converted = pdfs + QStringLiteral("/list-%1.pdf").arg(QLatin1String(name));
+        ASSERT_TRUE(QFile::exists(converted)) << converted.toStdString();
+        const PageInfo info = pageInfo(converted);
+        EXPECT_EQ(info.pages, 1);
+        EXPECT_NEAR(info.width, kA4LongPoints, 1.0);
+        EXPECT_NEAR(info.height, kA4ShortPoints, 1.0);
+        pages[QLatin1String(name)] = rasterised(converted, pdfs + QStringLiteral("/") + name);
+    }
+    QImage blank(pages[QStringLiteral("xls")].size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const double againstBlank = differingShare(pages[QStringLiteral("xls")], blank);
+    EXPECT_GT(againstBlank, 0.02) << "the page holds a drawing";
+    for (const char* name : {"xlsx", "ods"}) {
+        const double share = differingShare(pages[QLatin1String(name)], pages[QStringLiteral("xls")]);
+        EXPECT_LT(share, 0.01) << name << ": share of differing pixels " << share;
+        std::printf("%s against the .xls: differing %.5f (a blank page %.5f)\n", name, share,
+                    againstBlank);
+    }
+}

@@ -125,9 +125,11 @@ TEST_F(ContactCommandsTest, TheOpenDialogOffersTheFormatsAndCancelChangesNothing
     runImport(QString());
     ASSERT_EQ(dialogs.opens.size(), 1u);
     EXPECT_EQ(dialogs.opens[0].filter,
-              QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt)|*.vcf *.vcard *.csv "
-                             "*.txt|vCard (*.vcf *.vcard)|*.vcf *.vcard|Delimited text (*.csv "
-                             "*.txt)|*.csv *.txt|All files (*)|*|"))
+              QStringLiteral("All supported files (*.vcf *.vcard *.csv *.txt *.xlsx *.ods *.xls)|"
+                             "*.vcf *.vcard *.csv *.txt *.xlsx *.ods *.xls|vCard (*.vcf *.vcard)|"
+                             "*.vcf *.vcard|Delimited text (*.csv *.txt)|*.csv *.txt|"
+                             "Spreadsheets (*.xlsx *.ods *.xls)|*.xlsx *.ods *.xls|"
+                             "All files (*)|*|"))
         << "the first filter, which the dialog starts on, takes every format read";
     EXPECT_TRUE(dialogs.importPreviews.empty());
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -446,7 +448,9 @@ TEST_F(ContactCommandsTest, ExportWritesCsvOrVCardByTheNameAndAsksBeforeReplacin
     runExport(csv);
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].filter,
-              QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"));
+              QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|"
+                             "Excel Workbook (*.xlsx)|*.xlsx|"
+                             "OpenDocument Spreadsheet (*.ods)|*.ods|"));
     EXPECT_EQ(testsupport::readFile(csv), phonelist::contactsAsCsv(rows));
     EXPECT_TRUE(dialogs.boxes.empty());
 
@@ -470,4 +474,38 @@ TEST_F(ContactCommandsTest, ExportToAnotherKindOfNameIsToldAndWritesNothing) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(".csv")));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ContactCommandsTest, ExportAsASpreadsheetIsAPlainTableThatImportReadsBackExactly) {
+    const QVector<QStringList> typed{
+        {"Anne ", " 555-0199", "tab\there", "Flat 2\nRose Court", "0123 456", "=1+1", "12/05",
+         "a  b"},
+        {"Zoë", "", "", "", "", "", "", "zoe@example.de"},
+    };
+    for (const char* name : {"list.xlsx", "list.ods"}) {
+        SCOPED_TRACE(name);
+        form.reset();
+        startWithRows(typed);
+        const QString path = folder.filePath(QLatin1String(name));
+        runExport(path);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(testsupport::readFile(path).left(4), QByteArray("PK\x03\x04"));
+        dialogs.previewNext(dialogs::ImportAnswer::Replace, false);
+        runImport(path);
+        ASSERT_FALSE(dialogs.importPreviews.empty());
+        EXPECT_TRUE(dialogs.importPreviews.back().summary.startsWith(
+            QStringLiteral("2 contacts were found in %1.").arg(QLatin1String(name))));
+        EXPECT_EQ(rows(), (QVector<QStringList>{typed[0], typed[1]}));
+    }
+}
+
+TEST_F(ContactCommandsTest, ADamagedSpreadsheetIsToldOnceAndNothingIsImported) {
+    start({"Abbott"});
+    runImport(fixture(QStringLiteral("broken.xlsx"), QByteArray("PK\x03\x04 not really a zip")));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("broken.xlsx")))
+        << dialogs.boxes[0].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("Nothing was imported.")));
+    EXPECT_TRUE(dialogs.importPreviews.empty());
+    EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});
 }

@@ -407,7 +407,9 @@ TEST_F(MenuCommandsTest, PreviewSaveAsPdfAsksBeforeReplacingAndWritesAPdf) {
     QTest::keyClick(preview.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].filter,
-              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"));
+              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"
+                             "Excel Workbook (*.xlsx)|*.xlsx|"
+                             "OpenDocument Spreadsheet (*.ods)|*.ods|"));
     ASSERT_GE(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));

@@ -7,6 +7,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "workbook/xls/XlsWriter.h"
+#include "workbook/zip/ZipPackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +91,9 @@ TEST_F(SaveResults, CancelCopiesNothingAsksNothingAndSaysDone) {
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].title, QStringLiteral("Save File"));
     EXPECT_EQ(dialogs.saves[0].filter,
-              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"));
+              QStringLiteral("Excel Files (*.xls)|*.xls|PDF Files (*.pdf)|*.pdf|"
+                             "Excel Workbook (*.xlsx)|*.xlsx|"
+                             "OpenDocument Spreadsheet (*.ods)|*.ods|"));
     EXPECT_EQ(dialogs.saves[0].initialName, QString());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));
@@ -302,3 +306,35 @@ INSTANTIATE_TEST_SUITE_P(Swaps, SwappedWorkbook,
                                            SwapCase{"ALinkToACopy", Swap::ALinkToACopy},
                                            SwapCase{"RemovedAndMadeAnew", Swap::RemovedAndMadeAnew}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveResults, TheNewerFormatsAreTheWorkbookConvertedAndAnExistingOneIsAskedFor) {
+    sheet::WorkbookData book;
+    sheet::WorksheetData data;
+    data.name = QStringLiteral("Phone List");
+    data.cells[4][1].text = QStringLiteral(" 555-0199");
+    book.sheets.push_back(data);
+    testsupport::writeFile(workbook, sheet::xls::writeWorkbook(book));
+    const QString ods = target(QStringLiteral("list.ods"));
+    testsupport::writeFile(ods, "old list");
+    dialogs.saveNext(target(QStringLiteral("list.xlsx")));
+    dialogs.saveNext(ods);
+    dialogs.answerNext(dialogs::Yes);
+    save();
+    save();
+    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Done."), question(ods), QStringLiteral("Done.")}));
+    const sheet::zip::PackageReader xlsx(readFile(target(QStringLiteral("list.xlsx"))));
+    EXPECT_TRUE(QString::fromUtf8(xlsx.read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20))
+                    .contains(QStringLiteral(" 555-0199")));
+    const sheet::zip::PackageReader opened(readFile(ods));
+    EXPECT_TRUE(QString::fromUtf8(opened.read(QStringLiteral("content.xml"), 1 << 20))
+                    .contains(QStringLiteral("<text:s/>555-0199")));
+    EXPECT_EQ(targetFolder(), (QStringList{QStringLiteral("list.ods"), QStringLiteral("list.xlsx")}));
+}
+
+TEST_F(SaveResults, AWorkbookThatCannotBeReadIsReportedAndNothingIsWritten) {
+    dialogs.saveNext(target(QStringLiteral("list.xlsx")));
+    save();
+    expectReportAtLine130(QStringLiteral("tavrel98765432.xls"));
+    EXPECT_FALSE(boxTexts().contains(QStringLiteral("Done.")));
+    EXPECT_TRUE(targetFolder().isEmpty());
+}

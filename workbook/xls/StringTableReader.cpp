@@ -1,6 +1,8 @@
 #include "workbook/xls/StringTableReader.h"
 
+#include "workbook/xls/BiffRecord.h"
 #include "workbook/xls/ByteReader.h"
+#include "workbook/xls/RecordCursor.h"
 #include "workbook/xls/XlsStrings.h"
 
 #include <algorithm>
@@ -117,6 +119,15 @@ std::vector<QString> readSharedStrings(const std::vector<QByteArrayView>& pieces
         in.skip(qsizetype(extended));
     }
     return strings;
+}
+
+std::vector<QString> readSharedStrings(RecordCursor& cursor) {
+    std::vector<QByteArrayView> pieces{cursor.data()};
+    while (cursor.peekId() == RecordId::Continue) {
+        cursor.next();
+        pieces.push_back(cursor.data());
+    }
+    return readSharedStrings(pieces);
 }
 
 } // namespace sheet::xls

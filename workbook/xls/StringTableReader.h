@@ -13,4 +13,9 @@ namespace sheet::xls {
 // std::runtime_error when the table is shorter than it claims.
 std::vector<QString> readSharedStrings(const std::vector<QByteArrayView>& pieces);
 
+class RecordCursor;
+// The same for the SST record the cursor is on, taking the CONTINUE records after it; the
+// cursor is left on the last of them.
+std::vector<QString> readSharedStrings(RecordCursor& cursor);
+
 } // namespace sheet::xls

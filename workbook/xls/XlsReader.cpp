@@ -88,15 +88,9 @@ Globals readGlobals(QByteArrayView stream) {
             if (const auto titles = PrintTitlesNameRecord::decode(data))
                 globals.printTitles.push_back(*titles);
             break;
-        case RecordId::Sst: {
-            std::vector<QByteArrayView> pieces{data};
-            while (cursor.peekId() == RecordId::Continue) {
-                cursor.next();
-                pieces.push_back(cursor.data());
-            }
-            globals.strings = readSharedStrings(pieces);
+        case RecordId::Sst:
+            globals.strings = readSharedStrings(cursor);
             break;
-        }
         case RecordId::Eof:
             globals.end = cursor.nextPosition();
             return globals;

@@ -1,0 +1,102 @@
+#include "phonelist/SheetTitle.h"
+#include "report/SheetExport.h"
+#include "tests/report/PhoneListFixture.h"
+#include "workbook/automation/Engine.h"
+#include "workbook/automation/Workbook.h"
+#include "workbook/ods/OdsWriter.h"
+#include "workbook/xls/XlsWriter.h"
+#include "workbook/xlsx/XlsxWriter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <cstdio>
+
+// Builds the telephone list sheet of a few lists and writes each as .xls, .xlsx and .ods into
+// the folder given as the only argument, with manifest.json saying what each must hold: the
+// rows' texts and the row heights the layout fitted. The independent readers check the files.
+namespace {
+
+using generationfixture::Row;
+
+std::vector<Row> listWithBlanks() {
+    std::vector<Row> rows = generationfixture::realisticRows();
+    rows.push_back({QStringLiteral("Anne "), QStringLiteral("  two  leading"),
+                    QStringLiteral("tab\there\t"), QStringLiteral(" 555-0199"),
+                    QStringLiteral("a  b   c"), QStringLiteral("\tx \n y "), QStringLiteral(" "),
+                    QStringLiteral("line\nbreak")});
+    rows.push_back({QStringLiteral("_x0041_ typed"), QStringLiteral("cr\r\nlf\r"), QString(),
+                    QString(), QString(), QString(), QString(), QString()});
+    return rows;
+}
+
+QJsonArray rowsJson(const std::vector<Row>& rows) {
+    QJsonArray array;
+    for (const Row& row : rows) {
+        QJsonArray fields;
+        for (const FieldValue& field : row)
+            fields.append(generationfixture::expectedText(field));
+        array.append(fields);
+    }
+    return array;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeSamples(const QString& output) {
+    const std::vector<std::pair<QString, std::vector<Row>>> samples = {
+        {QStringLiteral("reference"), listWithBlanks()},
+        {QStringLiteral("long"),
+         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)}},
+    };
+    const QString lastUpdated = generationfixture::referenceLastUpdated();
+    QJsonArray manifest;
+    for (const auto& [name, rows] : samples) {
+        const sheetexport::BuiltSheet built = sheetexport::buildSheet(
+            sheet::Engine(), {rows, phonelist::defaultSheetTitle(), lastUpdated});
+        const sheet::WorkbookData& data = built.workbook->data();
+        const QString base = output + '/' + name;
+        if (!write(base + QStringLiteral(".xls"), sheet::xls::writeWorkbook(data)) ||
+            !write(base + QStringLiteral(".xlsx"), sheet::xlsx::writeWorkbook(data, output)) ||
+            !write(base + QStringLiteral(".ods"), sheet::ods::writeWorkbook(data))) {
+            std::fprintf(stderr, "cannot write the %s samples\n", qPrintable(name));
+            return false;
+        }
+        QJsonObject heights;
+        for (const auto& [row, info] : data.sheets.front().rows)
+            heights[QString::number(row)] = info.height;
+        QJsonObject entry;
+        entry[QStringLiteral("name")] = name;
+        entry[QStringLiteral("last_updated")] = lastUpdated;
+        entry[QStringLiteral("rows")] = rowsJson(rows);
+        entry[QStringLiteral("heights")] = heights;
+        manifest.append(entry);
+    }
+    return write(output + QStringLiteral("/manifest.json"), QJsonDocument(manifest).toJson());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        return writeSamples(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
