@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include "app/TerminalPassword.h"
 #include "brindlemark/Version.h"
 #include "core/SettingsStore.h"
+#include "directory/DirectorySource.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
@@ -11,6 +13,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -25,6 +28,8 @@ const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kExport = QStringLiteral("export");
 const QString kFrom = QStringLiteral("from");
+const QString kUser = QStringLiteral("user");
+const QString kCaFile = QStringLiteral("ca-file");
 const QString kLayout = QStringLiteral("layout");
 const QString kColumns = QStringLiteral("columns");
 const QString kPaper = QStringLiteral("paper");
@@ -75,8 +80,21 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption({kFrom,
                       QStringLiteral("With --export: build the sheet from the contacts in the "
                                      "address-book or spreadsheet FILE (vCard, delimited text, "
-                                     ".xlsx, .ods or .xls, told by its content) instead of the "
-                                     "stored list, which stays as it is."),
+                                     ".xlsx, .ods or .xls, told by its content), or from the "
+                                     "people of the directory at an ldap://, ldaps://, http:// or "
+                                     "https:// (CardDAV) address, instead of the stored list, "
+                                     "which stays as it is."),
+                      QStringLiteral("FILE")});
+    parser.addOption({kUser,
+                      QStringLiteral("With --from a directory: log in as NAME (a DN, or "
+                                     "user@domain for Active Directory); without it the read is "
+                                     "anonymous. The password is taken from the environment "
+                                     "variable BRINDLEMARK_PASSWORD, else asked for on the "
+                                     "terminal."),
+                      QStringLiteral("NAME")});
+    parser.addOption({kCaFile,
+                      QStringLiteral("With --from a directory: trust the CA certificate in FILE "
+                                     "beside the system's, for an internal authority."),
                       QStringLiteral("FILE")});
     parser.addOption({kLayout,
                       QStringLiteral("With --export: one-page (the sheet fitted to one page), "
@@ -121,10 +139,9 @@ Request usageError(const QString& what) {
     return request;
 }
 
-// The contacts of an address-book or spreadsheet file under the stored title, stamped with the
-// time the file was last changed: the list is as new as the file, whenever it is exported.
-sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
-    const phonelist::ContactRows contacts = spreadsheetimport::importContacts(file).rows;
+// Contacts under the stored title, stamped with the time given.
+sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::ContactRows& contacts,
+                                    const QDateTime& stamp) {
     sheetexport::SheetContent content;
     content.rows.reserve(size_t(contacts.size()));
     for (const phonelist::ContactRow& contact : contacts) {
@@ -134,8 +151,27 @@ sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QSt
         content.rows.push_back(row);
     }
     content.title = phonelist::ReadSheetTitle(store);
-    content.lastUpdated = phonelist::LastUpdatedText(QFileInfo(file).lastModified());
+    content.lastUpdated = phonelist::LastUpdatedText(stamp);
     return content;
+}
+
+// The contacts of an address-book or spreadsheet file, stamped with the time the file was last
+// changed: the list is as new as the file, whenever it is exported.
+sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
+    return contentOf(store, spreadsheetimport::importContacts(file).rows,
+                     QFileInfo(file).lastModified());
+}
+
+// The people of the directory, stamped with the time they were read.
+sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Request& request) {
+    directory::DirectoryLogin login{request.fromFile, request.user, QString(), request.caFile};
+    if (!request.user.isEmpty()) {
+        const std::optional<QString> password =
+            directoryPassword(QStringLiteral("Password for %1 at %2: ")
+                                  .arg(request.user, directory::serverName(request.fromFile)));
+        login.password = password.value_or(QString());
+    }
+    return contentOf(store, directory::readDirectory(login), QDateTime::currentDateTime());
 }
 
 QtMessageHandler& qtHandler() {
@@ -175,7 +211,8 @@ Request parse(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    for (const QString& name : {kExport, kFrom, kLayout, kColumns, kPaper, kOrientation}) {
+    for (const QString& name :
+         {kExport, kFrom, kUser, kCaFile, kLayout, kColumns, kPaper, kOrientation}) {
         if (parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
     }
@@ -202,6 +239,13 @@ Request parse(const QStringList& arguments) {
             return usageError(QStringLiteral("--export needs a file name."));
         if (parser.isSet(kFrom) && request.fromFile.isEmpty())
             return usageError(QStringLiteral("--from needs a file name."));
+        request.user = parser.value(kUser);
+        request.caFile = parser.value(kCaFile);
+        for (const QString& name : {kUser, kCaFile}) {
+            if (parser.isSet(name) && !directory::isDirectoryUrl(request.fromFile))
+                return usageError(
+                    QStringLiteral("--%1 goes with --from a directory's address.").arg(name));
+        }
     } else if (request.layout || request.columns || request.paper || request.orientation) {
         return usageError(QStringLiteral("--layout, --columns, --paper and --orientation need "
                                          "--export; in the window they are chosen in \"Page "
@@ -212,6 +256,13 @@ Request parse(const QStringList& arguments) {
         return usageError(QStringLiteral("--from needs --export: on the command line the "
                                          "contacts only become a sheet, and \"Import...\" in "
                                          "the window's \"File\" menu adds them to the list."));
+    } else {
+        for (const QString& name : {kUser, kCaFile}) {
+            if (parser.isSet(name))
+                return usageError(
+                    QStringLiteral("--%1 goes with --from a directory's address and --export.")
+                        .arg(name));
+        }
     }
     return request;
 }
@@ -261,7 +312,9 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
         content = sheetexport::storedContent(store, list);
     } else {
         try {
-            content = contentOfAddressBook(store, request.fromFile);
+            content = directory::isDirectoryUrl(request.fromFile)
+                          ? contentOfDirectory(store, request)
+                          : contentOfAddressBook(store, request.fromFile);
         } catch (const std::exception& e) {
             return QString::fromStdString(e.what()).simplified();
         }

@@ -27,7 +27,9 @@ enum class Action { Windows, Help, Version, Export, UsageError };
 struct Request {
     Action action = Action::Windows;
     QString exportFile;
-    QString fromFile; // empty: the stored list
+    QString fromFile; // empty: the stored list; a file, or a directory's address
+    QString user;     // for a directory: the login, empty for anonymous
+    QString caFile;   // for a directory: a CA certificate trusted beside the system's
     QString error;    // what is wrong with the options, for a usage error
     // Paper choices given for this run, in place of the stored ones.
     std::optional<paperlayout::Layout> layout;
@@ -59,11 +61,12 @@ QString usage();
 // platform: so an export runs on a server, over ssh, or with a display that has gone away.
 void chooseOffscreenPlatform();
 
-// Writes the request's sheet, built in an instance of the engine from the list in the store
-// or from the address-book file, to its export file, for the paper of paperFor(). Reads the
-// store, never writes it, and takes no lock, so it runs beside an open window. Needs a
-// QGuiApplication. Empty on success, else one line saying what failed. A PDF whose one page
-// would print the list's text below 6 points is still written, and `warning` is told so.
+// Writes the request's sheet, built in an instance of the engine from the list in the store,
+// from the address-book file or from the directory, to its export file, for the paper of
+// paperFor(). Reads the store, never writes it, and takes no lock, so it runs beside an open
+// window. Needs a QGuiApplication. Empty on success, else one line saying what failed. A PDF
+// whose one page would print the list's text below 6 points is still written, and `warning`
+// is told so.
 QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request,
                     QString* warning = nullptr);
 

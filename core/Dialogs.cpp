@@ -40,6 +40,10 @@ int DialogSeam::choice(const QString&, const QString&, const QStringList&) {
     return -1;
 }
 
+std::optional<DirectoryLogin> DialogSeam::directoryLogin(const DirectoryLogin&) {
+    return std::nullopt;
+}
+
 void DialogSeam::printPreview(const QString&, const std::function<void(QPrinter&)>&) {}
 
 std::optional<PageSetupChoice> DialogSeam::pageSetup(const PageSetupChoice&) {

@@ -49,6 +49,18 @@ struct PageSetupChoice {
     bool operator==(const PageSetupChoice&) const = default;
 };
 
+// What the directory dialog asks for: the directory's address, the user to log in as (empty
+// for anonymous), the password, whether to remember the address, the user and the CA file,
+// and a CA certificate file to trust beside the system's (empty for none).
+struct DirectoryLogin {
+    QString url;
+    QString user;
+    QString password;
+    bool remember = false;
+    QString caFile;
+    bool operator==(const DirectoryLogin&) const = default;
+};
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
@@ -75,6 +87,9 @@ public:
     // A question with buttons of its own, the first the default. Returns the index of the
     // button chosen, or -1 when the box was closed without a choice.
     virtual int choice(const QString& text, const QString& caption, const QStringList& buttons);
+    // Shows the modal directory dialog, filled in from `initial`, its password field masked.
+    // Returns what was entered, or nothing on Cancel.
+    virtual std::optional<DirectoryLogin> directoryLogin(const DirectoryLogin& initial);
     // Lets the user choose and set up a printer, showing `page` as the page that will print,
     // then hands it to print. A document of more than one page offers a range of its pages.
     // Returns false, and prints nothing, when the user cancelled.

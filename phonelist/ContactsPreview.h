@@ -26,6 +26,7 @@ public:
     // The columns of the delimited file the rows were read from with `mapping`.
     void setColumns(const DelimitedColumns& columns, const ColumnMapping& mapping, Reread reread);
 
+    const QString& source() const { return m_source; }
     const ContactRows& rows() const { return m_rows; }
     const ColumnMapping& mapping() const { return m_mapping; }
     // The rows to import: all of them, or those the list does not hold yet.

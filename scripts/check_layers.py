@@ -22,9 +22,10 @@ USES = {
     "workbook/render": ["workbook/model"],
     "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render"],
     "phonelist": ["core"],
+    "directory": ["phonelist"],
     "report": [
         "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods"],
-    "ui": ["report"],
+    "ui": ["report", "directory"],
     "app": ["ui"],
 }
 

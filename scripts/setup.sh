@@ -12,7 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     dpkg-dev file lintian appstream man-db fontconfig debootstrap
     libxlsxwriter-dev libzip-dev libldap-dev python3-openpyxl
-    slapd ldap-utils radicale
+    slapd ldap-utils radicale openssl
 )
 
 missing=()

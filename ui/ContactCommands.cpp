@@ -20,10 +20,11 @@
 namespace contacts {
 namespace {
 
-void tellNoContacts(dialogs::DialogSeam& seam, const QString& name) {
+void tellNoContacts(dialogs::DialogSeam& seam, const QString& name,
+                    const QString& caption = QString()) {
     dialogs::MsgBox(seam,
                     QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
-                    dialogs::Information);
+                    dialogs::Information, caption);
 }
 
 enum class Format { Csv, VCard, Spreadsheet, Unknown };
@@ -88,17 +89,25 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
         return false;
     if (file.columns.header)
         phonelist::rememberColumns(store, file.columns.names, preview.mapping());
-    const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
+    return importPreviewed(seam, table, undo, preview, answer);
+}
+
+bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                     const phonelist::ContactsPreview& preview, const dialogs::ImportAnswer& answer,
+                     const QString& caption) {
+    if (answer.action == dialogs::ImportAnswer::Cancel)
+        return false;
     if (preview.rows().isEmpty()) {
-        tellNoContacts(seam, name);
+        tellNoContacts(seam, preview.source(), caption);
         return false;
     }
+    const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
     if (rows.isEmpty()) {
         dialogs::MsgBox(seam,
                         QStringLiteral("Every contact in %1 is already in the list. Nothing was "
                                        "imported.")
-                            .arg(name),
-                        dialogs::Information);
+                            .arg(preview.source()),
+                        dialogs::Information, caption);
         return false;
     }
     const phonelist::ImportMode mode = answer.action == dialogs::ImportAnswer::AddBelow
@@ -106,7 +115,7 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
                                            : phonelist::ImportMode::Replace;
     const QString problem = phonelist::importProblem(*table, rows, mode);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(seam, problem, dialogs::Exclamation);
+        dialogs::MsgBox(seam, problem, dialogs::Exclamation, caption);
         return false;
     }
     // The first imported row becomes current; Undo gives back the rows as they were.

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QString>
+
 class QUndoStack;
 class RecordSet;
 
 namespace phonelist {
+class ContactsPreview;
 class TableRef;
-}
+} // namespace phonelist
 
 namespace dialogs {
 class DialogSeam;
-}
+struct ImportAnswer;
+} // namespace dialogs
 
 namespace settings {
 class Store;
@@ -27,6 +31,14 @@ namespace contacts {
 // the list was changed.
 bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
                     settings::Store& store);
+
+// Brings in the contacts of `preview` as the user answered it: those the list holds already
+// skipped when asked, the rest below the list or in its place, pushed onto undo as one step;
+// a reason to bring in nothing is told in a box titled `caption` (none: the program's title).
+// Returns true when the list was changed.
+bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table, QUndoStack& undo,
+                     const phonelist::ContactsPreview& preview, const dialogs::ImportAnswer& answer,
+                     const QString& caption = QString());
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".

@@ -43,7 +43,8 @@ GenerationProgressWindow::GenerationProgressWindow(std::function<qint64()> milli
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Creating the template..."), this));
+    m_heading = new QLabel(QStringLiteral("Creating the template..."), this);
+    layout->addWidget(m_heading);
     layout->addWidget(m_stage);
     layout->addWidget(m_bar);
     layout->addLayout(buttons);
@@ -57,6 +58,10 @@ GenerationProgressWindow::GenerationProgressWindow(std::function<qint64()> milli
 
 GenerationProgressWindow::~GenerationProgressWindow() {
     stopFiltering();
+}
+
+void GenerationProgressWindow::setHeading(const QString& heading) {
+    m_heading->setText(heading);
 }
 
 void GenerationProgressWindow::advance(int percent, const QString& stage) {

@@ -29,6 +29,9 @@ public:
     bool cancelRequested() override;
     void finished() override;
 
+    // The line above the stage: "Creating the template..." unless told otherwise.
+    void setHeading(const QString& heading);
+
     QPushButton* cancelButton() const { return m_cancel; }
     QProgressBar* bar() const { return m_bar; }
     QLabel* stageLabel() const { return m_stage; }
@@ -50,6 +53,7 @@ private:
     QWidget* m_over;
     qint64 m_started = 0;
     qint64 m_lastEvents = 0;
+    QLabel* m_heading = nullptr;
     QLabel* m_stage = nullptr;
     QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;

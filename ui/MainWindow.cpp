@@ -3,6 +3,7 @@
 #include "phonelist/BackgroundStoreWriter.h"
 
 #include "ui/ClassicLook.h"
+#include "ui/DirectoryCommands.h"
 #include "ui/GenerationProgressWindow.h"
 
 #include "core/FileChecks.h"
@@ -244,19 +245,10 @@ void MainWindow::buildMenus() {
 void MainWindow::addContactActions() {
     auto* importItem = new QAction(QStringLiteral("&Import..."), m_fileMenu);
     connect(importItem, &QAction::triggered, this, [this] {
-        if (!m_rowsLoaded || !m_phoneList.hasTable())
-            return;
-        m_grid->finishOpenEdit();
-        // The import walks the cursor over every new row; the grid follows once, at the end.
-        m_commandRunning = true;
-        const bool imported =
-            contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack,
-                                     *m_services.store);
-        m_commandRunning = false;
-        if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
-            followTableCursor(m_phoneList.table().CurrentPosition());
-        if (imported)
-            stampLastUpdated(-1);
+        runImport([this] {
+            return contacts::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack,
+                                            *m_services.store);
+        });
     });
     auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
     connect(exportItem, &QAction::triggered, this, [this] {
@@ -266,7 +258,45 @@ void MainWindow::addContactActions() {
         contacts::exportContacts(m_services.dialogs, m_phoneList.table());
     });
     m_fileMenu->insertActions(m_quitAction, {importItem, exportItem});
+    addDirectoryActions(exportItem);
     m_fileMenu->insertSeparator(m_quitAction);
+}
+
+void MainWindow::runImport(const std::function<bool()>& import) {
+    if (!m_rowsLoaded || !m_phoneList.hasTable())
+        return;
+    m_grid->finishOpenEdit();
+    // The import walks the cursor over every new row; the grid follows once, at the end.
+    m_commandRunning = true;
+    const bool imported = import();
+    m_commandRunning = false;
+    if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
+        followTableCursor(m_phoneList.table().CurrentPosition());
+    if (imported)
+        stampLastUpdated(-1);
+}
+
+// "Import from Directory..." and "Refresh from Directory" go below "Import...".
+void MainWindow::addDirectoryActions(QAction* before) {
+    m_directory = std::make_unique<DirectoryCommands>(m_services.dialogs, *m_services.store,
+                                                      m_services.steadyMilliseconds, this);
+    auto* importItem = new QAction(QStringLiteral("Import from &Directory..."), m_fileMenu);
+    importItem->setObjectName(QStringLiteral("ImportFromDirectory"));
+    importItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(importItem, &QAction::triggered, this, [this] {
+        runImport([this] {
+            return m_directory->importFromDirectory(m_model->boundTable(), *m_undoStack);
+        });
+    });
+    auto* refreshItem = new QAction(QStringLiteral("&Refresh from Directory"), m_fileMenu);
+    refreshItem->setObjectName(QStringLiteral("RefreshFromDirectory"));
+    refreshItem->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(refreshItem, &QAction::triggered, this, [this] {
+        runImport([this] {
+            return m_directory->refreshFromDirectory(m_model->boundTable(), *m_undoStack);
+        });
+    });
+    m_fileMenu->insertActions(before, {importItem, refreshItem});
 }
 
 // "Page Setup...", "Print Preview...", "Print..." and "Export PDF..." in "File", "Sheet

@@ -6,10 +6,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BackgroundStoreWriter;
 class ColumnWidthMemory;
+class DirectoryCommands;
 class GrowingLayout;
 class EditingController;
 class FindBar;
@@ -124,6 +126,9 @@ private:
     void rememberSizes();
     void addEditingCommands();
     void addContactActions();
+    void addDirectoryActions(QAction* before);
+    // Runs an import that walks the cursor over every new row; the grid follows once, at the end.
+    void runImport(const std::function<bool()>& import);
     void addPaperActions();
     void addHelpMenu();
     void bindGrid();
@@ -161,6 +166,7 @@ private:
     SessionEndWatcher* m_sessionEnd = nullptr;
     BackgroundStoreWriter* m_storeWriter = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<DirectoryCommands> m_directory;
     std::unique_ptr<phonelist::RowCommands> m_rowCommands;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;

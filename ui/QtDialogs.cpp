@@ -1,6 +1,7 @@
 #include "ui/QtDialogs.h"
 
 #include "core/SettingsStore.h"
+#include "ui/DirectoryLoginDialog.h"
 #include "ui/ImportPreviewDialog.h"
 
 #include <QApplication>
@@ -182,6 +183,13 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter) {
     const QString path = dialog.selectedFiles().constFirst();
     rememberFolder(title, path);
     return path;
+}
+
+std::optional<DirectoryLogin> QtDialogs::directoryLogin(const DirectoryLogin& initial) {
+    DirectoryLoginDialog dialog(initial, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.login();
 }
 
 std::optional<QString> QtDialogs::textInput(const QString& title, const QString& label,

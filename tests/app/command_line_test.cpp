@@ -149,11 +149,43 @@ TEST(CommandLine, VersionLineIsTheProjectsVersion) {
                     .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
 }
 
+// The login options go with a directory's address only; the password is never an option.
+TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
+    const QString ldap = QStringLiteral("ldaps://ldap.example.org/dc=example,dc=org");
+    commandline::Request request =
+        commandline::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
+                            "--layout", "directory", "--export", "out.pdf"});
+    EXPECT_EQ(request.action, Action::Export);
+    EXPECT_EQ(request.fromFile, ldap);
+    EXPECT_EQ(request.user, QStringLiteral("cn=me"));
+    EXPECT_EQ(request.caFile, QStringLiteral("ca.pem"));
+    EXPECT_EQ(request.layout, paperlayout::Layout::Directory);
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--from", "people.vcf", "--user", "me", "--export", "out.xls"},
+         "--user goes with --from a directory"},
+        {{"--ca-file", "ca.pem", "--export", "out.xls"}, "--ca-file goes with --from a directory"},
+        {{"--user", "me"}, "--user goes with --from a directory's address and --export"},
+        {{"--from", ldap, "--user", "a", "--user", "b", "--export", "out.xls"},
+         "--user is given more than once"},
+        {{"--from", ldap, "--password", "x", "--export", "out.xls"}, "password"},
+    };
+    for (const Case& c : cases) {
+        request = commandline::parse(QStringList{"brindlemark"} + c.arguments);
+        EXPECT_EQ(request.action, Action::UsageError) << c.says;
+        EXPECT_TRUE(request.error.contains(QLatin1String(c.says))) << request.error.toStdString();
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
     const QString usage = commandline::usage();
     for (const char* option :
-         {"--help", "--version", "--export <FILE>", "--from <FILE>", "--layout <LAYOUT>",
-          "--columns <WIDTHS>", "--paper <PAPER>", "--orientation <ORIENTATION>", "Exit status"})
+         {"--help", "--version", "--export <FILE>", "--from <FILE>", "--user <NAME>",
+          "--ca-file <FILE>", "BRINDLEMARK_PASSWORD", "--layout <LAYOUT>", "--columns <WIDTHS>",
+          "--paper <PAPER>", "--orientation <ORIENTATION>", "Exit status"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     for (const char* option : {"platform", "style", "qwindow", "reverse"})
         EXPECT_FALSE(usage.contains(QLatin1String(option))) << option;

@@ -42,6 +42,10 @@ void ScriptedDialogs::printNextTo(const QString& pdfPath) {
     m_printPaths.push_back(pdfPath);
 }
 
+void ScriptedDialogs::loginNext(std::optional<dialogs::DirectoryLogin> login) {
+    m_logins.push_back(std::move(login));
+}
+
 void ScriptedDialogs::onNextBox(std::function<void(const Box&)> hook) {
     m_hooks.push_back(std::move(hook));
 }
@@ -113,6 +117,18 @@ std::optional<QString> ScriptedDialogs::textInput(const QString& title, const QS
     std::optional<QString> typed = m_texts.front();
     m_texts.pop_front();
     return typed;
+}
+
+std::optional<dialogs::DirectoryLogin>
+ScriptedDialogs::directoryLogin(const dialogs::DirectoryLogin& initial) {
+    logins.push_back(initial);
+    if (m_logins.empty()) {
+        ADD_FAILURE() << "Unexpected directory dialog";
+        return std::nullopt;
+    }
+    std::optional<dialogs::DirectoryLogin> entered = m_logins.front();
+    m_logins.pop_front();
+    return entered;
 }
 
 int ScriptedDialogs::choice(const QString& text, const QString& caption,

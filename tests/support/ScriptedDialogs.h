@@ -85,6 +85,8 @@ public:
                      const QList<QPair<int, int>>& feedChanges = {});
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
+    // The next directory dialog returns this (nothing is Cancel).
+    void loginNext(std::optional<dialogs::DirectoryLogin> login);
     // The next Page Setup dialog answers this (nothing is Cancel).
     void setUpPageNext(std::optional<dialogs::PageSetupChoice> choice);
     // The next print preview paints its pages into a PDF file at this path.
@@ -102,6 +104,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    std::optional<dialogs::DirectoryLogin> directoryLogin(
+        const dialogs::DirectoryLogin& initial) override;
     bool print(const QString& title, const QPageLayout& page, int pageCount,
                const std::function<void(QPrinter&)>& print) override;
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
@@ -123,6 +127,7 @@ public:
     std::vector<Preview> importPreviews; // each import preview as it was first shown
     std::vector<Preview> answered;       // each as it was when answered
     QStringList feedFailures;            // what the preview said of a feed change it refused
+    std::vector<dialogs::DirectoryLogin> logins; // what each directory dialog was filled with
 
 private:
     std::deque<int> m_answers;
@@ -132,6 +137,7 @@ private:
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
+    std::deque<std::optional<dialogs::DirectoryLogin>> m_logins;
     std::deque<QString> m_previewPaths;
     std::deque<std::optional<dialogs::PageSetupChoice>> m_pageSetups;
     std::deque<PreviewScript> m_previews;

@@ -181,8 +181,9 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     storeRows({"A"});
     start();
     EXPECT_EQ(itemTexts(form->fileMenu()),
-              (QStringList{"Import...", "Export...", "-", "Page Setup...", "Print Preview...",
-                           "Print...", "Export PDF...", "-", "Quit"}));
+              (QStringList{"Import...", "Import from Directory...", "Refresh from Directory",
+                           "Export...", "-", "Page Setup...", "Print Preview...", "Print...",
+                           "Export PDF...", "-", "Quit"}));
     const QStringList edit = itemTexts(form->editMenu());
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
