@@ -33,22 +33,6 @@ SETTLE_SECONDS = 1.0
 PAGE_DPI = "90"
 
 
-def ini_value(text):
-    # Quoted, so that commas and semicolons stay inside the one text.
-    escaped = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
-    return '"%s"' % escaped
-
-
-def store_text(rows, stamp):
-    lines = ["[Brindlemark]", "ShowAgain=0", "RowCount=%d" % len(rows)]
-    for r, row in enumerate(rows, start=1):
-        for c, text in enumerate(row, start=1):
-            if text:
-                lines.append("%s=%s" % (e2e.ini_key("RowSource%d %d" % (c, r)), ini_value(text)))
-    lines.append("%s=%s" % (e2e.ini_key("Last Updated"), ini_value(stamp)))
-    return "\n".join(lines) + "\n"
-
-
 class ExistingDisplay(e2e.Desktop):
     """The end-to-end tests' desktop on the X server this script was given."""
 
@@ -122,7 +106,7 @@ def main():
         try:
             desktop.start()
             with open(desktop.store, "w", encoding="utf-8") as f:
-                f.write(store_text(sample["rows"], sample["last_updated"]))
+                f.write(e2e.store_text(sample["rows"], sample["last_updated"], show_again=False))
             windows(desktop, docs)
             printed_pages(desktop, docs)
         except e2e.Failure as failure:

@@ -59,13 +59,19 @@ def ini_key(key):
     return key.replace(" ", "%20")
 
 
-def store_text(rows, stamp):
-    lines = ["[Brindlemark]", "ShowAgain=1", "RowCount=%d" % len(rows)]
+def ini_value(text):
+    # Quoted, so that commas and semicolons stay inside the one text.
+    escaped = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return '"%s"' % escaped
+
+
+def store_text(rows, stamp, show_again=True):
+    lines = ["[Brindlemark]", "ShowAgain=%d" % show_again, "RowCount=%d" % len(rows)]
     for r, row in enumerate(rows, start=1):
         for c, text in enumerate(row, start=1):
             if text:
-                lines.append("%s=%s" % (ini_key("RowSource%d %d" % (c, r)), text))
-    lines.append("%s=%s" % (ini_key("Last Updated"), stamp))
+                lines.append("%s=%s" % (ini_key("RowSource%d %d" % (c, r)), ini_value(text)))
+    lines.append("%s=%s" % (ini_key("Last Updated"), ini_value(stamp)))
     return "\n".join(lines) + "\n"
 
 
