@@ -86,7 +86,7 @@ QString withFilterSuffix(const QString& path, const QString& pattern) {
     return match.hasMatch() ? path + match.captured(1) : path;
 }
 
-int MsgBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {
+int messageBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {
     return seam.messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);
 }
 

@@ -111,8 +111,8 @@ public:
 DialogSeam& unattended();
 
 // A message box through the seam; a box given no caption shows the application title.
-int MsgBox(DialogSeam& seam, const QString& text, int style = OkOnly,
-           const QString& caption = QString());
+int messageBox(DialogSeam& seam, const QString& text, int style = OkOnly,
+               const QString& caption = QString());
 
 // The sort dialog through the seam.
 std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,

@@ -274,10 +274,10 @@ void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::Phon
     const paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
     layOut(
         build, [&list]() -> RecordSet& { return list.table(); },
-        [&store] { return phonelist::ReadSheetTitle(store); },
+        [&store] { return phonelist::readSheetTitle(store); },
         [&store, &list] {
-            return phonelist::LastUpdated(store, list,
-                                          phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+            return phonelist::lastUpdated(store, list,
+                                          phonelist::lastUpdatedText(QDateTime::currentDateTime()));
         },
         paper, afterRow);
 }

@@ -93,12 +93,12 @@ void MainWindow::writeChangesInTheBackground() {
     m_storeWriter = new BackgroundStoreWriter(
         m_phoneList, m_services.store,
         [this](const QString& description) {
-            dialogs::MsgBox(m_services.dialogs,
-                            QStringLiteral("The telephone list could not be saved: %1\r\nYour "
-                                           "changes are kept and will be saved with the next "
-                                           "change or when you close the window.")
-                                .arg(description),
-                            dialogs::Exclamation);
+            dialogs::messageBox(m_services.dialogs,
+                                QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+                                               "changes are kept and will be saved with the next "
+                                               "change or when you close the window.")
+                                    .arg(description),
+                                dialogs::Exclamation);
         },
         this);
     const auto changed = [this] {
@@ -360,10 +360,10 @@ void MainWindow::load() {
     homepage::openAtRandom(m_services);
     if (!m_splash)
         m_splash = std::make_unique<SplashWindow>(m_services);
-    m_splash->SplashShow();
+    m_splash->splashShow();
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    phonelist::LoadPhoneList(*m_services.store, m_phoneList);
+    phonelist::loadPhoneList(*m_services.store, m_phoneList);
     bindGrid();
     // Steps made on rows loaded before are no steps of these.
     m_undoStack->clear();
@@ -480,7 +480,7 @@ void MainWindow::startCreatingTemplate() {
 
 void MainWindow::stampLastUpdated(int column) {
     // Noted only: it reaches the store with the edit's background write.
-    phonelist::StampLastUpdated(*m_services.store, m_phoneList, m_services.clock());
+    phonelist::stampLastUpdated(*m_services.store, m_phoneList, m_services.clock());
 }
 
 void MainWindow::saveRows() {
@@ -500,9 +500,9 @@ bool MainWindow::mayClose() {
             QStringLiteral("The phone list could not be saved:\r\n%1\r\n\r\nClose anyway and lose "
                            "the changes since the last start?")
                 .arg(QString::fromUtf8(failure.what()));
-        return dialogs::MsgBox(m_services.dialogs, question,
-                               dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2) ==
-               dialogs::Yes;
+        return dialogs::messageBox(m_services.dialogs, question,
+                                   dialogs::YesNo | dialogs::Exclamation |
+                                       dialogs::DefaultButton2) == dialogs::Yes;
     }
 }
 
@@ -524,7 +524,7 @@ void MainWindow::tellStoreProblems() {
     if (notice.isEmpty())
         return;
     activateWindow();
-    dialogs::MsgBox(m_services.dialogs, notice, dialogs::Exclamation);
+    dialogs::messageBox(m_services.dialogs, notice, dialogs::Exclamation);
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {

@@ -151,14 +151,14 @@ void PreviewWindow::buildControls() {
             &PreviewWindow::onHorizontalScroll);
     connect(m_verticalScroll, &QScrollBar::valueChanged, this, &PreviewWindow::onVerticalScroll);
     connect(m_imageBox, &PreviewImageBox::mousePressed, this,
-            [this](QPointF position) { m_viewer.MouseDown(position); });
+            [this](QPointF position) { m_viewer.mouseDown(position); });
     connect(m_imageBox, &PreviewImageBox::mouseMoved, this,
             [this](QPointF position, bool anyButtonDown) {
-                m_viewer.MouseMove(position, anyButtonDown);
+                m_viewer.mouseMove(position, anyButtonDown);
                 syncView();
             });
     connect(m_imageBox, &PreviewImageBox::mouseReleased, this, [this] {
-        m_viewer.MouseUp();
+        m_viewer.mouseUp();
         syncView();
     });
 
@@ -334,7 +334,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 void PreviewWindow::onActivated() {
     if (!m_firstActivation)
         return;
-    m_viewer.Initialise();
+    m_viewer.initialise();
     m_firstActivation = false;
     syncView();
 }
@@ -450,13 +450,13 @@ void PreviewWindow::turnWheel(const QWheelEvent& event) {
 
 void PreviewWindow::zoomIn() {
     errors::GuardedProcedure procedure(m_services, errors::kZoomIn);
-    procedure.line(100, [&] { m_viewer.ZoomStep(0); });
+    procedure.line(100, [&] { m_viewer.zoomStep(0); });
     syncView();
 }
 
 void PreviewWindow::zoomOut() {
     errors::GuardedProcedure procedure(m_services, errors::kZoomOut);
-    procedure.line(100, [&] { m_viewer.ZoomStep(1); });
+    procedure.line(100, [&] { m_viewer.zoomStep(1); });
     syncView();
 }
 
@@ -466,7 +466,7 @@ void PreviewWindow::zoomToActualSize() {
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    preview::saveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
 }
 
 void PreviewWindow::goBack() {
@@ -507,9 +507,9 @@ void PreviewWindow::storePhoneList() {
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(m_services.dialogs,
-                        QStringLiteral("The telephone list could not be saved.\r\n") +
-                            errors::describe(failure),
-                        dialogs::Exclamation);
+        dialogs::messageBox(m_services.dialogs,
+                            QStringLiteral("The telephone list could not be saved.\r\n") +
+                                errors::describe(failure),
+                            dialogs::Exclamation);
     }
 }

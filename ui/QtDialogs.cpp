@@ -76,7 +76,7 @@ void QtDialogs::rememberFoldersIn(std::shared_ptr<settings::Store> store) {
 QString QtDialogs::lastFolder(const QString& title) const {
     if (!m_store)
         return QString();
-    const QString folder = m_store->GetSetting(kFolderKeyPrefix + title);
+    const QString folder = m_store->getSetting(kFolderKeyPrefix + title);
     return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
 }
 
@@ -85,7 +85,7 @@ void QtDialogs::rememberFolder(const QString& title, const QString& chosenPath) 
     if (!m_store || chosenPath.isEmpty())
         return;
     try {
-        m_store->SaveSetting(kFolderKeyPrefix + title, QFileInfo(chosenPath).absolutePath());
+        m_store->saveSetting(kFolderKeyPrefix + title, QFileInfo(chosenPath).absolutePath());
     } catch (const std::exception&) {
     }
 }

@@ -47,7 +47,7 @@ private:
 class GenerationCancel : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"),
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"),
                                           QStringLiteral("1/2/2026 3:04:05 PM"));
         generationfixture::installTable(m_list, generationfixture::realisticRows());
         m_list.table().SetCurrentPosition(7);

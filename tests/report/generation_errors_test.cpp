@@ -59,7 +59,7 @@ QString creationFailure() {
 class GenerationFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
         generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     }
 

@@ -90,10 +90,10 @@ protected:
     void start(int rows) {
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
-            entries.append({phonelist::RowKey(1, r), QStringLiteral("Name %1").arg(r)});
-            entries.append({phonelist::RowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
+            entries.append({phonelist::rowKey(1, r), QStringLiteral("Name %1").arg(r)});
+            entries.append({phonelist::rowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
-        env.store().SaveSettings(entries);
+        env.store().saveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
         form->load();
         form->show();

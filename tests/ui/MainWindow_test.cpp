@@ -43,7 +43,7 @@
 #include <new>
 #include <unistd.h>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 namespace {
 
@@ -120,10 +120,10 @@ protected:
         QList<QPair<QString, QString>> entries{
             {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
         for (int r = 0; r < lastNames.size(); ++r) {
-            entries.append({RowKey(1, r + 1), lastNames[r]});
-            entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+            entries.append({rowKey(1, r + 1), lastNames[r]});
+            entries.append({rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
         }
-        env.store().SaveSettings(entries);
+        env.store().saveSettings(entries);
     }
 
     RecordSet& table() { return list.table(); }
@@ -323,10 +323,10 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     start();
     editCell(2, 1, QStringLiteral("Zoë, \"Jo\" = 100%"));
     EXPECT_EQ(table().ValueAt(2, 1), FieldValue(QStringLiteral("Zoë, \"Jo\" = 100%")));
-    EXPECT_TRUE(env.store().GetSetting(RowKey(2, 3)).isEmpty()) << "rows are stored at closing";
+    EXPECT_TRUE(env.store().getSetting(rowKey(2, 3)).isEmpty()) << "rows are stored at closing";
     form->close();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
+    EXPECT_EQ(env.store().getSetting(rowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
     form.reset();
     start();
     EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, EscapeCancelsAnEditAndNothingIsStamped) {
     start();
     editCell(4, 0, QStringLiteral("Typed"), Qt::Key_Escape);
     EXPECT_EQ(table().ValueAt(4, 0), FieldValue(QString()));
-    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
 }
 
 TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
     openEditor(1, 0);
     typeText(QApplication::focusWidget(), QStringLiteral("Unfinished"));
     form->close();
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 2)), QStringLiteral("Unfinished"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 2)), QStringLiteral("Unfinished"));
 }
 
 TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
@@ -399,14 +399,14 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
-    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
     // The stamp goes with the edit's write, in the background.
     EXPECT_TRUE(QTest::qWaitFor([this] {
-        return env.store().GetSetting(QStringLiteral("Last Updated")) ==
-               phonelist::LastUpdatedText(kEditMoment);
+        return env.store().getSetting(QStringLiteral("Last Updated")) ==
+               phonelist::lastUpdatedText(kEditMoment);
     }));
-    EXPECT_EQ(env.store().GetSetting(RowKey(7, 1)), QStringLiteral("07700 900123"));
+    EXPECT_EQ(env.store().getSetting(rowKey(7, 1)), QStringLiteral("07700 900123"));
 }
 
 TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, InsertKeepsNullsAndTexts) {
 }
 
 TEST_F(MainWindowTest, InsertOnAnEmptyTableAddsOneSelectedRow) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     ASSERT_EQ(table().RecordCount(), 0);
     click(form->rowButton(0));
@@ -496,7 +496,7 @@ TEST_F(MainWindowTest, InsertWorksBeyondFiveHundredRows) {
 }
 
 TEST_F(MainWindowTest, InsertOnAFullSheetIsRefusedWithAMessage) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
+    env.store().saveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
     start();
     ASSERT_EQ(table().RecordCount(), phonelist::kMaxRows);
     click(form->rowButton(0));
@@ -567,7 +567,7 @@ TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
 }
 
 TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     click(form->rowButton(1));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -589,10 +589,10 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         env.reopenStore();
         services.store = env.sharedStore();
         if (c.stored)
-            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+            env.store().saveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
         start();
         click(form->rowButton(0));
-        const QString stampBefore = env.store().GetSetting(QStringLiteral("Last Updated"));
+        const QString stampBefore = env.store().getSetting(QStringLiteral("Last Updated"));
         const std::size_t boxesBefore = dialogs.boxes.size();
         dialogs.answerNext(dialogs::Yes);
         click(form->deleteAllButton());
@@ -606,7 +606,7 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         for (int r = 0; r < c.rows; ++r)
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
         EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
-        EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), stampBefore);
+        EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")), stampBefore);
     }
 }
 
@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     clickCell(0, 0);
     click(form->rowButton(0));
     ASSERT_TRUE(form->close());
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     form.reset();
 
     start();
@@ -627,9 +627,9 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     ASSERT_EQ(table().RecordCount(), 13);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !form->storeWriter().busy() &&
-               env.store().GetSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
+               env.store().getSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
     }));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     EXPECT_EQ(table().RecordCount(), 12);
@@ -776,7 +776,7 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     editCell(0, 0, QStringLiteral("Session"));
     clickCell(3, 0);
     form->sessionEndWatcher().commitSessionData();
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Session"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Session"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().CurrentPosition(), 3);
 }
@@ -787,15 +787,15 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
     editCell(2, 7, QStringLiteral("sig@example.org"));
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_TRUE(form->sessionEndWatcher().endRequested());
-    EXPECT_EQ(env.store().GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
+    EXPECT_EQ(env.store().getSetting(rowKey(8, 3)), QStringLiteral("sig@example.org"));
 }
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
     form = std::make_unique<MainWindow>(list, services, engine, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Abbott"));
 }
 
 TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
@@ -813,7 +813,7 @@ TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
     QDir().rmdir(env.settingsFile());
     EXPECT_TRUE(form->close());
     // As the next start reads it.
-    EXPECT_EQ(env.reopenStore().GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
+    EXPECT_EQ(env.reopenStore().getSetting(rowKey(1, 1)), QStringLiteral("Precious"));
 }
 
 namespace {
@@ -999,5 +999,5 @@ TEST_F(MainWindowTest, CtrlQClosesAsTheWindowsCloseDoes) {
     EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1), QString()), QStringLiteral("A"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1), QString()), QStringLiteral("A"));
 }

@@ -333,7 +333,7 @@ TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
 }
 
 TEST_F(PreviewWindowTest, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     for (int row = 0; row < 3; ++row)
         table->AddNew();
     table->SetCurrentPosition(1);
@@ -418,7 +418,7 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
     for (const auto& [name, closeWindow] : ways) {
         SCOPED_TRACE(name);
         const QString lastName = QStringLiteral("Okafor ") + QLatin1String(name);
-        auto table = phonelist::CreatePhoneListTable();
+        auto table = phonelist::createPhoneListTable();
         table->AddNew();
         table->Fields(0).SetValue(lastName);
         table->AddNew();
@@ -434,9 +434,9 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
         EXPECT_FALSE(QFile::exists(workbook));
         EXPECT_EQ(programEnds, ++ends);
         EXPECT_EQ(mainWindow.shown, 0) << "closing is not going back";
-        EXPECT_EQ(environment.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), lastName);
-        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(4, 2)),
+        EXPECT_EQ(environment.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+        EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), lastName);
+        EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(4, 2)),
                   QStringLiteral("12 Mill Lane"));
         EXPECT_TRUE(dialogs.boxes.empty());
     }
@@ -542,7 +542,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
 }
 
 TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
-    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.replaceTable(phonelist::createPhoneListTable());
     list.table().AddNew();
     const QString plain = folder.filePath(QStringLiteral("plain"));
     QFile file(plain);
@@ -565,7 +565,7 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
 // The rows go to the store the one way the main window writes them too: a write that
 // writer has waiting is superseded, so nothing is written after the program ended.
 TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesItsPendingWrite) {
-    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.replaceTable(phonelist::createPhoneListTable());
     list.table().AddNew();
     list.table().Fields(0).SetValue(QStringLiteral("Okafor"));
     BackgroundStoreWriter writer(list, environment.sharedStore(), {});
@@ -575,7 +575,7 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());
-    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Okafor"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
