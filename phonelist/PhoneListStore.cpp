@@ -68,7 +68,7 @@ std::unique_ptr<RecordSet> createPhoneListTable() {
     auto table = std::make_unique<RecordSet>();
     for (int column = 0; column < kColumnCount; ++column)
         appendColumn(*table, column);
-    table->SetCursorType(RecordSet::adOpenDynamic);
+    table->SetCursorType(RecordSet::CursorKind::Dynamic);
     table->Open();
     return table;
 }

@@ -194,7 +194,7 @@ void RowCommands::deleteAll() {
     });
     for (int c = 0; c < kColumnCount; ++c)
         g.line(104 + 2 * c, [&] { appendColumn(table(), c); });
-    g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });
+    g.line(120, [&] { table().SetCursorType(RecordSet::CursorKind::Dynamic); });
     g.line(122, [&] { table().Open(); });
     int n = 0;
     // The count the main window last closed with, not the one written in the background since.

@@ -47,11 +47,11 @@ TEST(PhoneListStore, NewTableHasTheEightNullableTextFieldsAndNoRows) {
     ASSERT_EQ(table->FieldCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(table->FieldDefinitionAt(i).name, phonelist::columnNames()[i]);
-        EXPECT_EQ(table->FieldDefinitionAt(i).type, 200);
+        EXPECT_EQ(table->FieldDefinitionAt(i).type, RecordSet::FieldType::VariableText);
         EXPECT_EQ(table->FieldDefinitionAt(i).definedSize, 1024);
-        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, 32);
+        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, RecordSet::FieldAttributes::MayBeNull);
     }
-    EXPECT_EQ(table->CursorType(), 2);
+    EXPECT_EQ(table->CursorType(), RecordSet::CursorKind::Dynamic);
     EXPECT_TRUE(table->IsOpen());
     EXPECT_EQ(table->RecordCount(), 0);
     EXPECT_TRUE(table->Eof());
