@@ -23,8 +23,8 @@ namespace {
 
 class QuietWindows : public appwindows::MainWindowPort, public appwindows::PreviewPort {
 public:
-    void setMousePointer(int pointer) override { m_pointer = pointer; }
-    int mousePointer() const override { return m_pointer; }
+    void setMousePointer(appwindows::MousePointer pointer) override { m_pointer = pointer; }
+    appwindows::MousePointer mousePointer() const override { return m_pointer; }
     void showWindow() override {}
     void hideWindow() override {}
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
@@ -35,7 +35,7 @@ public:
     bool hasPicture() const { return m_picture && !m_picture->size().isEmpty(); }
 
 private:
-    int m_pointer = 0;
+    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
     std::shared_ptr<const sheet::SheetSnapshot> m_picture;
     QString m_excelFile;
 };

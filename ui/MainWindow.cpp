@@ -74,12 +74,12 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
-    m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_grid, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(this, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_grid, appwindows::MousePointer::Default);
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
-        m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
+        m_pointer->setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     m_rowCommands = std::make_unique<phonelist::RowCommands>(
         m_phoneList, m_services,
@@ -458,7 +458,7 @@ void MainWindow::startCreatingTemplate() {
     if (!g.test(102, [&] {
             return spreadsheetguard::warnIfOpen(m_services.listProcesses, m_services.dialogs);
         })) {
-        g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
+        g.line(104, [&] { setMousePointer(appwindows::MousePointer::Hourglass); });
         g.line(106, [&] {
             // The layout walks the cursor over every row; the grid shows where it stops.
             m_commandRunning = true;
@@ -473,7 +473,7 @@ void MainWindow::startCreatingTemplate() {
             if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
                 followTableCursor(m_phoneList.table().CurrentPosition());
         });
-        g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
+        g.line(108, [&] { setMousePointer(appwindows::MousePointer::Default); });
     }
     g.line(110, [&] { lockDrawing(false); });
 }
@@ -547,11 +547,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     finishClosing();
 }
 
-void MainWindow::setMousePointer(int pointer) {
+void MainWindow::setMousePointer(appwindows::MousePointer pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int MainWindow::mousePointer() const {
+appwindows::MousePointer MainWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 

@@ -163,7 +163,7 @@ void PreviewWindow::buildControls() {
     });
 
     m_pointer = new WindowPointer(this);
-    m_viewer.setPointerReset([this] { setMousePointer(appwindows::DefaultPointer); });
+    m_viewer.setPointerReset([this] { setMousePointer(appwindows::MousePointer::Default); });
     m_viewport->setFocus();
     syncView();
 }
@@ -264,11 +264,11 @@ void PreviewWindow::load() {
     placement::centre(*this);
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(this, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::MousePointer::Default);
     for (QPushButton* button : {m_zoomInButton, m_zoomOutButton, m_backButton, m_saveButton})
-        m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
+        m_pointer->setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
 }
 
 void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) {
@@ -301,11 +301,11 @@ QString PreviewWindow::excelFile() const {
     return m_excelFile;
 }
 
-void PreviewWindow::setMousePointer(int pointer) {
+void PreviewWindow::setMousePointer(appwindows::MousePointer pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int PreviewWindow::mousePointer() const {
+appwindows::MousePointer PreviewWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 

@@ -41,6 +41,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 using phonelist::rowKey;
@@ -274,7 +275,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     EXPECT_FALSE(seen.handLoaded) << "the hand cursor comes after the page";
     EXPECT_FALSE(seen.visible);
     EXPECT_TRUE(form->pointer().hasMouseIcon());
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(form->gridModel()->rowCount(), 30);
     EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
 }
@@ -695,33 +696,34 @@ TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 4, 6);
     start();
     ASSERT_TRUE(form->pointer().hasMouseIcon());
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     for (QPushButton* button :
          {form->startButton(), form->rowButton(0), form->deleteAllButton(), form->rowButton(1)}) {
         QTest::mouseMove(button, button->rect().center());
-        EXPECT_EQ(form->mousePointer(), 99) << button->objectName().toStdString();
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom)
+            << button->objectName().toStdString();
         EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
         EXPECT_EQ(form->cursor().hotSpot(), QPoint(4, 6));
         QWidget* frame = form->findChild<QWidget*>(QStringLiteral("Frame2"));
         QTest::mouseMove(frame, QPoint(frame->width() - 4, frame->height() / 2));
-        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
     QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
     QTest::mouseMove(form->grid()->viewport(), cellCentre(1, 1));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
     QTest::mouseMove(form.get(), QPoint(2, form->height() - 2));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
 }
 
 TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 1, 1);
     start();
-    form->setMousePointer(appwindows::Hourglass);
+    form->setMousePointer(appwindows::MousePointer::Hourglass);
     QTest::mouseMove(form->rowButton(0), form->rowButton(0)->rect().center());
     QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
-    EXPECT_EQ(form->mousePointer(), 11);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Hourglass);
     EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
 }
 
@@ -738,7 +740,7 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
         EXPECT_FALSE(form->pointer().hasMouseIcon());
         QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
         QTest::mouseMove(form->deleteAllButton(), form->deleteAllButton()->rect().center());
-        EXPECT_EQ(form->mousePointer(), 99);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
 }
@@ -833,7 +835,7 @@ struct PreviewSpy : appwindows::PreviewPort {
     }
     void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
-    void setMousePointer(int) override {}
+    void setMousePointer(appwindows::MousePointer) override {}
     void showWindow() override {
         ++shown;
         lockedWhenShown = mainWindow->drawingLocked();
@@ -886,7 +888,7 @@ protected:
 TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothing) {
     pretendSpreadsheetRuns();
     dialogs.answerNext(dialogs::No);
-    int pointerWhileAsking = -1;
+    std::optional<appwindows::MousePointer> pointerWhileAsking;
     bool lockedWhileAsking = false;
     dialogs.onNextBox([&](const auto&) {
         pointerWhileAsking = form->mousePointer();
@@ -895,9 +897,9 @@ TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothin
     click(form->startButton());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Excel may be open.")));
-    EXPECT_EQ(pointerWhileAsking, 0);
+    EXPECT_EQ(pointerWhileAsking, appwindows::MousePointer::Default);
     EXPECT_TRUE(lockedWhileAsking);
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_FALSE(form->drawingLocked());
     EXPECT_EQ(preview.shown, 0);
     EXPECT_FALSE(form->windows().previewWindowExists());
@@ -926,7 +928,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
         EXPECT_EQ(preview.pictures, 1);
         EXPECT_FALSE(preview.pictureIsNull);
         EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
-        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
         EXPECT_FALSE(form->drawingLocked());
         EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
         QFile::remove(preview.excel);
@@ -940,17 +942,18 @@ TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDra
     start();
     preview.mainWindow = form.get();
     pretendNothingRuns();
-    int pointerDuringRun = -1;
+    std::optional<appwindows::MousePointer> pointerDuringRun;
     dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
     click(form->startButton());
-    EXPECT_EQ(pointerDuringRun, 11) << "the hourglass shows while the run goes on";
+    EXPECT_EQ(pointerDuringRun, appwindows::MousePointer::Hourglass)
+        << "the hourglass shows while the run goes on";
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(
         "in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line")));
     for (const auto& box : dialogs.boxes)
         EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_FALSE(form->drawingLocked());
 }
 

@@ -88,8 +88,10 @@ PdfFacts pdfFacts(const QString& path) {
 
 class NoMainWindow : public appwindows::MainWindowPort {
 public:
-    void setMousePointer(int) override {}
-    int mousePointer() const override { return 0; }
+    void setMousePointer(appwindows::MousePointer) override {}
+    appwindows::MousePointer mousePointer() const override {
+        return appwindows::MousePointer::Default;
+    }
     void showWindow() override {}
     void hideWindow() override {}
 };

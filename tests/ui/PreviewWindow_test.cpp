@@ -97,8 +97,8 @@ std::shared_ptr<const sheet::SheetSnapshot> noPicture() {
 
 class MainWindowDouble : public appwindows::MainWindowPort {
 public:
-    void setMousePointer(int pointer) override { m_pointer = pointer; }
-    int mousePointer() const override { return m_pointer; }
+    void setMousePointer(appwindows::MousePointer pointer) override { m_pointer = pointer; }
+    appwindows::MousePointer mousePointer() const override { return m_pointer; }
     void showWindow() override {
         if (failShow)
             throw std::runtime_error("The main window cannot be shown.");
@@ -110,7 +110,7 @@ public:
     int hidden = 0;
 
 private:
-    int m_pointer = 0;
+    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
 };
 
 class PreviewWindowTest : public ::testing::Test {
@@ -479,28 +479,28 @@ TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) 
 
 TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
     open(markedPicture(QSize(800, 600)));
-    form.setMousePointer(appwindows::CustomPointer);
+    form.setMousePointer(appwindows::MousePointer::Custom);
     click("PushButton1");
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
 }
 
 TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
     open(markedPicture(QSize(800, 600)));
     auto* back = child<QPushButton>("PushButton8");
     QTest::mouseMove(back, back->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     // Without the cursor file the hand is the arrow.
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(child<QWidget>("Frame1"), QPoint(5, 50));
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
     QTest::mouseMove(child<QPushButton>("PushButton1"), QPoint(10, 10));
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     QTest::mouseMove(form.clientArea(), QPoint(650, 620));
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
 
-    form.setMousePointer(appwindows::Hourglass);
+    form.setMousePointer(appwindows::MousePointer::Hourglass);
     QTest::mouseMove(back, back->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::Hourglass);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Hourglass);
 }
 
 TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
@@ -517,7 +517,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* save = form.findChild<QPushButton*>(QStringLiteral("PushButton6"));
     QTest::mouseMove(save, save->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(form.cursor().shape(), Qt::BitmapCursor);
     form.hide();
 }
@@ -536,7 +536,7 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
     QTest::mouseMove(zoomIn, zoomIn->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     form.hide();
 }
