@@ -10,7 +10,7 @@ namespace {
 class UnattendedDialogs : public DialogSeam {
 public:
     int messageBox(const QString&, int style, const QString&) override {
-        return (style & 0x7) == YesNo ? No : Ok;
+        return (style & ButtonsPart) == YesNo ? No : Ok;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override {
         return QString();

@@ -18,14 +18,17 @@ class QPrinter;
 // from a script.
 namespace dialogs {
 
-// Message box styles, combined by adding them.
+// Message box styles, combined by adding them: the buttons, an icon and the default button.
 enum Style : int {
     OkOnly = 0,
     YesNo = 4,
+    Critical = 16,
     Question = 32,
     Exclamation = 48,
     Information = 64,
     DefaultButton2 = 256,
+    ButtonsPart = 0x7, // the bits of a style that choose its buttons
+    IconPart = 0x70,   // and those that choose its icon
 };
 
 // Answers.

@@ -27,8 +27,8 @@ extern const QString kGoBack;
 // with the support address of the store.
 QString errorReportText(settings::Store& store, const QString& location, int line,
                         const QString& description);
-// ShowErrorReport: shows the report (caption "Application Error", style 48) through the services'
-// dialogs and returns when it is closed.
+// ShowErrorReport: shows the report (caption "Application Error", style Exclamation) through
+// the services' dialogs and returns when it is closed.
 void showErrorReport(const Services& services, const QString& location, int line,
                      const QString& description);
 

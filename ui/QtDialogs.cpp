@@ -94,8 +94,8 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
-    switch (style & 0x70) {
-    case 16:
+    switch (style & IconPart) {
+    case Critical:
         box.setIcon(QMessageBox::Critical);
         break;
     case Question:
@@ -110,7 +110,7 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
     default:
         box.setIcon(QMessageBox::NoIcon);
     }
-    const bool yesNo = (style & 0x7) == YesNo;
+    const bool yesNo = (style & ButtonsPart) == YesNo;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton((style & DefaultButton2) ? QMessageBox::No : QMessageBox::Yes);

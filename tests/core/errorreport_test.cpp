@@ -59,7 +59,7 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
         "first\r\nin Quenwick11/29/2013.Form2.PushButton8_Click at line 100\r\r"));
     EXPECT_TRUE(dialogs.boxes[1].text.contains("at line 104"));
     EXPECT_EQ(dialogs.boxes[1].caption, "Application Error");
-    EXPECT_EQ(dialogs.boxes[1].style, 48);
+    EXPECT_EQ(dialogs.boxes[1].style, dialogs::Exclamation);
     EXPECT_EQ(proc.reportsShown(), 2);
 }
 

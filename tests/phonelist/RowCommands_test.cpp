@@ -19,7 +19,7 @@ using namespace phonelist;
 namespace {
 
 const QString kErrorCaption = QStringLiteral("Application Error");
-constexpr int kQuestionStyle = 292;
+constexpr int kQuestionStyle = dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2;
 
 // The row commands on a list of the test's own, without a window: the parts a window lends
 // are recorded instead.
@@ -200,7 +200,7 @@ TEST_F(RowCommandsTest, DeleteAsksWithTheLastNameAndDoesWhatTheAnswerSays) {
         ASSERT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
         EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
-        EXPECT_EQ(dialogs.boxes[1].style, 64);
+        EXPECT_EQ(dialogs.boxes[1].style, dialogs::Information);
         EXPECT_TRUE(deletedBeforeMessage);
         EXPECT_EQ(locks, (QList<bool>{true, false})) << "drawing is locked for the deletion only";
     }

@@ -50,7 +50,7 @@ namespace {
 
 const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
 const QString kQuestionCaption = QStringLiteral("Question");
-constexpr int kQuestionStyle = 292;
+constexpr int kQuestionStyle = dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2;
 
 // A 16 x 16 cursor file: Qt writes an icon, whose directory differs from a cursor's only in
 // its type and in the two words that hold the hot spot.
@@ -535,7 +535,7 @@ TEST_F(MainWindowTest, DeleteAnsweredYesRemovesTheRowThenSaysSo) {
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
     EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
-    EXPECT_EQ(dialogs.boxes[1].style, 64);
+    EXPECT_EQ(dialogs.boxes[1].style, dialogs::Information);
     EXPECT_FALSE(lockedWhileAsking);
     EXPECT_TRUE(deletedBeforeMessage);
     EXPECT_FALSE(form->drawingLocked());

@@ -556,7 +556,7 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
         QStringLiteral("The telephone list could not be saved.\r\n")));
     EXPECT_GT(dialogs.boxes[0].text.size(), 42);
-    EXPECT_EQ(dialogs.boxes[0].style, 48);
+    EXPECT_EQ(dialogs.boxes[0].style, dialogs::Exclamation);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(QFile::exists(workbook));
