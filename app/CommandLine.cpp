@@ -150,8 +150,8 @@ sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::Con
             row[field] = contact[qsizetype(field)];
         content.rows.push_back(row);
     }
-    content.title = phonelist::ReadSheetTitle(store);
-    content.lastUpdated = phonelist::LastUpdatedText(stamp);
+    content.title = phonelist::readSheetTitle(store);
+    content.lastUpdated = phonelist::lastUpdatedText(stamp);
     return content;
 }
 
@@ -308,7 +308,7 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
             return QStringLiteral("cannot read the telephone list \"%1\": %2")
                 .arg(store.filePath(), reason);
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(store, list);
+        phonelist::loadPhoneList(store, list);
         content = sheetexport::storedContent(store, list);
     } else {
         try {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     SingleInstance instance;
     if (!instance.acquire(services.store->filePath())) {
-        dialogs::MsgBox(services.dialogs, instance.refusal(), dialogs::Exclamation);
+        dialogs::messageBox(services.dialogs, instance.refusal(), dialogs::Exclamation);
         return 0;
     }
     // A killed run leaves the whole list behind in the temporary folder; that is cleared at

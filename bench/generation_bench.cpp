@@ -23,8 +23,8 @@ namespace {
 
 class QuietWindows : public appwindows::MainWindowPort, public appwindows::PreviewPort {
 public:
-    void setMousePointer(int pointer) override { m_pointer = pointer; }
-    int mousePointer() const override { return m_pointer; }
+    void setMousePointer(appwindows::MousePointer pointer) override { m_pointer = pointer; }
+    appwindows::MousePointer mousePointer() const override { return m_pointer; }
     void showWindow() override {}
     void hideWindow() override {}
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
@@ -35,7 +35,7 @@ public:
     bool hasPicture() const { return m_picture && !m_picture->size().isEmpty(); }
 
 private:
-    int m_pointer = 0;
+    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
     std::shared_ptr<const sheet::SheetSnapshot> m_picture;
     QString m_excelFile;
 };
@@ -62,7 +62,7 @@ void fillTable(phonelist::PhoneList& list, int rows) {
                                           "Oak St",
                                           "Maple Avenue North, Suite 200",
                                           "Elm Ct"};
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
     for (int i = 0; i < rows; ++i) {
         const QString surname = QString::fromUtf8(last[i % 10]);
         const QString name = QString::fromUtf8(first[(i * 7) % 10]);
@@ -99,7 +99,7 @@ void BM_GenerationRun(benchmark::State& state) {
     Services services = services::system();
     services.store = std::make_shared<settings::Store>(settingsFolder.path());
     services.dialogs = dialogs;
-    services.store->SaveSetting(QStringLiteral("Last Updated"),
+    services.store->saveSetting(QStringLiteral("Last Updated"),
                                 QStringLiteral("11/22/2014 6:31:33 PM"));
     phonelist::PhoneList list;
     fillTable(list, int(state.range(0)));

@@ -20,7 +20,7 @@ namespace {
 // texts, some cells empty, some names accented.
 std::unique_ptr<RecordSet> fullList() {
     static const char* const accented[] = {"Ødegård", "Müller", "Éluard", "Łukasiewicz", "Núñez"};
-    auto set = phonelist::CreatePhoneListTable();
+    auto set = phonelist::createPhoneListTable();
     QRandomGenerator random(16);
     for (int r = 0; r < phonelist::kMaxRows; ++r) {
         set->AddNew();

@@ -21,19 +21,19 @@ public:
         services.drawPercent = [] { return 1; };
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
-            entries.append({phonelist::RowKey(1, r), QStringLiteral("Lastname%1").arg(r)});
-            entries.append({phonelist::RowKey(2, r), QStringLiteral("Firstname")});
-            entries.append({phonelist::RowKey(3, r), QStringLiteral("Partner, Kid One, Kid Two")});
+            entries.append({phonelist::rowKey(1, r), QStringLiteral("Lastname%1").arg(r)});
+            entries.append({phonelist::rowKey(2, r), QStringLiteral("Firstname")});
+            entries.append({phonelist::rowKey(3, r), QStringLiteral("Partner, Kid One, Kid Two")});
             entries.append(
-                {phonelist::RowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r)});
+                {phonelist::rowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r)});
             entries.append(
-                {phonelist::RowKey(5, r), QStringLiteral("0123 456 %1").arg(r, 4, 10, QChar('0'))});
-            entries.append({phonelist::RowKey(6, r), QStringLiteral("+44 20 7946 0000")});
-            entries.append({phonelist::RowKey(7, r), QStringLiteral("07700 900 123")});
+                {phonelist::rowKey(5, r), QStringLiteral("0123 456 %1").arg(r, 4, 10, QChar('0'))});
+            entries.append({phonelist::rowKey(6, r), QStringLiteral("+44 20 7946 0000")});
+            entries.append({phonelist::rowKey(7, r), QStringLiteral("07700 900 123")});
             entries.append(
-                {phonelist::RowKey(8, r), QStringLiteral("person%1@example.org").arg(r)});
+                {phonelist::rowKey(8, r), QStringLiteral("person%1@example.org").arg(r)});
         }
-        services.store->SaveSettings(entries);
+        services.store->saveSettings(entries);
     }
 
     QString settingsFolder() const { return m_settings.path(); }
@@ -71,7 +71,7 @@ void BM_LoadPhoneList(benchmark::State& state) {
     phonelist::PhoneList list;
     for (auto _ : state) {
         settings::Store opened(store.settingsFolder());
-        phonelist::LoadPhoneList(opened, list);
+        phonelist::loadPhoneList(opened, list);
         benchmark::DoNotOptimize(list.table().RecordCount());
     }
 }
@@ -80,9 +80,9 @@ BENCHMARK(BM_LoadPhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_SavePhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(store.store(), list);
+    phonelist::loadPhoneList(store.store(), list);
     for (auto _ : state)
-        phonelist::SavePhoneList(store.store(), list);
+        phonelist::savePhoneList(store.store(), list);
 }
 BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -105,10 +105,9 @@ BENCHMARK(BM_CellEditCommit)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CopyForBackgroundWrite(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(store.store(), list);
+    phonelist::loadPhoneList(store.store(), list);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            phonelist::CopyPhoneList(store.store(), list).values.size());
+        benchmark::DoNotOptimize(phonelist::copyPhoneList(store.store(), list).values.size());
 }
 BENCHMARK(BM_CopyForBackgroundWrite)
     ->Arg(5000)

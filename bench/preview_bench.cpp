@@ -184,7 +184,7 @@ struct SizedViewer {
         box->setSnapshot(picture);
         viewer.setViewportSize(outer, inner);
         viewer.setPicture(picture->size());
-        viewer.Initialise();
+        viewer.initialise();
         place();
         showExposed(viewport);
     }
@@ -193,7 +193,7 @@ struct SizedViewer {
         box->place(QRect(b.left, b.top, b.width, b.height), b.shown);
     }
     void step(int direction) {
-        viewer.ZoomStep(direction);
+        viewer.zoomStep(direction);
         place();
         viewport.repaint();
     }

@@ -47,15 +47,15 @@ void writeLargestStore(const QString& folder) {
     out.section(QStringLiteral("Brindlemark"));
     out.entry(u"RowCount", QString::number(phonelist::kMaxRows));
     for (int r = 1; r <= phonelist::kMaxRows; ++r) {
-        out.entry(phonelist::RowKey(1, r), QStringLiteral("Lastname%1").arg(r));
-        out.entry(phonelist::RowKey(2, r), u"Firstname");
-        out.entry(phonelist::RowKey(3, r), u"Partner, Kid One, Kid Two");
-        out.entry(phonelist::RowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r));
-        out.entry(phonelist::RowKey(5, r),
+        out.entry(phonelist::rowKey(1, r), QStringLiteral("Lastname%1").arg(r));
+        out.entry(phonelist::rowKey(2, r), u"Firstname");
+        out.entry(phonelist::rowKey(3, r), u"Partner, Kid One, Kid Two");
+        out.entry(phonelist::rowKey(4, r), QStringLiteral("%1 High Street, Townsville").arg(r));
+        out.entry(phonelist::rowKey(5, r),
                   QStringLiteral("0123 456 %1").arg(r % 10000, 4, 10, QChar('0')));
-        out.entry(phonelist::RowKey(6, r), u"+44 20 7946 0000");
-        out.entry(phonelist::RowKey(7, r), u"07700 900 123");
-        out.entry(phonelist::RowKey(8, r), QStringLiteral("person%1@example.org").arg(r));
+        out.entry(phonelist::rowKey(6, r), u"+44 20 7946 0000");
+        out.entry(phonelist::rowKey(7, r), u"07700 900 123");
+        out.entry(phonelist::rowKey(8, r), QStringLiteral("person%1@example.org").arg(r));
     }
     out.entry(u"Last Updated", u"18/12/2026 23:05:00");
 }
@@ -80,7 +80,7 @@ void BM_StoreReadLargestList(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         auto store = std::make_unique<settings::Store>(folder.path());
-        phonelist::LoadPhoneList(*store, *list);
+        phonelist::loadPhoneList(*store, *list);
         phase.ms += double(timer.nsecsElapsed()) / 1e6;
         phase.addedPeakMB = statusMegabytes("VmHWM:") - before;
         phase.heldMB = statusMegabytes("VmRSS:") - before;
@@ -99,7 +99,7 @@ void BM_StoreWriteLargestList(benchmark::State& state) {
     writeLargestStore(folder.path());
     settings::Store store(folder.path());
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(store, list);
+    phonelist::loadPhoneList(store, list);
     list.table().SetCurrentPosition(0);
     list.table().Fields(0).SetValue(QStringLiteral("Edited"));
     Phase phase;
@@ -108,7 +108,7 @@ void BM_StoreWriteLargestList(benchmark::State& state) {
         resetPeak();
         QElapsedTimer timer;
         timer.start();
-        phonelist::SavePhoneList(store, list);
+        phonelist::savePhoneList(store, list);
         phase.ms += double(timer.nsecsElapsed()) / 1e6;
         phase.addedPeakMB = statusMegabytes("VmHWM:") - before;
     }

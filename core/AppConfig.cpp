@@ -5,11 +5,11 @@
 namespace appconfig {
 
 QString homePageAddress(settings::Store& store) {
-    return store.GetSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
+    return store.getSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
 }
 
 QString supportAddress(settings::Store& store) {
-    return store.GetSetting(QStringLiteral("SupportAddress"),
+    return store.getSetting(QStringLiteral("SupportAddress"),
                             QStringLiteral("support@example.org"));
 }
 

@@ -10,7 +10,7 @@ namespace {
 class UnattendedDialogs : public DialogSeam {
 public:
     int messageBox(const QString&, int style, const QString&) override {
-        return (style & 0x7) == YesNo ? No : Ok;
+        return (style & ButtonsPart) == YesNo ? No : Ok;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override {
         return QString();
@@ -86,7 +86,7 @@ QString withFilterSuffix(const QString& path, const QString& pattern) {
     return match.hasMatch() ? path + match.captured(1) : path;
 }
 
-int MsgBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {
+int messageBox(DialogSeam& seam, const QString& text, int style, const QString& caption) {
     return seam.messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);
 }
 

@@ -18,14 +18,17 @@ class QPrinter;
 // from a script.
 namespace dialogs {
 
-// Message box styles, combined by adding them.
+// Message box styles, combined by adding them: the buttons, an icon and the default button.
 enum Style : int {
     OkOnly = 0,
     YesNo = 4,
+    Critical = 16,
     Question = 32,
     Exclamation = 48,
     Information = 64,
     DefaultButton2 = 256,
+    ButtonsPart = 0x7, // the bits of a style that choose its buttons
+    IconPart = 0x70,   // and those that choose its icon
 };
 
 // Answers.
@@ -111,8 +114,8 @@ public:
 DialogSeam& unattended();
 
 // A message box through the seam; a box given no caption shows the application title.
-int MsgBox(DialogSeam& seam, const QString& text, int style = OkOnly,
-           const QString& caption = QString());
+int messageBox(DialogSeam& seam, const QString& text, int style = OkOnly,
+               const QString& caption = QString());
 
 // The sort dialog through the seam.
 std::optional<SortChoice> askSort(DialogSeam& seam, const QStringList& columns,

@@ -22,7 +22,7 @@ const QString kZoomOut = location("Form2", "PushButton2_Click");
 const QString kSaveResults = location("Form2", "PushButton6_Click");
 const QString kGoBack = location("Form2", "PushButton8_Click");
 
-QString ErrorReportText(settings::Store& store, const QString& location, int line,
+QString errorReportText(settings::Store& store, const QString& location, int line,
                         const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
@@ -30,10 +30,11 @@ QString ErrorReportText(settings::Store& store, const QString& location, int lin
            appconfig::supportAddress(store);
 }
 
-void ShowErrorReport(const Services& services, const QString& location, int line,
+void showErrorReport(const Services& services, const QString& location, int line,
                      const QString& description) {
-    dialogs::MsgBox(services.dialogs, ErrorReportText(*services.store, location, line, description),
-                    dialogs::Exclamation, QStringLiteral("Application Error"));
+    dialogs::messageBox(services.dialogs,
+                        errorReportText(*services.store, location, line, description),
+                        dialogs::Exclamation, QStringLiteral("Application Error"));
 }
 
 QString describe(const std::exception& failure) {
@@ -45,7 +46,7 @@ GuardedProcedure::GuardedProcedure(const Services& services, QString location)
 
 void GuardedProcedure::report(const std::exception& failure) {
     ++m_reports;
-    ShowErrorReport(m_services, m_location, m_currentLine, describe(failure));
+    showErrorReport(m_services, m_location, m_currentLine, describe(failure));
 }
 
 } // namespace errors

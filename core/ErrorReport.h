@@ -25,11 +25,11 @@ extern const QString kGoBack;
 
 // The report text: description, CR LF, location, "at line ", number, CR CR, support line
 // with the support address of the store.
-QString ErrorReportText(settings::Store& store, const QString& location, int line,
+QString errorReportText(settings::Store& store, const QString& location, int line,
                         const QString& description);
-// Shows the report (caption "Application Error", style 48) through the services' dialogs and
-// returns when it is closed.
-void ShowErrorReport(const Services& services, const QString& location, int line,
+// ShowErrorReport: shows the report (caption "Application Error", style Exclamation) through
+// the services' dialogs and returns when it is closed.
+void showErrorReport(const Services& services, const QString& location, int line,
                      const QString& description);
 
 // The description of a caught failure, as its source gave it.

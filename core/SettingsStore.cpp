@@ -225,7 +225,7 @@ void Store::readFrom(int fd) {
         m_unreadableReason = QStringLiteral("it is not a text file");
 }
 
-QString Store::GetSetting(const QString& key, const QString& defaultValue) const {
+QString Store::getSetting(const QString& key, const QString& defaultValue) const {
     ensureRead();
     std::shared_lock lock(m_entriesLock);
     const auto found = m_positions.constFind(key);
@@ -240,8 +240,8 @@ void Store::forEachSetting(
         visit(key, value);
 }
 
-void Store::SaveSetting(const QString& key, const QString& value) {
-    SaveSettings({{key, value}});
+void Store::saveSetting(const QString& key, const QString& value) {
+    saveSettings({{key, value}});
 }
 
 QString Store::cannotWriteReason() const {
@@ -270,7 +270,7 @@ void Store::apply(const QList<QPair<QString, QString>>& entries) {
     }
 }
 
-void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
+void Store::saveSettings(const QList<QPair<QString, QString>>& entries) {
     ensureRead();
     apply(entries);
     {
@@ -287,7 +287,7 @@ void Store::SaveSettings(const QList<QPair<QString, QString>>& entries) {
     }
 }
 
-void Store::SaveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries) {
+void Store::saveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries) {
     ensureRead();
     apply(entries);
     m_writeAgain = true;

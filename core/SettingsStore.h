@@ -35,20 +35,20 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    QString GetSetting(const QString& key, const QString& defaultValue = QString()) const;
+    QString getSetting(const QString& key, const QString& defaultValue = QString()) const;
     // Every key of the section with its text, in the file's order: for reading many keys at
     // once without looking each up.
     void forEachSetting(
         const std::function<void(const QString& key, const QString& value)>& visit) const;
-    void SaveSetting(const QString& key, const QString& value);
+    void saveSetting(const QString& key, const QString& value);
     // Several keys in one all-or-nothing write, in the given order. Any thread may write
     // while others read; writes are done one at a time, and callers on several threads keep
     // their order among themselves.
-    void SaveSettings(const QList<QPair<QString, QString>>& entries);
+    void saveSettings(const QList<QPair<QString, QString>>& entries);
     // The same for what may wait (the windows' sizes): while another thread writes, the
     // entries are left to it, which writes them once more when it is done, so the caller
     // never waits for that write. Throws when its own write fails.
-    void SaveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries);
+    void saveSettingsWithoutWaiting(const QList<QPair<QString, QString>>& entries);
 
     // The file behind the store.
     QString filePath() const { return m_filePath; }

@@ -19,22 +19,22 @@ QString WindowSizes::maximizedKey(Window window) {
 
 WindowSizes::Placement WindowSizes::read(settings::Store& store, Window window, QSize laidOut,
                                          QSize available) {
-    return {sizeFromText(store.GetSetting(sizeKey(window)), laidOut, available),
-            maximizedFromText(store.GetSetting(maximizedKey(window)))};
+    return {sizeFromText(store.getSetting(sizeKey(window)), laidOut, available),
+            maximizedFromText(store.getSetting(maximizedKey(window)))};
 }
 
 void WindowSizes::write(settings::Store& store, Window window, const Placement& placement) {
-    store.SaveSettingsWithoutWaiting(
+    store.saveSettingsWithoutWaiting(
         {{sizeKey(window), textOfSize(placement.size)},
          {maximizedKey(window), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 QList<int> WindowSizes::readColumnWidths(settings::Store& store, const QList<int>& defaults) {
-    return columnWidthsFromText(store.GetSetting(kColumnWidthsKey), defaults);
+    return columnWidthsFromText(store.getSetting(kColumnWidthsKey), defaults);
 }
 
 void WindowSizes::writeColumnWidths(settings::Store& store, const QList<int>& widths) {
-    store.SaveSettingsWithoutWaiting({{kColumnWidthsKey, textOfColumnWidths(widths)}});
+    store.saveSettingsWithoutWaiting({{kColumnWidthsKey, textOfColumnWidths(widths)}});
 }
 
 QSize WindowSizes::sizeFromText(const QString& text, QSize laidOut, QSize available) {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
     settings::Store store(folder.path());
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(store, list);
+    phonelist::loadPhoneList(store, list);
     if (list.table().RecordCount() > phonelist::kMaxRows)
         __builtin_trap();
     return 0;

@@ -27,12 +27,12 @@ void BackgroundStoreWriter::listChanged() {
 
 void BackgroundStoreWriter::writeNow() {
     stopBackgroundWrites();
-    phonelist::SavePhoneList(*m_store, m_list);
+    phonelist::savePhoneList(*m_store, m_list);
 }
 
 void BackgroundStoreWriter::writeAtClosing() {
     stopBackgroundWrites();
-    phonelist::SavePhoneListAtClosing(*m_store, m_list);
+    phonelist::savePhoneListAtClosing(*m_store, m_list);
 }
 
 void BackgroundStoreWriter::stopBackgroundWrites() {
@@ -53,11 +53,11 @@ void BackgroundStoreWriter::startWrite() {
     waitForWorker();
     // Off this thread only the list's order of writes is used; the rows go as the copy.
     m_worker =
-        std::thread([this, store = m_store, copy = phonelist::CopyPhoneList(*m_store, m_list)] {
+        std::thread([this, store = m_store, copy = phonelist::copyPhoneList(*m_store, m_list)] {
             bool succeeded = true;
             QString description;
             try {
-                phonelist::WritePhoneList(*store, m_list, copy);
+                phonelist::writePhoneList(*store, m_list, copy);
             } catch (const std::exception& failure) {
                 succeeded = false;
                 description = QString::fromUtf8(failure.what());

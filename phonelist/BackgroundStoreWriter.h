@@ -38,7 +38,7 @@ public:
     // The list changed.
     void listChanged();
     // Writes the list now, on this thread, after a write in progress; a pending one is
-    // superseded. Throws as phonelist::SavePhoneList does. Both windows write the list at
+    // superseded. Throws as phonelist::savePhoneList does. Both windows write the list at
     // closing through here.
     void writeNow();
     // The same as the main window closes: the write also keeps the closing's row count.

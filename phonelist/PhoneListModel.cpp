@@ -82,7 +82,7 @@ bool PhoneListModel::setData(const QModelIndex& index, const QVariant& value, in
         m_set->SetValueAt(index.row(), index.column(), text);
     } catch (const std::exception& failure) {
         // The editor already keeps texts within what a cell holds; anything else is told.
-        dialogs::MsgBox(m_dialogs, QString::fromUtf8(failure.what()), dialogs::Exclamation);
+        dialogs::messageBox(m_dialogs, QString::fromUtf8(failure.what()), dialogs::Exclamation);
         return false;
     }
     emit cellEdited(index.row(), index.column());

@@ -38,7 +38,7 @@ QString longTimeFormatWithoutZone() {
     return kept.simplified();
 }
 
-// The row and column of a cell's key exactly as RowKey writes it, or nothing.
+// The row and column of a cell's key exactly as rowKey writes it, or nothing.
 std::optional<std::pair<int, int>> cellOfKey(const QString& key, int rowCount) {
     static const QLatin1String prefix("RowSource");
     const qsizetype n = key.size();
@@ -64,20 +64,20 @@ std::optional<std::pair<int, int>> cellOfKey(const QString& key, int rowCount) {
 
 } // namespace
 
-std::unique_ptr<RecordSet> CreatePhoneListTable() {
+std::unique_ptr<RecordSet> createPhoneListTable() {
     auto table = std::make_unique<RecordSet>();
     for (int column = 0; column < kColumnCount; ++column)
         appendColumn(*table, column);
-    table->SetCursorType(RecordSet::adOpenDynamic);
+    table->SetCursorType(RecordSet::CursorKind::Dynamic);
     table->Open();
     return table;
 }
 
-QString RowKey(int column, int row) {
+QString rowKey(int column, int row) {
     return QStringLiteral("RowSource%1 %2").arg(column).arg(row);
 }
 
-int RowCountFromText(const QString& text) {
+int rowCountFromText(const QString& text) {
     int i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
@@ -117,15 +117,15 @@ int RowCountFromText(const QString& text) {
     return int(qMin<qint64>(rounded, kMaxRows));
 }
 
-int ReadRowCount(settings::Store& store) {
-    return RowCountFromText(store.GetSetting(kRowCountKey, kDefaultRowCount));
+int readRowCount(settings::Store& store) {
+    return rowCountFromText(store.getSetting(kRowCountKey, kDefaultRowCount));
 }
 
-void LoadPhoneList(settings::Store& store, PhoneList& list) {
+void loadPhoneList(settings::Store& store, PhoneList& list) {
     // Loaded rows are what the store holds, and so is their stamp.
     list.forgetLastUpdated();
-    std::unique_ptr<RecordSet> loaded = CreatePhoneListTable();
-    const int count = ReadRowCount(store);
+    std::unique_ptr<RecordSet> loaded = createPhoneListTable();
+    const int count = readRowCount(store);
     // One pass over the store's keys rather than one look-up a cell; a missing key is empty.
     std::vector<QString> cells(size_t(count) * kColumnCount);
     store.forEachSetting([&cells, count](const QString& key, const QString& value) {
@@ -133,7 +133,7 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
             cells[size_t(cell->first - 1) * kColumnCount + size_t(cell->second - 1)] = value;
     });
     list.setClosedRowCount(
-        RowCountFromText(store.GetSetting(kClosedRowCountKey, QString::number(count))));
+        rowCountFromText(store.getSetting(kClosedRowCountKey, QString::number(count))));
     for (int row = 1; row <= count; ++row) {
         loaded->AddNew();
         for (int column = 1; column <= kColumnCount; ++column) {
@@ -148,18 +148,18 @@ void LoadPhoneList(settings::Store& store, PhoneList& list) {
     list.replaceTable(std::move(loaded));
 }
 
-void SavePhoneList(settings::Store& store, PhoneList& list) {
-    WritePhoneList(store, list, CopyPhoneList(store, list));
+void savePhoneList(settings::Store& store, PhoneList& list) {
+    writePhoneList(store, list, copyPhoneList(store, list));
 }
 
-void SavePhoneListAtClosing(settings::Store& store, PhoneList& list) {
-    ListCopy copy = CopyPhoneList(store, list);
+void savePhoneListAtClosing(settings::Store& store, PhoneList& list) {
+    ListCopy copy = copyPhoneList(store, list);
     copy.closing = true;
-    if (WritePhoneList(store, list, copy))
+    if (writePhoneList(store, list, copy))
         list.setClosedRowCount(copy.rowCount);
 }
 
-ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
+ListCopy copyPhoneList(const settings::Store& store, PhoneList& list) {
     const RecordSet& table = list.table();
     ListCopy copy;
     copy.sequence = list.nextCopyNumber();
@@ -172,7 +172,7 @@ ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list) {
     return copy;
 }
 
-bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy) {
+bool writePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy) {
     return list.writeInOrder(copy.sequence, [&store, &copy] {
         QList<QPair<QString, QString>> entries;
         entries.reserve(3 + copy.rowCount * kColumnCount);
@@ -182,16 +182,16 @@ bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& cop
         for (int position = 0; position < copy.rowCount; ++position) {
             for (int column = 1; column <= kColumnCount; ++column) {
                 const FieldValue& value = copy.values[size_t(position) * kColumnCount + column - 1];
-                entries.append({RowKey(column, position + 1), value.value_or(QString())});
+                entries.append({rowKey(column, position + 1), value.value_or(QString())});
             }
         }
         if (copy.lastUpdated)
             entries.append({kLastUpdatedKey, *copy.lastUpdated});
-        store.SaveSettings(entries);
+        store.saveSettings(entries);
     });
 }
 
-QString LastUpdatedText(const QDateTime& moment) {
+QString lastUpdatedText(const QDateTime& moment) {
     const QLocale locale;
     const QString date = locale.toString(moment.date(), QLocale::ShortFormat);
     const QTime time = moment.time();
@@ -200,14 +200,14 @@ QString LastUpdatedText(const QDateTime& moment) {
     return date + ' ' + locale.toString(time, longTimeFormatWithoutZone());
 }
 
-void StampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now) {
-    list.noteLastUpdated(store.filePath(), LastUpdatedText(now));
+void stampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now) {
+    list.noteLastUpdated(store.filePath(), lastUpdatedText(now));
 }
 
-QString LastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback) {
+QString lastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback) {
     if (const std::optional<QString> text = list.notedLastUpdated(store.filePath()))
         return *text;
-    return store.GetSetting(kLastUpdatedKey, fallback);
+    return store.getSetting(kLastUpdatedKey, fallback);
 }
 
 } // namespace phonelist

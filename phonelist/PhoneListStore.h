@@ -20,24 +20,23 @@ namespace phonelist {
 
 class PhoneList;
 
-// A new, open, empty table with the eight text fields in column order.
-std::unique_ptr<RecordSet> CreatePhoneListTable();
+// CreatePhoneListTable: a new, open, empty table with the eight text fields in column order.
+std::unique_ptr<RecordSet> createPhoneListTable();
 
-// Gives the list a new table filled from the store, first row current when there are rows,
-// and forgets the "Last Updated" text noted for it: loaded rows are what the store holds.
-// The list's closed row count is read from "ClosedRowCount", else from "RowCount" as older
-// stores have only that. The table it had is dropped, so a view bound to it must be bound to
-// the new one.
-void LoadPhoneList(settings::Store& store, PhoneList& list);
+// LoadPhoneList: gives the list a new table filled from the store, first row current when there are
+// rows, and forgets the "Last Updated" text noted for it: loaded rows are what the store holds. The
+// list's closed row count is read from "ClosedRowCount", else from "RowCount" as older stores have
+// only that. The table it had is dropped, so a view bound to it must be bound to the new one.
+void loadPhoneList(settings::Store& store, PhoneList& list);
 
-// Writes the list's table to the store in one all-or-nothing write, "RowCount" first, with
-// the "Last Updated" text noted for the store last. Keys of rows above the new count stay as
-// they were. The current row is left where it is. Waits for a write of an older copy of the
+// SavePhoneList: writes the list's table to the store in one all-or-nothing write, "RowCount"
+// first, with the "Last Updated" text noted for the store last. Keys of rows above the new count
+// stay as they were. The current row is left where it is. Waits for a write of an older copy of the
 // list in progress.
-void SavePhoneList(settings::Store& store, PhoneList& list);
+void savePhoneList(settings::Store& store, PhoneList& list);
 // The same at the main window's closing: the write also holds "ClosedRowCount", and once it
 // is written the list's closed row count is the table's.
-void SavePhoneListAtClosing(settings::Store& store, PhoneList& list);
+void savePhoneListAtClosing(settings::Store& store, PhoneList& list);
 
 // A copy of the table's texts and the "Last Updated" text noted for the store, taken on the
 // main thread, numbered by the list in the order taken. Copying the texts costs no copies of
@@ -49,33 +48,33 @@ struct ListCopy {
     std::optional<QString> lastUpdated;
     bool closing = false; // written as the main window closes
 };
-ListCopy CopyPhoneList(const settings::Store& store, PhoneList& list);
-// Writes a copy of the list as SavePhoneList does, from any thread, one write of the list at
+ListCopy copyPhoneList(const settings::Store& store, PhoneList& list);
+// Writes a copy of the list as savePhoneList does, from any thread, one write of the list at
 // a time; of the list only its order of writes is used, so the table may change meanwhile. A
 // copy older than one already written is not written again (false), so the store never goes
 // back to it. Throws std::runtime_error when the store cannot be written.
-bool WritePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy);
+bool writePhoneList(settings::Store& store, PhoneList& list, const ListCopy& copy);
 
 // The key of one cell: "RowSource", the column position (1 to 8), a blank, the row number.
-QString RowKey(int column, int row);
+QString rowKey(int column, int row);
 
-// The stored row count ("RowCount", "30" when absent) read by RowCountFromText.
-int ReadRowCount(settings::Store& store);
+// The stored row count ("RowCount", "30" when absent) read by rowCountFromText.
+int readRowCount(settings::Store& store);
 
 // The number at the start of the text: leading blanks skipped, an optional sign, digits and
 // an optional fraction, rounded half to even; no digits give 0. Negative counts give 0 and
 // counts above kMaxRows, those beyond 32 bits included, give kMaxRows.
-int RowCountFromText(const QString& text);
+int rowCountFromText(const QString& text);
 
 // The "Last Updated" text of a moment: the regional short date, a blank and the regional
 // long time without a time-zone name; the date alone at exactly midnight.
-QString LastUpdatedText(const QDateTime& moment);
+QString lastUpdatedText(const QDateTime& moment);
 
 // Notes the moment, the current local date and time by the caller's clock, as the list's
 // "Last Updated" text for the store; it reaches the store with the next write of the list.
-void StampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now);
+void stampLastUpdated(const settings::Store& store, PhoneList& list, const QDateTime& now);
 // The list's "Last Updated" text: the one noted for the store in this run, else the stored
 // one, else `fallback`.
-QString LastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback);
+QString lastUpdated(settings::Store& store, const PhoneList& list, const QString& fallback);
 
 } // namespace phonelist

@@ -13,8 +13,8 @@ const QStringList& columnNames() {
 void appendColumn(RecordSet& table, int column) {
     // Variable-length text declared 1024 wide, as the stored list has always been.
     constexpr int kDeclaredFieldSize = 1024;
-    table.AppendField(columnNames().at(column), RecordSet::adVarChar, kDeclaredFieldSize,
-                      RecordSet::adFldIsNullable);
+    table.AppendField(columnNames().at(column), RecordSet::FieldType::VariableText,
+                      kDeclaredFieldSize, RecordSet::FieldAttributes::MayBeNull);
 }
 
 } // namespace phonelist

@@ -24,13 +24,14 @@ QString RecordSet::Field::Name() const {
 
 RecordSet::RecordSet(QObject* parent) : QObject(parent) {}
 
-void RecordSet::AppendField(const QString& name, int type, int definedSize, int attributes) {
+void RecordSet::AppendField(const QString& name, FieldType type, int definedSize,
+                            FieldAttributes attributes) {
     if (m_open)
         throw RecordSetError("Operation is not allowed when the object is open.");
     m_fields.push_back({name, type, definedSize, attributes});
 }
 
-void RecordSet::SetCursorType(int cursorType) {
+void RecordSet::SetCursorType(CursorKind cursorType) {
     if (m_open)
         throw RecordSetError("Operation is not allowed when the object is open.");
     m_cursorType = cursorType;

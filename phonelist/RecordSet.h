@@ -20,10 +20,11 @@ public:
 class RecordSet : public QObject {
     Q_OBJECT
 public:
-    // Field types and attributes as the classic record set numbers them.
-    static constexpr int adVarChar = 200;
-    static constexpr int adFldIsNullable = 32;
-    static constexpr int adOpenDynamic = 2;
+    // Field types, field attributes and cursor types, numbered as the classic record set
+    // numbers them.
+    enum class FieldType : int { VariableText = 200 };
+    enum class FieldAttributes : int { MayBeNull = 32 };
+    enum class CursorKind : int { ForwardOnly = 0, Dynamic = 2 };
     // The longest text a field takes: what one spreadsheet cell can hold.
     static constexpr int kMaxTextLength = 32767;
 
@@ -31,9 +32,9 @@ public:
 
     struct FieldDefinition {
         QString name;
-        int type;
+        FieldType type;
         int definedSize;
-        int attributes;
+        FieldAttributes attributes;
     };
 
     class Field {
@@ -51,9 +52,10 @@ public:
 
     explicit RecordSet(QObject* parent = nullptr);
 
-    void AppendField(const QString& name, int type, int definedSize, int attributes);
-    void SetCursorType(int cursorType);
-    int CursorType() const { return m_cursorType; }
+    void AppendField(const QString& name, FieldType type, int definedSize,
+                     FieldAttributes attributes);
+    void SetCursorType(CursorKind cursorType);
+    CursorKind CursorType() const { return m_cursorType; }
     void Open();
     bool IsOpen() const { return m_open; }
 
@@ -101,7 +103,7 @@ private:
 
     QVector<FieldDefinition> m_fields;
     QVector<Row> m_rows;
-    int m_cursorType = 0;
+    CursorKind m_cursorType = CursorKind::ForwardOnly;
     bool m_open = false;
     int m_position = 0;       // index of the current row, or of the row after a deleted one
     bool m_onDeleted = false; // the current row has just been deleted

@@ -21,7 +21,7 @@ QString keyOf(const QStringList& header) {
 } // namespace
 
 ColumnMapping rememberedColumns(settings::Store& store, const QStringList& header) {
-    const QString text = store.GetSetting(keyOf(header));
+    const QString text = store.getSetting(keyOf(header));
     if (text.isEmpty())
         return {};
     ColumnMapping mapping;
@@ -45,8 +45,8 @@ void rememberColumns(settings::Store& store, const QStringList& header,
             items.append(QString::number(mapping.value(i, kFeedsByHeader)));
     const QString key = keyOf(header);
     const QString text = items.join(u',');
-    if (store.GetSetting(key) != text)
-        store.SaveSetting(key, text);
+    if (store.getSetting(key) != text)
+        store.saveSetting(key, text);
 }
 
 } // namespace phonelist

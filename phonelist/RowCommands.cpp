@@ -85,7 +85,7 @@ void RowCommands::insertBelow(errors::GuardedProcedure& g) {
     g.line(102, [&] {
         table = &m_list.table();
         if (table->RecordCount() >= kMaxRows) {
-            dialogs::MsgBox(
+            dialogs::messageBox(
                 m_services.dialogs,
                 QStringLiteral("The list already has %1 rows, the most a sheet can hold. No row "
                                "was inserted.")
@@ -162,26 +162,27 @@ void RowCommands::deleteSelected(errors::GuardedProcedure& g) {
             const FieldValue lastName = table().Fields(0).Value();
             const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
                                      lastName.value_or(QString()) + QStringLiteral(")");
-            return dialogs::MsgBox(m_services.dialogs, question,
-                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
-                                   QStringLiteral("Question")) == dialogs::No;
+            return dialogs::messageBox(m_services.dialogs, question,
+                                       dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                       QStringLiteral("Question")) == dialogs::No;
         }))
         return;
     g.line(230, [&] { lockDrawing(true); });
     g.line(232, [&] { table().Delete(); });
     g.line(234, [&] { lockDrawing(false); });
     g.line(236, [&] {
-        dialogs::MsgBox(m_services.dialogs, QStringLiteral("Row deleted."), dialogs::Information,
-                        QStringLiteral("Information"));
+        dialogs::messageBox(m_services.dialogs, QStringLiteral("Row deleted."),
+                            dialogs::Information, QStringLiteral("Information"));
     });
 }
 
 void RowCommands::deleteAll() {
     errors::GuardedProcedure g(m_services, errors::kDeleteAll);
     if (g.test(100, [this] {
-            return dialogs::MsgBox(m_services.dialogs, QStringLiteral("Do you really want clear ?"),
-                                   dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
-                                   QStringLiteral("Question")) != dialogs::Yes;
+            return dialogs::messageBox(m_services.dialogs,
+                                       QStringLiteral("Do you really want clear ?"),
+                                       dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2,
+                                       QStringLiteral("Question")) != dialogs::Yes;
         }))
         return;
     // A view keeps showing the old table until it is bound to the new one. Every later line
@@ -193,7 +194,7 @@ void RowCommands::deleteAll() {
     });
     for (int c = 0; c < kColumnCount; ++c)
         g.line(104 + 2 * c, [&] { appendColumn(table(), c); });
-    g.line(120, [&] { table().SetCursorType(RecordSet::adOpenDynamic); });
+    g.line(120, [&] { table().SetCursorType(RecordSet::CursorKind::Dynamic); });
     g.line(122, [&] { table().Open(); });
     int n = 0;
     // The count the main window last closed with, not the one written in the background since.

@@ -26,19 +26,19 @@ QString defaultSheetTitle() {
     return QStringLiteral("Our Organization's Telephone List");
 }
 
-QString ReadSheetTitle(settings::Store& store) {
-    const QString stored = store.GetSetting(kTitleKey);
+QString readSheetTitle(settings::Store& store) {
+    const QString stored = store.getSetting(kTitleKey);
     return stored.isEmpty() ? defaultSheetTitle() : cellSized(stored);
 }
 
-void SaveSheetTitle(settings::Store& store, const QString& title) {
+void saveSheetTitle(settings::Store& store, const QString& title) {
     if (title.size() > RecordSet::kMaxTextLength)
         throw std::invalid_argument(
             QStringLiteral("A title holds at most %1 characters; this one has %2.")
                 .arg(RecordSet::kMaxTextLength)
                 .arg(title.size())
                 .toStdString());
-    store.SaveSetting(kTitleKey, title);
+    store.saveSetting(kTitleKey, title);
 }
 
 } // namespace phonelist

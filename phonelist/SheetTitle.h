@@ -14,11 +14,11 @@ QString defaultSheetTitle();
 
 // The stored title exactly as it was saved, or the default when there is none or it is
 // empty. Only a hand-edited store can hold more than a cell takes; the rest is dropped.
-QString ReadSheetTitle(settings::Store& store);
+QString readSheetTitle(settings::Store& store);
 
 // Stores the title as given; an empty one brings the default back. A title longer than a
 // cell holds is refused with std::invalid_argument, the store left as it was; a failed write
 // throws std::runtime_error with its description.
-void SaveSheetTitle(settings::Store& store, const QString& title);
+void saveSheetTitle(settings::Store& store, const QString& title);
 
 } // namespace phonelist

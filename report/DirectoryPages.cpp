@@ -75,7 +75,7 @@ QString nameLine(const QString& last, const QString& first) {
 // The sheet's people as a table, sorted as the Sort command sorts by Last Name and, among
 // equal last names, by First Name.
 std::unique_ptr<RecordSet> sortedPeople(const sheet::WorksheetData& data) {
-    std::unique_ptr<RecordSet> people = phonelist::CreatePhoneListTable();
+    std::unique_ptr<RecordSet> people = phonelist::createPhoneListTable();
     const int lastRow = data.cells.empty() ? -1 : data.cells.rbegin()->first;
     for (int row = kFirstListRow; row <= lastRow; ++row) {
         std::array<QString, phonelist::kColumnCount> fields;
@@ -94,7 +94,7 @@ std::unique_ptr<RecordSet> sortedPeople(const sheet::WorksheetData& data) {
     for (const int column : {kFirstName, kLastName}) {
         const QVector<int> order =
             phonelist::listsort::sortedOrder(*people, column, Qt::AscendingOrder);
-        std::unique_ptr<RecordSet> sorted = phonelist::CreatePhoneListTable();
+        std::unique_ptr<RecordSet> sorted = phonelist::createPhoneListTable();
         for (const int position : order) {
             sorted->AddNew();
             for (int field = 0; field < phonelist::kColumnCount; ++field)

@@ -16,10 +16,11 @@ void checkEngineAvailable(const sheet::Engine& engine, dialogs::DialogSeam& seam
         excel.reset();
     }
     if (!excel)
-        dialogs::MsgBox(seam,
-                        QStringLiteral("Excel is not installed on this computer. You need to have "
-                                       "it installed to use this software."),
-                        dialogs::OkOnly);
+        dialogs::messageBox(
+            seam,
+            QStringLiteral("Excel is not installed on this computer. You need to have "
+                           "it installed to use this software."),
+            dialogs::OkOnly);
     excel.reset();
 }
 

@@ -75,16 +75,16 @@ std::optional<Orientation> orientationNamed(const QString& name) {
 PaperSettings readPaperSettings(settings::Store& store) {
     const PaperSettings defaults;
     PaperSettings choice;
-    choice.layout = layoutNamed(store.GetSetting(kLayoutKey)).value_or(defaults.layout);
-    choice.columns = columnWidthsNamed(store.GetSetting(kColumnsKey)).value_or(defaults.columns);
-    choice.paper = paperNamed(store.GetSetting(kPaperKey)).value_or(defaults.paper);
+    choice.layout = layoutNamed(store.getSetting(kLayoutKey)).value_or(defaults.layout);
+    choice.columns = columnWidthsNamed(store.getSetting(kColumnsKey)).value_or(defaults.columns);
+    choice.paper = paperNamed(store.getSetting(kPaperKey)).value_or(defaults.paper);
     choice.orientation =
-        orientationNamed(store.GetSetting(kOrientationKey)).value_or(defaults.orientation);
+        orientationNamed(store.getSetting(kOrientationKey)).value_or(defaults.orientation);
     return choice;
 }
 
 void savePaperSettings(settings::Store& store, const PaperSettings& choice) {
-    store.SaveSettings({{kLayoutKey, nameOf(choice.layout)},
+    store.saveSettings({{kLayoutKey, nameOf(choice.layout)},
                         {kColumnsKey, nameOf(choice.columns)},
                         {kPaperKey, nameOf(choice.paper)},
                         {kOrientationKey, nameOf(choice.orientation)}});

@@ -31,6 +31,7 @@
 #include <QIODevice>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace phonelistreport {
@@ -274,10 +275,10 @@ void layOutStoredList(SheetBuild& build, settings::Store& store, phonelist::Phon
     const paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
     layOut(
         build, [&list]() -> RecordSet& { return list.table(); },
-        [&store] { return phonelist::ReadSheetTitle(store); },
+        [&store] { return phonelist::readSheetTitle(store); },
         [&store, &list] {
-            return phonelist::LastUpdated(store, list,
-                                          phonelist::LastUpdatedText(QDateTime::currentDateTime()));
+            return phonelist::lastUpdated(store, list,
+                                          phonelist::lastUpdatedText(QDateTime::currentDateTime()));
         },
         paper, afterRow);
 }
@@ -425,7 +426,8 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     QString picturePath;
     checkpoints.reach(80, kOpening);
     run.line(168, [&] { capture = snapshot::openInNewInstance(engine, path); });
-    run.line(170, [&] { windows.mainWindow().setMousePointer(appwindows::Hourglass); });
+    run.line(170,
+             [&] { windows.mainWindow().setMousePointer(appwindows::MousePointer::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
     });
@@ -443,7 +445,7 @@ void runSteps(const sheet::Engine& engine, phonelist::PhoneList& list, appwindow
     capture.reset();
     checkpoints.reach(98, kHandingOver);
     checkpoints.finished();
-    run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::DefaultPointer); });
+    run.line(182, [&] { windows.mainWindow().setMousePointer(appwindows::MousePointer::Default); });
     run.line(184, [&] {
         // A picture that cannot be loaded leaves the preview empty, not showing an older one.
         std::shared_ptr<const sheet::SheetSnapshot> picture;
@@ -475,7 +477,7 @@ RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
     // What this run has written, for a cancelled run to take away again.
     QString writtenWorkbook;
     QString writtenPicture;
-    int pointerBefore = -1;
+    std::optional<appwindows::MousePointer> pointerBefore;
     if (progress) {
         try {
             pointerBefore = windows.mainWindow().mousePointer();
@@ -489,8 +491,8 @@ RunOutcome generate(const sheet::Engine& engine, phonelist::PhoneList& list,
     } catch (const RunCancelled&) {
         files::removeQuietly(writtenWorkbook);
         files::removeQuietly(writtenPicture);
-        if (pointerBefore >= 0)
-            windows.mainWindow().setMousePointer(pointerBefore);
+        if (pointerBefore)
+            windows.mainWindow().setMousePointer(*pointerBefore);
         return RunOutcome::Cancelled;
     }
 }

@@ -20,7 +20,8 @@ bool warnIfOpen(const processes::ProcessLister& listProcesses, dialogs::DialogSe
         QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
                        "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
                        "Would you like to proceed anyway?");
-    return dialogs::MsgBox(seam, text, dialogs::YesNo, dialogs::applicationTitle()) != dialogs::Yes;
+    return dialogs::messageBox(seam, text, dialogs::YesNo, dialogs::applicationTitle()) !=
+           dialogs::Yes;
 }
 
 } // namespace spreadsheetguard

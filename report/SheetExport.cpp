@@ -24,7 +24,7 @@ namespace report = phonelistreport;
 namespace {
 
 std::unique_ptr<RecordSet> tableOf(const std::vector<SheetRow>& rows) {
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
     for (const SheetRow& row : rows) {
         table->AddNew();
         for (int field = 0; field < phonelist::kColumnCount; ++field)
@@ -62,9 +62,9 @@ std::vector<SheetRow> rowsOf(const RecordSet& table) {
 }
 
 SheetContent storedContent(settings::Store& store, const phonelist::PhoneList& list) {
-    return {rowsOf(list.table()), phonelist::ReadSheetTitle(store),
-            phonelist::LastUpdated(store, list,
-                                   phonelist::LastUpdatedText(QDateTime::currentDateTime()))};
+    return {rowsOf(list.table()), phonelist::readSheetTitle(store),
+            phonelist::lastUpdated(store, list,
+                                   phonelist::lastUpdatedText(QDateTime::currentDateTime()))};
 }
 
 BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,

@@ -13,14 +13,14 @@
 // window's code depends on another's.
 namespace appwindows {
 
-// Pointer states of a window.
-enum MousePointer : int { DefaultPointer = 0, Hourglass = 11, CustomPointer = 99 };
+// Pointer states of a window, numbered as the classic mouse pointer property numbers them.
+enum class MousePointer : int { Default = 0, Hourglass = 11, Custom = 99 };
 
 class MainWindowPort {
 public:
     virtual ~MainWindowPort() = default;
-    virtual void setMousePointer(int pointer) = 0;
-    virtual int mousePointer() const = 0;
+    virtual void setMousePointer(MousePointer pointer) = 0;
+    virtual MousePointer mousePointer() const = 0;
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
 };
@@ -35,7 +35,7 @@ public:
     // later is told apart and never taken for it.
     virtual void setExcelFile(const QString& path, const files::Identity& written) = 0;
     virtual QString excelFile() const = 0;
-    virtual void setMousePointer(int pointer) = 0;
+    virtual void setMousePointer(MousePointer pointer) = 0;
     virtual void showWindow() = 0;
 };
 

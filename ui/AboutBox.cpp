@@ -15,8 +15,8 @@ QString aboutText(settings::Store& store) {
 }
 
 void showAbout(const Services& services) {
-    dialogs::MsgBox(services.dialogs, aboutText(*services.store), dialogs::Information,
-                    QStringLiteral("About Brindlemark"));
+    dialogs::messageBox(services.dialogs, aboutText(*services.store), dialogs::Information,
+                        QStringLiteral("About Brindlemark"));
 }
 
 } // namespace about

@@ -22,9 +22,9 @@ namespace {
 
 void tellNoContacts(dialogs::DialogSeam& seam, const QString& name,
                     const QString& caption = QString()) {
-    dialogs::MsgBox(seam,
-                    QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
-                    dialogs::Information, caption);
+    dialogs::messageBox(
+        seam, QStringLiteral("No contacts were found in %1. Nothing was imported.").arg(name),
+        dialogs::Information, caption);
 }
 
 enum class Format { Csv, VCard, Spreadsheet, Unknown };
@@ -70,9 +70,9 @@ bool importContacts(dialogs::DialogSeam& seam, const phonelist::TableRef& table,
             }
         }
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(seam,
-                        errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
-                        dialogs::Exclamation);
+        dialogs::messageBox(seam,
+                            errors::describe(failure) + QStringLiteral("\r\nNothing was imported."),
+                            dialogs::Exclamation);
         return false;
     }
     if (file.rows.isEmpty()) {
@@ -103,11 +103,12 @@ bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table
     }
     const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
     if (rows.isEmpty()) {
-        dialogs::MsgBox(seam,
-                        QStringLiteral("Every contact in %1 is already in the list. Nothing was "
-                                       "imported.")
-                            .arg(preview.source()),
-                        dialogs::Information, caption);
+        dialogs::messageBox(
+            seam,
+            QStringLiteral("Every contact in %1 is already in the list. Nothing was "
+                           "imported.")
+                .arg(preview.source()),
+            dialogs::Information, caption);
         return false;
     }
     const phonelist::ImportMode mode = answer.action == dialogs::ImportAnswer::AddBelow
@@ -115,7 +116,7 @@ bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table
                                            : phonelist::ImportMode::Replace;
     const QString problem = phonelist::importProblem(*table, rows, mode);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(seam, problem, dialogs::Exclamation, caption);
+        dialogs::messageBox(seam, problem, dialogs::Exclamation, caption);
         return false;
     }
     // The first imported row becomes current; Undo gives back the rows as they were.
@@ -133,19 +134,20 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
         return;
     const Format format = formatOf(path);
     if (format == Format::Unknown) {
-        dialogs::MsgBox(seam,
-                        QStringLiteral("Nothing was exported to %1: choose a name that ends in "
-                                       ".csv for delimited text, in .vcf for vCard, or in .xlsx "
-                                       "or .ods for a spreadsheet.")
-                            .arg(path),
-                        dialogs::Exclamation);
+        dialogs::messageBox(
+            seam,
+            QStringLiteral("Nothing was exported to %1: choose a name that ends in "
+                           ".csv for delimited text, in .vcf for vCard, or in .xlsx "
+                           "or .ods for a spreadsheet.")
+                .arg(path),
+            dialogs::Exclamation);
         return;
     }
     if (files::exists(path) &&
-        dialogs::MsgBox(seam,
-                        QStringLiteral("Are you sure you wish to overwrite ") + path +
-                            QStringLiteral(" ?"),
-                        dialogs::YesNo) != dialogs::Yes)
+        dialogs::messageBox(seam,
+                            QStringLiteral("Are you sure you wish to overwrite ") + path +
+                                QStringLiteral(" ?"),
+                            dialogs::YesNo) != dialogs::Yes)
         return;
     try {
         const phonelist::ContactRows rows = phonelist::contactRowsOf(table);
@@ -156,7 +158,7 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
         else
             listspreadsheet::exportContacts(path, rows);
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(
+        dialogs::messageBox(
             seam, QStringLiteral("The list could not be exported.\r\n") + errors::describe(failure),
             dialogs::Exclamation);
     }

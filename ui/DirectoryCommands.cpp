@@ -97,10 +97,10 @@ DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& 
                 return std::nullopt;
             login.url = several.books().at(chosen).url;
         } catch (const std::exception& failure) {
-            dialogs::MsgBox(m_seam,
-                            QString::fromStdString(failure.what()) +
-                                QStringLiteral("\r\nNothing was changed."),
-                            dialogs::Exclamation, caption);
+            dialogs::messageBox(m_seam,
+                                QString::fromStdString(failure.what()) +
+                                    QStringLiteral("\r\nNothing was changed."),
+                                dialogs::Exclamation, caption);
             return std::nullopt;
         }
     }
@@ -108,16 +108,16 @@ DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& 
 
 void DirectoryCommands::remember(const directory::DirectoryLogin& login, bool keep) {
     // Never the password: it stays in memory.
-    m_store.SaveSettings({{kUrlKey, keep ? login.url : QString()},
+    m_store.saveSettings({{kUrlKey, keep ? login.url : QString()},
                           {kUserKey, keep ? login.user : QString()},
                           {kCaFileKey, keep ? login.caFile : QString()}});
 }
 
 bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
-    const QString rememberedUrl = m_store.GetSetting(kUrlKey);
-    const QString rememberedUser = m_store.GetSetting(kUserKey);
+    const QString rememberedUrl = m_store.getSetting(kUrlKey);
+    const QString rememberedUser = m_store.getSetting(kUserKey);
     dialogs::DirectoryLogin initial{rememberedUrl, rememberedUser, QString(),
-                                    !rememberedUrl.isEmpty(), m_store.GetSetting(kCaFileKey)};
+                                    !rememberedUrl.isEmpty(), m_store.getSetting(kCaFileKey)};
     if (loginKey(rememberedUrl, rememberedUser) == m_passwordFor)
         initial.password = m_password;
     const std::optional<dialogs::DirectoryLogin> entered = m_seam.directoryLogin(initial);
@@ -132,7 +132,7 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
     m_passwordFor = loginKey(read->url, entered->user);
     const QString server = directory::serverName(read->url);
     if (read->people.isEmpty()) {
-        dialogs::MsgBox(
+        dialogs::messageBox(
             m_seam, QStringLiteral("No people were found in %1. Nothing was imported.").arg(server),
             dialogs::Information, kImportCaption);
         return false;
@@ -144,16 +144,17 @@ bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QU
 }
 
 bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
-    directory::DirectoryLogin login{m_store.GetSetting(kUrlKey),
-                                    m_store.GetSetting(kUserKey),
+    directory::DirectoryLogin login{m_store.getSetting(kUrlKey),
+                                    m_store.getSetting(kUserKey),
                                     {},
-                                    m_store.GetSetting(kCaFileKey)};
+                                    m_store.getSetting(kCaFileKey)};
     if (login.url.isEmpty()) {
-        dialogs::MsgBox(m_seam,
-                        QStringLiteral("No directory is remembered yet. Choose \"Import from "
-                                       "Directory...\" in the \"File\" menu and tick \"Remember "
-                                       "this directory\"."),
-                        dialogs::Information, kRefreshCaption);
+        dialogs::messageBox(
+            m_seam,
+            QStringLiteral("No directory is remembered yet. Choose \"Import from "
+                           "Directory...\" in the \"File\" menu and tick \"Remember "
+                           "this directory\"."),
+            dialogs::Information, kRefreshCaption);
         return false;
     }
     if (!login.user.isEmpty()) {
@@ -175,7 +176,7 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
     m_passwordFor = loginKey(read->url, login.user);
     const QString server = directory::serverName(read->url);
     if (read->people.isEmpty()) {
-        dialogs::MsgBox(
+        dialogs::messageBox(
             m_seam,
             QStringLiteral("No people were found in %1. The list was left as it is.").arg(server),
             dialogs::Information, kRefreshCaption);
@@ -189,14 +190,14 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
             .arg(peopleText(read->people.size()), server,
                  present == 1 ? QStringLiteral("row")
                               : QStringLiteral("%1 rows").arg(QLocale().toString(present)));
-    if (dialogs::MsgBox(m_seam, question,
-                        dialogs::YesNo + dialogs::Question + dialogs::DefaultButton2,
-                        QStringLiteral("Question")) != dialogs::Yes)
+    if (dialogs::messageBox(m_seam, question,
+                            dialogs::YesNo + dialogs::Question + dialogs::DefaultButton2,
+                            QStringLiteral("Question")) != dialogs::Yes)
         return false;
     const QString problem =
         phonelist::importProblem(*table, read->people, phonelist::ImportMode::Replace);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(m_seam, problem, dialogs::Exclamation, kRefreshCaption);
+        dialogs::messageBox(m_seam, problem, dialogs::Exclamation, kRefreshCaption);
         return false;
     }
     undo.push(new phonelist::ReplaceRowsCommand(table, phonelist::cellBlockOf(read->people),

@@ -199,7 +199,7 @@ void EditingController::paste() {
     const int left = current.isValid() ? current.column() : 0;
     const QString problem = phonelist::PasteCommand::problem(*set, top, left, block);
     if (!problem.isEmpty()) {
-        dialogs::MsgBox(m_dialogs, problem, dialogs::Exclamation);
+        dialogs::messageBox(m_dialogs, problem, dialogs::Exclamation);
         return;
     }
     pushBulk(new phonelist::PasteCommand(m_model.boundTable(), top, left, block));

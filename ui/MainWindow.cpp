@@ -74,12 +74,12 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
-    m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_grid, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(this, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_listFrame, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_grid, appwindows::MousePointer::Default);
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
-        m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
+        m_pointer->setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
     m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     m_rowCommands = std::make_unique<phonelist::RowCommands>(
         m_phoneList, m_services,
@@ -93,12 +93,12 @@ void MainWindow::writeChangesInTheBackground() {
     m_storeWriter = new BackgroundStoreWriter(
         m_phoneList, m_services.store,
         [this](const QString& description) {
-            dialogs::MsgBox(m_services.dialogs,
-                            QStringLiteral("The telephone list could not be saved: %1\r\nYour "
-                                           "changes are kept and will be saved with the next "
-                                           "change or when you close the window.")
-                                .arg(description),
-                            dialogs::Exclamation);
+            dialogs::messageBox(m_services.dialogs,
+                                QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+                                               "changes are kept and will be saved with the next "
+                                               "change or when you close the window.")
+                                    .arg(description),
+                                dialogs::Exclamation);
         },
         this);
     const auto changed = [this] {
@@ -360,10 +360,10 @@ void MainWindow::load() {
     homepage::openAtRandom(m_services);
     if (!m_splash)
         m_splash = std::make_unique<SplashWindow>(m_services);
-    m_splash->SplashShow();
+    m_splash->splashShow();
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    phonelist::LoadPhoneList(*m_services.store, m_phoneList);
+    phonelist::loadPhoneList(*m_services.store, m_phoneList);
     bindGrid();
     // Steps made on rows loaded before are no steps of these.
     m_undoStack->clear();
@@ -458,7 +458,7 @@ void MainWindow::startCreatingTemplate() {
     if (!g.test(102, [&] {
             return spreadsheetguard::warnIfOpen(m_services.listProcesses, m_services.dialogs);
         })) {
-        g.line(104, [&] { setMousePointer(appwindows::Hourglass); });
+        g.line(104, [&] { setMousePointer(appwindows::MousePointer::Hourglass); });
         g.line(106, [&] {
             // The layout walks the cursor over every row; the grid shows where it stops.
             m_commandRunning = true;
@@ -473,14 +473,14 @@ void MainWindow::startCreatingTemplate() {
             if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
                 followTableCursor(m_phoneList.table().CurrentPosition());
         });
-        g.line(108, [&] { setMousePointer(appwindows::DefaultPointer); });
+        g.line(108, [&] { setMousePointer(appwindows::MousePointer::Default); });
     }
     g.line(110, [&] { lockDrawing(false); });
 }
 
 void MainWindow::stampLastUpdated(int column) {
     // Noted only: it reaches the store with the edit's background write.
-    phonelist::StampLastUpdated(*m_services.store, m_phoneList, m_services.clock());
+    phonelist::stampLastUpdated(*m_services.store, m_phoneList, m_services.clock());
 }
 
 void MainWindow::saveRows() {
@@ -500,9 +500,9 @@ bool MainWindow::mayClose() {
             QStringLiteral("The phone list could not be saved:\r\n%1\r\n\r\nClose anyway and lose "
                            "the changes since the last start?")
                 .arg(QString::fromUtf8(failure.what()));
-        return dialogs::MsgBox(m_services.dialogs, question,
-                               dialogs::YesNo | dialogs::Exclamation | dialogs::DefaultButton2) ==
-               dialogs::Yes;
+        return dialogs::messageBox(m_services.dialogs, question,
+                                   dialogs::YesNo | dialogs::Exclamation |
+                                       dialogs::DefaultButton2) == dialogs::Yes;
     }
 }
 
@@ -524,7 +524,7 @@ void MainWindow::tellStoreProblems() {
     if (notice.isEmpty())
         return;
     activateWindow();
-    dialogs::MsgBox(m_services.dialogs, notice, dialogs::Exclamation);
+    dialogs::messageBox(m_services.dialogs, notice, dialogs::Exclamation);
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
@@ -547,11 +547,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     finishClosing();
 }
 
-void MainWindow::setMousePointer(int pointer) {
+void MainWindow::setMousePointer(appwindows::MousePointer pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int MainWindow::mousePointer() const {
+appwindows::MousePointer MainWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 

@@ -71,8 +71,8 @@ public:
     void saveRows();
 
     // MainWindowPort
-    void setMousePointer(int pointer) override;
-    int mousePointer() const override;
+    void setMousePointer(appwindows::MousePointer pointer) override;
+    appwindows::MousePointer mousePointer() const override;
     void showWindow() override;
     void hideWindow() override;
 

@@ -52,8 +52,8 @@ SheetSource workbookSheet(const sheet::Engine& engine, const QString& workbookFi
 }
 
 void tell(dialogs::DialogSeam& seam, const QString& what, const std::exception& failure) {
-    dialogs::MsgBox(seam, what + QStringLiteral("\r\n") + errors::describe(failure),
-                    dialogs::Exclamation);
+    dialogs::messageBox(seam, what + QStringLiteral("\r\n") + errors::describe(failure),
+                        dialogs::Exclamation);
 }
 
 // A built sheet and the paper it goes on.
@@ -129,10 +129,10 @@ void preview(dialogs::DialogSeam& seam, settings::Store& store, const SheetSourc
 bool mayWrite(dialogs::DialogSeam& seam, const QString& path) {
     if (!files::exists(path))
         return true;
-    return dialogs::MsgBox(seam,
-                           QStringLiteral("Are you sure you wish to overwrite ") + path +
-                               QStringLiteral(" ?"),
-                           dialogs::YesNo) == dialogs::Yes;
+    return dialogs::messageBox(seam,
+                               QStringLiteral("Are you sure you wish to overwrite ") + path +
+                                   QStringLiteral(" ?"),
+                               dialogs::YesNo) == dialogs::Yes;
 }
 
 void exportPdf(dialogs::DialogSeam& seam, settings::Store& store, const SheetSource& source) {
@@ -216,22 +216,23 @@ void editSheetTitle(const Services& services) {
     dialogs::DialogSeam& seam = services.dialogs;
     const std::optional<QString> title = seam.textInput(
         QStringLiteral("Sheet Title"), QStringLiteral("The title at the top of the sheet:"),
-        phonelist::ReadSheetTitle(*services.store));
+        phonelist::readSheetTitle(*services.store));
     if (!title)
         return;
     try {
-        phonelist::SaveSheetTitle(*services.store, *title);
+        phonelist::saveSheetTitle(*services.store, *title);
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The title was not changed."), failure);
         return;
     }
-    const QString kept = phonelist::ReadSheetTitle(*services.store);
+    const QString kept = phonelist::readSheetTitle(*services.store);
     if (!paperlayout::titleFits(kept, paperlayout::readPaperSettings(*services.store)))
-        dialogs::MsgBox(seam,
-                        QStringLiteral("The title is kept, but it is wider than the room left of "
-                                       "the \"Last Updated\" stamp: on the sheet and on paper "
-                                       "it is cut off there. A shorter title shows whole."),
-                        dialogs::Exclamation);
+        dialogs::messageBox(
+            seam,
+            QStringLiteral("The title is kept, but it is wider than the room left of "
+                           "the \"Last Updated\" stamp: on the sheet and on paper "
+                           "it is cut off there. A shorter title shows whole."),
+            dialogs::Exclamation);
 }
 
 } // namespace paper

@@ -60,15 +60,15 @@ void PreviewViewer::setPicture(QSize naturalSize) {
     m_box.shown = size;
 }
 
-void PreviewViewer::Initialise() {
+void PreviewViewer::initialise() {
     m_sourceSize = QSize(m_box.width, m_box.height);
     m_zoomFactor = 1.0f;
     m_shownFactor = 1.0f;
     takeBaseFromSource();
     m_zoomWidth = m_baseWidth;
     m_zoomHeight = m_baseHeight;
-    RenderZoom();
-    SetupScrollbars();
+    renderZoom();
+    setupScrollbars();
 }
 
 void PreviewViewer::takeBaseFromSource() {
@@ -77,7 +77,7 @@ void PreviewViewer::takeBaseFromSource() {
     m_baseHeight = m_sourceSize.height() - 2;
 }
 
-bool PreviewViewer::RenderZoom() {
+bool PreviewViewer::renderZoom() {
     m_zoomWidth = int(std::floor(double(m_zoomFactor) * m_baseWidth));
     m_zoomHeight = int(std::floor(double(m_zoomFactor) * m_baseHeight));
     if (m_zoomWidth < kWidthLimit && m_zoomHeight < kHeightLimit) {
@@ -101,7 +101,7 @@ bool PreviewViewer::RenderZoom() {
     return false;
 }
 
-void PreviewViewer::SetupScrollbars() {
+void PreviewViewer::setupScrollbars() {
     m_box.left = 0;
     m_box.top = 0;
     m_hWheelPixels = 0;
@@ -168,17 +168,17 @@ bool PreviewViewer::keepPlaceAfterResize(ScrollBarModel& bar, qint16& step, int&
            bar.value() != barBefore.value();
 }
 
-void PreviewViewer::ZoomStep(int direction) {
+void PreviewViewer::zoomStep(int direction) {
     const float factor = direction == 0 ? m_zoomFactor + kZoomStep : m_zoomFactor - kZoomStep;
-    SetZoom(factor);
+    setZoom(factor);
 }
 
-void PreviewViewer::SetZoom(float factor) {
+void PreviewViewer::setZoom(float factor) {
     if (factor < kSmallestZoom || factor > kLargestZoom)
         return;
     m_zoomFactor = factor;
-    RenderZoom();
-    SetupScrollbars();
+    renderZoom();
+    setupScrollbars();
 }
 
 void PreviewViewer::setScrollValue(ScrollBarModel& bar, qint16 value) {
@@ -250,15 +250,15 @@ void PreviewViewer::wheel(ScrollBarModel& bar, int pixels) {
 bool PreviewViewer::zoomToActualSize() {
     if (m_shownFactor == 1.0f && m_zoomFactor == 1.0f)
         return false;
-    SetZoom(1.0f);
+    setZoom(1.0f);
     return true;
 }
 
-void PreviewViewer::SetHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent) {
+void PreviewViewer::setHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent) {
     setByPercent(hScrollbar, percent);
 }
 
-void PreviewViewer::SetVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent) {
+void PreviewViewer::setVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent) {
     setByPercent(vScrollbar, percent);
 }
 
@@ -271,12 +271,12 @@ void PreviewViewer::setByPercent(ScrollBarModel& bar, qint16 percent) {
     setScrollValue(bar, toInt16(roundHalfEven(v)));
 }
 
-void PreviewViewer::MouseDown(QPointF position) {
+void PreviewViewer::mouseDown(QPointF position) {
     m_dragStartX = float(position.x());
     m_dragStartY = float(position.y());
 }
 
-void PreviewViewer::MouseMove(QPointF position, bool anyButtonDown) {
+void PreviewViewer::mouseMove(QPointF position, bool anyButtonDown) {
     if (!anyButtonDown)
         return;
     float left = float(m_box.left) - m_dragStartX + float(position.x());
@@ -289,13 +289,13 @@ void PreviewViewer::MouseMove(QPointF position, bool anyButtonDown) {
 
 // The percentages are of the range the bars reach, so a box dropped against the far edge is
 // at 100 % and its bar at the end.
-void PreviewViewer::MouseUp() {
+void PreviewViewer::mouseUp() {
     const int width = m_viewportInner.width();
     const int height = m_viewportInner.height();
     if (m_box.width > width)
-        SetHScrollbarByPercent(m_hScroll, percentOf(m_box.left, m_box.width, width));
+        setHScrollbarByPercent(m_hScroll, percentOf(m_box.left, m_box.width, width));
     if (m_box.height > height)
-        SetVScrollbarByPercent(m_vScroll, percentOf(m_box.top, m_box.height, height));
+        setVScrollbarByPercent(m_vScroll, percentOf(m_box.top, m_box.height, height));
 }
 
 qint16 PreviewViewer::percentOf(int position, int boxSize, int viewportInnerSize) const {

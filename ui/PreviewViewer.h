@@ -49,7 +49,7 @@ public:
     void setPicture(QSize naturalSize);
     // The viewer's initialisation for the picture the image box holds: zoom 1.0 from the
     // top-left corner.
-    void Initialise();
+    void initialise();
 
     // The viewport's outer size (frame included) and inner size (inside its frame), as the
     // window lays them out; negative sizes count as 0, the inner size is at most the outer.
@@ -64,24 +64,26 @@ public:
     QSize viewportSize() const { return m_viewport; }
     QSize viewportInnerSize() const { return m_viewportInner; }
 
-    // Scales the image box to the zoom factor, unless the scaled size reaches the limits; then
-    // the box keeps what it shows and the factor goes back to 1.0. Returns whether it drew.
-    bool RenderZoom();
-    // Puts the image box at the top-left corner and fits the scroll bars to its size: a bar
-    // scrolls when the box passes the viewport's inner size, by 1 pixel a unit when it passes
-    // it by up to 100 pixels, else by 10, with as many units as reach its far edge.
-    void SetupScrollbars();
-    // 0 zooms in by a quarter, any other value out.
-    void ZoomStep(int direction);
-    // Accepted from 0.25 to 3.75; any other factor is ignored.
-    void SetZoom(float factor);
+    // RenderZoom: scales the image box to the zoom factor, unless the scaled size reaches the
+    // limits; then the box keeps what it shows and the factor goes back to 1.0. Returns whether it
+    // drew.
+    bool renderZoom();
+    // SetupScrollbars: puts the image box at the top-left corner and fits the scroll bars to its
+    // size: a bar scrolls when the box passes the viewport's inner size, by 1 pixel a unit when it
+    // passes it by up to 100 pixels, else by 10, with as many units as reach its far edge.
+    void setupScrollbars();
+    // ZoomStep: 0 zooms in by a quarter, any other value out.
+    void zoomStep(int direction);
+    // SetZoom: accepted from 0.25 to 3.75; any other factor is ignored.
+    void setZoom(float factor);
 
     // Gives one of this viewer's scroll bars a value; the image box follows when it changes.
     void setScrollValue(ScrollBarModel& bar, qint16 value);
-    // Puts one of this viewer's scroll bars at a percentage of its maximum; a negative
-    // percentage, or one that would pass the maximum, changes nothing.
-    void SetHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent);
-    void SetVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent);
+    // SetHScrollbarByPercent and SetVScrollbarByPercent: put one of this viewer's scroll bars at a
+    // percentage of its maximum; a negative percentage, or one that would pass the maximum, changes
+    // nothing.
+    void setHScrollbarByPercent(ScrollBarModel& hScrollbar, qint16 percent);
+    void setVScrollbarByPercent(ScrollBarModel& vScrollbar, qint16 percent);
 
     // Moving through the picture from the keyboard and the wheel, through a scroll bar: by
     // pixels (at least one unit of the bar, more is further into the picture), lines, pages
@@ -99,9 +101,9 @@ public:
     bool zoomToActualSize();
 
     // Mouse on the image box, positions in its inner drawing area.
-    void MouseDown(QPointF position);
-    void MouseMove(QPointF position, bool anyButtonDown);
-    void MouseUp();
+    void mouseDown(QPointF position);
+    void mouseMove(QPointF position, bool anyButtonDown);
+    void mouseUp();
 
     // Called when a zoom is drawn: the window's pointer goes back to the default one.
     void setPointerReset(std::function<void()> reset);

@@ -151,19 +151,19 @@ void PreviewWindow::buildControls() {
             &PreviewWindow::onHorizontalScroll);
     connect(m_verticalScroll, &QScrollBar::valueChanged, this, &PreviewWindow::onVerticalScroll);
     connect(m_imageBox, &PreviewImageBox::mousePressed, this,
-            [this](QPointF position) { m_viewer.MouseDown(position); });
+            [this](QPointF position) { m_viewer.mouseDown(position); });
     connect(m_imageBox, &PreviewImageBox::mouseMoved, this,
             [this](QPointF position, bool anyButtonDown) {
-                m_viewer.MouseMove(position, anyButtonDown);
+                m_viewer.mouseMove(position, anyButtonDown);
                 syncView();
             });
     connect(m_imageBox, &PreviewImageBox::mouseReleased, this, [this] {
-        m_viewer.MouseUp();
+        m_viewer.mouseUp();
         syncView();
     });
 
     m_pointer = new WindowPointer(this);
-    m_viewer.setPointerReset([this] { setMousePointer(appwindows::DefaultPointer); });
+    m_viewer.setPointerReset([this] { setMousePointer(appwindows::MousePointer::Default); });
     m_viewport->setFocus();
     syncView();
 }
@@ -264,11 +264,11 @@ void PreviewWindow::load() {
     placement::centre(*this);
     if (files::exists(WindowPointer::handCursorPath(m_services.programFolder)))
         m_pointer->loadHandCursor(m_services.programFolder);
-    m_pointer->setPointerOnMouseMove(this, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::DefaultPointer);
-    m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::DefaultPointer);
+    m_pointer->setPointerOnMouseMove(this, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_clientArea, appwindows::MousePointer::Default);
+    m_pointer->setPointerOnMouseMove(m_zoomFrame, appwindows::MousePointer::Default);
     for (QPushButton* button : {m_zoomInButton, m_zoomOutButton, m_backButton, m_saveButton})
-        m_pointer->setPointerOnMouseMove(button, appwindows::CustomPointer);
+        m_pointer->setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
 }
 
 void PreviewWindow::setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) {
@@ -301,11 +301,11 @@ QString PreviewWindow::excelFile() const {
     return m_excelFile;
 }
 
-void PreviewWindow::setMousePointer(int pointer) {
+void PreviewWindow::setMousePointer(appwindows::MousePointer pointer) {
     m_pointer->setMousePointer(pointer);
 }
 
-int PreviewWindow::mousePointer() const {
+appwindows::MousePointer PreviewWindow::mousePointer() const {
     return m_pointer->mousePointer();
 }
 
@@ -334,7 +334,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 void PreviewWindow::onActivated() {
     if (!m_firstActivation)
         return;
-    m_viewer.Initialise();
+    m_viewer.initialise();
     m_firstActivation = false;
     syncView();
 }
@@ -450,13 +450,13 @@ void PreviewWindow::turnWheel(const QWheelEvent& event) {
 
 void PreviewWindow::zoomIn() {
     errors::GuardedProcedure procedure(m_services, errors::kZoomIn);
-    procedure.line(100, [&] { m_viewer.ZoomStep(0); });
+    procedure.line(100, [&] { m_viewer.zoomStep(0); });
     syncView();
 }
 
 void PreviewWindow::zoomOut() {
     errors::GuardedProcedure procedure(m_services, errors::kZoomOut);
-    procedure.line(100, [&] { m_viewer.ZoomStep(1); });
+    procedure.line(100, [&] { m_viewer.zoomStep(1); });
     syncView();
 }
 
@@ -466,7 +466,7 @@ void PreviewWindow::zoomToActualSize() {
 }
 
 void PreviewWindow::saveResults() {
-    preview::SaveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
+    preview::saveResultsToExcelFile(m_services, m_engine, m_excelFile, m_excelFileWritten);
 }
 
 void PreviewWindow::goBack() {
@@ -507,9 +507,9 @@ void PreviewWindow::storePhoneList() {
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
-        dialogs::MsgBox(m_services.dialogs,
-                        QStringLiteral("The telephone list could not be saved.\r\n") +
-                            errors::describe(failure),
-                        dialogs::Exclamation);
+        dialogs::messageBox(m_services.dialogs,
+                            QStringLiteral("The telephone list could not be saved.\r\n") +
+                                errors::describe(failure),
+                            dialogs::Exclamation);
     }
 }

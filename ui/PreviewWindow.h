@@ -54,10 +54,10 @@ public:
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> snapshot) override;
     void setExcelFile(const QString& path, const files::Identity& written) override;
     QString excelFile() const override;
-    void setMousePointer(int pointer) override;
+    void setMousePointer(appwindows::MousePointer pointer) override;
     void showWindow() override;
 
-    int mousePointer() const;
+    appwindows::MousePointer mousePointer() const;
     // The menu bar above the laid-out client area, which holds the window's controls.
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* fileMenu() const { return m_fileMenu; }

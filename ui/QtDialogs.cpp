@@ -76,7 +76,7 @@ void QtDialogs::rememberFoldersIn(std::shared_ptr<settings::Store> store) {
 QString QtDialogs::lastFolder(const QString& title) const {
     if (!m_store)
         return QString();
-    const QString folder = m_store->GetSetting(kFolderKeyPrefix + title);
+    const QString folder = m_store->getSetting(kFolderKeyPrefix + title);
     return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
 }
 
@@ -85,7 +85,7 @@ void QtDialogs::rememberFolder(const QString& title, const QString& chosenPath) 
     if (!m_store || chosenPath.isEmpty())
         return;
     try {
-        m_store->SaveSetting(kFolderKeyPrefix + title, QFileInfo(chosenPath).absolutePath());
+        m_store->saveSetting(kFolderKeyPrefix + title, QFileInfo(chosenPath).absolutePath());
     } catch (const std::exception&) {
     }
 }
@@ -94,8 +94,8 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
-    switch (style & 0x70) {
-    case 16:
+    switch (style & IconPart) {
+    case Critical:
         box.setIcon(QMessageBox::Critical);
         break;
     case Question:
@@ -110,7 +110,7 @@ int QtDialogs::messageBox(const QString& text, int style, const QString& caption
     default:
         box.setIcon(QMessageBox::NoIcon);
     }
-    const bool yesNo = (style & 0x7) == YesNo;
+    const bool yesNo = (style & ButtonsPart) == YesNo;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton((style & DefaultButton2) ? QMessageBox::No : QMessageBox::Yes);

@@ -44,7 +44,7 @@ void saveTo(const sheet::Engine& engine, const QString& workbookFile,
 
 } // namespace
 
-void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
+void saveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
                             const QString& excelFile, const files::Identity& written) {
     dialogs::DialogSeam& seam = services.dialogs;
     errors::GuardedProcedure procedure(services, errors::kSaveResults);
@@ -67,11 +67,11 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
         // The old file is not deleted first: the copy replaces it only once it is complete.
         if (procedure.test(118, [&] { return files::exists(chosenPath); })) {
             procedure.line(120, [&] {
-                overwrite = qint16(dialogs::MsgBox(seam,
-                                                   QStringLiteral("Are you sure you wish to "
-                                                                  "overwrite ") +
-                                                       chosenPath + QStringLiteral(" ?"),
-                                                   dialogs::YesNo));
+                overwrite = qint16(dialogs::messageBox(seam,
+                                                       QStringLiteral("Are you sure you wish to "
+                                                                      "overwrite ") +
+                                                           chosenPath + QStringLiteral(" ?"),
+                                                       dialogs::YesNo));
             });
         } else {
             procedure.line(126, [&] { overwrite = dialogs::Yes; });
@@ -83,7 +83,7 @@ void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engin
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;
-    procedure.line(132, [&] { dialogs::MsgBox(seam, QStringLiteral("Done.")); });
+    procedure.line(132, [&] { dialogs::messageBox(seam, QStringLiteral("Done.")); });
 }
 
 } // namespace preview

@@ -18,7 +18,7 @@ class Engine;
 // temporary folder) is refused with a report, and nothing is written.
 namespace preview {
 
-void SaveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
+void saveResultsToExcelFile(const Services& services, const sheet::Engine& engine,
                             const QString& excelFile, const files::Identity& written);
 
 } // namespace preview

@@ -29,7 +29,7 @@ constexpr double kDevelopmentWaitSeconds = 0.4;
 // The number "ShowAgain" holds (0 when it is absent); nothing when it holds no number.
 std::optional<double> showAgain(settings::Store& store) {
     bool isNumber = false;
-    const double value = store.GetSetting(kShowAgain, QStringLiteral("0")).toDouble(&isNumber);
+    const double value = store.getSetting(kShowAgain, QStringLiteral("0")).toDouble(&isNumber);
     if (!isNumber)
         return std::nullopt;
     return value;
@@ -107,7 +107,7 @@ SplashWindow::SplashWindow(const Services& services, SplashClock* clock)
 
 SplashWindow::~SplashWindow() = default;
 
-void SplashWindow::SplashShow() {
+void SplashWindow::splashShow() {
     if (m_shown)
         return;
     const std::optional<double> setting = showAgain(*m_services.store);
@@ -135,12 +135,12 @@ void SplashWindow::SplashShow() {
 
     show();
     placement::centre(*this);
-    WaitSeconds(files::inDevelopmentEnvironment(m_services.programFolder) ? kDevelopmentWaitSeconds
+    waitSeconds(files::inDevelopmentEnvironment(m_services.programFolder) ? kDevelopmentWaitSeconds
                                                                           : kWaitSeconds);
     hide();
 }
 
-void SplashWindow::WaitSeconds(double seconds) {
+void SplashWindow::waitSeconds(double seconds) {
     const auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(seconds));
     const auto start = m_clock->now();
@@ -151,14 +151,14 @@ void SplashWindow::WaitSeconds(double seconds) {
 void SplashWindow::rememberHideChoice() {
     const bool ticked = m_hideCheck->isChecked();
     try {
-        m_services.store->SaveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
+        m_services.store->saveSetting(kShowAgain, QString::number(ticked ? 1 : 0));
     } catch (const std::exception& failure) {
         // The box goes back to what the store still says, so it shows what the next start does.
         m_hideCheck->setChecked(!ticked);
-        dialogs::MsgBox(m_services.dialogs,
-                        QStringLiteral("The choice could not be saved.\n\n%1")
-                            .arg(QString::fromUtf8(failure.what())),
-                        dialogs::Exclamation);
+        dialogs::messageBox(m_services.dialogs,
+                            QStringLiteral("The choice could not be saved.\n\n%1")
+                                .arg(QString::fromUtf8(failure.what())),
+                            dialogs::Exclamation);
     }
 }
 

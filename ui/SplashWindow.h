@@ -25,10 +25,10 @@ public:
     explicit SplashWindow(const Services& services, SplashClock* clock = nullptr);
     ~SplashWindow() override;
 
-    // Shows the picture, waits 4 seconds (0.4 in a development run) while events go on, and
-    // hides the window again. Returns at once when nothing is to be shown: "ShowAgain" is not
+    // SplashShow: shows the picture, waits 4 seconds (0.4 in a development run) while events go on,
+    // and hides the window again. Returns at once when nothing is to be shown: "ShowAgain" is not
     // the number 0, the folder holds no loadable first file, or the window was shown before.
-    void SplashShow();
+    void splashShow();
 
     // The picture file of the showing, empty until there was one.
     QString picturePath() const { return m_picturePath; }
@@ -36,7 +36,8 @@ public:
     const SplashLayout& twipsLayout() const { return m_layout; }
 
 private:
-    void WaitSeconds(double seconds);
+    // WaitSeconds: waits that long while the window keeps processing events.
+    void waitSeconds(double seconds);
     void rememberHideChoice();
     void applyLayout();
 

@@ -81,19 +81,19 @@ void WindowPointer::setMouseIcon(std::optional<QCursor> icon) {
     applyCursor();
 }
 
-void WindowPointer::setMousePointer(int pointer) {
+void WindowPointer::setMousePointer(appwindows::MousePointer pointer) {
     m_pointer = pointer;
     applyCursor();
 }
 
-void WindowPointer::setPointerOnMouseMove(QWidget* widget, int pointer) {
+void WindowPointer::setPointerOnMouseMove(QWidget* widget, appwindows::MousePointer pointer) {
     watch(widget, pointer);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
         watch(area->viewport(), pointer);
 }
 
-void WindowPointer::watch(QWidget* widget, int pointer) {
-    widget->setProperty(kPointerProperty, pointer);
+void WindowPointer::watch(QWidget* widget, appwindows::MousePointer pointer) {
+    widget->setProperty(kPointerProperty, int(pointer));
     widget->setMouseTracking(true);
     // Without this a move the widget ignores would reach its parent, and a button's
     // frame would take the hand away again at once.
@@ -103,10 +103,10 @@ void WindowPointer::watch(QWidget* widget, int pointer) {
 }
 
 bool WindowPointer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && m_pointer != appwindows::Hourglass) {
+    if (event->type() == QEvent::MouseMove && m_pointer != appwindows::MousePointer::Hourglass) {
         const QVariant pointer = watched->property(kPointerProperty);
-        if (pointer.isValid() && pointer.toInt() != m_pointer)
-            setMousePointer(pointer.toInt());
+        if (pointer.isValid() && pointer.toInt() != int(m_pointer))
+            setMousePointer(appwindows::MousePointer(pointer.toInt()));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -115,10 +115,10 @@ void WindowPointer::applyCursor() {
     if (!m_window)
         return;
     switch (m_pointer) {
-    case appwindows::Hourglass:
+    case appwindows::MousePointer::Hourglass:
         m_window->setCursor(Qt::WaitCursor);
         break;
-    case appwindows::CustomPointer:
+    case appwindows::MousePointer::Custom:
         if (m_icon)
             m_window->setCursor(*m_icon);
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/WindowPorts.h"
+
 #include <QCursor>
 #include <QObject>
 #include <QPointer>
@@ -9,8 +11,8 @@
 
 class QWidget;
 
-// The pointer of one window: 0 the arrow, 11 the hourglass, 99 the window's own pointer
-// image (the hand cursor when one was loaded). Registered child widgets change the state
+// The pointer of one window: the arrow, the hourglass, or the window's own pointer image (the
+// hand cursor when one was loaded). Registered child widgets change the state
 // when the mouse moves over them, except while the hourglass shows.
 class WindowPointer : public QObject {
     Q_OBJECT
@@ -29,22 +31,22 @@ public:
     void setMouseIcon(std::optional<QCursor> icon);
     bool hasMouseIcon() const { return m_icon.has_value(); }
 
-    void setMousePointer(int pointer);
-    int mousePointer() const { return m_pointer; }
+    void setMousePointer(appwindows::MousePointer pointer);
+    appwindows::MousePointer mousePointer() const { return m_pointer; }
 
-    // Moving the mouse over `widget` sets `pointer` (99 over buttons, 0 over backgrounds,
+    // Moving the mouse over `widget` sets `pointer` (Custom over buttons, Default over backgrounds,
     // frames and grids). For a scroll area its viewport counts as the widget too. The
     // innermost registered widget under the mouse decides.
-    void setPointerOnMouseMove(QWidget* widget, int pointer);
+    void setPointerOnMouseMove(QWidget* widget, appwindows::MousePointer pointer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watch(QWidget* widget, int pointer);
+    void watch(QWidget* widget, appwindows::MousePointer pointer);
     void applyCursor();
 
     QPointer<QWidget> m_window;
     std::optional<QCursor> m_icon;
-    int m_pointer = 0;
+    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
 };

@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(Servers::ready)
             << Servers::slapd->log().toStdString() << Servers::radicale->log().toStdString();
         ASSERT_TRUE(m_out.isValid() && m_home.isValid());
-        phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
+        phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
         m_stored = safefile::readAll(m_environment.settingsFile());
     }
 

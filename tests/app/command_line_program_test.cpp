@@ -128,14 +128,14 @@ protected:
     void storeList(const std::vector<Row>& rows) {
         phonelist::PhoneList list;
         generationfixture::installTable(list, rows);
-        phonelist::SavePhoneList(m_environment.store(), list);
+        phonelist::savePhoneList(m_environment.store(), list);
     }
 
     // The working workbook a generation run saves for the stored list, loaded as the main
     // window loads it.
     QByteArray generatedWorkbook() {
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(m_environment.store(), list);
+        phonelist::loadPhoneList(m_environment.store(), list);
         otl::generate(sheet::Engine(), list, m_windows.ports(), m_draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
@@ -186,8 +186,8 @@ TEST_F(CommandLineProgram, VersionPrintsTheNameAndTheProjectsVersion) {
 
 TEST_F(CommandLineProgram, WorkbookEqualsTheGenerationRunsAndTheStoreIsOnlyRead) {
     storeList(generationfixture::realisticRows());
-    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
+    m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const QByteArray stored = safefile::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 
@@ -216,11 +216,11 @@ TEST_F(CommandLineProgram, WithoutAStoredStampOnlyTheStampDiffers) {
     const QString stamp = cellText(sheet::xls::readWorkbook(exported).sheets.at(0), 1, 8);
     bool isTheRunsTime = false;
     for (QDateTime moment = before; moment <= after && !isTheRunsTime; moment = moment.addSecs(1))
-        isTheRunsTime = phonelist::LastUpdatedText(moment) == stamp;
+        isTheRunsTime = phonelist::lastUpdatedText(moment) == stamp;
     EXPECT_TRUE(isTheRunsTime) << stamp.toStdString();
 
     // With that stamp, the generation run saves the same bytes.
-    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), stamp);
+    m_environment.store().saveSetting(QStringLiteral("Last Updated"), stamp);
     EXPECT_EQ(exported, generatedWorkbook());
 }
 
@@ -252,7 +252,7 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
 
 TEST_F(CommandLineProgram, PaperOptionsOverrideTheStoredChoiceForOneRun) {
     storeList(generationfixture::realisticRows());
-    m_environment.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    m_environment.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
     const QByteArray stored = safefile::readAll(store());
     const Finished finished =
         run({QStringLiteral("--export"), QStringLiteral("list.pdf"), QStringLiteral("--layout"),
@@ -440,7 +440,7 @@ class FromAddressBook : public CommandLineProgram,
 TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
     const AddressBookCase& c = GetParam();
     storeList({generationfixture::awkwardRow()});
-    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
+    phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const QByteArray stored = safefile::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 
@@ -463,7 +463,7 @@ TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
     const sheet::WorksheetData sheet = sheetOf(path(QStringLiteral("out.xls")));
     EXPECT_EQ(contactRows(sheet), c.rows);
     EXPECT_EQ(cellText(sheet, 1, 1), QStringLiteral("Harbour Rowing Club")) << "the stored title";
-    EXPECT_EQ(cellText(sheet, 1, 8), phonelist::LastUpdatedText(changed))
+    EXPECT_EQ(cellText(sheet, 1, 8), phonelist::lastUpdatedText(changed))
         << "stamped with the file's last change";
 }
 

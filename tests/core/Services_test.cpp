@@ -41,7 +41,8 @@ TEST(Services, DialogsAreAnsweredUnattendedUntilTheProgramPutsItsOwnIn) {
         {dialogs::YesNo | dialogs::Exclamation, dialogs::No},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dialogs::MsgBox(seam, QStringLiteral("Go on?"), c.style), c.answer) << c.style;
+        EXPECT_EQ(dialogs::messageBox(seam, QStringLiteral("Go on?"), c.style), c.answer)
+            << c.style;
     EXPECT_EQ(seam.saveFileName(QStringLiteral("Save File"), QStringLiteral("All|*|"), {}),
               QString());
     EXPECT_EQ(seam.openFileName(QStringLiteral("Import"), QStringLiteral("All|*|")), QString());
@@ -63,10 +64,10 @@ TEST(Services, EveryCopyAsksTheSeamPutIn) {
     system.dialogs = scripted;
     const Services handedOn = system;
     scripted.answerNext(dialogs::Yes);
-    EXPECT_EQ(dialogs::MsgBox(handedOn.dialogs, QStringLiteral("Go on?"), dialogs::YesNo),
+    EXPECT_EQ(dialogs::messageBox(handedOn.dialogs, QStringLiteral("Go on?"), dialogs::YesNo),
               dialogs::Yes);
-    dialogs::MsgBox(system.dialogs, QStringLiteral("Done."), dialogs::OkOnly,
-                    QStringLiteral("Information"));
+    dialogs::messageBox(system.dialogs, QStringLiteral("Done."), dialogs::OkOnly,
+                        QStringLiteral("Information"));
     ASSERT_EQ(scripted.boxes.size(), 2u);
     EXPECT_EQ(scripted.boxes[0].caption, QStringLiteral("Brindlemark")) << "no caption: the title";
     EXPECT_EQ(scripted.boxes[1].caption, QStringLiteral("Information"));

@@ -106,7 +106,7 @@ TEST(WindowSizes, AbsentKeysGiveTheLaidOutSizesAndTheDefaultWidths) {
 
 TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting("RowCount", "2");
+    env.store().saveSetting("RowCount", "2");
     WindowSizes::write(env.store(), WindowSizes::Window::Main, {QSize(1200, 800), true});
     WindowSizes::write(env.store(), WindowSizes::Window::Preview, {QSize(900, 1000), false});
     WindowSizes::writeColumnWidths(env.store(), kDragged);
@@ -118,7 +118,7 @@ TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
     EXPECT_EQ(WindowSizes::read(env.store(), WindowSizes::Window::Preview, kLaidOut, kAvailable),
               (WindowSizes::Placement{QSize(900, 1000), false}));
     EXPECT_EQ(WindowSizes::readColumnWidths(env.store(), kDefaults), kDragged);
-    EXPECT_EQ(env.store().GetSetting("RowCount"), "2");
+    EXPECT_EQ(env.store().getSetting("RowCount"), "2");
     // On a smaller screen the stored preview size no longer fits.
     EXPECT_EQ(
         WindowSizes::read(env.store(), WindowSizes::Window::Preview, kLaidOut, QSize(1280, 720))
@@ -140,7 +140,7 @@ TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
 
 TEST(WindowSizes, GarbageInTheFileFallsBackAfterARestart) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSettings({{"PreviewWindowSize", "wide"},
+    env.store().saveSettings({{"PreviewWindowSize", "wide"},
                               {"PreviewWindowMaximized", "perhaps"},
                               {"ColumnWidths", "77 75 95"}});
     env.reopenStore();

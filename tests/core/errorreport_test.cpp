@@ -15,15 +15,15 @@ using testsupport::ScriptedDialogs;
 
 TEST(ErrorReport, TextIsAssembledExactly) {
     testsupport::FreshEnvironment env;
-    EXPECT_EQ(errors::ErrorReportText(env.store(), errors::kStartCreatingTemplate, 106, "Boom"),
+    EXPECT_EQ(errors::errorReportText(env.store(), errors::kStartCreatingTemplate, 106, "Boom"),
               QString("Boom\r\nin Quenwick11/29/2013.Form1.PushButton22_Click at line 106\r\r"
                       "Please email screenshot of this message to support@example.org"));
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(errors::ErrorReportText(env.store(), errors::kGenerationRun, 100, "")
+    EXPECT_TRUE(errors::errorReportText(env.store(), errors::kGenerationRun, 100, "")
                     .startsWith("\r\nin "));
     // The maker's own address, once the store names one.
-    env.store().SaveSetting("SupportAddress", "help@club.example");
-    EXPECT_TRUE(errors::ErrorReportText(env.store(), errors::kGoBack, 104, "Boom")
+    env.store().saveSetting("SupportAddress", "help@club.example");
+    EXPECT_TRUE(errors::errorReportText(env.store(), errors::kGoBack, 104, "Boom")
                     .endsWith("Please email screenshot of this message to help@club.example"));
 }
 
@@ -59,7 +59,7 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
         "first\r\nin Quenwick11/29/2013.Form2.PushButton8_Click at line 100\r\r"));
     EXPECT_TRUE(dialogs.boxes[1].text.contains("at line 104"));
     EXPECT_EQ(dialogs.boxes[1].caption, "Application Error");
-    EXPECT_EQ(dialogs.boxes[1].style, 48);
+    EXPECT_EQ(dialogs.boxes[1].style, dialogs::Exclamation);
     EXPECT_EQ(proc.reportsShown(), 2);
 }
 

@@ -26,17 +26,17 @@ namespace {
 
 TEST(SettingsStore, AbsentKeyReadsTheDefaultAndWrittenValuesComeBack) {
     testsupport::FreshEnvironment env;
-    EXPECT_EQ(env.store().GetSetting("RowCount", "30"), "30");
-    env.store().SaveSettings(
+    EXPECT_EQ(env.store().getSetting("RowCount", "30"), "30");
+    env.store().saveSettings(
         {{"RowCount", "2"}, {"RowSource1 1", "  Zoë, \"x\" = 1; @a\\b %c\t\nend  "}});
     env.reopenStore(); // forget what was read: read from the file
-    EXPECT_EQ(env.store().GetSetting("RowCount"), "2");
-    EXPECT_EQ(env.store().GetSetting("RowSource1 1"), "  Zoë, \"x\" = 1; @a\\b %c\t\nend  ");
+    EXPECT_EQ(env.store().getSetting("RowCount"), "2");
+    EXPECT_EQ(env.store().getSetting("RowSource1 1"), "  Zoë, \"x\" = 1; @a\\b %c\t\nend  ");
 }
 
 TEST(SettingsStore, FileIsOwnerOnlyAndKeysSitInTheSection) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting("ShowAgain", "1");
+    env.store().saveSetting("ShowAgain", "1");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -50,12 +50,12 @@ TEST(SettingsStore, FileIsOwnerOnlyAndKeysSitInTheSection) {
 TEST(SettingsStore, StoresInTwoFoldersKeepTheirOwnValues) {
     testsupport::FreshEnvironment one;
     testsupport::FreshEnvironment other;
-    one.store().SaveSetting("Title", "First");
-    EXPECT_EQ(other.store().GetSetting("Title", "none"), "none");
-    other.store().SaveSetting("Title", "Second");
-    EXPECT_EQ(one.store().GetSetting("Title"), "First");
-    EXPECT_EQ(settings::Store(one.settingsFolder()).GetSetting("Title"), "First");
-    EXPECT_EQ(settings::Store(other.settingsFolder()).GetSetting("Title"), "Second");
+    one.store().saveSetting("Title", "First");
+    EXPECT_EQ(other.store().getSetting("Title", "none"), "none");
+    other.store().saveSetting("Title", "Second");
+    EXPECT_EQ(one.store().getSetting("Title"), "First");
+    EXPECT_EQ(settings::Store(one.settingsFolder()).getSetting("Title"), "First");
+    EXPECT_EQ(settings::Store(other.settingsFolder()).getSetting("Title"), "Second");
 }
 
 TEST(SettingsStore, WithoutAFolderTheStoreIsTheUsers) {
@@ -107,13 +107,13 @@ TEST(SettingsStoreDamage,
     settings::Store& store = env.reopenStore();
     EXPECT_EQ(store.unreadableLines(), 2);
     EXPECT_TRUE(store.unreadableReason().isEmpty());
-    EXPECT_EQ(store.GetSetting("RowSource1 1"), "Abbott");
-    EXPECT_EQ(store.GetSetting("RowSource1 2"), "Baker");
-    EXPECT_EQ(store.GetSetting("ShowAgain"), "1");
+    EXPECT_EQ(store.getSetting("RowSource1 1"), "Abbott");
+    EXPECT_EQ(store.getSetting("RowSource1 2"), "Baker");
+    EXPECT_EQ(store.getSetting("ShowAgain"), "1");
     EXPECT_TRUE(store.damagedCopyPath().isEmpty()) << "kept only when it is about to be replaced";
     EXPECT_EQ(bytesOf(env.settingsFile()), damaged);
 
-    store.SaveSetting("Last Updated", "now");
+    store.saveSetting("Last Updated", "now");
     const QString copy = store.damagedCopyPath();
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("Brindlemark.ini.damaged-"))
         << copy.toStdString();
@@ -123,10 +123,10 @@ TEST(SettingsStoreDamage,
     // Written clean: the next start finds no damage and every readable entry.
     settings::Store next(env.settingsFolder());
     EXPECT_EQ(next.unreadableLines(), 0);
-    EXPECT_EQ(next.GetSetting("RowSource1 2"), "Baker");
-    EXPECT_EQ(next.GetSetting("Last Updated"), "now");
+    EXPECT_EQ(next.getSetting("RowSource1 2"), "Baker");
+    EXPECT_EQ(next.getSetting("Last Updated"), "now");
     // One copy for the run, not one a write.
-    store.SaveSetting("Last Updated", "later");
+    store.saveSetting("Last Updated", "later");
     EXPECT_EQ(storeFolderEntries(env).filter("damaged").size(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST(SettingsStoreDamage, AnEarlierDamagedCopyIsNeverOverwritten) {
     const QString today = settings::Store::damagedCopyPrefix(env.settingsFile()) +
                           QDate::currentDate().toString(Qt::ISODate);
     plant(today, "an earlier copy");
-    env.reopenStore().SaveSetting("ShowAgain", "0");
+    env.reopenStore().saveSetting("ShowAgain", "0");
     EXPECT_EQ(bytesOf(today), "an earlier copy");
     EXPECT_EQ(env.store().damagedCopyPath(), today + "-2");
     EXPECT_EQ(bytesOf(today + "-2"), damaged);
@@ -174,16 +174,16 @@ TEST(SettingsStoreUnreadable, AFolderAPipeOrBinaryIsNeverWrittenAndReadsAsEmpty)
         settings::Store& store = env.reopenStore();
         EXPECT_EQ(store.unreadableReason(), QString::fromLatin1(c.reason)) << c.what;
         EXPECT_FALSE(store.writable()) << c.what;
-        EXPECT_EQ(store.GetSetting("RowCount", "30"), "30") << c.what;
+        EXPECT_EQ(store.getSetting("RowCount", "30"), "30") << c.what;
         try {
-            store.SaveSetting("RowCount", "3");
+            store.saveSetting("RowCount", "3");
             ADD_FAILURE() << c.what << " was written";
         } catch (const std::runtime_error& failure) {
             const QString text = QString::fromUtf8(failure.what());
             EXPECT_TRUE(text.contains(env.settingsFile())) << text.toStdString();
             EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString();
         }
-        EXPECT_EQ(store.GetSetting("RowCount"), "3") << "kept in memory: " << c.what;
+        EXPECT_EQ(store.getSetting("RowCount"), "3") << "kept in memory: " << c.what;
         EXPECT_EQ(storeFolderEntries(env), before) << c.what;
         EXPECT_EQ(bytesOf(env.settingsFile()), bytes) << c.what;
     }
@@ -202,7 +202,7 @@ TEST(SettingsStoreUnreadable, AFileWithoutReadPermissionIsNeverWritten) {
         settings::Store store(env.settingsFolder());
         bool refused = false;
         try {
-            store.SaveSetting("RowCount", "3");
+            store.saveSetting("RowCount", "3");
         } catch (const std::runtime_error&) {
             refused = true;
         }
@@ -229,16 +229,16 @@ TEST(SettingsStoreLink, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
     settings::Store& store = env.reopenStore();
     EXPECT_EQ(store.linkTarget(), target);
     EXPECT_FALSE(store.writable());
-    EXPECT_EQ(store.GetSetting("RowSource1 2"), "Baker");
+    EXPECT_EQ(store.getSetting("RowSource1 2"), "Baker");
     try {
-        store.SaveSetting("RowSource1 2", "Changed");
+        store.saveSetting("RowSource1 2", "Changed");
         ADD_FAILURE() << "written through the link";
     } catch (const std::runtime_error& failure) {
         const QString text = QString::fromUtf8(failure.what());
         EXPECT_TRUE(text.contains(env.settingsFile()) && text.contains(target))
             << text.toStdString();
     }
-    EXPECT_EQ(store.GetSetting("RowSource1 2"), "Changed") << "kept in memory";
+    EXPECT_EQ(store.getSetting("RowSource1 2"), "Changed") << "kept in memory";
     EXPECT_TRUE(QFileInfo(env.settingsFile()).isSymLink());
     EXPECT_EQ(QFileInfo(env.settingsFile()).symLinkTarget(), target);
     EXPECT_EQ(bytesOf(target), kHead + kTail);
@@ -247,13 +247,13 @@ TEST(SettingsStoreLink, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
 
 TEST(SettingsStoreLink, ALinkPlantedAfterTheStartIsNotWrittenThroughEither) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting("ShowAgain", "1");
+    env.store().saveSetting("ShowAgain", "1");
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath("system-file");
     plant(target, "not the store's");
     ASSERT_TRUE(QFile::remove(env.settingsFile()));
     ASSERT_TRUE(QFile::link(target, env.settingsFile()));
-    EXPECT_THROW(env.store().SaveSetting("ShowAgain", "0"), std::runtime_error);
+    EXPECT_THROW(env.store().saveSetting("ShowAgain", "0"), std::runtime_error);
     EXPECT_EQ(bytesOf(target), "not the store's");
     EXPECT_TRUE(QFileInfo(env.settingsFile()).isSymLink());
 }
@@ -262,17 +262,17 @@ TEST(SettingsStoreLink, ALinkPlantedAfterTheStartIsNotWrittenThroughEither) {
 // then waited for it to grow 30 seconds old. The store has no lock file of its own now.
 TEST(SettingsStoreLock, AnEmptyLockFileOfTheSettingsLibraryIsLeftAloneAndCostsNoWait) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting("ShowAgain", "1");
+    env.store().saveSetting("ShowAgain", "1");
     const QString oldLock = env.settingsFile() + ".lock";
     plant(oldLock, QByteArray());
     settings::Store& store = env.reopenStore();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(store.GetSetting("ShowAgain"), "1");
-    store.SaveSetting("ShowAgain", "0");
-    store.SaveSettings({{"MainWindowSize", "800x600"}, {"MainWindowMaximized", "0"}});
+    EXPECT_EQ(store.getSetting("ShowAgain"), "1");
+    store.saveSetting("ShowAgain", "0");
+    store.saveSettings({{"MainWindowSize", "800x600"}, {"MainWindowMaximized", "0"}});
     EXPECT_LT(clock.elapsed(), 5000) << "no write waits for the library's lock";
-    EXPECT_EQ(settings::Store(env.settingsFolder()).GetSetting("ShowAgain"), "0");
+    EXPECT_EQ(settings::Store(env.settingsFolder()).getSetting("ShowAgain"), "0");
     EXPECT_TRUE(QFileInfo::exists(oldLock));
     EXPECT_EQ(QFileInfo(oldLock).size(), 0);
     EXPECT_EQ(storeFolderEntries(env), (QStringList{"Brindlemark.ini", "Brindlemark.ini.lock"}));
@@ -292,17 +292,17 @@ TEST(SettingsStoreWrites, WritesThatDoNotWaitAreTakenAlongByTheWriteUnderWay) {
     settings::Store& store = env.store();
     std::thread list([&store, &rows] {
         for (int round = 0; round < 5; ++round)
-            store.SaveSettings(rows);
+            store.saveSettings(rows);
     });
     for (int i = 0; i < 40; ++i) {
-        store.SaveSettingsWithoutWaiting(
+        store.saveSettingsWithoutWaiting(
             {{"MainWindowSize", QStringLiteral("%1x600").arg(800 + i)}});
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     list.join();
     settings::Store next(env.settingsFolder());
-    EXPECT_EQ(next.GetSetting("MainWindowSize"), "839x600");
-    EXPECT_EQ(next.GetSetting("RowSource1 20000"), "Name 20000");
+    EXPECT_EQ(next.getSetting("MainWindowSize"), "839x600");
+    EXPECT_EQ(next.getSetting("RowSource1 20000"), "Name 20000");
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
         QFile::remove(env.settingsFile());
         ASSERT_TRUE(QFile::copy(path, env.settingsFile()));
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(env.store(), list);
+        phonelist::loadPhoneList(env.store(), list);
         EXPECT_LE(list.table().RecordCount(), phonelist::kMaxRows) << path.toStdString();
     }
 }
@@ -138,7 +138,7 @@ TEST(FuzzReplay, RealisticSettingsSeedLoadsItsRows) {
     ASSERT_TRUE(QFile::copy(testsupport::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
                             env.settingsFile()));
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.ValueAt(0, 0), QString("Ibrahim"));

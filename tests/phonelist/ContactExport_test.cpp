@@ -77,7 +77,7 @@ TEST(ContactExport, VCardRoundTripGivesTheSameRows) {
 }
 
 TEST(ContactExport, TableRowsRoundTripThroughFiles) {
-    auto table = CreatePhoneListTable();
+    auto table = createPhoneListTable();
     const ContactRows rows = awkwardRows();
     for (const ContactRow& row : rows) {
         table->AddNew();

@@ -18,7 +18,7 @@ using testsupport::contact;
 namespace {
 
 std::unique_ptr<RecordSet> listOf(const ContactRows& rows) {
-    auto set = CreatePhoneListTable();
+    auto set = createPhoneListTable();
     for (const ContactRow& row : rows)
         listrows::insertRow(*set, set->RecordCount(), listrows::RowValues(row.begin(), row.end()));
     return set;

@@ -22,7 +22,7 @@ const QString E; // an empty text, as the program's own new cells hold
 
 // Five rows; column 0 holds names to sort by, the last column is null in rows 1 and 3.
 std::unique_ptr<RecordSet> sampleList() {
-    auto set = CreatePhoneListTable();
+    auto set = createPhoneListTable();
     const char* names[] = {"Carter", "adams", "Baker", "Zed", ""};
     for (int r = 0; r < 5; ++r) {
         set->AddNew();
@@ -417,7 +417,7 @@ TEST(ListCommands, ImportAddedBelowTakesTheEmptyRowsAfterTheLastTextFirst) {
 }
 
 TEST(ListCommands, SortKeepsEqualRowsInOrderAndUndoesExactly) {
-    auto set = CreatePhoneListTable();
+    auto set = createPhoneListTable();
     const char* names[] = {"Smith", "Flat 10", "smith", "Flat 2", "", "Smith", "Émile"};
     for (int r = 0; r < 7; ++r) {
         set->AddNew();

@@ -10,7 +10,7 @@ namespace {
 
 // Three rows; the columns not named are null.
 std::unique_ptr<RecordSet> sampleList() {
-    auto set = phonelist::CreatePhoneListTable();
+    auto set = phonelist::createPhoneListTable();
     const char* rows[3][3] = {
         {"Müller", "Jürgen", "Flat 2"},
         {"MULLER", "", "Café Row"},
@@ -74,6 +74,6 @@ TEST(ListFinder, NotFound) {
     EXPECT_FALSE(finder.findNext(QStringLiteral("nobody"), {0, 0}).found);
     EXPECT_FALSE(finder.findPrevious(QStringLiteral("nobody"), {-1, -1}).found);
     EXPECT_FALSE(finder.findNext(QString(), {0, 0}).found);
-    auto empty = phonelist::CreatePhoneListTable();
+    auto empty = phonelist::createPhoneListTable();
     EXPECT_FALSE(ListFinder(*empty).findNext(QStringLiteral("a"), {-1, -1}).found);
 }

@@ -19,7 +19,7 @@ const QVector<int> kAscending = {3, 8, 4, 7, 10, 6, 0, 1, 9, 2, 5};
 const QVector<int> kDescending = {9, 1, 0, 6, 10, 7, 4, 3, 8, 2, 5};
 
 std::unique_ptr<RecordSet> listWithTextsIn(int column) {
-    auto set = phonelist::CreatePhoneListTable();
+    auto set = phonelist::createPhoneListTable();
     const int idColumn = column == 0 ? 1 : 0;
     for (int r = 0; r < int(std::size(kTexts)); ++r) {
         set->AddNew();
@@ -59,7 +59,7 @@ TEST(ListSort, EveryColumnBothWays) {
 
 TEST(ListSort, FollowsTheLocale) {
     // Swedish puts Ö after Z; English sorts it with O.
-    auto set = phonelist::CreatePhoneListTable();
+    auto set = phonelist::createPhoneListTable();
     for (const char* text : {"Ödön", "Zoe", "Olsen"}) {
         set->AddNew();
         set->Fields(0).SetValue(QString::fromUtf8(text));

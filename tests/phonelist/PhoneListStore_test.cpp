@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 namespace {
 
@@ -25,7 +25,7 @@ QString cell(const phonelist::PhoneList& list, int position, int field) {
 
 // Gives the list a table of `rows` rows whose cells read "r<row>c<column>".
 void fillTable(phonelist::PhoneList& list, int rows) {
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     for (int r = 1; r <= rows; ++r) {
         table->AddNew();
         for (int c = 0; c < phonelist::kColumnCount; ++c)
@@ -43,15 +43,15 @@ void writeRawFile(const QString& path, const QByteArray& data) {
 } // namespace
 
 TEST(PhoneListStore, NewTableHasTheEightNullableTextFieldsAndNoRows) {
-    const auto table = phonelist::CreatePhoneListTable();
+    const auto table = phonelist::createPhoneListTable();
     ASSERT_EQ(table->FieldCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(table->FieldDefinitionAt(i).name, phonelist::columnNames()[i]);
-        EXPECT_EQ(table->FieldDefinitionAt(i).type, 200);
+        EXPECT_EQ(table->FieldDefinitionAt(i).type, RecordSet::FieldType::VariableText);
         EXPECT_EQ(table->FieldDefinitionAt(i).definedSize, 1024);
-        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, 32);
+        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, RecordSet::FieldAttributes::MayBeNull);
     }
-    EXPECT_EQ(table->CursorType(), 2);
+    EXPECT_EQ(table->CursorType(), RecordSet::CursorKind::Dynamic);
     EXPECT_TRUE(table->IsOpen());
     EXPECT_EQ(table->RecordCount(), 0);
     EXPECT_TRUE(table->Eof());
@@ -72,12 +72,12 @@ TEST(PhoneListStore, RowKeysHaveOneBlankAndPlainDigits) {
                                      "RowSource3%201=Third\n"
                                      "RowSource8%201234=Last\n");
     env.reopenStore();
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 1234);
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("Third"));
     EXPECT_EQ(cell(list, 1233, 7), QStringLiteral("Last"));
     list.table().SetValueAt(11, 0, QStringLiteral("Twelfth"));
-    phonelist::SavePhoneList(env.store(), list);
+    phonelist::savePhoneList(env.store(), list);
     QFile file(env.settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -118,20 +118,20 @@ TEST(PhoneListStore, RowCountReadingRule) {
         {"\xd9\xa3", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(phonelist::RowCountFromText(QString::fromUtf8(c.text)), c.rows) << c.text;
+        EXPECT_EQ(phonelist::rowCountFromText(QString::fromUtf8(c.text)), c.rows) << c.text;
 }
 
 TEST(PhoneListStore, RowCountOfManyDigitsIsReadInOnePass) {
-    EXPECT_EQ(phonelist::RowCountFromText(QString(5'000'000, '9')), phonelist::kMaxRows);
-    EXPECT_EQ(phonelist::RowCountFromText(QStringLiteral("0.") + QString(1'000'000, '0') + '1'), 0);
-    EXPECT_EQ(phonelist::RowCountFromText(QStringLiteral("4.5") + QString(1'000'000, '0') + '1'),
+    EXPECT_EQ(phonelist::rowCountFromText(QString(5'000'000, '9')), phonelist::kMaxRows);
+    EXPECT_EQ(phonelist::rowCountFromText(QStringLiteral("0.") + QString(1'000'000, '0') + '1'), 0);
+    EXPECT_EQ(phonelist::rowCountFromText(QStringLiteral("4.5") + QString(1'000'000, '0') + '1'),
               5);
 }
 
 TEST(PhoneListStore, FirstStartGivesThirtyEmptyRowsFirstCurrent) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 30);
     EXPECT_EQ(table.CurrentPosition(), 0);
@@ -148,8 +148,8 @@ TEST(PhoneListStore, StoredCountsDecideTheRows) {
     } cases[] = {{"", 0}, {"none", 0}, {"2.5", 2}, {"3.5", 4}, {"12abc", 12}, {"-4", 0}};
     for (const auto& c : cases) {
         testsupport::FreshEnvironment env;
-        env.store().SaveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
-        phonelist::LoadPhoneList(env.store(), list);
+        env.store().saveSetting(QStringLiteral("RowCount"), QString::fromUtf8(c.stored));
+        phonelist::loadPhoneList(env.store(), list);
         EXPECT_EQ(list.table().RecordCount(), c.rows) << c.stored;
         EXPECT_EQ(list.table().CurrentPosition(), c.rows ? 0 : -1) << c.stored;
         EXPECT_EQ(list.table().Eof(), c.rows == 0) << c.stored;
@@ -159,19 +159,19 @@ TEST(PhoneListStore, StoredCountsDecideTheRows) {
 TEST(PhoneListStore, HugeStoredCountIsCappedAtTheSheetsRows) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
-    phonelist::LoadPhoneList(env.store(), list);
+    env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("9223372036854775808000"));
+    phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), phonelist::kMaxRows);
 }
 
 TEST(PhoneListStore, MissingKeysGiveEmptyTextsAndKeysAboveTheCountAreIgnored) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
-                              {RowKey(1, 1), QStringLiteral("Abbott")},
-                              {RowKey(8, 3), QStringLiteral("c@example.org")},
-                              {RowKey(1, 4), QStringLiteral("Beyond")}});
-    phonelist::LoadPhoneList(env.store(), list);
+    env.store().saveSettings({{QStringLiteral("RowCount"), QStringLiteral("3")},
+                              {rowKey(1, 1), QStringLiteral("Abbott")},
+                              {rowKey(8, 3), QStringLiteral("c@example.org")},
+                              {rowKey(1, 4), QStringLiteral("Beyond")}});
+    phonelist::loadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 3);
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
     EXPECT_EQ(cell(list, 0, 1), QString());
@@ -184,11 +184,11 @@ TEST(PhoneListStore, SaveWritesCountAndEveryCellUnderItsKey) {
     phonelist::PhoneList list;
     fillTable(list, 2);
     list.table().SetCurrentPosition(1);
-    phonelist::SavePhoneList(env.store(), list);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    phonelist::savePhoneList(env.store(), list);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 8; ++c)
-            EXPECT_EQ(env.store().GetSetting(RowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
+            EXPECT_EQ(env.store().getSetting(rowKey(c, r)), QStringLiteral("r%1c%2").arg(r).arg(c));
     EXPECT_EQ(list.table().CurrentPosition(), 1) << "saving leaves the current row alone";
 }
 
@@ -196,20 +196,20 @@ TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 30);
-    phonelist::SavePhoneList(env.store(), list);
-    auto twelve = phonelist::CreatePhoneListTable();
+    phonelist::savePhoneList(env.store(), list);
+    auto twelve = phonelist::createPhoneListTable();
     for (int r = 1; r <= 12; ++r) {
         twelve->AddNew();
         twelve->Fields(0).SetValue(QStringLiteral("new%1").arg(r));
     }
     list.replaceTable(std::move(twelve));
-    phonelist::SavePhoneList(env.store(), list);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 12)), QStringLiteral("new12"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(2, 12)), QString());
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 13)), QStringLiteral("r13c1"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(8, 30)), QStringLiteral("r30c8"));
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::savePhoneList(env.store(), list);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 12)), QStringLiteral("new12"));
+    EXPECT_EQ(env.store().getSetting(rowKey(2, 12)), QString());
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 13)), QStringLiteral("r13c1"));
+    EXPECT_EQ(env.store().getSetting(rowKey(8, 30)), QStringLiteral("r30c8"));
+    phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), 12);
     EXPECT_EQ(cell(list, 11, 0), QStringLiteral("new12"));
 }
@@ -217,13 +217,13 @@ TEST(PhoneListStore, TwelveAfterThirtyLeavesTheOldKeysAboveTheCount) {
 TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(env.store(), list);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
+    list.replaceTable(phonelist::createPhoneListTable());
+    phonelist::savePhoneList(env.store(), list);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("0"));
     QSettings raw(env.settingsFile(), QSettings::IniFormat);
     raw.beginGroup(QStringLiteral("Brindlemark"));
     EXPECT_EQ(raw.childKeys(), QStringList{QStringLiteral("RowCount")});
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().RecordCount(), 0);
     EXPECT_TRUE(list.table().Eof());
 }
@@ -231,13 +231,13 @@ TEST(PhoneListStore, EmptyTableWritesZeroAndNoRowKeys) {
 TEST(PhoneListStore, NullIsStoredAsEmptyTextAndComesBackEmpty) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     table->AddNew();
     table->Fields(2).SetValue(QStringLiteral("x"));
     ASSERT_FALSE(table->Fields(0).Value().has_value());
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(env.store(), list);
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::savePhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(list.table().ValueAt(0, 0), FieldValue(QString()));
     EXPECT_EQ(cell(list, 0, 2), QStringLiteral("x"));
 }
@@ -247,16 +247,16 @@ TEST(PhoneListStore, AnyTextComesBackUnchanged) {
     phonelist::PhoneList list;
     const QStringList texts = testsupport::awkwardTexts();
     const int rows = int(texts.size() + 7) / 8;
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     for (int r = 0; r < rows; ++r) {
         table->AddNew();
         for (int c = 0; c < 8 && r * 8 + c < texts.size(); ++c)
             table->Fields(c).SetValue(texts[r * 8 + c]);
     }
     list.replaceTable(std::move(table));
-    phonelist::SavePhoneList(env.store(), list);
+    phonelist::savePhoneList(env.store(), list);
     env.reopenStore(); // a fresh reader, as at the next start
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), rows);
     for (int i = 0; i < texts.size(); ++i)
         EXPECT_EQ(cell(list, i / 8, i % 8), texts[i]) << texts[i].left(60).toStdString();
@@ -266,7 +266,7 @@ TEST(PhoneListStore, StoreFileIsOwnerOnly) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
     fillTable(list, 1);
-    phonelist::SavePhoneList(env.store(), list);
+    phonelist::savePhoneList(env.store(), list);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -292,21 +292,21 @@ TEST(PhoneListStore, BadSettingsFilesLetStartUpGoOnAndNeverLoseTheFile) {
         QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
         writeRawFile(env.settingsFile(), c.content);
         env.reopenStore();
-        phonelist::LoadPhoneList(env.store(), list);
+        phonelist::loadPhoneList(env.store(), list);
         const int loaded = list.table().RecordCount();
         EXPECT_LE(loaded, phonelist::kMaxRows);
         fillTable(list, 3);
         if (!c.text) {
             EXPECT_EQ(loaded, 30) << "the first start's rows";
-            EXPECT_THROW(phonelist::SavePhoneList(env.store(), list), std::runtime_error);
+            EXPECT_THROW(phonelist::savePhoneList(env.store(), list), std::runtime_error);
             QFile file(env.settingsFile());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), c.content);
             continue;
         }
-        phonelist::SavePhoneList(env.store(), list);
+        phonelist::savePhoneList(env.store(), list);
         env.reopenStore();
-        phonelist::LoadPhoneList(env.store(), list);
+        phonelist::loadPhoneList(env.store(), list);
         ASSERT_EQ(list.table().RecordCount(), 3) << c.content.left(16).toHex().constData();
         EXPECT_EQ(cell(list, 2, 7), QStringLiteral("r3c8"));
     }
@@ -319,7 +319,7 @@ TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
     writeRawFile(env.settingsFile(),
                  "[Brindlemark]\nRowCount=2\nRowSource1%201=Abbott\nRowSource1%202=Ba");
     env.reopenStore();
-    phonelist::LoadPhoneList(env.store(), list);
+    phonelist::loadPhoneList(env.store(), list);
     ASSERT_EQ(list.table().RecordCount(), 2);
     EXPECT_EQ(cell(list, 0, 0), QStringLiteral("Abbott"));
     EXPECT_EQ(cell(list, 1, 0), QStringLiteral("Ba"));
@@ -328,9 +328,9 @@ TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
 TEST(PhoneListStore, OverlongStoredTextIsCutToWhatACellHolds) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
-                              {RowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
-    phonelist::LoadPhoneList(env.store(), list);
+    env.store().saveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
+                              {rowKey(4, 1), QString(RecordSet::kMaxTextLength + 10, 'a')}});
+    phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(cell(list, 0, 3).size(), RecordSet::kMaxTextLength);
 }
 
@@ -342,7 +342,7 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
         const QDate date(2026, 3, 9);
         const QDateTime afternoon(date, QTime(14, 5, 7));
         const QString shortDate = locale.toString(date, QLocale::ShortFormat);
-        const QString text = phonelist::LastUpdatedText(afternoon);
+        const QString text = phonelist::lastUpdatedText(afternoon);
         EXPECT_TRUE(text.startsWith(shortDate + ' ')) << text.toStdString();
         const QString timePart = text.mid(shortDate.size() + 1);
         EXPECT_EQ(locale.toTime(timePart,
@@ -351,72 +351,72 @@ TEST(LastUpdated, ShortDateBlankLongTimeWithoutZoneAndDateAloneAtMidnight) {
             << text.toStdString();
         EXPECT_FALSE(text.contains(afternoon.timeZoneAbbreviation())) << text.toStdString();
         EXPECT_FALSE(text.endsWith(' '));
-        EXPECT_EQ(phonelist::LastUpdatedText(QDateTime(date, QTime(0, 0, 0))), shortDate);
-        EXPECT_NE(phonelist::LastUpdatedText(QDateTime(date, QTime(0, 0, 1))), shortDate);
+        EXPECT_EQ(phonelist::lastUpdatedText(QDateTime(date, QTime(0, 0, 0))), shortDate);
+        EXPECT_NE(phonelist::lastUpdatedText(QDateTime(date, QTime(0, 0, 1))), shortDate);
     }
     QLocale::setDefault(previous);
-    EXPECT_EQ(phonelist::LastUpdatedText(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7))),
+    EXPECT_EQ(phonelist::lastUpdatedText(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7))),
               QStringLiteral("9 Mar 2026 14:05:07"));
 }
 
 TEST(LastUpdated, AStampIsTheListsAtOnceAndReachesTheStoreWithTheRows) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), list, QStringLiteral("none")),
+    env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
+    EXPECT_EQ(phonelist::lastUpdated(env.store(), list, QStringLiteral("none")),
               QStringLiteral("stored"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
-    phonelist::StampLastUpdated(env.store(), list, moment);
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), list, QStringLiteral("none")),
-              phonelist::LastUpdatedText(moment));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
-    list.replaceTable(phonelist::CreatePhoneListTable());
-    phonelist::SavePhoneList(env.store(), list);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")),
-              phonelist::LastUpdatedText(moment));
+    phonelist::stampLastUpdated(env.store(), list, moment);
+    EXPECT_EQ(phonelist::lastUpdated(env.store(), list, QStringLiteral("none")),
+              phonelist::lastUpdatedText(moment));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
+    list.replaceTable(phonelist::createPhoneListTable());
+    phonelist::savePhoneList(env.store(), list);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")),
+              phonelist::lastUpdatedText(moment));
 
     // A store pointed elsewhere has no stamp of this one.
     testsupport::FreshEnvironment other;
-    EXPECT_EQ(phonelist::LastUpdated(other.store(), list, QStringLiteral("none")),
+    EXPECT_EQ(phonelist::lastUpdated(other.store(), list, QStringLiteral("none")),
               QStringLiteral("none"));
 }
 
 TEST(LastUpdated, AStampIsNotedForItsListOnlyAndLoadingForgetsIt) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
+    env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("stored"));
     phonelist::PhoneList edited;
     phonelist::PhoneList untouched;
     const QDateTime moment(QDate(2026, 12, 18), QTime(9, 30, 0));
-    phonelist::StampLastUpdated(env.store(), edited, moment);
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), edited, QStringLiteral("none")),
-              phonelist::LastUpdatedText(moment));
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), untouched, QStringLiteral("none")),
+    phonelist::stampLastUpdated(env.store(), edited, moment);
+    EXPECT_EQ(phonelist::lastUpdated(env.store(), edited, QStringLiteral("none")),
+              phonelist::lastUpdatedText(moment));
+    EXPECT_EQ(phonelist::lastUpdated(env.store(), untouched, QStringLiteral("none")),
               QStringLiteral("stored"));
 
     // Loaded rows are what the store holds: the note goes, and the next write keeps the stamp.
-    phonelist::LoadPhoneList(env.store(), edited);
-    EXPECT_EQ(phonelist::LastUpdated(env.store(), edited, QStringLiteral("none")),
+    phonelist::loadPhoneList(env.store(), edited);
+    EXPECT_EQ(phonelist::lastUpdated(env.store(), edited, QStringLiteral("none")),
               QStringLiteral("stored"));
-    phonelist::SavePhoneList(env.store(), edited);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
+    phonelist::savePhoneList(env.store(), edited);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")), QStringLiteral("stored"));
 }
 
 TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
     testsupport::FreshEnvironment env;
     phonelist::PhoneList list;
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     table->AddNew();
     table->Fields(0).SetValue(QStringLiteral("older"));
     RecordSet* rows = table.get();
     list.replaceTable(std::move(table));
-    const phonelist::ListCopy older = phonelist::CopyPhoneList(env.store(), list);
+    const phonelist::ListCopy older = phonelist::copyPhoneList(env.store(), list);
     rows->Fields(0).SetValue(QStringLiteral("newer"));
     rows->AddNew();
-    const phonelist::ListCopy newer = phonelist::CopyPhoneList(env.store(), list);
+    const phonelist::ListCopy newer = phonelist::copyPhoneList(env.store(), list);
     EXPECT_EQ(older.rowCount, 1);
     EXPECT_EQ(older.values.at(0), FieldValue(QStringLiteral("older")));
-    EXPECT_TRUE(phonelist::WritePhoneList(env.store(), list, newer));
-    EXPECT_FALSE(phonelist::WritePhoneList(env.store(), list, older));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-    EXPECT_EQ(env.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("newer"));
+    EXPECT_TRUE(phonelist::writePhoneList(env.store(), list, newer));
+    EXPECT_FALSE(phonelist::writePhoneList(env.store(), list, older));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+    EXPECT_EQ(env.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("newer"));
 }

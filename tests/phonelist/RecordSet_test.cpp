@@ -12,9 +12,11 @@ const char* const kNoCurrent =
 
 std::unique_ptr<RecordSet> openSet(int rows) {
     auto set = std::make_unique<RecordSet>();
-    set->AppendField(QStringLiteral("A"), RecordSet::adVarChar, 1024, RecordSet::adFldIsNullable);
-    set->AppendField(QStringLiteral("B"), RecordSet::adVarChar, 1024, RecordSet::adFldIsNullable);
-    set->SetCursorType(RecordSet::adOpenDynamic);
+    set->AppendField(QStringLiteral("A"), RecordSet::FieldType::VariableText, 1024,
+                     RecordSet::FieldAttributes::MayBeNull);
+    set->AppendField(QStringLiteral("B"), RecordSet::FieldType::VariableText, 1024,
+                     RecordSet::FieldAttributes::MayBeNull);
+    set->SetCursorType(RecordSet::CursorKind::Dynamic);
     set->Open();
     for (int i = 0; i < rows; ++i) {
         set->AddNew();

@@ -19,7 +19,7 @@ using namespace phonelist;
 namespace {
 
 const QString kErrorCaption = QStringLiteral("Application Error");
-constexpr int kQuestionStyle = 292;
+constexpr int kQuestionStyle = dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2;
 
 // The row commands on a list of the test's own, without a window: the parts a window lends
 // are recorded instead.
@@ -42,7 +42,7 @@ protected:
     // A table of the given last names, each row's home number its position from 1, the row
     // `current` current (none when the table is empty).
     void makeTable(const QStringList& lastNames, int current = 0) {
-        std::unique_ptr<RecordSet> rows = CreatePhoneListTable();
+        std::unique_ptr<RecordSet> rows = createPhoneListTable();
         for (int r = 0; r < lastNames.size(); ++r) {
             rows->AddNew();
             rows->Fields(0).SetValue(lastNames[r]);
@@ -151,8 +151,8 @@ TEST_F(RowCommandsTest, InsertWithoutACurrentRowGoesBelowTheShownRow) {
 }
 
 TEST_F(RowCommandsTest, InsertOnAFullSheetIsRefusedWithAMessage) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
-    LoadPhoneList(env.store(), list);
+    env.store().saveSetting(QStringLiteral("RowCount"), QString::number(kMaxRows));
+    loadPhoneList(env.store(), list);
     ASSERT_EQ(table().RecordCount(), kMaxRows);
     commands.insertBelowSelectedRow();
     EXPECT_EQ(table().RecordCount(), kMaxRows);
@@ -200,7 +200,7 @@ TEST_F(RowCommandsTest, DeleteAsksWithTheLastNameAndDoesWhatTheAnswerSays) {
         ASSERT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
         EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
-        EXPECT_EQ(dialogs.boxes[1].style, 64);
+        EXPECT_EQ(dialogs.boxes[1].style, dialogs::Information);
         EXPECT_TRUE(deletedBeforeMessage);
         EXPECT_EQ(locks, (QList<bool>{true, false})) << "drawing is locked for the deletion only";
     }
@@ -241,10 +241,10 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheClosingsCountOfEmptyRowsAndBindsTheNewT
         env.reopenStore();
         services.store = env.sharedStore();
         if (c.closed)
-            env.store().SaveSetting(QStringLiteral("ClosedRowCount"), QLatin1String(c.closed));
+            env.store().saveSetting(QStringLiteral("ClosedRowCount"), QLatin1String(c.closed));
         if (c.rows)
-            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.rows));
-        LoadPhoneList(env.store(), list);
+            env.store().saveSetting(QStringLiteral("RowCount"), QLatin1String(c.rows));
+        loadPhoneList(env.store(), list);
         makeTable({"Kept until cleared"});
         const RecordSet* before = &table();
         const int bindsBefore = binds;
@@ -265,27 +265,27 @@ TEST_F(RowCommandsTest, DeleteAllGivesTheClosingsCountOfEmptyRowsAndBindsTheNewT
 }
 
 TEST_F(RowCommandsTest, DeleteAllAfterWritesGivesTheCountOfTheLastClosing) {
-    LoadPhoneList(env.store(), list);
+    loadPhoneList(env.store(), list);
     makeTable(QStringList(12, QStringLiteral("Closed")));
-    SavePhoneListAtClosing(env.store(), list);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    savePhoneListAtClosing(env.store(), list);
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     makeTable(QStringList(13, QStringLiteral("Written since")));
-    SavePhoneList(env.store(), list);
-    ASSERT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("13"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    savePhoneList(env.store(), list);
+    ASSERT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("13"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     dialogs.answerNext(dialogs::Yes);
     commands.deleteAll();
     EXPECT_EQ(table().RecordCount(), 12);
     // A later start reads the same count back.
     PhoneList next;
-    LoadPhoneList(env.store(), next);
+    loadPhoneList(env.store(), next);
     EXPECT_EQ(next.table().RecordCount(), 13);
     EXPECT_EQ(next.closedRowCount(), 12);
 }
 
 TEST_F(RowCommandsTest, CommandsChangeOnlyTheListTheyWereGiven) {
     PhoneList other;
-    other.replaceTable(CreatePhoneListTable());
+    other.replaceTable(createPhoneListTable());
     other.table().AddNew();
     other.table().Fields(0).SetValue(QStringLiteral("Elsewhere"));
     const RecordSet* othersTable = &other.table();

@@ -18,19 +18,19 @@ const QString kDefault = QStringLiteral("Our Organization's Telephone List");
 TEST(SheetTitle, AbsentOrEmptyReadsAsTheDefault) {
     testsupport::FreshEnvironment env;
     EXPECT_EQ(phonelist::defaultSheetTitle(), kDefault);
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), kDefault);
-    phonelist::SaveSheetTitle(env.store(), QString());
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Title"), QStringLiteral("<absent>")),
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), kDefault);
+    phonelist::saveSheetTitle(env.store(), QString());
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("Title"), QStringLiteral("<absent>")),
               QString());
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), kDefault);
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), kDefault);
 }
 
 class StoredTitle : public ::testing::TestWithParam<QString> {};
 
 TEST_P(StoredTitle, ReadsBackExactlyAsSavedAfterARestart) {
     testsupport::FreshEnvironment env;
-    phonelist::SaveSheetTitle(env.store(), GetParam());
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), GetParam());
+    phonelist::saveSheetTitle(env.store(), GetParam());
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), GetParam());
     // A fresh store object reads the file itself.
     QSettings file(env.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(file.value(QStringLiteral("Brindlemark/Title")).toString(), GetParam());
@@ -49,20 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SheetTitle, ALongerTitleIsRefusedAndTheStoredOneKept) {
     testsupport::FreshEnvironment env;
-    phonelist::SaveSheetTitle(env.store(), QStringLiteral("Kept"));
-    EXPECT_THROW(phonelist::SaveSheetTitle(env.store(), QString(32768, QChar('x'))),
+    phonelist::saveSheetTitle(env.store(), QStringLiteral("Kept"));
+    EXPECT_THROW(phonelist::saveSheetTitle(env.store(), QString(32768, QChar('x'))),
                  std::invalid_argument);
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QStringLiteral("Kept"));
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Kept"));
 }
 
 TEST(SheetTitle, AHandEditedOverlongTitleIsCutToACellWithoutSplittingACharacter) {
     testsupport::FreshEnvironment env;
     // 32,766 letters and then an emoji, whose two halves straddle the limit.
     const QString stored = QString(32766, QChar('x')) + QStringLiteral("😀 and more");
-    env.store().SaveSetting(QStringLiteral("Title"), stored);
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QString(32766, QChar('x')));
-    env.store().SaveSetting(QStringLiteral("Title"), QString(40000, QChar('y')));
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QString(32767, QChar('y')));
+    env.store().saveSetting(QStringLiteral("Title"), stored);
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), QString(32766, QChar('x')));
+    env.store().saveSetting(QStringLiteral("Title"), QString(40000, QChar('y')));
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), QString(32767, QChar('y')));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ void ProgramFixture::SetUp() {
     }
     setTemporaryFolder(temp.path());
 
-    env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+    env.store().saveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
 }
 
 void ProgramFixture::TearDown() {
@@ -88,10 +88,10 @@ void ProgramFixture::storeRows(const QStringList& names) {
     QList<QPair<QString, QString>> entries{
         {QStringLiteral("RowCount"), QString::number(names.size())}};
     for (int r = 0; r < names.size(); ++r) {
-        entries.append({phonelist::RowKey(1, r + 1), names[r]});
-        entries.append({phonelist::RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+        entries.append({phonelist::rowKey(1, r + 1), names[r]});
+        entries.append({phonelist::rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
     }
-    env.store().SaveSettings(entries);
+    env.store().saveSettings(entries);
 }
 
 void ProgramFixture::setTemporaryFolder(const QString& folder) {

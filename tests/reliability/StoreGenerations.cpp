@@ -16,7 +16,7 @@ QString cellText(char generation, int row, int column) {
 }
 
 void fillTable(phonelist::PhoneList& list, char generation) {
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     for (int row = 1; row <= rowCount(generation); ++row) {
         table->AddNew();
         for (int column = 1; column <= phonelist::kColumnCount; ++column)

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     services.dialogs = answers;
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::SaveResultsToExcelFile(services, sheet::Engine(), args[1], files::identityOf(args[1]));
+    preview::saveResultsToExcelFile(services, sheet::Engine(), args[1], files::identityOf(args[1]));
     const int operations = bm_killpoint_disarm();
     if (counting)
         std::printf("%d\n", operations);

@@ -13,7 +13,7 @@ namespace {
 
 // The store as a fresh reader sees it.
 QString stored(const testsupport::FreshEnvironment& env, const QString& key) {
-    return settings::Store(env.settingsFolder()).GetSetting(key, QStringLiteral("(none)"));
+    return settings::Store(env.settingsFolder()).getSetting(key, QStringLiteral("(none)"));
 }
 
 // Runs the editor on the store until the change is in its list, waits, and kills it.
@@ -34,21 +34,21 @@ void changeThenKill(const testsupport::FreshEnvironment& env, const char* change
 // Nothing is lost to a crash: a change is in the store within a second, without a closing.
 TEST(KilledAfterAChange, TheStoreHoldsTheEditAndThenTheInsert) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSettings({{QStringLiteral("RowCount"), QStringLiteral("2")},
-                              {phonelist::RowKey(1, 1), QStringLiteral("Abbott")},
-                              {phonelist::RowKey(1, 2), QStringLiteral("Baker")}});
+    env.store().saveSettings({{QStringLiteral("RowCount"), QStringLiteral("2")},
+                              {phonelist::rowKey(1, 1), QStringLiteral("Abbott")},
+                              {phonelist::rowKey(1, 2), QStringLiteral("Baker")}});
 
     changeThenKill(env, "edit");
     EXPECT_EQ(stored(env, QStringLiteral("RowCount")), QStringLiteral("2"));
-    EXPECT_EQ(stored(env, phonelist::RowKey(1, 1)), QStringLiteral("Abbott"));
-    EXPECT_EQ(stored(env, phonelist::RowKey(1, 2)), QStringLiteral("Edited"));
+    EXPECT_EQ(stored(env, phonelist::rowKey(1, 1)), QStringLiteral("Abbott"));
+    EXPECT_EQ(stored(env, phonelist::rowKey(1, 2)), QStringLiteral("Edited"));
     EXPECT_NE(stored(env, QStringLiteral("Last Updated")), QStringLiteral("(none)"));
 
     changeThenKill(env, "insert");
     EXPECT_EQ(stored(env, QStringLiteral("RowCount")), QStringLiteral("3"));
-    EXPECT_EQ(stored(env, phonelist::RowKey(1, 1)), QStringLiteral("Abbott"));
-    EXPECT_EQ(stored(env, phonelist::RowKey(1, 2)), QString());
-    EXPECT_EQ(stored(env, phonelist::RowKey(1, 3)), QStringLiteral("Edited"));
+    EXPECT_EQ(stored(env, phonelist::rowKey(1, 1)), QStringLiteral("Abbott"));
+    EXPECT_EQ(stored(env, phonelist::rowKey(1, 2)), QString());
+    EXPECT_EQ(stored(env, phonelist::rowKey(1, 3)), QStringLiteral("Edited"));
 }
 
 } // namespace

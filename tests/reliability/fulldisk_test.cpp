@@ -60,9 +60,9 @@ protected:
         EXPECT_TRUE(QFile::copy(env.settingsFile(), next.filePath()));
         const QStringList inMemory = lastNames();
         QStringList stored;
-        const int count = phonelist::ReadRowCount(next);
+        const int count = phonelist::readRowCount(next);
         for (int r = 1; r <= count; ++r)
-            stored << next.GetSetting(phonelist::RowKey(1, r));
+            stored << next.getSetting(phonelist::rowKey(1, r));
         return stored;
     }
 
@@ -146,22 +146,22 @@ TEST_F(FullDiskTest, WorkingWorkbookOnAFullDiskIsReportedLeavesNoPartialFileAndB
 
 TEST(FullDiskStoreTest, AFailedWriteLeavesTheFileAsItWasAndTheNextWriteWorks) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("old"));
+    env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("old"));
     const QByteArray before = fileBytes(env.settingsFile());
     {
         FileSizeLimit full(0);
-        EXPECT_THROW(env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("new")),
+        EXPECT_THROW(env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("new")),
                      std::runtime_error);
         // Reading on while the disk is still full, as the running program does.
-        env.store().GetSetting(QStringLiteral("RowCount"));
-        EXPECT_THROW(env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
+        env.store().getSetting(QStringLiteral("RowCount"));
+        EXPECT_THROW(env.store().saveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
                      std::runtime_error);
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);
-    EXPECT_NO_THROW(env.store().SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")));
+    EXPECT_NO_THROW(env.store().saveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")));
     env.reopenStore();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), QStringLiteral("new"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")), QStringLiteral("new"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
 }
 
 class FullDiskSavingTest : public FullDiskTest {

@@ -25,7 +25,7 @@ protected:
     }
 
     QString storedFirstLastName() {
-        return settings::Store(env.settingsFolder()).GetSetting(phonelist::RowKey(1, 1));
+        return settings::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1));
     }
 };
 

@@ -35,9 +35,9 @@ protected:
         settings::Store store(folder);
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QStringLiteral("3")}};
         for (int r = 1; r <= 3; ++r)
-            entries.append({phonelist::RowKey(1, r), QStringLiteral("Name %1").arg(r)});
+            entries.append({phonelist::rowKey(1, r), QStringLiteral("Name %1").arg(r)});
         entries.append({QStringLiteral("ShowAgain"), QStringLiteral("1")});
-        store.SaveSettings(entries);
+        store.saveSettings(entries);
     }
 
     // What lies in the folder besides the program's files, and must stay there: names close to

@@ -32,28 +32,28 @@ int main(int argc, char** argv) {
         return usage();
     settings::Store store(args[1]);
     // The store is read before any kill point is armed, as the program reads it at start.
-    store.GetSetting(QStringLiteral("RowCount"));
+    store.getSetting(QStringLiteral("RowCount"));
     const QString mode = args[2];
     phonelist::PhoneList list;
     try {
         if (mode == QLatin1String("save")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
-            phonelist::SavePhoneList(store, list);
+            phonelist::savePhoneList(store, list);
         } else if (mode == QLatin1String("count")) {
             storegenerations::fillTable(list, generationArgument(args, 3));
             bm_killpoint_arm(0);
-            phonelist::SavePhoneList(store, list);
+            phonelist::savePhoneList(store, list);
             std::printf("%d\n", bm_killpoint_disarm());
         } else if (mode == QLatin1String("killat") && args.size() >= 4) {
             storegenerations::fillTable(list, generationArgument(args, 4));
             bm_killpoint_arm(args[3].toInt());
-            phonelist::SavePhoneList(store, list);
+            phonelist::savePhoneList(store, list);
             bm_killpoint_disarm();
             std::printf("survived\n");
         } else if (mode == QLatin1String("loop")) {
             for (int round = 0;; ++round) {
                 storegenerations::fillTable(list, round % 2 == 0 ? 'A' : 'B');
-                phonelist::SavePhoneList(store, list);
+                phonelist::savePhoneList(store, list);
                 std::printf("saved\n");
                 std::fflush(stdout);
             }

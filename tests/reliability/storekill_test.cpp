@@ -42,7 +42,7 @@ protected:
     char stored(QString* problem) {
         settings::Store next(env.settingsFolder());
         phonelist::PhoneList list;
-        phonelist::LoadPhoneList(next, list);
+        phonelist::loadPhoneList(next, list);
         return storegenerations::recognise(list.table(), problem);
     }
 

@@ -35,8 +35,8 @@ QByteArray storeOfRows(const QString& folder, int rows) {
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= 8; ++c)
             entries.append(
-                {phonelist::RowKey(c, r), QStringLiteral("Row %1, column %2").arg(r).arg(c)});
-    store.SaveSettings(entries);
+                {phonelist::rowKey(c, r), QStringLiteral("Row %1, column %2").arg(r).arg(c)});
+    store.saveSettings(entries);
     return fileBytes(store.filePath());
 }
 
@@ -93,8 +93,8 @@ TEST_F(StoreProblemsTest, ADamagedStoreShowsEveryReadableRowSaysSoOnceAndIsKeptB
     EXPECT_EQ(fileBytes(storeFolder() + '/' + copies[0]), damaged);
     settings::Store next(env.settingsFolder());
     EXPECT_EQ(next.unreadableLines(), 0);
-    EXPECT_EQ(next.GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Edited"));
-    EXPECT_EQ(next.GetSetting(phonelist::RowKey(1, 3)), QStringLiteral("Carter"));
+    EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Edited"));
+    EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 3)), QStringLiteral("Carter"));
 }
 
 TEST_F(StoreProblemsTest, AStoreThatIsAFolderGivesTheFirstStartsRowsAndIsNeverWritten) {
@@ -159,7 +159,7 @@ TEST_F(StoreProblemsTest, AnEmptyLockFileOfTheSettingsLibraryFreezesNothing) {
     // The settings library waited until such a file was 30 seconds old, at every write.
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_TRUE(dialogs.boxes.empty()) << reportTexts();
-    EXPECT_EQ(settings::Store(env.settingsFolder()).GetSetting(phonelist::RowKey(1, 1)),
+    EXPECT_EQ(settings::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1)),
               QStringLiteral("Edited"));
     EXPECT_EQ(fileBytes(oldLock), QByteArray());
 }
@@ -197,23 +197,23 @@ TEST(FullDiskStoreWrite, AtEachPointOfTheWriteTheOldStoreStaysWhole) {
         settings::Store store(env.settingsFolder());
         {
             const FileSizeLimit full{rlim_t(limit)};
-            EXPECT_THROW(store.SaveSetting(phonelist::RowKey(1, 1), edited), std::runtime_error)
+            EXPECT_THROW(store.saveSetting(phonelist::rowKey(1, 1), edited), std::runtime_error)
                 << "limit " << limit;
         }
         EXPECT_EQ(fileBytes(env.settingsFile()), before) << "limit " << limit;
         EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("Brindlemark.ini")})
             << "limit " << limit;
-        EXPECT_EQ(store.GetSetting(phonelist::RowKey(1, 1)), edited) << "kept in memory";
+        EXPECT_EQ(store.getSetting(phonelist::rowKey(1, 1)), edited) << "kept in memory";
     }
     {
         settings::Store store(env.settingsFolder());
         const FileSizeLimit roomEnough{rlim_t(after)};
-        store.SaveSetting(phonelist::RowKey(1, 1), edited);
+        store.saveSetting(phonelist::rowKey(1, 1), edited);
     }
     EXPECT_EQ(fileBytes(env.settingsFile()).size(), after);
     settings::Store next(env.settingsFolder());
-    EXPECT_EQ(next.GetSetting(phonelist::RowKey(1, 1)), edited);
-    EXPECT_EQ(next.GetSetting(phonelist::RowKey(8, 1000)), QStringLiteral("Row 1000, column 8"));
+    EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 1)), edited);
+    EXPECT_EQ(next.getSetting(phonelist::rowKey(8, 1000)), QStringLiteral("Row 1000, column 8"));
 }
 
 TEST(FullDiskStoreWrite, ADamagedStoreThatCannotBeKeptOnAFullDiskIsNotReplaced) {
@@ -226,13 +226,13 @@ TEST(FullDiskStoreWrite, ADamagedStoreThatCannotBeKeptOnAFullDiskIsNotReplaced) 
     ASSERT_EQ(store.unreadableLines(), 1);
     {
         const FileSizeLimit full{1024};
-        EXPECT_THROW(store.SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
+        EXPECT_THROW(store.saveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1")),
                      std::runtime_error);
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), damaged);
     EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("Brindlemark.ini")})
         << "no partial copy is left";
-    store.SaveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+    store.saveSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
     EXPECT_EQ(fileBytes(store.damagedCopyPath()), damaged);
 }
 

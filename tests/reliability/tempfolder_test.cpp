@@ -77,7 +77,7 @@ TEST_P(TemporaryFolderTest, TheRunReportsItsFailuresBackWorksAndTheNextRunSuccee
     EXPECT_TRUE(reports[0].text.contains(kGenerationRun + QStringLiteral("158"))) << reportTexts();
     for (const auto& report : reports)
         EXPECT_TRUE(report.text.contains(kGenerationRun)) << reportTexts();
-    EXPECT_EQ(form->mousePointer(), 0) << "the hourglass is gone";
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default) << "the hourglass is gone";
     EXPECT_FALSE(form->drawingLocked());
     if (fault != Fault::Full)
         EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing appears in the broken folder";

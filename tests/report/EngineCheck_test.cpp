@@ -20,6 +20,6 @@ TEST(checkEngineAvailable, TellsTheUserWhenNoInstanceStarts) {
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Excel is not installed on this computer. You need to have it "
                              "installed to use this software."));
-    EXPECT_EQ(dialogs.boxes[0].style, 0);
+    EXPECT_EQ(dialogs.boxes[0].style, dialogs::OkOnly);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
 }

@@ -109,9 +109,9 @@ QString expectedText(const FieldValue& value) {
     return value.value_or(QString());
 }
 
-void RecordingWindows::setMousePointer(int pointer) {
+void RecordingWindows::setMousePointer(appwindows::MousePointer pointer) {
     m_mainPointer = pointer;
-    events << QStringLiteral("main pointer %1").arg(pointer);
+    events << QStringLiteral("main pointer %1").arg(int(pointer));
 }
 
 void RecordingWindows::showWindow() {
@@ -137,8 +137,8 @@ void RecordingWindows::Preview::setExcelFile(const QString& path, const files::I
     m_events << QStringLiteral("preview file");
 }
 
-void RecordingWindows::Preview::setMousePointer(int pointer) {
-    m_events << QStringLiteral("preview pointer %1").arg(pointer);
+void RecordingWindows::Preview::setMousePointer(appwindows::MousePointer pointer) {
+    m_events << QStringLiteral("preview pointer %1").arg(int(pointer));
 }
 
 void RecordingWindows::Preview::showWindow() {

@@ -46,8 +46,8 @@ class RecordingWindows : public appwindows::MainWindowPort {
 public:
     RecordingWindows() = default;
 
-    void setMousePointer(int pointer) override;
-    int mousePointer() const override { return m_mainPointer; }
+    void setMousePointer(appwindows::MousePointer pointer) override;
+    appwindows::MousePointer mousePointer() const override { return m_mainPointer; }
     void showWindow() override;
     void hideWindow() override;
 
@@ -57,7 +57,7 @@ public:
         void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override;
         void setExcelFile(const QString& path, const files::Identity& written) override;
         QString excelFile() const override { return m_excelFile; }
-        void setMousePointer(int pointer) override;
+        void setMousePointer(appwindows::MousePointer pointer) override;
         void showWindow() override;
 
         // Never null: an empty snapshot until the run hands one over.
@@ -80,7 +80,7 @@ public:
     bool mainHidden = false;
 
 private:
-    int m_mainPointer = 0;
+    appwindows::MousePointer m_mainPointer = appwindows::MousePointer::Default;
     Preview m_preview{events};
     appwindows::Windows m_ports{this, [this] { return &m_preview; }};
 };

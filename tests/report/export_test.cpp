@@ -83,8 +83,8 @@ protected:
 };
 
 TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
-    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
-    phonelist::SaveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
+    m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
+    phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
     const std::vector<Row> rows = generationfixture::realisticRows();
     generationfixture::installTable(m_list, rows);
     const QByteArray generated = generatedWorkbook();
@@ -114,7 +114,7 @@ TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
 }
 
 TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
-    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
     const QByteArray store = safefile::readAll(m_environment.settingsFile());
 
@@ -134,14 +134,14 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
 // An edit's stamp is noted before the background write stores it: a sheet printed meanwhile
 // shows it, as the generation run's does.
 TEST_F(Export, StoredContentTakesTheStampAnEditNotedOverTheStoredOne) {
-    m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+    m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     generationfixture::installTable(m_list, generationfixture::emptyRows(2));
     const QDateTime edited(QDate(2026, 3, 4), QTime(9, 15, 30));
-    phonelist::StampLastUpdated(m_environment.store(), m_list, edited);
+    phonelist::stampLastUpdated(m_environment.store(), m_list, edited);
 
     EXPECT_EQ(sheetexport::storedContent(m_environment.store(), m_list).lastUpdated,
-              phonelist::LastUpdatedText(edited));
-    EXPECT_EQ(m_environment.store().GetSetting(QStringLiteral("Last Updated")), kStamp);
+              phonelist::lastUpdatedText(edited));
+    EXPECT_EQ(m_environment.store().getSetting(QStringLiteral("Last Updated")), kStamp);
 }
 
 TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
@@ -343,7 +343,7 @@ class StoredTitle : public Export, public ::testing::WithParamInterface<TitleCas
 TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     const TitleCase& c = GetParam();
     if (c.stored)
-        phonelist::SaveSheetTitle(m_environment.store(), *c.stored);
+        phonelist::saveSheetTitle(m_environment.store(), *c.stored);
     generationfixture::installTable(m_list, generationfixture::emptyRows(1));
     otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();

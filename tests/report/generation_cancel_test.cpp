@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ private:
 class GenerationCancel : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"),
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"),
                                           QStringLiteral("1/2/2026 3:04:05 PM"));
         generationfixture::installTable(m_list, generationfixture::realisticRows());
         m_list.table().SetCurrentPosition(7);
@@ -59,7 +60,7 @@ protected:
 
     otl::RunOutcome run(ScriptedProgress& progress) {
         generationfixture::RecordingWindows windows;
-        windows.setMousePointer(99);
+        windows.setMousePointer(appwindows::MousePointer::Custom);
         windows.events.clear();
         const otl::RunOutcome outcome =
             otl::generate(m_engine, m_list, windows.ports(), m_draw, m_services, &progress);
@@ -80,7 +81,7 @@ protected:
     QStringList m_events;
     bool m_previewShown = false;
     bool m_mainHidden = false;
-    int m_pointerAfter = -1;
+    std::optional<appwindows::MousePointer> m_pointerAfter;
 };
 
 TEST_F(GenerationCancel, AWatchedRunThatGoesOnIsTheRunItWasAndReportsRisingProgress) {
@@ -120,7 +121,8 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
         EXPECT_TRUE(m_dialogs.boxes.empty()) << at;
         EXPECT_FALSE(m_previewShown) << at;
         EXPECT_FALSE(m_mainHidden) << at;
-        EXPECT_EQ(m_pointerAfter, 99) << at << ": the pointer the run found";
+        EXPECT_EQ(m_pointerAfter, appwindows::MousePointer::Custom)
+            << at << ": the pointer the run found";
         EXPECT_EQ(m_engine.liveInstances(), 0) << at << ": an instance the run started is held";
         EXPECT_EQ(m_list.table().CurrentPosition(), 7) << at;
     }

@@ -59,7 +59,7 @@ QString creationFailure() {
 class GenerationFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
         generationfixture::installTable(m_list, generationfixture::emptyRows(3));
     }
 
@@ -67,7 +67,7 @@ protected:
         std::vector<int> lines;
         for (const auto& box : m_dialogs.boxes) {
             EXPECT_EQ(box.caption, QStringLiteral("Application Error"));
-            EXPECT_EQ(box.style, 48);
+            EXPECT_EQ(box.style, dialogs::Exclamation);
             const qsizetype at = box.text.lastIndexOf(QStringLiteral("at line "));
             lines.push_back(box.text.mid(at + 8, 3).toInt());
         }

@@ -49,7 +49,7 @@ QString firstDrawnName(quint64 state, float time) {
 class Generation : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     }
 
     // The working workbook read back by a new instance.

@@ -69,14 +69,14 @@ bool writeSamples(const QString& output, const Services& services) {
         lineHeights.append(points);
     }
     const QString lastUpdated = generationfixture::referenceLastUpdated();
-    services.store->SaveSetting(QStringLiteral("Last Updated"), lastUpdated);
+    services.store->saveSetting(QStringLiteral("Last Updated"), lastUpdated);
 
     QJsonArray manifest;
     for (const auto& [name, listed] : samples) {
         const std::vector<Row>& rows = name == QStringLiteral("lines") ? lineRows : listed;
         // One sample is laid out for pages at full size with the columns fitted to it.
         const bool pages = name == QStringLiteral("pages");
-        services.store->SaveSettings(
+        services.store->saveSettings(
             {{QStringLiteral("PaperLayout"), pages ? QStringLiteral("pages") : QString()},
              {QStringLiteral("PaperColumns"), pages ? QStringLiteral("fitted") : QString()}});
         generationfixture::TemporaryFolder temp;

@@ -26,7 +26,7 @@ const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"), kStamp);
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
         startBuild(sheet::Engine());
     }
     // A build in an instance of the engine, with a new workbook.
@@ -110,7 +110,7 @@ TEST_F(Layout, WithoutAStampI2ShowsTheTimeOfTheRun) {
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QStringList candidates;
     for (QDateTime t = before; t <= after; t = t.addSecs(1))
-        candidates << phonelist::LastUpdatedText(t);
+        candidates << phonelist::lastUpdatedText(t);
     EXPECT_TRUE(candidates.contains(generationfixture::textAt(active(), 1, 8)))
         << generationfixture::textAt(active(), 1, 8).toStdString();
 }

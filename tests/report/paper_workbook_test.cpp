@@ -86,8 +86,8 @@ TEST(PaperChoices, AreKeptInTheStoreAndUnreadableOnesReadAsDefaults) {
                                paperlayout::Orientation::Portrait};
     paperlayout::savePaperSettings(store, chosen);
     EXPECT_EQ(paperlayout::readPaperSettings(store), chosen);
-    EXPECT_EQ(store.GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("directory"));
-    store.SaveSettings({{QStringLiteral("PaperLayout"), QStringLiteral("sideways")},
+    EXPECT_EQ(store.getSetting(QStringLiteral("PaperLayout")), QStringLiteral("directory"));
+    store.saveSettings({{QStringLiteral("PaperLayout"), QStringLiteral("sideways")},
                         {QStringLiteral("PaperSize"), QStringLiteral("LETTER")}});
     const PaperSettings read = paperlayout::readPaperSettings(store);
     EXPECT_EQ(read.layout, Layout::OnePage);

@@ -204,7 +204,7 @@ class ReferencePdf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_out.isValid());
-        m_environment.store().SaveSetting(QStringLiteral("Last Updated"),
+        m_environment.store().saveSetting(QStringLiteral("Last Updated"),
                                           generationfixture::referenceLastUpdated());
     }
 

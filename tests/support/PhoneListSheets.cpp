@@ -20,7 +20,7 @@ std::vector<ListRow> sampleListRows(int count) {
 }
 
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) {
-    std::unique_ptr<RecordSet> table = phonelist::CreatePhoneListTable();
+    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
     for (const ListRow& row : rows) {
         table->AddNew();
         for (int k = 0; k < 8; ++k)

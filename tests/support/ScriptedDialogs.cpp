@@ -57,7 +57,7 @@ int ScriptedDialogs::messageBox(const QString& text, int style, const QString& c
         m_hooks.pop_front();
         hook(boxes.back());
     }
-    if ((style & 0x7) != dialogs::YesNo)
+    if ((style & dialogs::ButtonsPart) != dialogs::YesNo)
         return dialogs::Ok;
     if (m_answers.empty()) {
         ADD_FAILURE() << "Unexpected question: " << text.toStdString();

@@ -25,7 +25,7 @@
 
 #include <sys/stat.h>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 // "Import..." and "Export..." of the main window, answered through the scripted seam.
 namespace {
@@ -77,8 +77,8 @@ protected:
             {QStringLiteral("RowCount"), QString::number(rows.size())}};
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({RowKey(c + 1, r + 1), rows[r][c]});
-        env.store().SaveSettings(entries);
+                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
+        env.store().saveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();
@@ -115,7 +115,7 @@ protected:
         return all;
     }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(env.store(), list, QString()); }
+    QString stamp() { return phonelist::lastUpdated(env.store(), list, QString()); }
 };
 
 } // namespace
@@ -165,7 +165,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
         form.reset();
         start({"Abbott", "Baker"});
-        env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+        env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
         dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
                                           : dialogs::ImportAnswer::Replace);
         const size_t previewsBefore = dialogs.importPreviews.size();
@@ -177,7 +177,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         EXPECT_EQ(preview.rows.size(), 2);
         EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
         EXPECT_EQ(column(c.column4Field), c.column4);
-        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
+        EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kEditMoment));
         EXPECT_EQ(list.table().CurrentPosition(), c.button == 0 ? 2 : 0)
             << "the first imported row becomes current";
         form->undoStack().undo();
@@ -226,7 +226,7 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
                           form->grid()->visualRect(cell).center());
         ASSERT_EQ(list.table().CurrentPosition(), 1);
-        env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+        env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
 
         now = kEditMoment;
         dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
@@ -236,7 +236,7 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         const int currentAfter = c.button == 0 ? 3 : 0;
         ASSERT_EQ(rows(), after);
         ASSERT_EQ(list.table().CurrentPosition(), currentAfter);
-        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kEditMoment));
+        EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kEditMoment));
 
         now = kUndoMoment;
         step(c.byKeys, "Ctrl+Z", "Undo");
@@ -244,7 +244,7 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         EXPECT_EQ(list.table().CurrentPosition(), 1);
         EXPECT_EQ(form->grid()->currentIndex().row(), 1);
         EXPECT_EQ(form->gridModel()->rowCount(), before.size());
-        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kUndoMoment));
+        EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kUndoMoment));
         EXPECT_FALSE(form->undoStack().canUndo()) << "the import is one step";
 
         now = kRedoMoment;
@@ -252,13 +252,13 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         EXPECT_EQ(rows(), after);
         EXPECT_EQ(list.table().CurrentPosition(), currentAfter);
         EXPECT_EQ(form->grid()->currentIndex().row(), currentAfter);
-        EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kRedoMoment));
+        EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kRedoMoment));
     }
 }
 
 TEST_F(ContactCommandsTest, CancelInThePreviewChangesNothing) {
     start({"Abbott"});
-    env.store().SaveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
+    env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
     dialogs.previewNext(dialogs::ImportAnswer::Cancel);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
     EXPECT_EQ(column(phonelist::kLastName), QStringList{"Abbott"});

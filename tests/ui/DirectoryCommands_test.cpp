@@ -32,7 +32,7 @@
 
 #include <memory>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 // "Import from Directory..." and "Refresh from Directory" of the main window, against a real
 // slapd and a real Radicale started once for the program, answered through the scripted seam.
@@ -93,8 +93,8 @@ protected:
             {QStringLiteral("RowCount"), QString::number(rows.size())}};
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({RowKey(c + 1, r + 1), rows[r][c]});
-        env.store().SaveSettings(entries);
+                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
+        env.store().saveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();
@@ -157,9 +157,9 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     EXPECT_EQ(rows()[0][2], QStringLiteral("Bo and Cy"));
 
     // The address and the user are kept; the password is nowhere in the store.
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), Servers::slapd->ldapUrl(kBase));
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUserKey), Servers::slapd->adminDn(kBase));
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kCaFileKey), QString());
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUrlKey), Servers::slapd->ldapUrl(kBase));
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUserKey), Servers::slapd->adminDn(kBase));
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kCaFileKey), QString());
     form->close();
     const QByteArray stored = testsupport::readFile(env.settingsFile());
     EXPECT_FALSE(stored.contains(password().toUtf8()));
@@ -184,8 +184,8 @@ TEST_F(DirectoryCommandsTest, TheNextDialogIsFilledInAndUntickingForgetsTheDirec
     // The password typed is kept for this session only.
     EXPECT_EQ(dialogs.logins[1], login);
     EXPECT_EQ(lastNames(), kTwelveSorted);
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), QString());
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUserKey), QString());
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUrlKey), QString());
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUserKey), QString());
 }
 
 // The CA file goes to the reader, both kinds, and is remembered with the directory.
@@ -213,7 +213,7 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
     dialogs.previewNext(dialogs::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
     EXPECT_EQ(lastNames(), kTwelveSorted);
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kCaFileKey), caFile);
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kCaFileKey), caFile);
     dialogs.loginNext(std::nullopt);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 4u);
@@ -271,7 +271,7 @@ TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
     EXPECT_EQ(dialogs.boxes[0].style, int(dialogs::Exclamation));
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
     EXPECT_EQ(form->undoStack().count(), 0);
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), QString())
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUrlKey), QString())
         << "an address that could not be read is not remembered";
 }
 
@@ -301,7 +301,7 @@ TEST_F(DirectoryCommandsTest, SeveralAddressBooksLetTheUserPick) {
     EXPECT_EQ(dialogs.choices[0].buttons.size(), 3);
     EXPECT_EQ(dialogs.choices[0].buttons.last(), QStringLiteral("Cancel"));
     EXPECT_EQ(lastNames(), kTwelveSorted);
-    EXPECT_EQ(env.store().GetSetting(DirectoryCommands::kUrlKey), bookOne)
+    EXPECT_EQ(env.store().getSetting(DirectoryCommands::kUrlKey), bookOne)
         << "the book picked is what is remembered";
 }
 
@@ -318,7 +318,7 @@ TEST_F(DirectoryCommandsTest, RefreshReplacesTheListAfterOneQuestionAndUndoBring
         {"Abbott", "Ann", "Bo and Cy", "1 High St", "0101", "", "", ""},
         {"Typed", "Here", "Kids", "", "", "", "", ""},
     };
-    env.store().SaveSettings({{DirectoryCommands::kUrlKey, Servers::slapd->ldapUrl(kBase)}});
+    env.store().saveSettings({{DirectoryCommands::kUrlKey, Servers::slapd->ldapUrl(kBase)}});
     startWithRows(before);
 
     dialogs.answerNext(dialogs::No);
@@ -346,7 +346,7 @@ TEST_F(DirectoryCommandsTest, RefreshReplacesTheListAfterOneQuestionAndUndoBring
 }
 
 TEST_F(DirectoryCommandsTest, RefreshAsksForThePasswordOnceASession) {
-    env.store().SaveSettings({{DirectoryCommands::kUrlKey, Servers::slapd->ldapUrl(kBase)},
+    env.store().saveSettings({{DirectoryCommands::kUrlKey, Servers::slapd->ldapUrl(kBase)},
                               {DirectoryCommands::kUserKey, Servers::slapd->adminDn(kBase)}});
     startWithRows({{"Abbott"}});
     dialogs.loginNext(dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
@@ -370,7 +370,7 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
     QElapsedTimer clock;
     clock.start();
     services.steadyMilliseconds = [&clock] { return clock.elapsed(); };
-    env.store().SaveSettings(
+    env.store().saveSettings(
         {{DirectoryCommands::kUrlKey,
           QStringLiteral("ldap://127.0.0.1:%1/%2").arg(silent.serverPort()).arg(kBase)}});
     startWithRows({{"Abbott"}});

@@ -33,7 +33,7 @@
 #include <functional>
 #include <numeric>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 using phonelist::listrows::ListState;
 
 namespace {
@@ -64,8 +64,8 @@ public:
             {QStringLiteral("RowCount"), QString::number(rows.size())}};
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({RowKey(c + 1, r + 1), rows[r][c]});
-        env.store().SaveSettings(entries);
+                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
+        env.store().saveSettings(entries);
     }
     void start() {
         form = std::make_unique<MainWindow>(list, services, engine, makePreview);
@@ -87,7 +87,7 @@ public:
     }
     QModelIndex current() { return form->grid()->currentIndex(); }
     // The stamp the next write of the list takes to the store.
-    QString stamp() { return phonelist::LastUpdated(env.store(), list, QString()); }
+    QString stamp() { return phonelist::lastUpdated(env.store(), list, QString()); }
 
     void clickCell(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);
@@ -146,7 +146,7 @@ TEST_F(EditingTest, PastingASpreadsheetsTextGrowsTheListAndIsOneStep) {
     EXPECT_EQ(column(0), (QStringList{"Adams", "Baker", "", ""}));
     EXPECT_EQ(table().CurrentPosition(), 1);
     EXPECT_EQ(form->editing().selectedRange(), (phonelist::CellRange{1, 2, 3, 2}));
-    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+    EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kFirstMoment));
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const ListState after = state();
@@ -188,13 +188,13 @@ TEST_F(EditingTest, CutAndClearEmptyTheSelectedCellsAndStamp) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b\tc\ne\tf\n"));
     EXPECT_EQ(column(1), (QStringList{"", ""}));
     EXPECT_EQ(column(2), (QStringList{"", ""}));
-    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+    EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kFirstMoment));
 
     now = kLaterMoment;
     clickCell(1, 0);
     key(QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(column(0), (QStringList{"a", ""}));
-    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kLaterMoment));
+    EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kLaterMoment));
 }
 
 TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
@@ -303,7 +303,7 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
     EXPECT_EQ(column(0), (QStringList{"a1", "P", "R"})) << "the open edit is dropped";
     EXPECT_EQ(column(1), (QStringList{"b1", "Q", "S"}));
     EXPECT_EQ(form->undoStack().count(), 1);
-    EXPECT_EQ(stamp(), phonelist::LastUpdatedText(kFirstMoment));
+    EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kFirstMoment));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     clickCell(0, 1);
@@ -511,7 +511,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         storeTable({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}});
-        env.store().SaveSettings({{QStringLiteral("RowCount"), "4"}});
+        env.store().saveSettings({{QStringLiteral("RowCount"), "4"}});
         start();
         now = kFirstMoment;
         clickCell(3, 0);
@@ -520,14 +520,14 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         const ListState after = state();
         ASSERT_NE(after, before);
         EXPECT_EQ(form->undoStack().count(), 1);
-        EXPECT_EQ(stamp(), test.stamps ? phonelist::LastUpdatedText(kFirstMoment) : QString());
+        EXPECT_EQ(stamp(), test.stamps ? phonelist::lastUpdatedText(kFirstMoment) : QString());
 
         now = kLaterMoment;
         key(QKeySequence("Ctrl+Z"));
         EXPECT_EQ(state(), before);
         EXPECT_EQ(current().row(), before.current);
         EXPECT_EQ(form->gridModel()->rowCount(), before.rows.size());
-        EXPECT_EQ(stamp(), test.stamps ? phonelist::LastUpdatedText(kLaterMoment) : QString());
+        EXPECT_EQ(stamp(), test.stamps ? phonelist::lastUpdatedText(kLaterMoment) : QString());
 
         key(QKeySequence("Ctrl+Shift+Z"));
         EXPECT_EQ(state(), after);
@@ -536,7 +536,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         EXPECT_EQ(state(), before);
 
         form.reset();
-        env.store().SaveSettings({{kLastUpdated, QString()}});
+        env.store().saveSettings({{kLastUpdated, QString()}});
     }
 }
 

@@ -29,7 +29,7 @@ struct PreviewSpy : appwindows::PreviewPort {
     void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot>) override {}
     void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
-    void setMousePointer(int) override {}
+    void setMousePointer(appwindows::MousePointer) override {}
     void showWindow() override { ++shown; }
 };
 
@@ -90,10 +90,10 @@ protected:
     void start(int rows) {
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
         for (int r = 1; r <= rows; ++r) {
-            entries.append({phonelist::RowKey(1, r), QStringLiteral("Name %1").arg(r)});
-            entries.append({phonelist::RowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
+            entries.append({phonelist::rowKey(1, r), QStringLiteral("Name %1").arg(r)});
+            entries.append({phonelist::rowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
-        env.store().SaveSettings(entries);
+        env.store().saveSettings(entries);
         form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
         form->load();
         form->show();
@@ -152,7 +152,7 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->generating());
     EXPECT_FALSE(form->drawingLocked());
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(table().RecordCount(), 3000);
     EXPECT_EQ(table().CurrentPosition(), 10);
     EXPECT_EQ(table().ValueAt(10, 0).value_or(QString()), QStringLiteral("Name 11"));

@@ -48,7 +48,7 @@ TEST(HomePageVisit, OpensTheMakersPageExactlyWhenSevenIsDrawn) {
 
 TEST(HomePageVisit, OpensTheConfiguredAddressAndIgnoresAFailingBrowser) {
     testsupport::FreshEnvironment env;
-    env.store().SaveSetting(QStringLiteral("HomePage"),
+    env.store().saveSetting(QStringLiteral("HomePage"),
                             QStringLiteral("https://maker.example.net/list"));
     int calls = 0;
     Services world = services::system();

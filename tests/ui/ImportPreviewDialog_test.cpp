@@ -39,7 +39,7 @@ void whenOpen(std::function<void(QWidget&)> answer) {
 }
 
 std::unique_ptr<RecordSet> listOf(const phonelist::ContactRows& rows) {
-    auto set = phonelist::CreatePhoneListTable();
+    auto set = phonelist::createPhoneListTable();
     for (const phonelist::ContactRow& row : rows)
         phonelist::listrows::insertRow(*set, set->RecordCount(),
                                        phonelist::listrows::RowValues(row.begin(), row.end()));

@@ -41,15 +41,16 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 namespace {
 
 const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
 const QString kQuestionCaption = QStringLiteral("Question");
-constexpr int kQuestionStyle = 292;
+constexpr int kQuestionStyle = dialogs::YesNo | dialogs::Question | dialogs::DefaultButton2;
 
 // A 16 x 16 cursor file: Qt writes an icon, whose directory differs from a cursor's only in
 // its type and in the two words that hold the hot spot.
@@ -120,10 +121,10 @@ protected:
         QList<QPair<QString, QString>> entries{
             {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
         for (int r = 0; r < lastNames.size(); ++r) {
-            entries.append({RowKey(1, r + 1), lastNames[r]});
-            entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+            entries.append({rowKey(1, r + 1), lastNames[r]});
+            entries.append({rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
         }
-        env.store().SaveSettings(entries);
+        env.store().saveSettings(entries);
     }
 
     RecordSet& table() { return list.table(); }
@@ -274,7 +275,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     EXPECT_FALSE(seen.handLoaded) << "the hand cursor comes after the page";
     EXPECT_FALSE(seen.visible);
     EXPECT_TRUE(form->pointer().hasMouseIcon());
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(form->gridModel()->rowCount(), 30);
     EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
 }
@@ -323,10 +324,10 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     start();
     editCell(2, 1, QStringLiteral("Zoë, \"Jo\" = 100%"));
     EXPECT_EQ(table().ValueAt(2, 1), FieldValue(QStringLiteral("Zoë, \"Jo\" = 100%")));
-    EXPECT_TRUE(env.store().GetSetting(RowKey(2, 3)).isEmpty()) << "rows are stored at closing";
+    EXPECT_TRUE(env.store().getSetting(rowKey(2, 3)).isEmpty()) << "rows are stored at closing";
     form->close();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
+    EXPECT_EQ(env.store().getSetting(rowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
     form.reset();
     start();
     EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
@@ -349,7 +350,7 @@ TEST_F(MainWindowTest, EscapeCancelsAnEditAndNothingIsStamped) {
     start();
     editCell(4, 0, QStringLiteral("Typed"), Qt::Key_Escape);
     EXPECT_EQ(table().ValueAt(4, 0), FieldValue(QString()));
-    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
 }
 
 TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
@@ -357,7 +358,7 @@ TEST_F(MainWindowTest, EditOpenAtClosingReachesTheStore) {
     openEditor(1, 0);
     typeText(QApplication::focusWidget(), QStringLiteral("Unfinished"));
     form->close();
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 2)), QStringLiteral("Unfinished"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 2)), QStringLiteral("Unfinished"));
 }
 
 TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
@@ -399,14 +400,14 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
-    EXPECT_TRUE(env.store().GetSetting(QStringLiteral("Last Updated")).isEmpty());
+    EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
     // The stamp goes with the edit's write, in the background.
     EXPECT_TRUE(QTest::qWaitFor([this] {
-        return env.store().GetSetting(QStringLiteral("Last Updated")) ==
-               phonelist::LastUpdatedText(kEditMoment);
+        return env.store().getSetting(QStringLiteral("Last Updated")) ==
+               phonelist::lastUpdatedText(kEditMoment);
     }));
-    EXPECT_EQ(env.store().GetSetting(RowKey(7, 1)), QStringLiteral("07700 900123"));
+    EXPECT_EQ(env.store().getSetting(rowKey(7, 1)), QStringLiteral("07700 900123"));
 }
 
 TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
@@ -451,7 +452,7 @@ TEST_F(MainWindowTest, InsertKeepsNullsAndTexts) {
 }
 
 TEST_F(MainWindowTest, InsertOnAnEmptyTableAddsOneSelectedRow) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     ASSERT_EQ(table().RecordCount(), 0);
     click(form->rowButton(0));
@@ -496,7 +497,7 @@ TEST_F(MainWindowTest, InsertWorksBeyondFiveHundredRows) {
 }
 
 TEST_F(MainWindowTest, InsertOnAFullSheetIsRefusedWithAMessage) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
+    env.store().saveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
     start();
     ASSERT_EQ(table().RecordCount(), phonelist::kMaxRows);
     click(form->rowButton(0));
@@ -534,7 +535,7 @@ TEST_F(MainWindowTest, DeleteAnsweredYesRemovesTheRowThenSaysSo) {
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
     EXPECT_EQ(dialogs.boxes[1].caption, QStringLiteral("Information"));
-    EXPECT_EQ(dialogs.boxes[1].style, 64);
+    EXPECT_EQ(dialogs.boxes[1].style, dialogs::Information);
     EXPECT_FALSE(lockedWhileAsking);
     EXPECT_TRUE(deletedBeforeMessage);
     EXPECT_FALSE(form->drawingLocked());
@@ -567,7 +568,7 @@ TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
 }
 
 TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
-    env.store().SaveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
+    env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     click(form->rowButton(1));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -589,10 +590,10 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         env.reopenStore();
         services.store = env.sharedStore();
         if (c.stored)
-            env.store().SaveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
+            env.store().saveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
         start();
         click(form->rowButton(0));
-        const QString stampBefore = env.store().GetSetting(QStringLiteral("Last Updated"));
+        const QString stampBefore = env.store().getSetting(QStringLiteral("Last Updated"));
         const std::size_t boxesBefore = dialogs.boxes.size();
         dialogs.answerNext(dialogs::Yes);
         click(form->deleteAllButton());
@@ -606,7 +607,7 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         for (int r = 0; r < c.rows; ++r)
             ASSERT_EQ(table().ValueAt(r, 0), FieldValue(QString()));
         EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
-        EXPECT_EQ(env.store().GetSetting(QStringLiteral("Last Updated")), stampBefore);
+        EXPECT_EQ(env.store().getSetting(QStringLiteral("Last Updated")), stampBefore);
     }
 }
 
@@ -618,7 +619,7 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     clickCell(0, 0);
     click(form->rowButton(0));
     ASSERT_TRUE(form->close());
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     form.reset();
 
     start();
@@ -627,9 +628,9 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     ASSERT_EQ(table().RecordCount(), 13);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !form->storeWriter().busy() &&
-               env.store().GetSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
+               env.store().getSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
     }));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
     EXPECT_EQ(table().RecordCount(), 12);
@@ -695,33 +696,34 @@ TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 4, 6);
     start();
     ASSERT_TRUE(form->pointer().hasMouseIcon());
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     for (QPushButton* button :
          {form->startButton(), form->rowButton(0), form->deleteAllButton(), form->rowButton(1)}) {
         QTest::mouseMove(button, button->rect().center());
-        EXPECT_EQ(form->mousePointer(), 99) << button->objectName().toStdString();
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom)
+            << button->objectName().toStdString();
         EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
         EXPECT_EQ(form->cursor().hotSpot(), QPoint(4, 6));
         QWidget* frame = form->findChild<QWidget*>(QStringLiteral("Frame2"));
         QTest::mouseMove(frame, QPoint(frame->width() - 4, frame->height() / 2));
-        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
     QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
     QTest::mouseMove(form->grid()->viewport(), cellCentre(1, 1));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
     QTest::mouseMove(form.get(), QPoint(2, form->height() - 2));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
 }
 
 TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 1, 1);
     start();
-    form->setMousePointer(appwindows::Hourglass);
+    form->setMousePointer(appwindows::MousePointer::Hourglass);
     QTest::mouseMove(form->rowButton(0), form->rowButton(0)->rect().center());
     QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
-    EXPECT_EQ(form->mousePointer(), 11);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Hourglass);
     EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
 }
 
@@ -738,7 +740,7 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
         EXPECT_FALSE(form->pointer().hasMouseIcon());
         QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
         QTest::mouseMove(form->deleteAllButton(), form->deleteAllButton()->rect().center());
-        EXPECT_EQ(form->mousePointer(), 99);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
 }
@@ -776,7 +778,7 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     editCell(0, 0, QStringLiteral("Session"));
     clickCell(3, 0);
     form->sessionEndWatcher().commitSessionData();
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Session"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Session"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().CurrentPosition(), 3);
 }
@@ -787,15 +789,15 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
     editCell(2, 7, QStringLiteral("sig@example.org"));
     form->sessionEndWatcher().endOnSignal(SIGTERM);
     EXPECT_TRUE(form->sessionEndWatcher().endRequested());
-    EXPECT_EQ(env.store().GetSetting(RowKey(8, 3)), QStringLiteral("sig@example.org"));
+    EXPECT_EQ(env.store().getSetting(rowKey(8, 3)), QStringLiteral("sig@example.org"));
 }
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
     form = std::make_unique<MainWindow>(list, services, engine, makePreview);
     form->sessionEndWatcher().endOnSignal(SIGTERM);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1)), QStringLiteral("Abbott"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Abbott"));
 }
 
 TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
@@ -813,7 +815,7 @@ TEST_F(MainWindowTest, ClosingWhenTheStoreCannotBeWrittenAsksBeforeLosingRows) {
     QDir().rmdir(env.settingsFile());
     EXPECT_TRUE(form->close());
     // As the next start reads it.
-    EXPECT_EQ(env.reopenStore().GetSetting(RowKey(1, 1)), QStringLiteral("Precious"));
+    EXPECT_EQ(env.reopenStore().getSetting(rowKey(1, 1)), QStringLiteral("Precious"));
 }
 
 namespace {
@@ -833,7 +835,7 @@ struct PreviewSpy : appwindows::PreviewPort {
     }
     void setExcelFile(const QString& path, const files::Identity&) override { excel = path; }
     QString excelFile() const override { return excel; }
-    void setMousePointer(int) override {}
+    void setMousePointer(appwindows::MousePointer) override {}
     void showWindow() override {
         ++shown;
         lockedWhenShown = mainWindow->drawingLocked();
@@ -886,7 +888,7 @@ protected:
 TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothing) {
     pretendSpreadsheetRuns();
     dialogs.answerNext(dialogs::No);
-    int pointerWhileAsking = -1;
+    std::optional<appwindows::MousePointer> pointerWhileAsking;
     bool lockedWhileAsking = false;
     dialogs.onNextBox([&](const auto&) {
         pointerWhileAsking = form->mousePointer();
@@ -895,9 +897,9 @@ TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothin
     click(form->startButton());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Excel may be open.")));
-    EXPECT_EQ(pointerWhileAsking, 0);
+    EXPECT_EQ(pointerWhileAsking, appwindows::MousePointer::Default);
     EXPECT_TRUE(lockedWhileAsking);
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_FALSE(form->drawingLocked());
     EXPECT_EQ(preview.shown, 0);
     EXPECT_FALSE(form->windows().previewWindowExists());
@@ -926,7 +928,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
         EXPECT_EQ(preview.pictures, 1);
         EXPECT_FALSE(preview.pictureIsNull);
         EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
-        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
         EXPECT_FALSE(form->drawingLocked());
         EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
         QFile::remove(preview.excel);
@@ -940,17 +942,18 @@ TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDra
     start();
     preview.mainWindow = form.get();
     pretendNothingRuns();
-    int pointerDuringRun = -1;
+    std::optional<appwindows::MousePointer> pointerDuringRun;
     dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
     click(form->startButton());
-    EXPECT_EQ(pointerDuringRun, 11) << "the hourglass shows while the run goes on";
+    EXPECT_EQ(pointerDuringRun, appwindows::MousePointer::Hourglass)
+        << "the hourglass shows while the run goes on";
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral(
         "in Quenwick11/29/2013.OrganizationalTelephoneList.GenerateReport0 at line")));
     for (const auto& box : dialogs.boxes)
         EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
-    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_FALSE(form->drawingLocked());
 }
 
@@ -999,5 +1002,5 @@ TEST_F(MainWindowTest, CtrlQClosesAsTheWindowsCloseDoes) {
     EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(env.store().GetSetting(RowKey(1, 1), QString()), QStringLiteral("A"));
+    EXPECT_EQ(env.store().getSetting(rowKey(1, 1), QString()), QStringLiteral("A"));
 }

@@ -35,7 +35,7 @@
 
 #include <sys/stat.h>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 // The menu items beyond the laid-out windows: print, PDF, the title, import, export, About.
 namespace {
@@ -88,8 +88,10 @@ PdfFacts pdfFacts(const QString& path) {
 
 class NoMainWindow : public appwindows::MainWindowPort {
 public:
-    void setMousePointer(int) override {}
-    int mousePointer() const override { return 0; }
+    void setMousePointer(appwindows::MousePointer) override {}
+    appwindows::MousePointer mousePointer() const override {
+        return appwindows::MousePointer::Default;
+    }
     void showWindow() override {}
     void hideWindow() override {}
 };
@@ -128,10 +130,10 @@ protected:
         QList<QPair<QString, QString>> entries{
             {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
         for (int r = 0; r < lastNames.size(); ++r) {
-            entries.append({RowKey(1, r + 1), lastNames[r]});
-            entries.append({RowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+            entries.append({rowKey(1, r + 1), lastNames[r]});
+            entries.append({rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
         }
-        env.store().SaveSettings(entries);
+        env.store().saveSettings(entries);
     }
     void start() {
         form = std::make_unique<MainWindow>(
@@ -305,7 +307,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0].text, phonelist::defaultSheetTitle());
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
 
     // The generated sheet, and the dialog the next time, show it.
     form->startCreatingTemplate();
@@ -319,7 +321,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 2u);
     EXPECT_EQ(dialogs.texts[1].text, QStringLiteral("Harbour Rowing Club"));
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
     preview->close();
 }
 
@@ -330,7 +332,7 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
     item(form->editMenu(), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The title was not changed.")));
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), phonelist::defaultSheetTitle());
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), phonelist::defaultSheetTitle());
 }
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
@@ -444,9 +446,9 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
     item(form->fileMenu(), "Page Setup...")->trigger();
     ASSERT_EQ(dialogs.pageSetups.size(), 1u);
     EXPECT_EQ(dialogs.pageSetups[0], dialogs::PageSetupChoice{}) << "it opens at the defaults";
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperColumns")), QStringLiteral("fitted"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperSize")), QStringLiteral("letter"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperColumns")), QStringLiteral("fitted"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperSize")), QStringLiteral("letter"));
 
     // Sixty one-line rows on Letter at full size: two pages, each offered for a page range.
     const QString printed = target(QStringLiteral("printed.pdf"));
@@ -467,7 +469,7 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
     dialogs.setUpPageNext(std::nullopt);
     item(form->fileMenu(), "Page Setup...")->trigger();
     EXPECT_EQ(dialogs.pageSetups.back(), (dialogs::PageSetupChoice{1, 1, 1, 0}));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
 }
 
 TEST_F(MenuCommandsTest, AListTooSmallToReadOnOnePageIsToldOnceAndMayGoOnPages) {
@@ -483,7 +485,7 @@ TEST_F(MenuCommandsTest, AListTooSmallToReadOnOnePageIsToldOnceAndMayGoOnPages) 
         << dialogs.choices[0].text.toStdString();
     EXPECT_EQ(dialogs.choices[0].buttons,
               (QStringList{"Use Pages", "Use Directory", "Keep One Page"}));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
     EXPECT_GT(pdfFacts(printed).pages, 5);
 
     // Kept on pages, the next print asks nothing.
@@ -500,7 +502,7 @@ TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
     dialogs.printNextTo(printed);
     item(form->fileMenu(), "Print...")->trigger();
     EXPECT_EQ(pdfFacts(printed).pages, 1);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PaperLayout")), QString());
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QString());
     dialogs.chooseNext(-1);
     item(form->fileMenu(), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
@@ -513,13 +515,13 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
         QStringLiteral("The Greater Wolverhampton Allotment and Horticultural Society Members");
     dialogs.typeNext(wide);
     item(form->editMenu(), "Sheet Title...")->trigger();
-    EXPECT_EQ(phonelist::ReadSheetTitle(env.store()), wide);
+    EXPECT_EQ(phonelist::readSheetTitle(env.store()), wide);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("wider than the room left of")))
         << dialogs.boxes[0].text.toStdString();
 
     // The directory gives the title the page's width.
-    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
+    env.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
     dialogs.typeNext(wide);
     item(form->editMenu(), "Sheet Title...")->trigger();
     dialogs.typeNext(QString());
@@ -530,7 +532,7 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
 
 TEST_F(MenuCommandsTest, PreviewPrintPreviewShowsThePagesOfItsWorkbook) {
     openPreview(numberedNames(50));
-    env.store().SaveSetting(QStringLiteral("PaperLayout"), QStringLiteral("pages"));
+    env.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("pages"));
     const QString previewed = target(QStringLiteral("previewed.pdf"));
     dialogs.previewNextTo(previewed);
     QTest::keyClick(preview.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);

@@ -24,18 +24,18 @@ PreviewViewer viewerFor(QSize picture, QSize viewport = kLaidOut) {
     PreviewViewer viewer;
     viewer.setViewportSize(viewport, innerOf(viewport));
     viewer.setPicture(picture);
-    viewer.Initialise();
+    viewer.initialise();
     return viewer;
 }
 
 // Drags by (dx, dy) from the inner corner of the image box, without letting go.
 void drag(PreviewViewer& viewer, double dx, double dy) {
-    viewer.MouseDown(QPointF(0, 0));
-    viewer.MouseMove(QPointF(dx, dy), true);
+    viewer.mouseDown(QPointF(0, 0));
+    viewer.mouseMove(QPointF(dx, dy), true);
 }
 
 void zoomTo(PreviewViewer& viewer, float factor) {
-    viewer.SetZoom(factor);
+    viewer.setZoom(factor);
     ASSERT_EQ(viewer.zoomFactor(), factor);
 }
 
@@ -131,7 +131,7 @@ TEST(PreviewViewer, ABoxThatFitsDisablesScrollingButKeepsTheOldMaximum) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     ASSERT_EQ(viewer.hScroll().maximum(), 39);
     viewer.setPicture(QSize(400, 300));
-    viewer.Initialise();
+    viewer.initialise();
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_EQ(viewer.hScrollStep(), 0);
     EXPECT_EQ(viewer.hScroll().maximum(), 39);
@@ -146,7 +146,7 @@ TEST(PreviewViewer, InitialisationShowsThePictureAtItsOwnSizeFromTheTopLeft) {
     // Sized to its picture, the box is the picture plus its frame.
     EXPECT_EQ(viewer.imageBox().width, 865);
     EXPECT_EQ(viewer.imageBox().height, 1130);
-    viewer.Initialise();
+    viewer.initialise();
     EXPECT_EQ(viewer.zoomFactor(), 1.0f);
     EXPECT_EQ(viewer.baseWidth(), 863);
     EXPECT_EQ(viewer.baseHeight(), 1128);
@@ -174,7 +174,7 @@ TEST_P(ZoomLimits, ScaledSizesAtTheLimitsAreRefused) {
     PreviewViewer viewer = viewerFor(c.base);
     int resets = 0;
     viewer.setPointerReset([&] { ++resets; });
-    viewer.SetZoom(c.factor);
+    viewer.setZoom(c.factor);
     EXPECT_EQ(viewer.zoomFactor(), c.drawn ? c.factor : 1.0f);
     EXPECT_EQ(QSize(viewer.imageBox().width, viewer.imageBox().height), c.box + QSize(2, 2));
     EXPECT_EQ(viewer.imageBox().shown, c.box);
@@ -197,12 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PreviewViewer, RefusedZoomKeepsTheLastDrawingAndTheNextStepStartsFromOne) {
     PreviewViewer viewer = viewerFor(QSize(1000, 2500));
     for (int step = 0; step < 10; ++step)
-        viewer.ZoomStep(0);
+        viewer.zoomStep(0);
     ASSERT_EQ(viewer.zoomFactor(), 3.5f);
     EXPECT_EQ(viewer.imageBox().width, 3502);
     EXPECT_EQ(viewer.imageBox().height, 8752);
 
-    viewer.ZoomStep(0); // 3.75 would be 3750 by 9375
+    viewer.zoomStep(0); // 3.75 would be 3750 by 9375
     EXPECT_EQ(viewer.zoomFactor(), 1.0f);
     EXPECT_EQ(viewer.shownZoomFactor(), 3.5f);
     EXPECT_EQ(viewer.zoomWidth(), 1000);
@@ -214,7 +214,7 @@ TEST(PreviewViewer, RefusedZoomKeepsTheLastDrawingAndTheNextStepStartsFromOne) {
     EXPECT_EQ(viewer.hScroll().maximum(), 289);
     EXPECT_EQ(viewer.vScroll().maximum(), 826);
 
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     EXPECT_EQ(viewer.zoomFactor(), 1.25f);
     EXPECT_EQ(viewer.shownZoomFactor(), 1.25f);
     EXPECT_EQ(viewer.imageBox().shown, QSize(1250, 3125));
@@ -223,9 +223,9 @@ TEST(PreviewViewer, RefusedZoomKeepsTheLastDrawingAndTheNextStepStartsFromOne) {
 TEST(PreviewViewer, ZoomStopsAtAQuarterAndAtThreeAndThreeQuarters) {
     PreviewViewer viewer = viewerFor(QSize(800, 600));
     for (int step = 0; step < 3; ++step)
-        viewer.ZoomStep(1);
+        viewer.zoomStep(1);
     ASSERT_EQ(viewer.zoomFactor(), 0.25f);
-    viewer.ZoomStep(7);
+    viewer.zoomStep(7);
     EXPECT_EQ(viewer.zoomFactor(), 0.25f);
     EXPECT_EQ(viewer.imageBox().shown.width(), 200);
 
@@ -233,12 +233,12 @@ TEST(PreviewViewer, ZoomStopsAtAQuarterAndAtThreeAndThreeQuarters) {
     EXPECT_EQ(viewer.imageBox().shown.width(), 3000);
     int resets = 0;
     viewer.setPointerReset([&] { ++resets; });
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     EXPECT_EQ(viewer.zoomFactor(), 3.75f);
     EXPECT_EQ(viewer.imageBox().shown.width(), 3000);
     EXPECT_EQ(resets, 0);
-    viewer.SetZoom(0.2f);
-    viewer.SetZoom(4.0f);
+    viewer.setZoom(0.2f);
+    viewer.setZoom(4.0f);
     EXPECT_EQ(viewer.zoomFactor(), 3.75f);
 }
 
@@ -248,7 +248,7 @@ TEST(PreviewViewer, EveryQuarterFromAQuarterUpIsALevel) {
     for (int level = 1; level <= 15; ++level) {
         EXPECT_EQ(viewer.zoomFactor(), 0.25f * level);
         EXPECT_EQ(viewer.imageBox().width, 250 * level + 2);
-        viewer.ZoomStep(0);
+        viewer.zoomStep(0);
     }
     EXPECT_EQ(viewer.zoomFactor(), 3.75f);
 }
@@ -259,15 +259,15 @@ TEST(PreviewViewer, ZoomingStartsAgainFromTheTopLeftWithFittingRanges) {
     viewer.setScrollValue(viewer.vScroll(), 30);
     ASSERT_EQ(viewer.imageBox().left, -200);
     ASSERT_EQ(viewer.imageBox().top, -300);
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_EQ(viewer.imageBox().top, 0);
     EXPECT_EQ(viewer.hScroll().value(), 0);
     EXPECT_EQ(viewer.vScroll().value(), 0);
     EXPECT_EQ(viewer.hScroll().maximum(), 64); // 1252 - 620 = 632
     EXPECT_EQ(viewer.vScroll().maximum(), 76); // 1252 - 493 = 759
-    viewer.ZoomStep(1);
-    viewer.ZoomStep(1); // 750 by 750
+    viewer.zoomStep(1);
+    viewer.zoomStep(1); // 750 by 750
     EXPECT_EQ(viewer.hScroll().maximum(), 14); // 132
     EXPECT_EQ(viewer.vScroll().maximum(), 26); // 259
     EXPECT_EQ(viewer.hScrollStep(), 10);
@@ -295,34 +295,34 @@ TEST(PreviewViewer, SettingTheValueAScrollBarAlreadyHasMovesNothing) {
 
 TEST(PreviewViewer, ANarrowImageStaysLeftWhenDraggedRightAndJumpsRightWhenDraggedLeft) {
     PreviewViewer viewer = viewerFor(QSize(300, 200));
-    viewer.MouseDown(QPointF(100, 100));
-    viewer.MouseMove(QPointF(150, 140), true);
+    viewer.mouseDown(QPointF(100, 100));
+    viewer.mouseMove(QPointF(150, 140), true);
     EXPECT_EQ(viewer.imageBox().left, 0);
     EXPECT_EQ(viewer.imageBox().top, 0);
-    viewer.MouseMove(QPointF(90, 95), true);
+    viewer.mouseMove(QPointF(90, 95), true);
     EXPECT_EQ(viewer.imageBox().left, 620 - 302);
     EXPECT_EQ(viewer.imageBox().top, 493 - 202);
     // Narrower than the viewport: letting go leaves the scroll bars alone.
-    viewer.MouseUp();
+    viewer.mouseUp();
     EXPECT_EQ(viewer.imageBox().left, 318);
     EXPECT_EQ(viewer.hScroll().value(), 0);
 }
 
 TEST(PreviewViewer, DragRecordsItsStartAndFollowsOnlyWithAButtonDown) {
     PreviewViewer viewer = viewerFor(QSize(2000, 2000));
-    viewer.MouseDown(QPointF(400, 300));
+    viewer.mouseDown(QPointF(400, 300));
     EXPECT_EQ(viewer.dragStartX(), 400.0f);
     EXPECT_EQ(viewer.dragStartY(), 300.0f);
-    viewer.MouseMove(QPointF(100, 100), false);
+    viewer.mouseMove(QPointF(100, 100), false);
     EXPECT_EQ(viewer.imageBox().left, 0);
-    viewer.MouseMove(QPointF(100, 100), true);
+    viewer.mouseMove(QPointF(100, 100), true);
     EXPECT_EQ(viewer.imageBox().left, -300);
     EXPECT_EQ(viewer.imageBox().top, -200);
     // The pointer is now at (400, 300) of the moved box: no further movement.
-    viewer.MouseMove(QPointF(400, 300), true);
+    viewer.mouseMove(QPointF(400, 300), true);
     EXPECT_EQ(viewer.imageBox().left, -300);
     // Beyond the far edge the box stops against the viewport's inner edge.
-    viewer.MouseMove(QPointF(-5000, -5000), true);
+    viewer.mouseMove(QPointF(-5000, -5000), true);
     EXPECT_EQ(viewer.imageBox().left, 620 - 2002);
     EXPECT_EQ(viewer.imageBox().top, 493 - 2002);
 }
@@ -343,7 +343,7 @@ TEST(PreviewViewer, ReleaseInALargerViewportTakesItsInnerSizeForThePercentages) 
     ASSERT_EQ(viewer.hScrollStep(), 1);        // 1002 - 948 = 54
     ASSERT_EQ(viewer.vScroll().maximum(), 20); // 1002 - 806 = 196
     drag(viewer, -23, -93);
-    viewer.MouseUp();
+    viewer.mouseUp();
     // 23 / 54 is 43 %, 43 % of 54 is 23.2; 93 / 196 is 47 %, and 47 % of 20 is 9.4.
     EXPECT_EQ(viewer.hScroll().value(), 23);
     EXPECT_EQ(viewer.imageBox().left, -23);
@@ -362,7 +362,7 @@ TEST(PreviewViewer, ReleaseAgainstTheFarEdgePutsTheBarsAtTheirEnds) {
         const QSize farEdge = innerOf(viewport) - QSize(2002, 2002);
         ASSERT_EQ(viewer.imageBox().left, farEdge.width());
         ASSERT_EQ(viewer.imageBox().top, farEdge.height());
-        viewer.MouseUp();
+        viewer.mouseUp();
         EXPECT_EQ(viewer.hScroll().value(), viewer.hScroll().maximum());
         EXPECT_EQ(viewer.vScroll().value(), viewer.vScroll().maximum());
         EXPECT_EQ(viewer.imageBox().left, farEdge.width());
@@ -466,7 +466,7 @@ TEST(PreviewViewer, GivingTheCurrentViewportSizeChangesNothing) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     viewer.setScrollValue(viewer.hScroll(), 3);
     drag(viewer, -2000, 0);
-    viewer.MouseUp(); // 100 %: the bar at its end and the picture against the edge
+    viewer.mouseUp(); // 100 %: the bar at its end and the picture against the edge
     ASSERT_EQ(viewer.imageBox().left, -382);
     ASSERT_EQ(viewer.hScroll().value(), 39);
     EXPECT_FALSE(viewer.setViewportSize(kLaidOut, innerOf(kLaidOut)));
@@ -483,7 +483,7 @@ TEST(PreviewViewer, GivingTheCurrentViewportSizeChangesNothing) {
 TEST(PreviewViewer, ZoomingInAResizedViewportFitsTheBarsToIt) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     viewer.setViewportSize(kMaximized, innerOf(kMaximized));
-    viewer.ZoomStep(0); // 1250 by 1250
+    viewer.zoomStep(0); // 1250 by 1250
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_EQ(viewer.hScrollStep(), 0);
     EXPECT_TRUE(viewer.vScroll().enabled());
@@ -507,7 +507,7 @@ TEST(PreviewViewer, ANegativeViewportSizeCountsAsNoneAndTheInnerSizeStaysInside)
 TEST(PreviewViewer, ReleaseSettlesTheBoxOnWholeSteps) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
     drag(viewer, -123, -253);
-    viewer.MouseUp();
+    viewer.mouseUp();
     // 123 / 382 is 32 %, and 32 % of 39 is 12.48; 253 / 509 gives 50 % of 51, 25.5 to the
     // even 26.
     EXPECT_EQ(viewer.hScroll().value(), 12);
@@ -520,26 +520,26 @@ TEST(PreviewViewer, AClickWithoutMovementCanMoveTheImageByOneStep) {
     PreviewViewer viewer = viewerFor(QSize(733, 300)); // d = 115: maximum 12, step 10
     viewer.setScrollValue(viewer.hScroll(), 11);
     ASSERT_EQ(viewer.imageBox().left, -110);
-    viewer.MouseDown(QPointF(50, 50));
-    viewer.MouseUp();
+    viewer.mouseDown(QPointF(50, 50));
+    viewer.mouseUp();
     // 110 / 115 is 96 %, and 96 % of 12 is 11.52: the last step, which stops at the edge.
     EXPECT_EQ(viewer.hScroll().value(), 12);
     EXPECT_EQ(viewer.imageBox().left, -115);
-    viewer.MouseDown(QPointF(50, 50));
-    viewer.MouseUp();
+    viewer.mouseDown(QPointF(50, 50));
+    viewer.mouseUp();
     EXPECT_EQ(viewer.hScroll().value(), 12);
     EXPECT_EQ(viewer.imageBox().left, -115);
 }
 
 TEST(PreviewViewer, PercentagesBelowZeroOrBeyondTheMaximumChangeNothing) {
     PreviewViewer viewer = viewerFor(QSize(1000, 1000));
-    viewer.SetHScrollbarByPercent(viewer.hScroll(), -1);
-    viewer.SetHScrollbarByPercent(viewer.hScroll(), 101);
+    viewer.setHScrollbarByPercent(viewer.hScroll(), -1);
+    viewer.setHScrollbarByPercent(viewer.hScroll(), 101);
     EXPECT_EQ(viewer.hScroll().value(), 0);
-    viewer.SetHScrollbarByPercent(viewer.hScroll(), 100);
+    viewer.setHScrollbarByPercent(viewer.hScroll(), 100);
     EXPECT_EQ(viewer.hScroll().value(), 39);
     EXPECT_EQ(viewer.imageBox().left, -382);
-    viewer.SetVScrollbarByPercent(viewer.vScroll(), 50); // 25.5 to the even 26
+    viewer.setVScrollbarByPercent(viewer.vScroll(), 50); // 25.5 to the even 26
     EXPECT_EQ(viewer.vScroll().value(), 26);
     EXPECT_EQ(viewer.imageBox().top, -260);
 }
@@ -551,11 +551,11 @@ TEST(PreviewViewer, NoPictureGivesAnEmptyBoxAndZoomStillWorks) {
     EXPECT_TRUE(viewer.imageBox().shown.isEmpty());
     EXPECT_FALSE(viewer.hScroll().enabled());
     EXPECT_FALSE(viewer.vScroll().enabled());
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     EXPECT_EQ(viewer.zoomFactor(), 1.25f);
-    viewer.MouseDown(QPointF(1, 1));
-    viewer.MouseMove(QPointF(-40, 9), true);
-    viewer.MouseUp();
+    viewer.mouseDown(QPointF(1, 1));
+    viewer.mouseMove(QPointF(-40, 9), true);
+    viewer.mouseUp();
     EXPECT_EQ(viewer.imageBox().left, 620);
     EXPECT_EQ(viewer.shownZoomFactor(), 1.25f);
 }
@@ -649,7 +649,7 @@ TEST(PreviewViewer, AFineWheelAddsUpToWholeSteps) {
     EXPECT_EQ(viewer.imageBox().top, 0);
     // A zoom starts the count again.
     viewer.wheel(viewer.vScroll(), 9);
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     viewer.wheel(viewer.vScroll(), 9);
     EXPECT_EQ(viewer.imageBox().top, 0);
 }
@@ -665,7 +665,7 @@ TEST(PreviewViewer, ActualSizeDrawsAtOneUnlessThePictureShowsThereAlready) {
     EXPECT_EQ(viewer.imageBox().shown, QSize(1000, 2500));
     // After a refused step the factor is 1 but the box shows 3.5: it is drawn again at 1.
     zoomTo(viewer, 3.5f);
-    viewer.ZoomStep(0);
+    viewer.zoomStep(0);
     ASSERT_EQ(viewer.zoomFactor(), 1.0f);
     ASSERT_EQ(viewer.shownZoomFactor(), 3.5f);
     EXPECT_TRUE(viewer.zoomToActualSize());

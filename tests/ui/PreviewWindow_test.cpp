@@ -97,8 +97,8 @@ std::shared_ptr<const sheet::SheetSnapshot> noPicture() {
 
 class MainWindowDouble : public appwindows::MainWindowPort {
 public:
-    void setMousePointer(int pointer) override { m_pointer = pointer; }
-    int mousePointer() const override { return m_pointer; }
+    void setMousePointer(appwindows::MousePointer pointer) override { m_pointer = pointer; }
+    appwindows::MousePointer mousePointer() const override { return m_pointer; }
     void showWindow() override {
         if (failShow)
             throw std::runtime_error("The main window cannot be shown.");
@@ -110,7 +110,7 @@ public:
     int hidden = 0;
 
 private:
-    int m_pointer = 0;
+    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
 };
 
 class PreviewWindowTest : public ::testing::Test {
@@ -333,7 +333,7 @@ TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
 }
 
 TEST_F(PreviewWindowTest, BackDeletesTheWorkbookShowsTheMainWindowAndHides) {
-    auto table = phonelist::CreatePhoneListTable();
+    auto table = phonelist::createPhoneListTable();
     for (int row = 0; row < 3; ++row)
         table->AddNew();
     table->SetCurrentPosition(1);
@@ -418,7 +418,7 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
     for (const auto& [name, closeWindow] : ways) {
         SCOPED_TRACE(name);
         const QString lastName = QStringLiteral("Okafor ") + QLatin1String(name);
-        auto table = phonelist::CreatePhoneListTable();
+        auto table = phonelist::createPhoneListTable();
         table->AddNew();
         table->Fields(0).SetValue(lastName);
         table->AddNew();
@@ -434,9 +434,9 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
         EXPECT_FALSE(QFile::exists(workbook));
         EXPECT_EQ(programEnds, ++ends);
         EXPECT_EQ(mainWindow.shown, 0) << "closing is not going back";
-        EXPECT_EQ(environment.store().GetSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
-        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), lastName);
-        EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(4, 2)),
+        EXPECT_EQ(environment.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
+        EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), lastName);
+        EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(4, 2)),
                   QStringLiteral("12 Mill Lane"));
         EXPECT_TRUE(dialogs.boxes.empty());
     }
@@ -479,28 +479,28 @@ TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) 
 
 TEST_F(PreviewWindowTest, ZoomPutsThePointerBackToTheDefault) {
     open(markedPicture(QSize(800, 600)));
-    form.setMousePointer(appwindows::CustomPointer);
+    form.setMousePointer(appwindows::MousePointer::Custom);
     click("PushButton1");
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
 }
 
 TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
     open(markedPicture(QSize(800, 600)));
     auto* back = child<QPushButton>("PushButton8");
     QTest::mouseMove(back, back->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     // Without the cursor file the hand is the arrow.
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(child<QWidget>("Frame1"), QPoint(5, 50));
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
     QTest::mouseMove(child<QPushButton>("PushButton1"), QPoint(10, 10));
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     QTest::mouseMove(form.clientArea(), QPoint(650, 620));
-    EXPECT_EQ(form.mousePointer(), appwindows::DefaultPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
 
-    form.setMousePointer(appwindows::Hourglass);
+    form.setMousePointer(appwindows::MousePointer::Hourglass);
     QTest::mouseMove(back, back->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::Hourglass);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Hourglass);
 }
 
 TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
@@ -517,7 +517,7 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* save = form.findChild<QPushButton*>(QStringLiteral("PushButton6"));
     QTest::mouseMove(save, save->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(form.cursor().shape(), Qt::BitmapCursor);
     form.hide();
 }
@@ -536,13 +536,13 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
     QTest::mouseMove(zoomIn, zoomIn->rect().center());
-    EXPECT_EQ(form.mousePointer(), appwindows::CustomPointer);
+    EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     form.hide();
 }
 
 TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnds) {
-    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.replaceTable(phonelist::createPhoneListTable());
     list.table().AddNew();
     const QString plain = folder.filePath(QStringLiteral("plain"));
     QFile file(plain);
@@ -556,7 +556,7 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
         QStringLiteral("The telephone list could not be saved.\r\n")));
     EXPECT_GT(dialogs.boxes[0].text.size(), 42);
-    EXPECT_EQ(dialogs.boxes[0].style, 48);
+    EXPECT_EQ(dialogs.boxes[0].style, dialogs::Exclamation);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(QFile::exists(workbook));
@@ -565,7 +565,7 @@ TEST_F(PreviewWindowTest, RowsThatCannotBeStoredAreReportedAndTheProgramStillEnd
 // The rows go to the store the one way the main window writes them too: a write that
 // writer has waiting is superseded, so nothing is written after the program ended.
 TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesItsPendingWrite) {
-    list.replaceTable(phonelist::CreatePhoneListTable());
+    list.replaceTable(phonelist::createPhoneListTable());
     list.table().AddNew();
     list.table().Fields(0).SetValue(QStringLiteral("Okafor"));
     BackgroundStoreWriter writer(list, environment.sharedStore(), {});
@@ -575,7 +575,7 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());
-    EXPECT_EQ(environment.store().GetSetting(phonelist::RowKey(1, 1)), QStringLiteral("Okafor"));
+    EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Okafor"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 

@@ -65,7 +65,7 @@ protected:
         ASSERT_FALSE(dialogs.boxes.empty());
         const auto& report = dialogs.boxes.back();
         EXPECT_EQ(report.caption, QStringLiteral("Application Error"));
-        EXPECT_EQ(report.style, 48);
+        EXPECT_EQ(report.style, dialogs::Exclamation);
         EXPECT_TRUE(report.text.contains(
             QStringLiteral("\r\nin Quenwick11/29/2013.Form2.PushButton6_Click at line 130\r\r")))
             << report.text.toStdString();
@@ -97,7 +97,7 @@ TEST_F(SaveResults, CancelCopiesNothingAsksNothingAndSaysDone) {
     EXPECT_EQ(dialogs.saves[0].initialName, QString());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Done."));
-    EXPECT_EQ(dialogs.boxes[0].style, 0);
+    EXPECT_EQ(dialogs.boxes[0].style, dialogs::OkOnly);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_TRUE(targetFolder().isEmpty());
 }
@@ -121,7 +121,7 @@ TEST_F(SaveResults, AnExistingFileAnsweredYesIsReplaced) {
     save();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[0].text, question(path));
-    EXPECT_EQ(dialogs.boxes[0].style, 4);
+    EXPECT_EQ(dialogs.boxes[0].style, dialogs::YesNo);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Done."));
     EXPECT_EQ(readFile(path), contents);

@@ -87,7 +87,7 @@ protected:
             if (previous)
                 previous(call);
         };
-        splash.SplashShow();
+        splash.splashShow();
     }
 
     testsupport::FreshEnvironment env;
@@ -110,16 +110,16 @@ TEST(SplashShow, ShowsExactlyWhenShowAgainReadsAsTheNumberZero) {
         testsupport::FreshEnvironment fresh;
         writePicture(fresh.programFolder() + "/Splash/picture.png", 20, 10);
         if (c.stored)
-            fresh.store().SaveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
+            fresh.store().saveSetting(QStringLiteral("ShowAgain"), QString::fromLatin1(c.stored));
         const Services services = testsupport::quietServices(fresh);
         SteppingClock caseClock;
         SplashWindow window(services, &caseClock);
-        window.SplashShow();
+        window.splashShow();
         EXPECT_EQ(caseClock.calls > 0, c.shown);
         EXPECT_EQ(window.picturePath().isEmpty(), !c.shown);
         EXPECT_FALSE(window.isVisible());
         if (c.stored)
-            EXPECT_EQ(fresh.store().GetSetting(QStringLiteral("ShowAgain")), QString(c.stored));
+            EXPECT_EQ(fresh.store().getSetting(QStringLiteral("ShowAgain")), QString(c.stored));
         else
             EXPECT_FALSE(QFileInfo::exists(fresh.settingsFile()));
     }
@@ -160,7 +160,7 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
         const Services services = testsupport::quietServices(fresh);
         SteppingClock caseClock;
         SplashWindow window(services, &caseClock);
-        window.SplashShow();
+        window.splashShow();
         EXPECT_EQ(caseClock.calls, 0);
         EXPECT_TRUE(window.picturePath().isEmpty());
         EXPECT_FALSE(window.isVisible());
@@ -296,7 +296,7 @@ TEST_F(SplashTest, WaitsFourSecondsVisibleThenHidesForGood) {
     EXPECT_LT(clock.waited(), 4s + SteppingClock::kStep);
 
     const int callsBefore = clock.calls;
-    splash.SplashShow();
+    splash.splashShow();
     EXPECT_EQ(clock.calls, callsBefore);
     EXPECT_FALSE(splash.isVisible());
 }
@@ -317,7 +317,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
     clock.duringWait = [&](int call) {
         if (call == 2 || call == 5) {
             QTest::mouseClick(check1(), Qt::LeftButton, {}, QPoint(10, 12));
-            storedAfterClick << env.store().GetSetting(QStringLiteral("ShowAgain"));
+            storedAfterClick << env.store().getSetting(QStringLiteral("ShowAgain"));
         }
     };
     showAndWatch();
@@ -328,7 +328,7 @@ TEST_F(SplashTest, TickingStoresOneAndClearingAgainStoresZero) {
 
     SteppingClock nextClock;
     SplashWindow nextStart(services, &nextClock);
-    nextStart.SplashShow();
+    nextStart.splashShow();
     EXPECT_GT(nextClock.calls, 0);
 }
 
@@ -339,12 +339,12 @@ TEST_F(SplashTest, ATickKeepsTheWindowAwayAtTheNextStart) {
             QTest::keyClick(check1(), Qt::Key_Space);
     };
     showAndWatch();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
     EXPECT_GE(clock.waited(), 4s);
 
     SteppingClock nextClock;
     SplashWindow nextStart(services, &nextClock);
-    nextStart.SplashShow();
+    nextStart.splashShow();
     EXPECT_EQ(nextClock.calls, 0);
     EXPECT_FALSE(nextStart.isVisible());
 }
@@ -383,9 +383,9 @@ TEST(SplashOnTheSystemClock, ProcessesEventsWhileItWaitsAndThenHides) {
         QTest::mouseClick(splash.findChild<QCheckBox*>(QStringLiteral("Check1")), Qt::LeftButton,
                           {}, QPoint(10, 12));
     });
-    splash.SplashShow();
+    splash.splashShow();
     EXPECT_TRUE(visibleWhenClicked);
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("ShowAgain")), QStringLiteral("1"));
     EXPECT_FALSE(splash.isVisible());
 }
 

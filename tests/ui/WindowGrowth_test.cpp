@@ -37,7 +37,7 @@
 #include <functional>
 #include <memory>
 
-using phonelist::RowKey;
+using phonelist::rowKey;
 
 namespace {
 
@@ -160,8 +160,8 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     form->resize(700, 500);
     form->grid()->horizontalHeader()->resizeSection(3, 251);
     form->hide();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
 
     form.reset();
     start();
@@ -179,8 +179,8 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->isMaximized());
     form->close();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
     form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
@@ -227,7 +227,7 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         [this] { form->fitColumns(); }};
     for (const auto& choose : choices) {
         form.reset();
-        env.store().SaveSetting(QStringLiteral("ColumnWidths"), QString());
+        env.store().saveSetting(QStringLiteral("ColumnWidths"), QString());
         start();
         giveClientArea(kMainClient + QSize(100, 0));
         choose();
@@ -252,7 +252,7 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
                                 {"-5x300", "90 90 90 90 90 90 90 99999"},
                                 {"600x", "90 90 90"}};
     for (const auto& stored : garbage) {
-        env.store().SaveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
+        env.store().saveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
                                   {QStringLiteral("ColumnWidths"), QLatin1String(stored[1])}});
         start();
         EXPECT_EQ(form->clientArea()->size(), kMainClient) << stored[0];
@@ -264,11 +264,11 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
 }
 
 TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
-    env.store().SaveSettings(
+    env.store().saveSettings(
         {{QStringLiteral("RowCount"), QStringLiteral("2")},
-         {RowKey(1, 1), QString(32767, QLatin1Char('W'))},
-         {RowKey(2, 1), QStringLiteral("Al")},
-         {RowKey(8, 2), QStringLiteral("someone.with.a.long.address@example.org")}});
+         {rowKey(1, 1), QString(32767, QLatin1Char('W'))},
+         {rowKey(2, 1), QStringLiteral("Al")},
+         {rowKey(8, 2), QStringLiteral("someone.with.a.long.address@example.org")}});
     start();
     QMenu* view = form->viewMenu();
     ASSERT_NE(view, nullptr);
@@ -396,7 +396,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     expectCentred(*form);
     form->resize(760, 700);
     form->hide();
-    EXPECT_EQ(env.store().GetSetting(QStringLiteral("PreviewWindowSize")),
+    EXPECT_EQ(env.store().getSetting(QStringLiteral("PreviewWindowSize")),
               QStringLiteral("760x700"));
     form.reset();
     open();
@@ -407,7 +407,7 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     EXPECT_EQ(form->viewer().viewportSize(),
               QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
 
-    env.store().SaveSettings(
+    env.store().saveSettings(
         {{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
          {QStringLiteral("PreviewWindowMaximized"), QStringLiteral("1")}});
     form.reset();

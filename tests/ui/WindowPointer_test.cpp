@@ -70,10 +70,10 @@ struct HoverWindow {
         frame->setGeometry(10, 10, 380, 280);
         button->setGeometry(10, 10, 100, 30);
         grid->setGeometry(10, 60, 300, 150);
-        pointer.setPointerOnMouseMove(&window, appwindows::DefaultPointer);
-        pointer.setPointerOnMouseMove(frame, appwindows::DefaultPointer);
-        pointer.setPointerOnMouseMove(grid, appwindows::DefaultPointer);
-        pointer.setPointerOnMouseMove(button, appwindows::CustomPointer);
+        pointer.setPointerOnMouseMove(&window, appwindows::MousePointer::Default);
+        pointer.setPointerOnMouseMove(frame, appwindows::MousePointer::Default);
+        pointer.setPointerOnMouseMove(grid, appwindows::MousePointer::Default);
+        pointer.setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
         window.show();
     }
 };
@@ -122,14 +122,14 @@ TEST(WindowPointer, StatesGiveArrowHourglassAndHand) {
     testsupport::writeFile(WindowPointer::handCursorPath(env.programFolder()), tinyCursor(2, 2));
     HoverWindow w;
     ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
-    EXPECT_EQ(w.pointer.mousePointer(), 0);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(w.window.cursor().shape(), Qt::ArrowCursor);
-    w.pointer.setMousePointer(appwindows::Hourglass);
+    w.pointer.setMousePointer(appwindows::MousePointer::Hourglass);
     EXPECT_EQ(w.window.cursor().shape(), Qt::WaitCursor);
-    w.pointer.setMousePointer(appwindows::CustomPointer);
+    w.pointer.setMousePointer(appwindows::MousePointer::Custom);
     EXPECT_EQ(w.window.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(w.window.cursor().hotSpot(), QPoint(2, 2));
-    w.pointer.setMousePointer(appwindows::DefaultPointer);
+    w.pointer.setMousePointer(appwindows::MousePointer::Default);
     EXPECT_EQ(w.window.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -141,24 +141,24 @@ TEST(WindowPointer, HandOverButtonArrowOverFrameGridAndBackground) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
 
     QTest::mouseMove(w.button, w.button->rect().center());
-    EXPECT_EQ(w.pointer.mousePointer(), 99);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(w.window.cursor().shape(), Qt::BitmapCursor);
     QTest::mouseMove(w.button, w.button->rect().center() + QPoint(3, 1));
-    EXPECT_EQ(w.pointer.mousePointer(), 99);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Custom);
 
     QTest::mouseMove(w.frame, QPoint(200, 30));
-    EXPECT_EQ(w.pointer.mousePointer(), 0);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(w.window.cursor().shape(), Qt::ArrowCursor);
 
     QTest::mouseMove(w.button, w.button->rect().center());
-    EXPECT_EQ(w.pointer.mousePointer(), 99);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Custom);
     QTest::mouseMove(w.grid->viewport(), w.grid->viewport()->rect().center());
-    EXPECT_EQ(w.pointer.mousePointer(), 0);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Default);
 
     QTest::mouseMove(w.button, w.button->rect().center());
-    EXPECT_EQ(w.pointer.mousePointer(), 99);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Custom);
     QTest::mouseMove(&w.window, QPoint(3, 3));
-    EXPECT_EQ(w.pointer.mousePointer(), 0);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Default);
 }
 
 TEST(WindowPointer, HourglassStaysWhileMouseMoves) {
@@ -167,12 +167,12 @@ TEST(WindowPointer, HourglassStaysWhileMouseMoves) {
     HoverWindow w;
     ASSERT_TRUE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    w.pointer.setMousePointer(appwindows::Hourglass);
+    w.pointer.setMousePointer(appwindows::MousePointer::Hourglass);
     QTest::mouseMove(w.button, w.button->rect().center());
     QTest::mouseMove(w.grid->viewport(), w.grid->viewport()->rect().center());
     QTest::mouseMove(w.frame, QPoint(200, 30));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.pointer.mousePointer(), 11);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Hourglass);
     EXPECT_EQ(w.window.cursor().shape(), Qt::WaitCursor);
 }
 
@@ -182,6 +182,6 @@ TEST(WindowPointer, WithoutCursorFileTheHandIsTheArrow) {
     EXPECT_FALSE(w.pointer.loadHandCursor(env.programFolder()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     QTest::mouseMove(w.button, w.button->rect().center());
-    EXPECT_EQ(w.pointer.mousePointer(), 99);
+    EXPECT_EQ(w.pointer.mousePointer(), appwindows::MousePointer::Custom);
     EXPECT_EQ(w.window.cursor().shape(), Qt::ArrowCursor);
 }
