@@ -4,7 +4,7 @@
 #include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 
 #include <QApplication>

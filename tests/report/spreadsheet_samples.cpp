@@ -1,7 +1,7 @@
 #include "phonelist/SheetTitle.h"
 #include "report/PaperSettings.h"
 #include "report/SheetExport.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/ods/OdsWriter.h"

@@ -1,4 +1,4 @@
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/PhoneListSheets.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Application.h"

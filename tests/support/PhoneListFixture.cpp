@@ -1,4 +1,4 @@
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 
 #include <QDir>
 #include <QFile>
