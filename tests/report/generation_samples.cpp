@@ -37,17 +37,6 @@ public:
     int shown = 0;
 };
 
-QJsonArray rowsJson(const std::vector<Row>& rows) {
-    QJsonArray array;
-    for (const Row& row : rows) {
-        QJsonArray fields;
-        for (const FieldValue& field : row)
-            fields.append(generationfixture::expectedText(field));
-        array.append(fields);
-    }
-    return array;
-}
-
 // Writes each sample's workbook and the manifest, each run on these services; false when one
 // could not be made.
 bool writeSamples(const QString& output, const Services& services) {
@@ -95,7 +84,7 @@ bool writeSamples(const QString& output, const Services& services) {
         QJsonObject entry;
         entry[QStringLiteral("file")] = QFileInfo(target).fileName();
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = rowsJson(rows);
+        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
         if (name == QStringLiteral("lines"))
             entry[QStringLiteral("least_heights")] = lineHeights;
         if (name == QStringLiteral("long"))

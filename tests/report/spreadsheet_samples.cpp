@@ -35,17 +35,6 @@ std::vector<Row> listWithBlanks() {
     return rows;
 }
 
-QJsonArray rowsJson(const std::vector<Row>& rows) {
-    QJsonArray array;
-    for (const Row& row : rows) {
-        QJsonArray fields;
-        for (const FieldValue& field : row)
-            fields.append(generationfixture::expectedText(field));
-        array.append(fields);
-    }
-    return array;
-}
-
 bool write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -85,7 +74,7 @@ bool writeSamples(const QString& output) {
         entry[QStringLiteral("name")] = name;
         entry[QStringLiteral("layout")] = paperlayout::nameOf(paper.layout);
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = rowsJson(rows);
+        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
         entry[QStringLiteral("heights")] = heights;
         manifest.append(entry);
     }

@@ -109,6 +109,17 @@ QString expectedText(const FieldValue& value) {
     return value.value_or(QString());
 }
 
+QJsonArray rowsJson(const std::vector<Row>& rows) {
+    QJsonArray array;
+    for (const Row& row : rows) {
+        QJsonArray fields;
+        for (const FieldValue& field : row)
+            fields.append(expectedText(field));
+        array.append(fields);
+    }
+    return array;
+}
+
 void RecordingWindows::setMousePointer(int pointer) {
     m_mainPointer = pointer;
     events << QStringLiteral("main pointer %1").arg(pointer);
