@@ -47,8 +47,7 @@ LAYERS["desktop"] = ["ui", "core"]
 # The shared test support: stores, folders, services and dialogs for every test, the
 # telephone list sheet's formats for sheets built in the model, and the telephone list sheets
 # and runs the tests of the sheet, the windows and the program use.
-LAYERS[SUPPORT] = [
-    "core", "workbook/model", "phonelist", "report", "workbook/automation"]
+LAYERS[SUPPORT] = ["core", "workbook/model", "phonelist", "report", "workbook/automation"]
 # The benchmark program measures every layer below the program itself, with the test support.
 LAYERS["bench"] = BELOW_UI + ["ui", SUPPORT]
 # The fuzz targets feed the readers and the store.
