@@ -1,3 +1,4 @@
+#include "bench/ProcessMemory.h"
 #include "phonelist/AddressBookImport.h"
 
 #include <QFile>
@@ -5,25 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
 
-// The process's peak resident size since the last reset, in MB (VmHWM).
-double peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
-
-// Starts a new peak from the present size, so earlier benchmarks do not count.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::resetPeakMemory;
+using bench::statusMegabytes;
 
 // A file of 3.0 cards as address books write them: each with a JPEG photo of about
 // `photoBytes` as folded base64, a note, and the fields the list uses. Written card by card,
@@ -62,12 +48,12 @@ void BM_ImportCardsWithPhotos(benchmark::State& state) {
     const qint64 megabytes = state.range(1);
     const qint64 size =
         writeCardsWithPhotos(path, cards, int(megabytes * 1000 * 1000 / 4 * 3 / cards));
-    resetPeak();
+    resetPeakMemory();
     qsizetype read = 0;
     for (auto _ : state)
         read = phonelist::importAddressBook(path).size();
     state.counters["file_MB"] = double(size) / 1e6;
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
     if (read != cards)
         state.SkipWithError("not every card was read");
 }

@@ -1,4 +1,5 @@
 #include "bench/ListSheet.h"
+#include "bench/ProcessMemory.h"
 #include "core/Services.h"
 #include "phonelist/PhoneList.h"
 #include "report/WindowPorts.h"
@@ -16,7 +17,6 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 // The preview window's costs: a zoom step with the repaint it causes, at every zoom level, and
 // what the process holds in memory at 375 % against 100 %; in the window as laid out, and in
@@ -32,15 +32,6 @@ Picture sheetPicture(int rows) {
 
 // The largest list every zoom level draws: below 4000 by 9000 pixels at 375 % (3,476 by 8,928).
 constexpr int kRowsShownAtEveryLevel = 51;
-
-double residentMegabytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / 1048576.0
-                             : 0;
-}
 
 // Shows a window and lets the platform expose it, so that repaints really paint.
 void showExposed(QWidget& window) {
@@ -243,9 +234,9 @@ void BM_PreviewMemoryAt375InViewport(benchmark::State& state) {
     double at375 = 0;
     for (auto _ : state) {
         sized.goToLevel(4);
-        at100 = residentMegabytes();
+        at100 = bench::statusMegabytes("VmRSS:");
         sized.goToLevel(15);
-        at375 = residentMegabytes();
+        at375 = bench::statusMegabytes("VmRSS:");
     }
     if (sized.viewer.zoomFactor() != 3.75f)
         state.SkipWithError("375 % was refused");
@@ -299,9 +290,9 @@ void memoryAt375(benchmark::State& state, QSize windowSize) {
     double at375 = 0;
     for (auto _ : state) {
         window.goToLevel(4);
-        at100 = residentMegabytes();
+        at100 = bench::statusMegabytes("VmRSS:");
         window.goToLevel(15);
-        at375 = residentMegabytes();
+        at375 = bench::statusMegabytes("VmRSS:");
     }
     if (window.form.viewer().zoomFactor() != 3.75f)
         state.SkipWithError("375 % was refused");

@@ -7,6 +7,7 @@
 #include "workbook/render/SnapshotPainter.h"
 
 #include "bench/ListSheet.h"
+#include "bench/ProcessMemory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,23 +28,8 @@ constexpr QSize kViewport(620, 493);
 using bench::ListSheet;
 using bench::listSheet;
 
-// Peak resident memory since the last reset, in MB.
-void resetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double residentMegabytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0;
-}
+using bench::resetPeakMemory;
+using bench::statusMegabytes;
 
 QImage viewportImage() {
     QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
@@ -66,8 +52,8 @@ void report(benchmark::State& state, const Phases& phases, const char* const nam
     for (int i = 0; i < 4; ++i)
         state.counters[names[i]] = phases.ms[i] / double(state.iterations());
     state.counters["file_MB"] = bytes / 1048576.0;
-    state.counters["peak_rss_MB"] = residentMegabytes("VmHWM:");
-    state.counters["added_peak_MB"] = residentMegabytes("VmHWM:") - baseMB;
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
+    state.counters["added_peak_MB"] = statusMegabytes("VmHWM:") - baseMB;
     state.SetLabel(QStringLiteral("%1 rows, %2 threads")
                        .arg(state.range(0))
                        .arg(QThread::idealThreadCount())
@@ -80,7 +66,7 @@ void SnapshotToFirstView(benchmark::State& state) {
     Phases phases;
     qsizetype bytes = 0;
     resetPeakMemory();
-    const double base = residentMegabytes("VmRSS:");
+    const double base = statusMegabytes("VmRSS:");
     for (auto _ : state) {
         phases.start();
         const sheet::CellRange area = sheet::runOnArea(s.data(), s.sheet(), s.used);

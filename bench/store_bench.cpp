@@ -1,6 +1,7 @@
 // The largest list's store read at a start and written at a closing: time, the memory the read
 // leaves held, and the peak each adds. The peaks are the process's own, reset before each
 // phase, so run these on their own (--benchmark_filter=Store) for figures of the store alone.
+#include "bench/ProcessMemory.h"
 #include "core/IniWriter.h"
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
@@ -19,23 +20,8 @@
 
 namespace {
 
-double statusMegabytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the process's peak afresh from what it holds now.
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
+using bench::resetPeakMemory;
+using bench::statusMegabytes;
 
 // A store of the largest list, written line by line so that making it holds nothing.
 void writeLargestStore(const QString& folder) {
@@ -76,7 +62,7 @@ void BM_StoreReadLargestList(benchmark::State& state) {
     for (auto _ : state) {
         auto list = std::make_unique<phonelist::PhoneList>();
         const double before = statusMegabytes("VmRSS:");
-        resetPeak();
+        resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
         auto store = std::make_unique<settings::Store>(folder.path());
@@ -105,7 +91,7 @@ void BM_StoreWriteLargestList(benchmark::State& state) {
     Phase phase;
     for (auto _ : state) {
         const double before = statusMegabytes("VmRSS:");
-        resetPeak();
+        resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
         phonelist::savePhoneList(store, list);

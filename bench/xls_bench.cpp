@@ -2,6 +2,7 @@
 #include "workbook/xls/XlsWriter.h"
 
 #include "tests/support/SampleRows.h"
+#include "tests/support/SampleSheets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,44 +12,26 @@ using namespace sheet;
 
 namespace {
 
-CellFormat edged(CellFormat format, BorderEdge left, BorderEdge top, BorderEdge right,
-                 BorderEdge bottom) {
-    format.left = left;
-    format.top = top;
-    format.right = right;
-    format.bottom = bottom;
-    return format;
-}
+using testsupport::withEdges;
 
 // The telephone list sheet: title block, header row and banded, bordered data rows.
 WorkbookData phoneList(int rows) {
     WorkbookData workbook;
     WorksheetData sheet;
     sheet.name = QStringLiteral("Phone List");
-    CellFormat base;
-    base.font.name = QStringLiteral("Century Gothic");
-    base.fillColorIndex = 2;
-    base.locked = false;
+    const CellFormat base = testsupport::listBaseFormat();
     sheet.sheetFormat = workbook.formats.intern(base);
-    const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
-    for (int c = 0; c < 9; ++c)
-        sheet.columns[c].width = widths[c];
-    CellFormat title = base;
-    title.font.size = 20;
-    title.font.colorIndex = 49;
-    sheet.cells[1][1] =
-        Cell{QStringLiteral("Our Organization's Telephone List"), workbook.formats.intern(title)};
-    CellFormat header = edged(base, {1, 2}, {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
-    header.font.bold = true;
-    header.font.size = 8;
-    header.font.colorIndex = 2;
-    header.fillColorIndex = 49;
+    testsupport::setListColumnWidths(sheet);
+    sheet.cells[1][1] = Cell{QStringLiteral("Our Organization's Telephone List"),
+                             workbook.formats.intern(testsupport::listTitleFormat(base))};
+    const CellFormat header = withEdges(testsupport::listHeaderFormat(base), {1, 2},
+                                        {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
     for (int c = 1; c <= 8; ++c)
         sheet.cells[3][c] =
             Cell{QStringLiteral("Caption %1").arg(c), workbook.formats.intern(header)};
     for (int i = 1; i <= rows; ++i) {
         CellFormat band =
-            edged(base, {1, 15}, {1, 15}, {1, 15}, {1, i == rows ? kColorIndexAutomatic : 15});
+            withEdges(base, {1, 15}, {1, 15}, {1, 15}, {1, i == rows ? kColorIndexAutomatic : 15});
         band.wrapText = true;
         band.fillColorIndex = i % 2 ? 2 : 19;
         const int banded = workbook.formats.intern(band);

@@ -2,8 +2,12 @@
 """Checks that the source folders include each other one way only.
 
 Every folder is one layer. A file may include headers of its own folder and of the folders
-its layer is allowed to use (below it); an include of a higher or sibling folder is a fault,
-and so is any loop in the graph of folders the sources actually include.
+its layer uses directly, as the table below says; an include of any other folder is a fault
+(uses do not carry over: a layer that uses one which uses core does not use core unless the
+table says so), and so is any loop in the graph of folders the sources actually include.
+Quoted and angle-bracket includes of the tree's own headers count alike. Every folder that
+holds sources is looked at, the tests, benchmarks and fuzz targets too; a source in a folder
+the table does not name is a fault.
 
     scripts/check_layers.py [source root]    prints the folder graph; exit status 1 on a fault
 """
@@ -11,47 +15,92 @@ import pathlib
 import re
 import sys
 
-# Each layer and the layers it uses directly; what those use may be used as well.
-USES = {
+# Each layer and the layers it may use directly.
+LAYERS = {
     "core": [],
     "workbook/model": ["core"],
     "workbook/xls": ["workbook/model"],
     "workbook/zip": ["core"],
-    "workbook/xlsx": ["workbook/model", "workbook/zip"],
+    "workbook/xlsx": ["workbook/model", "workbook/zip", "core"],
     "workbook/ods": ["workbook/model", "workbook/zip"],
     "workbook/render": ["workbook/model"],
-    "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render"],
+    "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render", "core"],
     "phonelist": ["core"],
-    "directory": ["phonelist"],
+    "directory": ["core", "phonelist"],
     "report": [
-        "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods"],
-    "ui": ["report", "directory"],
-    "app": ["ui"],
+        "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods",
+        "workbook/model", "workbook/xls", "core"],
 }
+# The windows and the program may use every layer below them.
+BELOW_UI = list(LAYERS)
+LAYERS["ui"] = BELOW_UI
+LAYERS["app"] = BELOW_UI + ["ui"]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+SUPPORT = "tests/support"
+# Each folder of tests/ that mirrors a layer may use that layer, what the layer may use, and
+# the test support.
+for _layer in list(LAYERS):
+    LAYERS["tests/" + _layer] = [_layer] + LAYERS[_layer] + [SUPPORT]
+
+# The icon writer draws the program's icon as the windows show it.
+LAYERS["desktop"] = ["ui", "core"]
+# The shared test support: stores, folders, services and dialogs for every test, the
+# telephone list sheet's formats for sheets built in the model, and the telephone list sheets
+# and runs the tests of the sheet, the windows and the program use.
+LAYERS[SUPPORT] = ["core", "workbook/model", "phonelist", "report", "workbook/automation"]
+# The benchmark program measures every layer below the program itself, with the test support.
+LAYERS["bench"] = BELOW_UI + ["ui", SUPPORT]
+# The fuzz targets feed the readers and the store.
+LAYERS["fuzz"] = [
+    "core", "phonelist", "workbook/xls", "workbook/render", "workbook/zip", "workbook/xlsx",
+    "workbook/ods", "report"]
+
+# Test folders that mirror no layer, and what they use.
+LAYERS["tests/reliability"] = BELOW_UI + ["ui", SUPPORT]
+LAYERS["tests/fuzz"] = ["fuzz"] + LAYERS["fuzz"] + [SUPPORT]
+
+# What a test folder uses beyond its mirror's table, and why.
+# The renderer's tests build their sheets through the object model.
+LAYERS["tests/workbook/render"].append("workbook/automation")
+# The import's tests pack damaged and foreign zip packages to be refused.
+LAYERS["tests/report"].append("workbook/zip")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".c"}
-
-
-def allowed(layer):
-    seen = set()
-    stack = list(USES[layer])
-    while stack:
-        below = stack.pop()
-        if below not in seen:
-            seen.add(below)
-            stack.extend(USES[below])
-    return seen
 
 
 def layer_of(relative):
     """The layer a path inside the tree belongs to, the longest matching folder."""
     best = None
-    for layer in USES:
+    for layer in LAYERS:
         if relative == layer or relative.startswith(layer + "/"):
             if best is None or len(layer) > len(best):
                 best = layer
     return best
+
+
+def sources(root):
+    """The tree's source files, build folders (those holding a CMakeCache.txt) and hidden
+    folders left out."""
+    for top in sorted(root.iterdir()):
+        if top.name.startswith(".") or not top.is_dir() or (top / "CMakeCache.txt").exists():
+            continue
+        for path in sorted(top.rglob("*")):
+            if path.suffix in SOURCE_SUFFIXES and path.is_file():
+                yield path
+
+
+def included_path(root, path, included):
+    """The tree's own file an include names, relative to the root, or None for a header
+    from elsewhere. The file's own folder is searched first, as the compiler does."""
+    for base in (path.parent, root):
+        candidate = base / included
+        if candidate.is_file():
+            try:
+                return candidate.resolve().relative_to(root.resolve()).as_posix()
+            except ValueError:
+                return None
+    return None
 
 
 def find_loop(graph):
@@ -83,35 +132,35 @@ def find_loop(graph):
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
     faults = []
-    graph = {layer: set() for layer in USES}
-    for layer in USES:
-        folder = root / layer
-        if not folder.is_dir():
+    graph = {layer: set() for layer in LAYERS}
+    for layer in LAYERS:
+        if not layer.startswith("tests/") and not (root / layer).is_dir():
             faults.append(f"{layer}/: folder missing")
+    for path in sources(root):
+        relative = path.relative_to(root).as_posix()
+        layer = layer_of(relative)
+        if layer is None:
+            faults.append(f"{relative}: in no layer")
             continue
-        may_use = allowed(layer)
-        for path in sorted(folder.rglob("*")):
-            if path.suffix not in SOURCE_SUFFIXES:
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for quoted, angled in INCLUDE.findall(text):
+            included = quoted or angled
+            target_path = included_path(root, path, included)
+            if target_path is None:
                 continue
-            relative = path.relative_to(root).as_posix()
-            if layer_of(relative) != layer:
-                continue  # a sub-folder that is a layer of its own
-            text = path.read_text(encoding="utf-8", errors="replace")
-            for included in INCLUDE.findall(text):
-                target = layer_of(included)
-                if target is None:
-                    if "/" in included and (root / included).exists():
-                        faults.append(f"{relative}: includes {included}, which is in no layer")
-                    continue
-                if target == layer:
-                    continue
-                graph[layer].add(target)
-                if target not in may_use:
-                    faults.append(f"{relative}: {layer}/ may not include {included}")
+            target = layer_of(target_path)
+            if target is None:
+                faults.append(f"{relative}: includes {included}, which is in no layer")
+                continue
+            if target == layer:
+                continue
+            graph[layer].add(target)
+            if target not in LAYERS[layer]:
+                faults.append(f"{relative}: {layer}/ may not include {included}")
 
-    for layer in USES:
+    for layer in LAYERS:
         uses = ", ".join(sorted(graph[layer])) or "-"
-        print(f"{layer:22} -> {uses}")
+        print(f"{layer:26} -> {uses}")
     loop = find_loop(graph)
     if loop:
         faults.append("loop: " + " -> ".join(loop))

@@ -5,6 +5,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "report/SpreadsheetImport.h"
+#include "tests/support/FuzzInputs.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/ods/OdsReader.h"
 #include "workbook/render/SnapshotFile.h"
@@ -14,7 +15,6 @@
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -26,17 +26,8 @@
 
 namespace {
 
-// The fuzzers' seeds and every input that once broke a reader (kept under tests/data/fuzz),
-// replayed the way the fuzz targets feed them.
-QStringList inputsOf(const QString& target) {
-    QStringList files;
-    for (const QString& folder : {QString("fuzz/seeds/"), QString("tests/data/fuzz/")}) {
-        QDirIterator it(testsupport::sourcePath(folder + target), QDir::Files);
-        while (it.hasNext())
-            files << it.next();
-    }
-    return files;
-}
+// The fuzzers' inputs, replayed the way the fuzz targets feed them.
+using testsupport::fuzzInputs;
 
 QByteArray read(const QString& path) {
     QFile file(path);
@@ -45,7 +36,7 @@ QByteArray read(const QString& path) {
 }
 
 TEST(FuzzReplay, WorkbookInputsReadOrAreRefused) {
-    const QStringList inputs = inputsOf("xls_reader");
+    const QStringList inputs = fuzzInputs("xls_reader");
     ASSERT_FALSE(inputs.isEmpty());
     int readable = 0;
     for (const QString& path : inputs) {
@@ -66,7 +57,7 @@ TEST(FuzzReplay, WorkbookInputsReadOrAreRefused) {
 }
 
 TEST(FuzzReplay, SheetPictureInputsPaintOrAreRefused) {
-    const QStringList inputs = inputsOf("snapshot_reader");
+    const QStringList inputs = fuzzInputs("snapshot_reader");
     ASSERT_FALSE(inputs.isEmpty());
     int readable = 0;
     for (const QString& path : inputs) {
@@ -93,7 +84,7 @@ TEST(FuzzReplay, SpreadsheetInputsReadOrAreRefused) {
     } readers[] = {{"xlsx_reader", fuzzpackages::xlsxInput, sheet::xlsx::readShownSheets},
                    {"ods_reader", fuzzpackages::odsInput, sheet::ods::readShownSheets}};
     for (const auto& reader : readers) {
-        const QStringList inputs = inputsOf(QString::fromLatin1(reader.target));
+        const QStringList inputs = fuzzInputs(QString::fromLatin1(reader.target));
         ASSERT_FALSE(inputs.isEmpty()) << reader.target;
         int readable = 0;
         for (const QString& path : inputs) {
@@ -109,7 +100,7 @@ TEST(FuzzReplay, SpreadsheetInputsReadOrAreRefused) {
 }
 
 TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
-    const QStringList inputs = inputsOf("settings_store");
+    const QStringList inputs = fuzzInputs("settings_store");
     ASSERT_FALSE(inputs.isEmpty());
     for (const QString& path : inputs) {
         testsupport::FreshEnvironment env;
@@ -123,7 +114,7 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
 }
 
 TEST(FuzzReplay, IniReaderInputsComeBackWholeFromTheirWriting) {
-    const QStringList inputs = inputsOf("ini_reader");
+    const QStringList inputs = fuzzInputs("ini_reader");
     ASSERT_GE(inputs.size(), 2);
     for (const QString& path : inputs) {
         const QByteArray bytes = read(path);

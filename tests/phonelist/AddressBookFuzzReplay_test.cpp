@@ -3,10 +3,9 @@
 #include "phonelist/DelimitedTextReader.h"
 #include "phonelist/VCardReader.h"
 #include "tests/support/ContactTestRows.h"
+#include "tests/support/FuzzInputs.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -17,23 +16,12 @@ using namespace phonelist;
 
 namespace {
 
-// The address-book fuzzers' seeds and every input that once broke a reader (kept under
-// tests/data/fuzz), checked the way the fuzz targets check them.
-QStringList inputsOf(const QString& target) {
-    QStringList files;
-    for (const QString& folder : {QString("fuzz/seeds/"), QString("tests/data/fuzz/")}) {
-        QDirIterator it(testsupport::sourcePath(folder + target), QDir::Files);
-        while (it.hasNext())
-            files << it.next();
-    }
-    return files;
-}
-
-// Returns how many inputs gave rows.
+// The address-book fuzzers' inputs, checked the way the fuzz targets check them. Returns how
+// many inputs gave rows.
 int replay(const QString& target, const std::function<ContactRows(const QByteArray&)>& read,
            const std::function<QByteArray(const ContactRows&)>& write) {
     int withRows = 0;
-    for (const QString& path : inputsOf(target)) {
+    for (const QString& path : testsupport::fuzzInputs(target)) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/model/SheetModel.h"
 
 #include <QString>

@@ -8,8 +8,9 @@
 #include "report/SheetExport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/report/GenerationRunTest.h"
 #include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -49,7 +50,7 @@ QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
     return cell == cells->second.end() ? QString() : cell->second.text;
 }
 
-class Export : public ::testing::Test {
+class Export : public generationfixture::GenerationRunTest {
 protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
 
@@ -71,14 +72,6 @@ protected:
         return reader->Workbooks().Item(1)->data().sheets.at(0);
     }
 
-    testsupport::FreshEnvironment m_environment;
-    sheet::Engine m_engine;
-    generationfixture::TemporaryFolder m_temp;
-    phonelist::PhoneList m_list;
-    generationfixture::RecordingWindows m_windows;
-    otl::NameDraw m_draw{services::system()};
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     QTemporaryDir m_out;
 };
 

@@ -5,8 +5,9 @@
 #include "report/PhoneListReport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/report/GenerationRunTest.h"
 #include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -56,7 +57,7 @@ QString creationFailure() {
     return QString();
 }
 
-class GenerationFailure : public ::testing::Test {
+class GenerationFailure : public generationfixture::GenerationRunTest {
 protected:
     void SetUp() override {
         m_environment.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("today"));
@@ -80,15 +81,6 @@ protected:
         EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview file")));
         EXPECT_EQ(m_engine.liveInstances(), 0) << "an instance the run started is still held";
     }
-
-    testsupport::FreshEnvironment m_environment;
-    sheet::Engine m_engine;
-    generationfixture::TemporaryFolder m_temp;
-    phonelist::PhoneList m_list;
-    generationfixture::RecordingWindows m_windows;
-    otl::NameDraw m_draw{services::system()};
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
 };
 
 TEST_F(GenerationFailure, NoInstanceReportsEveryLineThatNeedsOne) {

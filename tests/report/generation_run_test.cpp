@@ -4,8 +4,9 @@
 #include "report/PhoneListReport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/report/GenerationRunTest.h"
 #include "tests/report/PhoneListSheetCheck.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -46,7 +47,7 @@ QString firstDrawnName(quint64 state, float time) {
     return name + QStringLiteral(".xls");
 }
 
-class Generation : public ::testing::Test {
+class Generation : public generationfixture::GenerationRunTest {
 protected:
     void SetUp() override {
         m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
@@ -58,14 +59,6 @@ protected:
         return m_reader->Workbooks().Item(1);
     }
 
-    testsupport::FreshEnvironment m_environment;
-    sheet::Engine m_engine;
-    generationfixture::TemporaryFolder m_temp;
-    phonelist::PhoneList m_list;
-    generationfixture::RecordingWindows m_windows;
-    otl::NameDraw m_draw{services::system()};
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
     std::shared_ptr<sheet::Application> m_reader;
 };
 

@@ -4,7 +4,7 @@
 #include "phonelist/PhoneList.h"
 #include "report/PhoneListReport.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 
 #include <QApplication>
@@ -36,17 +36,6 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;
 };
-
-QJsonArray rowsJson(const std::vector<Row>& rows) {
-    QJsonArray array;
-    for (const Row& row : rows) {
-        QJsonArray fields;
-        for (const FieldValue& field : row)
-            fields.append(generationfixture::expectedText(field));
-        array.append(fields);
-    }
-    return array;
-}
 
 // Writes each sample's workbook and the manifest, each run on these services; false when one
 // could not be made.
@@ -95,7 +84,7 @@ bool writeSamples(const QString& output, const Services& services) {
         QJsonObject entry;
         entry[QStringLiteral("file")] = QFileInfo(target).fileName();
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = rowsJson(rows);
+        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
         if (name == QStringLiteral("lines"))
             entry[QStringLiteral("least_heights")] = lineHeights;
         if (name == QStringLiteral("long"))

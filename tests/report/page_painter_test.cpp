@@ -4,7 +4,7 @@
 #include "report/PagePainter.h"
 #include "report/PagePlan.h"
 #include "report/SheetExport.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/PhoneListSheets.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"

@@ -8,7 +8,7 @@
 #include "report/SheetPrinting.h"
 #include "report/WorkbookFiles.h"
 #include "report/WorkbookNameDraw.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"

@@ -3,7 +3,7 @@
 #include "report/PaperSettings.h"
 #include "report/SheetExport.h"
 #include "report/SheetPrinting.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/PageSetup.h"

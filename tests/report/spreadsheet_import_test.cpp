@@ -5,7 +5,7 @@
 #include "report/ListSpreadsheet.h"
 #include "report/SheetExport.h"
 #include "report/WorkbookFiles.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/zip/ZipPackage.h"

@@ -1,7 +1,7 @@
 #include "phonelist/SheetTitle.h"
 #include "report/PaperSettings.h"
 #include "report/SheetExport.h"
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/ods/OdsWriter.h"
@@ -33,17 +33,6 @@ std::vector<Row> listWithBlanks() {
     rows.push_back({QStringLiteral("_x0041_ typed"), QStringLiteral("cr\r\nlf\r"), QString(),
                     QString(), QString(), QString(), QString(), QString()});
     return rows;
-}
-
-QJsonArray rowsJson(const std::vector<Row>& rows) {
-    QJsonArray array;
-    for (const Row& row : rows) {
-        QJsonArray fields;
-        for (const FieldValue& field : row)
-            fields.append(generationfixture::expectedText(field));
-        array.append(fields);
-    }
-    return array;
 }
 
 bool write(const QString& path, const QByteArray& bytes) {
@@ -85,7 +74,7 @@ bool writeSamples(const QString& output) {
         entry[QStringLiteral("name")] = name;
         entry[QStringLiteral("layout")] = paperlayout::nameOf(paper.layout);
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = rowsJson(rows);
+        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
         entry[QStringLiteral("heights")] = heights;
         manifest.append(entry);
     }

@@ -88,31 +88,17 @@ private:
     void paintText(int row, int column, const Cell& cell) {
         const CellFormat& format = m_book.formats.at(cell.format);
         const TextMetrics& metrics = m_fonts.of(format.font);
-        const QRect rect = m_geometry.cellRect(row, column);
-        const QStringList lines =
-            layoutLines(cell.text, metrics, format.wrapText, wrapWidth(rect.width()));
-        const int left = rect.left() + kCellTextPadding;
-        // Unwrapped text runs on over empty neighbours until it ends or meets a text.
-        int right = rect.right();
-        if (!format.wrapText) {
-            const double needed = left + metrics.width(lines.front());
-            for (int next = column + 1;
-                 needed > right && next <= m_area.last.column && !hasText(row, next); ++next)
-                right = m_geometry.cellRect(row, next).right();
-        }
-        const double lineHeight = metrics.lineHeight();
-        const int bottom = rect.bottom(); // the gridline's pixel row
-        // The lines sit on the cell's bottom, half the padding above the gridline.
-        const double textBottom = bottom - kLinePadding / 2.0;
-        // Lines taller than the cell start at its top, so that the cell shows the text's start.
-        const double top =
-            std::max(double(rect.top()), textBottom - double(lines.size()) * lineHeight);
-        bool overflows = top + double(lines.size()) * lineHeight > textBottom + 0.5;
-        for (const QString& line : lines)
-            overflows = overflows || left + metrics.width(line) > right;
+        const CellTextPlacement placed =
+            placeCellText(cell.text, metrics, format.wrapText, m_geometry.cellRect(row, column),
+                          column, [&](int next) -> std::optional<int> {
+                              if (next > m_area.last.column || hasText(row, next))
+                                  return std::nullopt;
+                              return m_geometry.cellRect(row, next).right();
+                          });
+        const bool overflows = placed.overflows;
         if (overflows) {
             m_painter.save();
-            m_painter.setClipRect(QRect(QPoint(rect.left(), rect.top()), QPoint(right, bottom)));
+            m_painter.setClipRect(placed.bounds);
         }
         if (&metrics != m_font) {
             m_painter.setFont(metrics.font());
@@ -123,11 +109,10 @@ private:
             m_painter.setPen(color);
             m_pen = color;
         }
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (top + double(i) * lineHeight > bottom)
-                break;
-            const double baseline = top + double(i + 1) * lineHeight - metrics.descent();
-            m_painter.drawText(QPointF(left, baseline), lines[i]);
+        for (qsizetype i = 0; i < placed.shownLines; ++i) {
+            const double baseline =
+                placed.top + double(i + 1) * placed.lineHeight - metrics.descent();
+            m_painter.drawText(QPointF(placed.left, baseline), placed.lines[i]);
         }
         if (overflows) {
             m_painter.restore();

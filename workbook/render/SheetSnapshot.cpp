@@ -171,41 +171,28 @@ private:
     void takeText(int row, int column, const Cell& cell) {
         const CellFormat& format = m_book.formats.at(cell.format);
         const TextMetrics& metrics = m_fonts.of(format.font);
-        const QRect rect = cellRect(row, column);
-        const QStringList lines =
-            layoutLines(cell.text, metrics, format.wrapText, wrapWidth(rect.width()));
-        const int left = rect.left() + kCellTextPadding;
-        int right = rect.right();
-        if (!format.wrapText) {
-            const double needed = left + metrics.width(lines.front());
-            for (int next = column + 1;
-                 needed > right && next <= m_area.last.column && !hasText(next); ++next)
-                right = cellRect(row, next).right();
-        }
-        const double lineHeight = metrics.lineHeight();
-        const int bottom = rect.bottom();
-        const double textBottom = bottom - kLinePadding / 2.0;
-        const double top =
-            std::max(double(rect.top()), textBottom - double(lines.size()) * lineHeight);
-        bool overflows = top + double(lines.size()) * lineHeight > textBottom + 0.5;
-        for (const QString& line : lines)
-            overflows = overflows || left + metrics.width(line) > right;
+        const CellTextPlacement placed =
+            placeCellText(cell.text, metrics, format.wrapText, cellRect(row, column), column,
+                          [&](int next) -> std::optional<int> {
+                              if (next > m_area.last.column || hasText(next))
+                                  return std::nullopt;
+                              return cellRect(row, next).right();
+                          });
 
         SheetSnapshot::Text text;
-        text.bounds = QRect(QPoint(rect.left(), rect.top()), QPoint(right, bottom));
-        if (overflows)
+        text.bounds = placed.bounds;
+        if (placed.overflows)
             text.clip = text.bounds;
-        text.x = left;
-        text.firstBaseline = top + lineHeight - metrics.descent();
-        text.lineStep = lineHeight;
+        text.x = placed.left;
+        text.firstBaseline = placed.top + placed.lineHeight - metrics.descent();
+        text.lineStep = placed.lineHeight;
         text.firstLine = quint32(m_out.m_lines.size());
         text.font = fontIndex(format.font);
         text.color = lineColor(format.font.colorIndex).rgba();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (top + double(i) * lineHeight > bottom)
-                break;
-            m_out.m_lines.push_back({quint32(m_out.m_characters.size()), quint32(lines[i].size())});
-            m_out.m_characters += lines[i];
+        for (qsizetype i = 0; i < placed.shownLines; ++i) {
+            const QString& line = placed.lines[i];
+            m_out.m_lines.push_back({quint32(m_out.m_characters.size()), quint32(line.size())});
+            m_out.m_characters += line;
             ++text.lineCount;
         }
         m_out.m_texts.push_back(text);

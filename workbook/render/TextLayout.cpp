@@ -86,6 +86,39 @@ QStringList layoutLines(const QString& text, const TextMetrics& metrics, bool wr
     return lines;
 }
 
+CellTextPlacement placeCellText(const QString& text, const TextMetrics& metrics, bool wrap,
+                                const QRect& cell, int column,
+                                const std::function<std::optional<int>(int)>& runOnRight) {
+    CellTextPlacement placed;
+    placed.lines = layoutLines(text, metrics, wrap, wrapWidth(cell.width()));
+    placed.left = cell.left() + kCellTextPadding;
+    int right = cell.right();
+    if (!wrap) {
+        const double needed = placed.left + metrics.width(placed.lines.front());
+        for (int next = column + 1; needed > right; ++next) {
+            const std::optional<int> edge = runOnRight(next);
+            if (!edge)
+                break;
+            right = *edge;
+        }
+    }
+    placed.lineHeight = metrics.lineHeight();
+    const int bottom = cell.bottom(); // the gridline's pixel row
+    // The lines sit on the cell's bottom, half the padding above the gridline.
+    const double textBottom = bottom - kLinePadding / 2.0;
+    const double linesHeight = double(placed.lines.size()) * placed.lineHeight;
+    // Lines taller than the cell start at its top, so that the cell shows the text's start.
+    placed.top = std::max(double(cell.top()), textBottom - linesHeight);
+    placed.bounds = QRect(QPoint(cell.left(), cell.top()), QPoint(right, bottom));
+    placed.overflows = placed.top + linesHeight > textBottom + 0.5;
+    for (const QString& line : placed.lines)
+        placed.overflows = placed.overflows || placed.left + metrics.width(line) > right;
+    while (placed.shownLines < placed.lines.size() &&
+           placed.top + double(placed.shownLines) * placed.lineHeight <= bottom)
+        ++placed.shownLines;
+    return placed;
+}
+
 double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int row,
                        FontCache& fonts) {
     int tallest = 0;

@@ -3,8 +3,12 @@
 #include "workbook/model/SheetModel.h"
 #include "workbook/render/TextMetrics.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace sheet {
 
@@ -19,6 +23,27 @@ int wrapWidth(int columnPixels);
 // Unwrapped: one line, line breaks left out.
 QStringList layoutLines(const QString& text, const TextMetrics& metrics, bool wrap,
                         int availableWidth);
+
+// Where a cell's text is drawn: its lines from `top` down, one `lineHeight` apart, starting at
+// `left`, inside `bounds` (the cell, widened to the right over the neighbours unwrapped text
+// runs on into); `overflows` when some of it passes the bounds and must be cut off there.
+struct CellTextPlacement {
+    QStringList lines;
+    int left = 0;
+    double top = 0;
+    double lineHeight = 0;
+    QRect bounds;
+    bool overflows = false;
+    // The lines that start above the cell's bottom; those after them are not drawn.
+    qsizetype shownLines = 0;
+};
+
+// The placing of a text in the cell at `cell` (its column `column`). Unwrapped text runs on
+// over neighbours until it ends or `runOnRight` gives no right edge for the next column (a
+// column holding a text, or outside what is drawn).
+CellTextPlacement placeCellText(const QString& text, const TextMetrics& metrics, bool wrap,
+                                const QRect& cell, int column,
+                                const std::function<std::optional<int>(int)>& runOnRight);
 
 // The tallest a row may be, in points: fitting stops there.
 constexpr double kMaxFittedRowHeight = 409.5;

@@ -1,7 +1,6 @@
+#include "tests/workbook/render/FormattedCells.h"
 #include "workbook/automation/Application.h"
-#include "workbook/automation/Border.h"
 #include "workbook/automation/Font.h"
-#include "workbook/automation/Interior.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/render/SheetGeometry.h"
 #include "workbook/render/SheetPainter.h"
@@ -37,20 +36,8 @@ int count(const QImage& image, const QRect& rect, bool (*test)(QRgb)) {
 class RenderPainter : public ::testing::Test {
 protected:
     RenderPainter() {
-        app->Columns("A:A").SetColumnWidth(2);
-        app->Columns("B:D").SetColumnWidth(10);
-        app->Range("B2:C2").Interior().SetColorIndex(19);
-        app->Range("B3").Interior().SetColorIndex(49);
-        app->Range("B2:C2").Borders(sheet::kEdgeBottom).SetColorIndex(15);
-        app->Range("B2:C3").Borders(sheet::kEdgeLeft).SetColorIndex(sheet::kColorIndexAutomatic);
-        app->Range("B2:C2").Borders(sheet::kInsideVertical).SetColorIndex(2);
-        app->Range("B4").SetFormulaR1C1("seven words that wrap in a narrow cell");
-        app->Range("B4").SetWrapText(true);
-        app->Range("B4").Font().SetColorIndex(3);
+        renderfixture::formatSampleCells(*app);
         app->Rows("4:4").AutoFit();
-        app->Range("B6").SetFormulaR1C1("an unwrapped text running on and on and on");
-        app->Range("B6").Font().SetColorIndex(5);
-        app->Range("D6").SetFormulaR1C1("stop");
     }
 
     const sheet::WorksheetData& data() const { return book->data().sheets[0]; }

@@ -1,10 +1,10 @@
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 #include "tests/support/PhoneListSheets.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/workbook/render/FormattedCells.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Border.h"
 #include "workbook/automation/Font.h"
-#include "workbook/automation/Interior.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
 #include "workbook/automation/Worksheet.h"
@@ -61,20 +61,8 @@ Sheet phoneListSheet(const std::vector<Row>& rows) {
 Sheet formattedSheet() {
     auto app = sheet::Application::create();
     auto book = app->Workbooks().Add(1);
-    app->Columns("A:A").SetColumnWidth(2);
-    app->Columns("B:D").SetColumnWidth(10);
-    app->Range("B2:C2").Interior().SetColorIndex(19);
-    app->Range("B3").Interior().SetColorIndex(49);
-    app->Range("B2:C2").Borders(sheet::kEdgeBottom).SetColorIndex(15);
-    app->Range("B2:C3").Borders(sheet::kEdgeLeft).SetColorIndex(sheet::kColorIndexAutomatic);
-    app->Range("B2:C2").Borders(sheet::kInsideVertical).SetColorIndex(2);
+    renderfixture::formatSampleCells(*app);
     app->Range("B3:D5").Borders(sheet::kEdgeRight).SetColorIndex(3);
-    app->Range("B4").SetFormulaR1C1("seven words that wrap in a narrow cell");
-    app->Range("B4").SetWrapText(true);
-    app->Range("B4").Font().SetColorIndex(3);
-    app->Range("B6").SetFormulaR1C1("an unwrapped text running on and on and on");
-    app->Range("B6").Font().SetColorIndex(5);
-    app->Range("D6").SetFormulaR1C1("stop");
     app->Range("C7").SetFormulaR1C1("Ünïcödé — ΑΒΓ кириллица 😀 over the edge");
     app->Range("C7").Font().SetItalic(true);
     app->Range("B8").SetFormulaR1C1("line one\nline two\nline three\nline four");

@@ -1,40 +1,28 @@
 #include "workbook/xls/XlsReader.h"
 #include "workbook/xls/XlsWriter.h"
 
+#include "tests/support/SampleSheets.h"
+
 #include <gtest/gtest.h>
 
 using namespace sheet;
 
 namespace {
-CellFormat edged(CellFormat format, BorderEdge left, BorderEdge top, BorderEdge right,
-                 BorderEdge bottom) {
-    format.left = left;
-    format.top = top;
-    format.right = right;
-    format.bottom = bottom;
-    return format;
-}
+
+using testsupport::withEdges;
 
 // A workbook that uses every format the file keeps, on two sheets.
 WorkbookData everyFormat() {
     WorkbookData workbook;
     FormatTable& formats = workbook.formats;
 
-    CellFormat sheetBase;
-    sheetBase.font.name = QStringLiteral("Century Gothic");
-    sheetBase.fillColorIndex = 2;
-    sheetBase.locked = false;
+    const CellFormat sheetBase = testsupport::listBaseFormat();
 
-    CellFormat title = sheetBase;
-    title.font.size = 20;
-    title.font.colorIndex = 49;
-    CellFormat header = edged(sheetBase, {1, 2}, {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
-    header.font.bold = true;
-    header.font.size = 8;
-    header.font.colorIndex = 2;
-    header.fillColorIndex = 49;
+    const CellFormat title = testsupport::listTitleFormat(sheetBase);
+    const CellFormat header = withEdges(testsupport::listHeaderFormat(sheetBase), {1, 2},
+                                        {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
     CellFormat band =
-        edged(sheetBase, {1, kColorIndexAutomatic}, {1, 15}, {kLineStyleNone, 15}, {1, 15});
+        withEdges(sheetBase, {1, kColorIndexAutomatic}, {1, 15}, {kLineStyleNone, 15}, {1, 15});
     band.wrapText = true;
     band.fillColorIndex = 19;
     CellFormat odd = band;
@@ -56,9 +44,7 @@ WorkbookData everyFormat() {
     WorksheetData list;
     list.name = QStringLiteral("Phone List");
     list.sheetFormat = formats.intern(sheetBase);
-    const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
-    for (int c = 0; c < 9; ++c)
-        list.columns[c].width = widths[c];
+    testsupport::setListColumnWidths(list);
     list.columns[10].format = formats.intern(noFill);
     list.columns[12] = ColumnInfo{0.5, formats.intern(automaticFill)};
     list.columns[255].width = 255;
@@ -74,11 +60,10 @@ WorkbookData everyFormat() {
     list.cells[1][7] = Cell{QStringLiteral("Last Updated"), formats.intern(title)};
     list.cells[1][8] =
         Cell{QStringLiteral("11/22/2014 6:31:33 PM"),
-             formats.intern(edged(sheetBase, {}, {}, {}, {1, kColorIndexAutomatic}))};
-    const char* captions[] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
-                              "Home Number", "Work Number", "Cell Number", "E-mail"};
+             formats.intern(withEdges(sheetBase, {}, {}, {}, {1, kColorIndexAutomatic}))};
     for (int c = 0; c < 8; ++c)
-        list.cells[3][c + 1] = Cell{QString::fromLatin1(captions[c]), formats.intern(header)};
+        list.cells[3][c + 1] =
+            Cell{QString::fromLatin1(testsupport::kListCaptions[c]), formats.intern(header)};
     const QString texts[] = {QStringLiteral("0123 456"),
                              QStringLiteral("+44 20 7946 0958"),
                              QStringLiteral("=SUM(A1:A2)"),

@@ -4,6 +4,8 @@
 // FOLDER/large.xls: 65,532 rows of 8 texts. samples.py describes both independently.
 #include "workbook/xls/XlsWriter.h"
 
+#include "tests/support/SampleSheets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -14,11 +16,10 @@
 using namespace sheet;
 
 namespace {
+
+using testsupport::withEdges;
 constexpr int kDataRows = 30;
 constexpr int kLargeRows = 65532;
-
-const char* const kCaptions[] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
-                                 "Home Number", "Work Number", "Cell Number", "E-mail"};
 
 QString dataText(int i, int field) {
     const QString texts[] = {
@@ -59,30 +60,16 @@ QString largeText(int row, int column) {
     }
 }
 
-CellFormat withEdges(CellFormat format, BorderEdge left, BorderEdge top, BorderEdge right,
-                     BorderEdge bottom) {
-    format.left = left;
-    format.top = top;
-    format.right = right;
-    format.bottom = bottom;
-    return format;
-}
-
 WorkbookData formatsSample() {
     WorkbookData workbook;
     FormatTable& formats = workbook.formats;
     WorksheetData sheet;
     sheet.name = QStringLiteral("Phone List");
 
-    CellFormat base;
-    base.font.name = QStringLiteral("Century Gothic");
-    base.fillColorIndex = 2;
-    base.locked = false;
+    const CellFormat base = testsupport::listBaseFormat();
     sheet.sheetFormat = formats.intern(base);
 
-    const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
-    for (int c = 0; c < 9; ++c)
-        sheet.columns[c].width = widths[c];
+    testsupport::setListColumnWidths(sheet);
     CellFormat grey = base;
     grey.fillColorIndex = 15;
     sheet.columns[10].format = formats.intern(grey);
@@ -90,11 +77,8 @@ WorkbookData formatsSample() {
     for (int r = 0; r < 5; ++r)
         sheet.rows[r] = RowInfo{heights[r], true, -1};
 
-    CellFormat title = base;
-    title.font.size = 20;
-    title.font.colorIndex = 49;
-    sheet.cells[1][1] =
-        Cell{QStringLiteral("Our Organization's Telephone List"), formats.intern(title)};
+    sheet.cells[1][1] = Cell{QStringLiteral("Our Organization's Telephone List"),
+                             formats.intern(testsupport::listTitleFormat(base))};
     CellFormat label = base;
     label.font.colorIndex = 49;
     sheet.cells[1][7] = Cell{QStringLiteral("Last Updated"), formats.intern(label)};
@@ -107,16 +91,12 @@ WorkbookData formatsSample() {
     note.locked = true;
     sheet.cells[1][10] = Cell{QStringLiteral("note"), formats.intern(note)};
 
-    CellFormat header = base;
-    header.font.bold = true;
-    header.font.size = 8;
-    header.font.colorIndex = 2;
-    header.fillColorIndex = 49;
+    const CellFormat header = testsupport::listHeaderFormat(base);
     for (int c = 1; c <= 8; ++c) {
         const BorderEdge left = c == 1 ? BorderEdge{1, kColorIndexAutomatic} : BorderEdge{1, 2};
         const BorderEdge right = c == 8 ? BorderEdge{1, kColorIndexAutomatic} : BorderEdge{1, 2};
         sheet.cells[3][c] = Cell{
-            QString::fromLatin1(kCaptions[c - 1]),
+            QString::fromLatin1(testsupport::kListCaptions[c - 1]),
             formats.intern(withEdges(header, left, {1, kColorIndexAutomatic}, right, {1, 15}))};
     }
     for (int i = 1; i <= kDataRows; ++i) {

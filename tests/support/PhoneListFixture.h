@@ -7,6 +7,7 @@
 #include "report/WindowPorts.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +38,9 @@ Row longTextRow(int length);
 QString referenceLastUpdated();
 // The text a field is laid out as: a null is an empty text.
 QString expectedText(const FieldValue& value);
+// The rows as their fields are laid out, an array of arrays of texts, for the samples'
+// manifests that the independent readers check against.
+QJsonArray rowsJson(const std::vector<Row>& rows);
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
 using testsupport::TemporaryFolder;

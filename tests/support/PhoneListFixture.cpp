@@ -1,4 +1,4 @@
-#include "tests/report/PhoneListFixture.h"
+#include "tests/support/PhoneListFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +107,17 @@ QString referenceLastUpdated() {
 
 QString expectedText(const FieldValue& value) {
     return value.value_or(QString());
+}
+
+QJsonArray rowsJson(const std::vector<Row>& rows) {
+    QJsonArray array;
+    for (const Row& row : rows) {
+        QJsonArray fields;
+        for (const FieldValue& field : row)
+            fields.append(expectedText(field));
+        array.append(fields);
+    }
+    return array;
 }
 
 void RecordingWindows::setMousePointer(appwindows::MousePointer pointer) {

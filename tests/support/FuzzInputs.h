@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// The files a fuzz target starts from (fuzz/seeds/<target>) and every input that once broke
+// its reader (kept under tests/data/fuzz/<target>), for the suite to replay them.
+QStringList fuzzInputs(const QString& target);
+
+} // namespace testsupport
