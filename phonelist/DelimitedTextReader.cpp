@@ -285,9 +285,9 @@ int roleOf(const QString& header) {
         case GroupKind::Relation:
             return kFeedsByLabel;
         case GroupKind::Email:
-            return group->field == u"value" ? kEmail : kFeedsNothing;
+            return group->field == u"value" ? int(kEmail) : int(kFeedsNothing);
         case GroupKind::Address:
-            return group->field == u"label" ? kFeedsByLabel : kAddress;
+            return group->field == u"label" ? int(kFeedsByLabel) : int(kAddress);
         }
     }
     return kFeedsNothing;

@@ -255,7 +255,6 @@ void DirectoryPages::paintPage(QPainter& painter, int page) const {
         painter.setPen(Qt::black);
         drawLine(m_fonts->text, 0, y, QStringLiteral("Last Updated ") + m_lastUpdated);
     }
-    const double labels = m_fonts->labelWidth();
     for (const Block& block : m_blocks) {
         if (block.page != page - 1)
             continue;

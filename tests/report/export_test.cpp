@@ -244,8 +244,9 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
     EXPECT_EQ(entriesOf(m_out.path()), before);
-    if (c.existing)
+    if (c.existing) {
         EXPECT_EQ(safefile::readAll(file), QByteArray(c.existing));
+    }
     EXPECT_TRUE(m_temp.entries().isEmpty());
     EXPECT_EQ(m_engine.liveInstances(), 0);
 }

@@ -178,8 +178,9 @@ TEST_P(PagesLayout, PutsWholeRowsUnderTheHeaderOnEveryPage) {
         EXPECT_EQ(painter.footerOf(page), QStringLiteral("Page %1 of %2").arg(page).arg(c.pages));
     }
     EXPECT_EQ(nextRow, kFirstDataRow + c.rows) << "every row printed once, in order";
-    if (c.rows <= 500)
+    if (c.rows <= 500) {
         EXPECT_EQ(pdfPages(painter), c.pages);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -438,8 +438,9 @@ TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
     for (const Row& row : m_rows) {
         for (const int field : {4, 5, 6, 7}) {
             const QString value = row[size_t(field)].value_or(QString());
-            if (!value.isEmpty() && !value.contains('\n'))
+            if (!value.isEmpty() && !value.contains('\n')) {
                 EXPECT_TRUE(text.contains(value)) << "broken: " << value.toStdString();
+            }
         }
     }
 }

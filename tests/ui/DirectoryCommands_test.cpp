@@ -138,7 +138,7 @@ TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
 TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword) {
     startWithRows({{"Abbott", "Ann", "Bo and Cy"}});
     dialogs.loginNext(dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
-                                              Servers::slapd->adminDn(kBase), password(), true});
+                                              Servers::slapd->adminDn(kBase), password(), true, {}});
     dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 1u);
@@ -172,12 +172,12 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
 TEST_F(DirectoryCommandsTest, TheNextDialogIsFilledInAndUntickingForgetsTheDirectory) {
     startWithRows({{"Abbott"}});
     const dialogs::DirectoryLogin login{Servers::slapd->ldapUrl(kBase),
-                                        Servers::slapd->adminDn(kBase), password(), true};
+                                        Servers::slapd->adminDn(kBase), password(), true, {}};
     dialogs.loginNext(login);
     dialogs.previewNext(dialogs::ImportAnswer::Cancel);
     trigger(QStringLiteral("Import from Directory..."));
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
-    dialogs.loginNext(dialogs::DirectoryLogin{login.url, login.user, login.password, false});
+    dialogs.loginNext(dialogs::DirectoryLogin{login.url, login.user, login.password, false, {}});
     dialogs.previewNext(dialogs::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 2u);
@@ -224,7 +224,7 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
 // skipped unless the user unticks "Skip contacts already in the list".
 TEST_F(DirectoryCommandsTest, PeopleAlreadyInTheListAreMarkedAndSkipped) {
     startWithRows({{"Müller", "Jürgen", "Kids", "", "", "089-654321"}});
-    const dialogs::DirectoryLogin login{Servers::slapd->ldapUrl(kBase), {}, {}, false};
+    const dialogs::DirectoryLogin login{Servers::slapd->ldapUrl(kBase), {}, {}, false, {}};
     dialogs.loginNext(login);
     dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     trigger(QStringLiteral("Import from Directory..."));
@@ -262,7 +262,7 @@ TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
     startWithRows({{"Abbott"}});
     dialogs.loginNext(dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
                                               Servers::slapd->adminDn(kBase),
-                                              QStringLiteral("wrong"), true});
+                                              QStringLiteral("wrong"), true, {}});
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("refused the user name or password")))
@@ -279,7 +279,7 @@ TEST_F(DirectoryCommandsTest, SeveralAddressBooksLetTheUserPick) {
     startWithRows({{"Abbott"}});
     const dialogs::DirectoryLogin login{
         Servers::radicale->url(QStringLiteral("/")), QStringLiteral("bob"),
-        testsupport::RadicaleServer::passwordOf(QStringLiteral("bob")), true};
+        testsupport::RadicaleServer::passwordOf(QStringLiteral("bob")), true, {}};
     // Where the book of the twelve stands among the buttons, as the server lists them.
     const QString bookOne = Servers::radicale->url(QStringLiteral("/bob/one/"));
     int one = -1;
@@ -350,7 +350,7 @@ TEST_F(DirectoryCommandsTest, RefreshAsksForThePasswordOnceASession) {
                               {DirectoryCommands::kUserKey, Servers::slapd->adminDn(kBase)}});
     startWithRows({{"Abbott"}});
     dialogs.loginNext(dialogs::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
-                                              Servers::slapd->adminDn(kBase), password(), true});
+                                              Servers::slapd->adminDn(kBase), password(), true, {}});
     dialogs.answerNext(dialogs::Yes);
     trigger(QStringLiteral("Refresh from Directory"));
     ASSERT_EQ(dialogs.logins.size(), 1u);
@@ -406,7 +406,7 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
 // The real dialog: the password is masked, the fields come filled in, OK needs an address.
 TEST(DirectoryLoginDialog, MasksThePasswordAndAnswersWhatWasTyped) {
     DirectoryLoginDialog dialog(
-        {QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"), QString(), true}, nullptr);
+        {QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"), QString(), true, {}}, nullptr);
     EXPECT_EQ(dialog.passwordField()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.caFileField()->text(), QString());
     EXPECT_EQ(dialog.urlField()->text(), QStringLiteral("ldap://h/dc=x"));
