@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "tests/ui/StoredRows.h"
 #include "ui/PhoneListGrid.h"
 #include "workbook/automation/Engine.h"
 
@@ -25,7 +26,6 @@
 
 #include <sys/stat.h>
 
-using phonelist::rowKey;
 
 // "Import..." and "Export..." of the main window, answered through the scripted seam.
 namespace {
@@ -73,12 +73,7 @@ protected:
     }
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void startWithRows(const QVector<QStringList>& rows) {
-        QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(rows.size())}};
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
-        env.store().saveSettings(entries);
+        testsupport::storeRows(env.store(), rows);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();

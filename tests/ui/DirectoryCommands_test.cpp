@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "tests/ui/StoredRows.h"
 #include "ui/DirectoryCommands.h"
 #include "ui/DirectoryLoginDialog.h"
 #include "ui/GenerationProgressWindow.h"
@@ -32,7 +33,6 @@
 
 #include <memory>
 
-using phonelist::rowKey;
 
 // "Import from Directory..." and "Refresh from Directory" of the main window, against a real
 // slapd and a real Radicale started once for the program, answered through the scripted seam.
@@ -89,12 +89,7 @@ protected:
     void TearDown() override { form.reset(); }
 
     void startWithRows(const QVector<QStringList>& rows) {
-        QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(rows.size())}};
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
-        env.store().saveSettings(entries);
+        testsupport::storeRows(env.store(), rows);
         form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
         form->load();
         form->show();

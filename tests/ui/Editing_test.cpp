@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "tests/ui/StoredRows.h"
 #include "ui/EditingController.h"
 #include "ui/FindBar.h"
 #include "ui/PhoneListGrid.h"
@@ -33,7 +34,6 @@
 #include <functional>
 #include <numeric>
 
-using phonelist::rowKey;
 using phonelist::listrows::ListState;
 
 namespace {
@@ -60,12 +60,7 @@ public:
 
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void storeTable(const QVector<QStringList>& rows) {
-        QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(rows.size())}};
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                entries.append({rowKey(c + 1, r + 1), rows[r][c]});
-        env.store().saveSettings(entries);
+        testsupport::storeRows(env.store(), rows);
     }
     void start() {
         form = std::make_unique<MainWindow>(list, services, engine, makePreview);

@@ -1,0 +1,20 @@
+#include "tests/ui/StoredRows.h"
+
+#include "core/SettingsStore.h"
+#include "phonelist/PhoneListStore.h"
+
+#include <QList>
+#include <QPair>
+
+namespace testsupport {
+
+void storeRows(settings::Store& store, const QVector<QStringList>& rows) {
+    QList<QPair<QString, QString>> entries{
+        {QStringLiteral("RowCount"), QString::number(rows.size())}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            entries.append({phonelist::rowKey(c + 1, r + 1), rows[r][c]});
+    store.saveSettings(entries);
+}
+
+} // namespace testsupport
