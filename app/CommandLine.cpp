@@ -143,13 +143,7 @@ Request usageError(const QString& what) {
 sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::ContactRows& contacts,
                                     const QDateTime& stamp) {
     sheetexport::SheetContent content;
-    content.rows.reserve(size_t(contacts.size()));
-    for (const phonelist::ContactRow& contact : contacts) {
-        sheetexport::SheetRow row;
-        for (size_t field = 0; field < row.size(); ++field)
-            row[field] = contact[qsizetype(field)];
-        content.rows.push_back(row);
-    }
+    content.rows = contacts;
     content.title = phonelist::readSheetTitle(store);
     content.lastUpdated = phonelist::lastUpdatedText(stamp);
     return content;

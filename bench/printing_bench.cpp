@@ -17,11 +17,11 @@ sheetexport::SheetContent content(int rowCount) {
     sheetexport::SheetContent sample{
         {}, phonelist::defaultSheetTitle(), QStringLiteral("11/22/2014 6:31:33 PM")};
     for (int i = 0; i < rowCount; ++i) {
-        sheetexport::SheetRow row;
+        phonelist::ContactRow row;
         for (int field = 0; field < 8; ++field)
             row[size_t(field)] = QString::fromUtf8(
                 testsupport::kSampleRows[i % testsupport::kSampleRowCount][field]);
-        sample.rows.push_back(row);
+        sample.rows.append(row);
     }
     return sample;
 }

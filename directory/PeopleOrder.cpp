@@ -1,31 +1,23 @@
 #include "directory/PeopleOrder.h"
 
 #include "phonelist/ListSort.h"
-#include "phonelist/PhoneListTable.h"
-#include "phonelist/RecordSet.h"
-
-#include <memory>
 
 namespace directory {
 namespace {
 
-// A two-column table of the names, in the order given, for the list's own sort.
-std::unique_ptr<RecordSet> namesTable(const phonelist::ContactRows& people,
-                                      const QVector<int>& order) {
-    auto table = std::make_unique<RecordSet>();
-    phonelist::appendColumn(*table, phonelist::kLastName);
-    phonelist::appendColumn(*table, phonelist::kFirstName);
-    table->Open();
+// The names of the people, in the order given, for the list's own sort.
+phonelist::ContactRows namesOf(const phonelist::ContactRows& people, const QVector<int>& order) {
+    phonelist::ContactRows names;
+    names.reserve(order.size());
     for (const int index : order) {
-        table->AddNew();
+        phonelist::ContactRow row;
         for (int column : {phonelist::kLastName, phonelist::kFirstName}) {
             // Only the sort key: a name too long for a cell is refused later, as a whole.
-            table->SetValueAt(table->CurrentPosition(), column,
-                              people[index][column].left(RecordSet::kMaxTextLength));
+            row[size_t(column)] = people[index][size_t(column)].left(phonelist::kMaxTextLength);
         }
-        table->Update();
+        names.append(row);
     }
-    return table;
+    return names;
 }
 
 } // namespace
@@ -36,9 +28,8 @@ void sortPeople(phonelist::ContactRows& people, const QLocale& locale) {
         order[i] = i;
     // The sort is stable: by first name, then by last name, gives last name then first name.
     for (int column : {phonelist::kFirstName, phonelist::kLastName}) {
-        const std::unique_ptr<RecordSet> table = namesTable(people, order);
-        const QVector<int> step =
-            phonelist::listsort::sortedOrder(*table, column, Qt::AscendingOrder, locale);
+        const QVector<int> step = phonelist::listsort::sortedOrder(namesOf(people, order), column,
+                                                                   Qt::AscendingOrder, locale);
         QVector<int> next(order.size());
         for (int i = 0; i < step.size(); ++i)
             next[i] = order[step[i]];

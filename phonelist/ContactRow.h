@@ -21,8 +21,12 @@ enum ContactColumn {
     kEmail,
 };
 
+// The list as it travels between the layers: plain rows of texts, no cursor.
 using ContactRow = std::array<QString, kColumnCount>;
 using ContactRows = QList<ContactRow>;
+
+// The longest text one of the list's cells holds.
+constexpr int kMaxTextLength = RecordSet::kMaxTextLength;
 
 // True when all eight texts are empty: such a record is never imported.
 bool isEmptyContact(const ContactRow& row);

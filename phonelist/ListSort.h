@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/ContactRow.h"
 #include "phonelist/RecordSet.h"
 
 #include <QLocale>
@@ -13,6 +14,9 @@ namespace phonelist::listsort {
 
 // order[i] is the position, before sorting, of the row that sorting puts at i.
 QVector<int> sortedOrder(const RecordSet& set, int column, Qt::SortOrder direction,
+                         const QLocale& locale = QLocale());
+// The same order of plain rows.
+QVector<int> sortedOrder(const ContactRows& rows, int column, Qt::SortOrder direction,
                          const QLocale& locale = QLocale());
 
 } // namespace phonelist::listsort

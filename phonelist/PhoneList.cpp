@@ -24,6 +24,10 @@ const RecordSet& PhoneList::table() const {
     return *m_table;
 }
 
+ContactRows PhoneList::rows() const {
+    return contactRowsOf(table());
+}
+
 std::unique_ptr<RecordSet> PhoneList::replaceTable(std::unique_ptr<RecordSet> table) {
     std::swap(m_table, table);
     return table;

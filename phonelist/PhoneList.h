@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/ContactRow.h"
 #include "phonelist/RecordSet.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ public:
     RecordSet& table();
     const RecordSet& table() const;
     bool hasTable() const { return m_table != nullptr; }
+    // The table's rows as plain texts, as the list leaves this layer; a null gives an empty
+    // text. Fails as table() does without a table.
+    ContactRows rows() const;
     // Returns the table it replaced, so a view bound to it can be rebound before it goes.
     std::unique_ptr<RecordSet> replaceTable(std::unique_ptr<RecordSet> table);
 

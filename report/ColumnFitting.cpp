@@ -1,7 +1,6 @@
 #include "report/ColumnFitting.h"
 
 #include "phonelist/PhoneListTable.h"
-#include "phonelist/RecordSet.h"
 #include "workbook/render/SheetGeometry.h"
 #include "workbook/render/TextLayout.h"
 #include "workbook/render/TextMetrics.h"
@@ -54,7 +53,7 @@ double widthOfPixels(int pixels) {
     return std::min(kMaxColumnWidth, std::max(0, pixels - 5) / double(sheet::maxDigitWidth()));
 }
 
-std::array<ColumnNeeds, phonelist::kColumnCount> needsOf(const RecordSet& table) {
+std::array<ColumnNeeds, phonelist::kColumnCount> needsOf(const phonelist::ContactRows& rows) {
     const sheet::TextMetrics text(listFont());
     const sheet::TextMetrics caption(captionFont());
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
@@ -63,9 +62,9 @@ std::array<ColumnNeeds, phonelist::kColumnCount> needsOf(const RecordSet& table)
         const int captionPixels = cellPixels(caption.width(phonelist::columnNames().at(field)));
         needs[size_t(field)] = {captionPixels, captionPixels};
     }
-    for (int position = 0; position < table.RecordCount(); ++position) {
+    for (const phonelist::ContactRow& row : rows) {
         for (int field = 0; field < phonelist::kColumnCount; ++field) {
-            const QString value = table.ValueAt(position, field).value_or(QString());
+            const QString& value = row[size_t(field)];
             if (value.isEmpty())
                 continue;
             ColumnNeeds& need = needs[size_t(field)];
@@ -93,14 +92,14 @@ QSizeF printableSize(const PaperSettings& choice) {
     return {paper.width() - 2 * kSideMarginPoints, paper.height() - 2 * kTopBottomMarginPoints};
 }
 
-ColumnWidthSet columnWidthsFor(const RecordSet& table, const PaperSettings& choice) {
+ColumnWidthSet columnWidthsFor(const phonelist::ContactRows& rows, const PaperSettings& choice) {
     const ColumnWidthSet& laidOut = laidOutWidths();
     const bool fitted = choice.columns == ColumnWidths::Fitted;
     const bool pages = choice.layout != Layout::OnePage;
     if (!fitted && !pages)
         return laidOut;
 
-    const auto needs = needsOf(table);
+    const auto needs = needsOf(rows);
     std::array<int, kSheetColumns> pixels{};
     for (int column = 0; column < kSheetColumns; ++column)
         pixels[size_t(column)] = sheet::columnWidthPixels(laidOut[size_t(column)]);

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "phonelist/ContactRow.h"
 #include "report/PaperSettings.h"
 
 #include <QSizeF>
 #include <QString>
 
 #include <array>
-
-class RecordSet;
 
 // The widths of the sheet's columns A to I for a way of putting the list on paper.
 namespace paperlayout {
@@ -28,7 +27,7 @@ QSizeF printableSize(const PaperSettings& choice);
 // since a name broken mid-word cannot be found on paper. When that passes the page's width,
 // Address and then Spouse/Kids give way down to their longest word, never below their
 // laid-out width. No column passes the 255 characters a sheet allows.
-ColumnWidthSet columnWidthsFor(const RecordSet& table, const PaperSettings& choice);
+ColumnWidthSet columnWidthsFor(const phonelist::ContactRows& rows, const PaperSettings& choice);
 
 // Whether the sheet's title (20 pt) shows whole in its place: on the sheet, in the room left
 // of the "Last Updated" label (columns B to G, as laid out); in the directory, across the page.

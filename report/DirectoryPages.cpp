@@ -1,8 +1,7 @@
 #include "report/DirectoryPages.h"
 
+#include "phonelist/ContactRow.h"
 #include "phonelist/ListSort.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "workbook/model/Palette.h"
 #include "workbook/render/TextLayout.h"
 #include "workbook/render/TextMetrics.h"
@@ -72,35 +71,28 @@ QString nameLine(const QString& last, const QString& first) {
     return last + QStringLiteral(", ") + first;
 }
 
-// The sheet's people as a table, sorted as the Sort command sorts by Last Name and, among
-// equal last names, by First Name.
-std::unique_ptr<RecordSet> sortedPeople(const sheet::WorksheetData& data) {
-    std::unique_ptr<RecordSet> people = phonelist::createPhoneListTable();
+// The sheet's people, sorted as the Sort command sorts by Last Name and, among equal last
+// names, by First Name.
+phonelist::ContactRows sortedPeople(const sheet::WorksheetData& data) {
+    phonelist::ContactRows people;
     const int lastRow = data.cells.empty() ? -1 : data.cells.rbegin()->first;
     for (int row = kFirstListRow; row <= lastRow; ++row) {
-        std::array<QString, phonelist::kColumnCount> fields;
+        phonelist::ContactRow fields;
         bool any = false;
         for (int field = 0; field < phonelist::kColumnCount; ++field) {
             fields[size_t(field)] = cellText(data, row, kFirstListColumn + field);
             any = any || !fields[size_t(field)].trimmed().isEmpty();
         }
-        if (!any)
-            continue;
-        people->AddNew();
-        for (int field = 0; field < phonelist::kColumnCount; ++field)
-            people->Fields(field).SetValue(fields[size_t(field)]);
-        people->Update();
+        if (any)
+            people.append(fields);
     }
     for (const int column : {kFirstName, kLastName}) {
         const QVector<int> order =
-            phonelist::listsort::sortedOrder(*people, column, Qt::AscendingOrder);
-        std::unique_ptr<RecordSet> sorted = phonelist::createPhoneListTable();
-        for (const int position : order) {
-            sorted->AddNew();
-            for (int field = 0; field < phonelist::kColumnCount; ++field)
-                sorted->Fields(field).SetValue(people->ValueAt(position, field));
-            sorted->Update();
-        }
+            phonelist::listsort::sortedOrder(people, column, Qt::AscendingOrder);
+        phonelist::ContactRows sorted;
+        sorted.reserve(people.size());
+        for (const int position : order)
+            sorted.append(people[position]);
         people = std::move(sorted);
     }
     return people;
@@ -129,10 +121,9 @@ DirectoryPages::DirectoryPages(const sheet::Worksheet& sheet, const QSizeF& prin
     m_title = cellText(data, kTitleRow, kTitleColumn);
     m_lastUpdated = cellText(data, kTitleRow, kStampColumn);
 
-    const std::unique_ptr<RecordSet> people = sortedPeople(data);
     QString heading;
-    for (int position = 0; position < people->RecordCount(); ++position) {
-        const auto field = [&](int k) { return people->ValueAt(position, k).value_or(QString()); };
+    for (const phonelist::ContactRow& row : sortedPeople(data)) {
+        const auto field = [&](int k) { return row[size_t(k)]; };
         const QString last = field(kLastName);
         const QString first = field(kFirstName);
         const QString initial = initialOf(last.trimmed().isEmpty() ? first : last);

@@ -3,11 +3,10 @@
 #include "core/SettingsStore.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
 #include "phonelist/SheetTitle.h"
 #include "report/ExportFile.h"
 #include "report/PagePainter.h"
-#include "report/PhoneListReport.h"
+#include "report/SheetBuilder.h"
 #include "report/SheetPrinting.h"
 #include "report/WorkbookFiles.h"
 #include "workbook/automation/Application.h"
@@ -22,19 +21,6 @@ namespace sheetexport {
 namespace report = phonelistreport;
 
 namespace {
-
-std::unique_ptr<RecordSet> tableOf(const std::vector<SheetRow>& rows) {
-    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
-    for (const SheetRow& row : rows) {
-        table->AddNew();
-        for (int field = 0; field < phonelist::kColumnCount; ++field)
-            table->Fields(field).SetValue(row[size_t(field)]);
-        table->Update();
-    }
-    if (!rows.empty())
-        table->MoveFirst();
-    return table;
-}
 
 enum class Format { Workbook, Pdf, Unknown };
 
@@ -52,47 +38,19 @@ sheet::Worksheet BuiltSheet::sheet() const {
     return workbook->ActiveSheet();
 }
 
-std::vector<SheetRow> rowsOf(const RecordSet& table) {
-    std::vector<SheetRow> rows(size_t(table.RecordCount()));
-    for (int position = 0; position < table.RecordCount(); ++position) {
-        for (int field = 0; field < phonelist::kColumnCount; ++field)
-            rows[size_t(position)][size_t(field)] = table.ValueAt(position, field);
-    }
-    return rows;
-}
-
 SheetContent storedContent(settings::Store& store, const phonelist::PhoneList& list) {
-    return {rowsOf(list.table()), phonelist::readSheetTitle(store),
+    return {list.rows(), phonelist::readSheetTitle(store),
             phonelist::lastUpdated(store, list,
                                    phonelist::lastUpdatedText(QDateTime::currentDateTime()))};
 }
 
 BuiltSheet buildSheet(const sheet::Engine& engine, const SheetContent& content,
                       const paperlayout::PaperSettings& paper) {
-    const std::unique_ptr<RecordSet> table = tableOf(content.rows);
-    // The build lets its instance go as it ends; the built sheet keeps its own reference.
-    report::SheetBuild build;
-    build.start(engine);
-    sheet::Application& xl = build.application();
-    BuiltSheet built{xl.shared_from_this(), nullptr};
-    xl.SetScreenUpdating(false);
-    xl.SetDisplayAlerts(false);
-    xl.SetEnableEvents(false);
-    xl.SetEnableCancelKey(sheet::kCancelKeyDisabled);
-    xl.SetCursor(sheet::kCursorWait);
-    built.workbook = xl.Workbooks().Add();
-    for (int extra = xl.Sheets().Count() - 1; extra > 0; --extra)
-        xl.Sheets().Item(2).Delete();
-    xl.Sheets().Item(xl.Sheets().Count()).SetName(QStringLiteral("Phone List"));
-    build.layoutSheet(*table, content.title, content.lastUpdated, paper);
-    xl.Sheets().Item(1).Select();
-    xl.Range(QStringLiteral("B6")).Select();
-    xl.SetVisible(false);
-    xl.SetCursor(sheet::kCursorDefault);
-    xl.SetScreenUpdating(true);
-    xl.SetDisplayAlerts(true);
-    xl.SetEnableEvents(true);
-    xl.SetEnableCancelKey(sheet::kCancelKeyInterrupt);
+    // The builder lets its instance go as it ends; the built sheet keeps its own reference.
+    report::SheetBuilder builder;
+    BuiltSheet built;
+    built.workbook = builder.build(engine, content.rows, content.title, content.lastUpdated, paper);
+    built.application = builder.application().shared_from_this();
     return built;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "phonelist/RecordSet.h"
+#include "phonelist/ContactRow.h"
 #include "report/PaperSettings.h"
 #include "workbook/automation/Worksheet.h"
 
 #include <QString>
 
-#include <array>
 #include <memory>
-#include <vector>
 
 namespace sheet {
 class Application;
@@ -26,17 +24,12 @@ class PhoneList;
 // exporting from the command line.
 namespace sheetexport {
 
-using SheetRow = std::array<FieldValue, 8>;
-
 // What a sheet is built from.
 struct SheetContent {
-    std::vector<SheetRow> rows;
+    phonelist::ContactRows rows;
     QString title;
     QString lastUpdated;
 };
-
-// The rows of a table, in its order; its current position is left alone.
-std::vector<SheetRow> rowsOf(const RecordSet& table);
 
 // The list's rows under the store's title and the list's "Last Updated" text: the one an edit
 // noted and not yet written, else the stored one, else the current date and time. Reads the

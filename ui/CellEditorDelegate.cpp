@@ -1,6 +1,6 @@
 #include "ui/CellEditorDelegate.h"
 
-#include "phonelist/RecordSet.h"
+#include "phonelist/ContactRow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,7 +21,7 @@ QWidget* CellEditorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
-    editor->setMaxLength(RecordSet::kMaxTextLength);
+    editor->setMaxLength(phonelist::kMaxTextLength);
     m_editor = editor;
     return editor;
 }

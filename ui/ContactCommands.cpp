@@ -6,6 +6,7 @@
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactsPreview.h"
 #include "phonelist/ImportedRows.h"
+#include "phonelist/PhoneList.h"
 #include "phonelist/RememberedColumns.h"
 #include "report/ListSpreadsheet.h"
 #include "report/SpreadsheetImport.h"
@@ -124,7 +125,7 @@ bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table
     return true;
 }
 
-void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
+void exportContacts(dialogs::DialogSeam& seam, const phonelist::PhoneList& list) {
     const QString path =
         seam.saveFileName(QStringLiteral("Export"),
                           QStringLiteral("Delimited text (*.csv)|*.csv|vCard (*.vcf)|*.vcf|") +
@@ -150,7 +151,7 @@ void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table) {
                             dialogs::YesNo) != dialogs::Yes)
         return;
     try {
-        const phonelist::ContactRows rows = phonelist::contactRowsOf(table);
+        const phonelist::ContactRows rows = list.rows();
         if (format == Format::Csv)
             phonelist::exportContactsAsCsv(path, rows);
         else if (format == Format::VCard)

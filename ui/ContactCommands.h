@@ -3,10 +3,10 @@
 #include <QString>
 
 class QUndoStack;
-class RecordSet;
 
 namespace phonelist {
 class ContactsPreview;
+class PhoneList;
 class TableRef;
 } // namespace phonelist
 
@@ -42,6 +42,6 @@ bool importPreviewed(dialogs::DialogSeam& seam, const phonelist::TableRef& table
 
 // Asks for a file and writes the list to it: as delimited text when its name ends in ".csv",
 // as vCard when it ends in ".vcf" or ".vcard".
-void exportContacts(dialogs::DialogSeam& seam, const RecordSet& table);
+void exportContacts(dialogs::DialogSeam& seam, const phonelist::PhoneList& list);
 
 } // namespace contacts

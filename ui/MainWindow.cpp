@@ -255,7 +255,7 @@ void MainWindow::addContactActions() {
         if (!m_rowsLoaded || !m_phoneList.hasTable())
             return;
         m_grid->finishOpenEdit();
-        contacts::exportContacts(m_services.dialogs, m_phoneList.table());
+        contacts::exportContacts(m_services.dialogs, m_phoneList);
     });
     m_fileMenu->insertActions(m_quitAction, {importItem, exportItem});
     addDirectoryActions(exportItem);

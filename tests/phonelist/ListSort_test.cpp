@@ -78,3 +78,17 @@ TEST(ListSort, TheCLocaleStillComparesNumbersAndAccents) {
                    phonelist::listsort::sortedOrder(*set, 3, Qt::AscendingOrder, QLocale::c())),
         kAscending);
 }
+
+TEST(ListSort, PlainRowsSortAsTheTableDoes) {
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    for (int column = 0; column < 8; ++column) {
+        auto set = listWithTextsIn(column);
+        const phonelist::ContactRows rows = phonelist::contactRowsOf(*set);
+        for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            EXPECT_EQ(idsInOrder(*set, column,
+                                 phonelist::listsort::sortedOrder(rows, column, direction, locale)),
+                      direction == Qt::AscendingOrder ? kAscending : kDescending)
+                << column;
+        }
+    }
+}

@@ -420,3 +420,21 @@ TEST(ListCopy, AnOlderCopyNeverOverwritesANewerOne) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("2"));
     EXPECT_EQ(env.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("newer"));
 }
+
+TEST(PhoneListStore, TheListsRowsAreItsTextsWithNullsEmptyAndTheCursorLeftAlone) {
+    phonelist::PhoneList list;
+    EXPECT_THROW(list.rows(), RecordSetError);
+    fillTable(list, 3);
+    list.table().SetValueAt(1, 4, FieldValue());
+    list.table().SetCurrentPosition(2);
+    const phonelist::ContactRows rows = list.rows();
+    ASSERT_EQ(rows.size(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < phonelist::kColumnCount; ++c) {
+            EXPECT_EQ(rows[r][size_t(c)], r == 1 && c == 4
+                                              ? QString()
+                                              : QStringLiteral("r%1c%2").arg(r + 1).arg(c + 1));
+        }
+    }
+    EXPECT_EQ(list.table().CurrentPosition(), 2);
+}

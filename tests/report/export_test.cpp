@@ -5,6 +5,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/PhoneListReport.h"
+#include "report/SheetBuilder.h"
 #include "report/SheetExport.h"
 #include "report/SheetSnapshot.h"
 #include "report/WorkbookNameDraw.h"
@@ -116,7 +117,7 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
-    EXPECT_EQ(content.rows[0], generationfixture::awkwardRow());
+    EXPECT_EQ(content.rows[0], testsupport::plainRows({generationfixture::awkwardRow()})[0]);
     EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))),
               QString());
     EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
@@ -289,7 +290,7 @@ TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
 }
 
 TEST_F(Export, ABuildUnderWayIsLeftAlone) {
-    otl::SheetBuild underWay;
+    otl::SheetBuilder underWay;
     underWay.start(m_engine);
     sheet::Application& running = underWay.application();
     running.Workbooks().Add();
@@ -309,8 +310,8 @@ TEST_F(Export, ABuildUnderWayIsLeftAlone) {
 
 TEST_F(Export, BuiltSheetOutlivesTheBuildAndHoldsTheContent) {
     const std::vector<Row> rows = generationfixture::realisticRows();
-    const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet(m_engine, {rows, phonelist::defaultSheetTitle(), kStamp});
+    const sheetexport::BuiltSheet built = sheetexport::buildSheet(
+        m_engine, {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
     EXPECT_EQ(m_engine.liveInstances(), 1) << "the build let go of its instance";
     EXPECT_EQ(built.application.use_count(), 1);
     const sheet::WorksheetData& sheet = built.workbook->data().sheets.at(0);

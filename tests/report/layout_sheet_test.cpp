@@ -2,6 +2,7 @@
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "report/PhoneListReport.h"
+#include "report/SheetBuilder.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -44,7 +45,7 @@ protected:
 
     testsupport::FreshEnvironment m_environment;
     phonelist::PhoneList m_list;
-    otl::SheetBuild m_build;
+    otl::SheetBuilder m_build;
     std::shared_ptr<sheet::Workbook> m_workbook;
 };
 

@@ -62,9 +62,10 @@ std::vector<Row> awkwardWidthRows() {
 }
 
 sheetexport::BuiltSheet built(const std::vector<Row>& rows, const PaperSettings& paper) {
-    return sheetexport::buildSheet(
-        sheet::Engine(),
-        {rows, phonelist::defaultSheetTitle(), QStringLiteral("11/22/2014 6:31:33 PM")}, paper);
+    return sheetexport::buildSheet(sheet::Engine(),
+                                   {testsupport::plainRows(rows), phonelist::defaultSheetTitle(),
+                                    QStringLiteral("11/22/2014 6:31:33 PM")},
+                                   paper);
 }
 
 int pdfPages(const paperlayout::PagePainter& painter) {

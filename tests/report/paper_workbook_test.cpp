@@ -25,7 +25,8 @@ using paperlayout::PaperSettings;
 sheetexport::SheetContent referenceContent() {
     std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
     rows.resize(30);
-    return {rows, phonelist::defaultSheetTitle(), QStringLiteral("22 Nov 2014 18:31:33")};
+    return {testsupport::plainRows(rows), phonelist::defaultSheetTitle(),
+            QStringLiteral("22 Nov 2014 18:31:33")};
 }
 
 class PaperWorkbook : public ::testing::Test {

@@ -77,7 +77,8 @@ std::vector<Row> referenceRows() {
 }
 
 sheetexport::SheetContent referenceContent(const QString& title) {
-    return {referenceRows(), title, generationfixture::referenceLastUpdated()};
+    return {testsupport::plainRows(referenceRows()), title,
+            generationfixture::referenceLastUpdated()};
 }
 
 struct PageInfo {
@@ -395,7 +396,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
     QString exported(const paperlayout::PaperSettings& paper) {
         const QString pdf = m_out.filePath(QStringLiteral("list.pdf"));
-        const sheetexport::SheetContent content{m_rows, phonelist::defaultSheetTitle(),
+        const sheetexport::SheetContent content{testsupport::plainRows(m_rows),
+                                                phonelist::defaultSheetTitle(),
                                                 generationfixture::referenceLastUpdated()};
         EXPECT_EQ(sheetexport::exportSheet(m_engine, content, pdf, paper), QString());
         return pdf;

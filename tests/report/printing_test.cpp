@@ -26,7 +26,8 @@ const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 sheetexport::BuiltSheet referenceSheet() {
     std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
     rows.resize(30);
-    return sheetexport::buildSheet(sheet::Engine(), {rows, phonelist::defaultSheetTitle(), kStamp});
+    return sheetexport::buildSheet(
+        sheet::Engine(), {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
 }
 
 // The page boxes and page objects a PDF names; its page tree is written uncompressed.
@@ -211,7 +212,8 @@ TEST_F(SheetPdf, APrinterRangePrintsOnlyThosePages) {
     std::vector<generationfixture::Row> rows = generationfixture::emptyRows(200);
     const paperlayout::PaperSettings pages{paperlayout::Layout::Pages};
     const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-        sheet::Engine(), {rows, phonelist::defaultSheetTitle(), kStamp}, pages);
+        sheet::Engine(), {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp},
+        pages);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("range.pdf")));

@@ -297,7 +297,8 @@ TEST(SpreadsheetImportFile, OwnSheetsAndTablesReadBackExactly) {
         expected.append(texts);
     }
     const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-        sheet::Engine(), {rows, phonelist::defaultSheetTitle(), QStringLiteral("stamp")});
+        sheet::Engine(),
+        {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), QStringLiteral("stamp")});
     QTemporaryDir folder;
     for (const char* name : {"own.xls", "own.xlsx", "own.ods"}) {
         const QString file = folder.filePath(QLatin1String(name));

@@ -58,7 +58,8 @@ bool writeSamples(const QString& output) {
     QJsonArray manifest;
     for (const auto& [name, rows, paper] : samples) {
         const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-            sheet::Engine(), {rows, phonelist::defaultSheetTitle(), lastUpdated}, paper);
+            sheet::Engine(),
+            {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), lastUpdated}, paper);
         const sheet::WorkbookData& data = built.workbook->data();
         const QString base = output + '/' + name;
         if (!write(base + QStringLiteral(".xls"), sheet::xls::writeWorkbook(data)) ||

@@ -3,7 +3,7 @@
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
-#include "report/PhoneListReport.h"
+#include "report/SheetBuilder.h"
 #include "tests/support/SampleRows.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Engine.h"
@@ -17,6 +17,18 @@ std::vector<ListRow> sampleListRows(int count) {
         for (int k = 0; k < 8; ++k)
             rows[size_t(i)][size_t(k)] = QString::fromUtf8(kSampleRows[i % kSampleRowCount][k]);
     return rows;
+}
+
+phonelist::ContactRows plainRows(const std::vector<ListRow>& rows) {
+    phonelist::ContactRows plain;
+    plain.reserve(qsizetype(rows.size()));
+    for (const ListRow& row : rows) {
+        phonelist::ContactRow texts;
+        for (size_t k = 0; k < row.size(); ++k)
+            texts[k] = row[k].value_or(QString());
+        plain.append(texts);
+    }
+    return plain;
 }
 
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) {
@@ -35,12 +47,12 @@ void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) 
 PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated) {
     phonelist::PhoneList list;
     installTable(list, rows);
-    phonelistreport::SheetBuild build;
+    phonelistreport::SheetBuilder build;
     build.start(sheet::Engine());
     PhoneListSheet sheet;
     sheet.app = build.application().shared_from_this();
     sheet.book = sheet.app->Workbooks().Add();
-    build.layoutSheet(list.table(), phonelist::defaultSheetTitle(), lastUpdated);
+    build.layoutSheet(list.rows(), phonelist::defaultSheetTitle(), lastUpdated);
     return sheet;
 }
 

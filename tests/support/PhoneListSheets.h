@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/ContactRow.h"
 #include "phonelist/RecordSet.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ using ListRow = std::array<FieldValue, 8>;
 
 // The sample rows, repeated in turn up to `count` rows.
 std::vector<ListRow> sampleListRows(int count);
+
+// The rows as the list hands them on: plain texts, a null as an empty text.
+phonelist::ContactRows plainRows(const std::vector<ListRow>& rows);
 
 // Gives the list a fresh table holding these rows, its cursor on the first one.
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows);

@@ -151,9 +151,9 @@ protected:
     void openPreview(const QStringList& lastNames) {
         sheetexport::SheetContent content;
         for (const QString& name : lastNames) {
-            sheetexport::SheetRow row;
+            phonelist::ContactRow row;
             row[0] = name;
-            content.rows.push_back(row);
+            content.rows.append(row);
         }
         content.title = QStringLiteral("Preview Title");
         content.lastUpdated = QStringLiteral("Last Updated: today");
