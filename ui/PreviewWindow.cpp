@@ -315,10 +315,6 @@ void PreviewWindow::showWindow() {
     activateWindow();
 }
 
-void PreviewWindow::setProgramEnd(std::function<void()> end) {
-    m_programEnd = std::move(end);
-}
-
 bool PreviewWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         onActivated();
@@ -491,10 +487,7 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::processEvents();
     event->accept();
     storePhoneList();
-    if (m_programEnd)
-        m_programEnd();
-    else
-        QCoreApplication::exit(0);
+    m_services.endProgram();
 }
 
 void PreviewWindow::storePhoneList() {

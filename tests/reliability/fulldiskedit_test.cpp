@@ -52,13 +52,13 @@ TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning
     {
         FileSizeLimit full(0);
         edit(0, QStringLiteral("Edited"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
         ASSERT_EQ(dialogs.boxes.size(), 1u) << reportTexts();
         EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
             QStringLiteral("The telephone list could not be saved: ")))
             << reportTexts();
         edit(1, QStringLiteral("Again"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
         EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once, not at every later failure";
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);

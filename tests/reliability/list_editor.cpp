@@ -4,6 +4,7 @@
 // It prints "changed" once the change is in the list, then runs until it is killed.
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
         paths::programFolder(), std::make_shared<settings::Store>(QString::fromLocal8Bit(argv[1])),
         dialogs);
     phonelist::PhoneList list;
-    MainWindow form(list, services, sheet::Engine(), [] { return nullptr; });
+    BackgroundStoreWriter storeWriter(list, services.store,
+                                      MainWindow::writeFailureNotice(services));
+    MainWindow form(list, services, storeWriter, sheet::Engine(), [] { return nullptr; });
     form.load();
     form.show();
     if (change == "edit") {

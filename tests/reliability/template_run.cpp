@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
 #include "core/TemporaryFolderClaim.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "report/TemporaryFiles.h"
 #include "tests/reliability/KillPoint.h"
@@ -41,11 +42,13 @@ int main(int argc, char** argv) {
     const sheet::Engine engine;
     phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> preview;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
-    form = std::make_unique<MainWindow>(list, services, engine, [&] {
-        preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
-                                                  &form->storeWriter());
-        preview->setProgramEnd([] {});
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, [&] {
+        preview =
+            std::make_unique<PreviewWindow>(list, services, engine, form.get(), storeWriter.get());
         return preview.get();
     });
     form->load();

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactRow.h"
 #include "phonelist/PhoneList.h"
@@ -57,13 +58,17 @@ protected:
     sheet::Engine engine;
     QTemporaryDir folder;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kEditMoment;
 
     void SetUp() override {
         services.clock = [this] { return now; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start(const QStringList& lastNames) {
         QVector<QStringList> rows;
@@ -74,7 +79,10 @@ protected:
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void startWithRows(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
-        form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -159,6 +167,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
         form.reset();
+        storeWriter.reset();
         start({"Abbott", "Baker"});
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
         dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
@@ -214,6 +223,7 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
+        storeWriter.reset();
         startWithRows(before);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -269,6 +279,7 @@ TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImpo
     for (const auto& [name, data] : bad) {
         SCOPED_TRACE(name);
         form.reset();
+        storeWriter.reset();
         dialogs.boxes.clear();
         start({"Abbott"});
         runImport(fixture(QLatin1String(name), data));
@@ -347,6 +358,7 @@ TEST_F(ContactCommandsTest, AddBelowFillsTheEmptyRowsOfANewListFirst) {
     QVector<QStringList> two(2);
     two[0] = {"Typed"};
     form.reset();
+    storeWriter.reset();
     startWithRows(two);
     dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
@@ -480,6 +492,7 @@ TEST_F(ContactCommandsTest, ExportAsASpreadsheetIsAPlainTableThatImportReadsBack
     for (const char* name : {"list.xlsx", "list.ods"}) {
         SCOPED_TRACE(name);
         form.reset();
+        storeWriter.reset();
         startWithRows(typed);
         const QString path = folder.filePath(QLatin1String(name));
         runExport(path);

@@ -2,6 +2,7 @@
 
 #include "core/SettingsStore.h"
 #include "directory/DirectoryError.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
@@ -83,14 +84,21 @@ protected:
     Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override { ASSERT_TRUE(Servers::ready); }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void startWithRows(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
-        form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

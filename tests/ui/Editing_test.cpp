@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/ClipboardText.h"
 #include "phonelist/ListRows.h"
 #include "phonelist/PhoneList.h"
@@ -50,20 +51,26 @@ public:
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kFirstMoment;
 
     void SetUp() override {
         services.clock = [this] { return now; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void storeTable(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
     }
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -243,6 +250,7 @@ TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
     // F2 on the second column, a double click on the third.
     storeTable({{"abc", "def", "ghi"}});
     form.reset();
+    storeWriter.reset();
     start();
     const std::function<void()> opens[] = {[this] { QTest::keyClick(form->grid(), Qt::Key_F2); },
                                            [this] {
@@ -531,6 +539,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         EXPECT_EQ(state(), before);
 
         form.reset();
+        storeWriter.reset();
         env.store().saveSettings({{kLastUpdated, QString()}});
     }
 }

@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -69,6 +70,7 @@ protected:
     PreviewSpy preview;
     ProgressWatcher watcher;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     qint64 now = 0;
     qint64 tick = 0;
@@ -85,6 +87,7 @@ protected:
     void TearDown() override {
         qApp->removeEventFilter(&watcher);
         form.reset();
+        storeWriter.reset();
     }
 
     void start(int rows) {
@@ -94,7 +97,10 @@ protected:
             entries.append({phonelist::rowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
         env.store().saveSettings(entries);
-        form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [this] { return &preview; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -100,15 +100,21 @@ protected:
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         services.clock = [] { return kEditMoment; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -266,7 +272,9 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -329,6 +337,7 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
     EXPECT_EQ(env.store().getSetting(rowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
     form.reset();
+    storeWriter.reset();
     start();
     EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
               QStringLiteral("Zoë, \"Jo\" = 100%"));
@@ -399,7 +408,7 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     click(form->rowButton(1));
     dialogs.answerNext(dialogs::Yes);
     click(form->deleteAllButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storeWriter->busy(); }));
     EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
     // The stamp goes with the edit's write, in the background.
@@ -585,6 +594,7 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
         form.reset();
+        storeWriter.reset();
         // A first start (nothing stored), or a store of a version that kept no closing count.
         QFile::remove(env.settingsFile());
         env.reopenStore();
@@ -621,13 +631,14 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     ASSERT_TRUE(form->close());
     EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     form.reset();
+    storeWriter.reset();
 
     start();
     clickCell(0, 0);
     click(form->rowButton(0));
     ASSERT_EQ(table().RecordCount(), 13);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !form->storeWriter().busy() &&
+        return !storeWriter->busy() &&
                env.store().getSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
     }));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
@@ -730,6 +741,7 @@ TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
 TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow) {
     for (const QByteArray& content : {QByteArray(), QByteArray("not a cursor at all")}) {
         form.reset();
+        storeWriter.reset();
         QFile::remove(env.programFolder() + "/HAND-M.CUR");
         if (!content.isEmpty()) {
             QFile file(env.programFolder() + "/HAND-M.CUR");
@@ -749,6 +761,7 @@ TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
     for (const QByteArray& skin : {QByteArray("QGroupBox { color: navy; }"), QByteArray(),
                                    QByteArray("\x00\x01\x02garbage", 10), QByteArray("{{{")}) {
         form.reset();
+        storeWriter.reset();
         QDir().mkpath(env.programFolder() + "/x");
         QFile file(env.programFolder() + "/x/o.cjs");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -777,7 +790,8 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     start();
     editCell(0, 0, QStringLiteral("Session"));
     clickCell(3, 0);
-    form->sessionEndWatcher().commitSessionData();
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    sessionEnd.commitSessionData();
     EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Session"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().CurrentPosition(), 3);
@@ -785,17 +799,21 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
 
 TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
     start();
-    EXPECT_FALSE(form->sessionEndWatcher().endRequested());
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    EXPECT_FALSE(sessionEnd.endRequested());
     editCell(2, 7, QStringLiteral("sig@example.org"));
-    form->sessionEndWatcher().endOnSignal(SIGTERM);
-    EXPECT_TRUE(form->sessionEndWatcher().endRequested());
+    sessionEnd.endOnSignal(SIGTERM);
+    EXPECT_TRUE(sessionEnd.endRequested());
     EXPECT_EQ(env.store().getSetting(rowKey(8, 3)), QStringLiteral("sig@example.org"));
 }
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
-    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    sessionEnd.endOnSignal(SIGTERM);
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Abbott"));
 }
@@ -938,6 +956,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
     // The window again, now with an engine that cannot add a workbook.
     form.reset();
+    storeWriter.reset();
     engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::WorkbooksAdd));
     start();
     preview.mainWindow = form.get();

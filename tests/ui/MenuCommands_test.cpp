@@ -5,6 +5,7 @@
 #include "core/AppConfig.h"
 #include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
@@ -108,6 +109,7 @@ protected:
     phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> preview;
     NoMainWindow noMainWindow;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
@@ -119,6 +121,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        storeWriter.reset();
         preview.reset();
         if (savedTemp.isNull())
             qunsetenv("temp");
@@ -136,11 +139,12 @@ protected:
         env.store().saveSettings(entries);
     }
     void start() {
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
         form = std::make_unique<MainWindow>(
-            list, services, engine, [this]() -> appwindows::PreviewPort* {
+            list, services, *storeWriter, engine, [this]() -> appwindows::PreviewPort* {
                 preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
-                                                          &form->storeWriter());
-                preview->setProgramEnd([] {});
+                                                          storeWriter.get());
                 return preview.get();
             });
         form->load();
@@ -162,7 +166,6 @@ protected:
             workbook,
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
-        preview->setProgramEnd([] {});
         preview->setExcelFile(workbook, files::holdOpen(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));

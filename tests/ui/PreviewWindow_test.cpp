@@ -116,7 +116,7 @@ private:
 class PreviewWindowTest : public ::testing::Test {
 protected:
     PreviewWindowTest() {
-        form.setProgramEnd([this] { ++programEnds; });
+        services.endProgram = [this] { ++programEnds; };
         workbook = folder.filePath(QStringLiteral("tavrel12345678.xls"));
         QFile file(workbook);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -512,7 +512,6 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
-    form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* save = form.findChild<QPushButton*>(QStringLiteral("PushButton6"));
@@ -531,7 +530,6 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
-    form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
@@ -572,7 +570,6 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
     PreviewWindow shared(list, services, sheet::Engine(), &mainWindow, &writer);
-    shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());
     EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Okafor"));

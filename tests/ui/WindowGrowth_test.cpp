@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 #include "core/WindowSizes.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
@@ -98,12 +99,19 @@ protected:
     Services services = testsupport::quietServices(env, dialogs);
     phonelist::PhoneList list;
     sheet::Engine engine;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            appwindows::PreviewFactory());
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -164,6 +172,7 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
 
     form.reset();
+    storeWriter.reset();
     start();
     EXPECT_EQ(form->size(), QSize(700, 500));
     ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
@@ -183,7 +192,11 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
-    form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
+    storeWriter.reset();
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                        appwindows::PreviewFactory());
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
@@ -227,6 +240,7 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         [this] { form->fitColumns(); }};
     for (const auto& choose : choices) {
         form.reset();
+        storeWriter.reset();
         env.store().saveSetting(QStringLiteral("ColumnWidths"), QString());
         start();
         giveClientArea(kMainClient + QSize(100, 0));
@@ -240,6 +254,7 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         // The next start keeps them too.
         form->hide();
         form.reset();
+        storeWriter.reset();
         start();
         giveClientArea(kMainClient + QSize(300, 0));
         EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
@@ -260,6 +275,7 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
                   form->grid()->horizontalHeader()->defaultSectionSize())
             << stored[1];
         form.reset();
+        storeWriter.reset();
     }
 }
 
@@ -293,6 +309,7 @@ TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
                   .horizontalAdvance(QStringLiteral("someone.with.a.long")));
     form->hide();
     form.reset();
+    storeWriter.reset();
     start();
     EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
               ColumnWidthMemory::kWidestFittedColumn);
@@ -325,7 +342,6 @@ protected:
     void open() {
         if (!form)
             form = std::make_unique<PreviewWindow>(list, services, sheet::Engine(), nullptr);
-        form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

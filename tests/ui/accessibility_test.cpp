@@ -1,3 +1,4 @@
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -54,7 +55,9 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env);
     phonelist::PhoneList list;
-    MainWindow form(list, services, sheet::Engine(), {});
+    BackgroundStoreWriter storeWriter(list, services.store,
+                                      MainWindow::writeFailureNotice(services));
+    MainWindow form(list, services, storeWriter, sheet::Engine(), {});
     form.load();
     showActive(form);
 
