@@ -198,6 +198,7 @@ void MainWindow::buildGrowth() {
 // "View" goes before "Help" where there is one.
 void MainWindow::buildViewMenu() {
     m_viewMenu = new QMenu(QStringLiteral("&View"), m_menuBar);
+    m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
     QAction* before = nullptr;
     for (QAction* action : m_menuBar->actions())
         if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String("Help"))
@@ -221,10 +222,12 @@ void MainWindow::rememberSizes() {
 // Items that repeat a button run exactly what the button runs.
 void MainWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
     m_quitAction = m_fileMenu->addAction(
         QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("EditMenu"));
     addEditingCommands();
     m_editMenu->addAction(QStringLiteral("Insert Below Selected Row"), this,
                           [this] { insertBelowSelectedRow(); });
@@ -339,10 +342,6 @@ void MainWindow::addEditingCommands() {
         [this] { stampLastUpdated(-1); }, this);
     m_editing->addMenuItems(*m_editMenu);
     connect(m_editing, &EditingController::listChanged, this, &MainWindow::listChanged);
-}
-
-QPushButton* MainWindow::rowButton(int index) const {
-    return index == 0 || index == 1 ? m_rowButtons[index] : nullptr;
 }
 
 void MainWindow::load() {

@@ -81,24 +81,11 @@ public:
     void showWindow() override;
     void hideWindow() override;
 
-    // The menu bar above the laid-out client area, and its "File" and "Edit" menus; the
-    // controls of the laid-out area are children of clientArea().
-    QMenuBar* menuBar() const { return m_menuBar; }
-    QMenu* fileMenu() const { return m_fileMenu; }
-    QMenu* editMenu() const { return m_editMenu; }
-    QMenu* viewMenu() const { return m_viewMenu; }
-    QWidget* clientArea() const { return m_clientArea; }
-
-    // The editing commands of the "Edit" menu, their undo history and the find bar.
+    // The editing commands of the "Edit" menu and their undo history.
     EditingController& editing() const { return *m_editing; }
     QUndoStack& undoStack() const { return *m_undoStack; }
-    FindBar* findBar() const { return m_findBar; }
 
-    PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
-    QPushButton* rowButton(int index) const;
-    QPushButton* deleteAllButton() const { return m_deleteAllButton; }
-    QPushButton* startButton() const { return m_startButton; }
     // "Fit columns": every grid column as wide as its contents, within a bound.
     void fitColumns();
     ColumnWidthMemory& columnWidths() const { return *m_columnWidths; }
@@ -109,8 +96,6 @@ public:
     appwindows::Windows& windows() { return m_windows; }
     // Whether a generation run is in progress: the window takes no command meanwhile.
     bool generating() const { return m_generating; }
-    // Whether the drawing lock is held.
-    bool drawingLocked() const { return !updatesEnabled(); }
 
 signals:
     // The rows changed: an edit, a command, or its undo or redo.

@@ -192,6 +192,7 @@ void PreviewWindow::placeZoomLevel() {
 // Items that repeat a button run exactly what the button runs.
 void PreviewWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
     m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
                           QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
     addPaperActions(m_fileMenu->addSeparator());

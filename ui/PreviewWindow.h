@@ -57,10 +57,6 @@ public:
     void showWindow() override;
 
     appwindows::MousePointer mousePointer() const;
-    // The menu bar above the laid-out client area, which holds the window's controls.
-    QMenuBar* menuBar() const { return m_menuBar; }
-    QMenu* fileMenu() const { return m_fileMenu; }
-    QWidget* clientArea() const { return m_clientArea; }
     const PreviewViewer& viewer() const { return m_viewer; }
 
     // "Zoom In", "Zoom Out", "Save Results To Excel File" and "< Back".

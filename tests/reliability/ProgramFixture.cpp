@@ -5,6 +5,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "report/SheetSnapshot.h"
 #include "report/WindowPorts.h"
+#include "tests/support/RequiredChild.h"
 #include "ui/HomePageVisit.h"
 #include "workbook/automation/Application.h"
 
@@ -102,7 +103,7 @@ void ProgramFixture::setTemporaryFolder(const QString& folder) {
 }
 
 void ProgramFixture::startCreatingTemplate() {
-    form->startButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
 }
 
 void ProgramFixture::clickPreviewButton(const char* name) {

@@ -7,6 +7,7 @@
 #include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
         // What the grid's editor does when the user presses Enter.
         form.gridModel()->setData(form.gridModel()->index(1, 0), QStringLiteral("Edited"));
     } else if (change == "insert") {
-        form.grid()->selectRow(0);
-        form.rowButton(0)->click();
+        testsupport::requiredChild<PhoneListGrid>(form, "DataGrid1")->selectRow(0);
+        testsupport::requiredChild<QPushButton>(form, "PushButton2_0")->click();
     } else {
         return 2;
     }

@@ -11,6 +11,7 @@
 #include "phonelist/PhoneList.h"
 #include "report/TemporaryFiles.h"
 #include "tests/reliability/KillPoint.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     form->show();
 
     bm_killpoint_arm(mode == "killat" ? QByteArray(argv[4]).toInt() : 0);
-    form->startButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
     const int operations = bm_killpoint_disarm();
     if (!dialogs.boxes.empty()) {
         std::fprintf(stderr, "box: %s\n", qPrintable(dialogs.boxes.front().text));

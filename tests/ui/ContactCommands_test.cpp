@@ -9,6 +9,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -94,11 +95,13 @@ protected:
     }
     void runImport(const QString& path) {
         dialogs.openNext(path);
-        item(form->fileMenu(), QStringLiteral("Import..."))->trigger();
+        item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Import..."))
+            ->trigger();
     }
     void runExport(const QString& path) {
         dialogs.saveNext(path);
-        item(form->fileMenu(), QStringLiteral("Export..."))->trigger();
+        item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Export..."))
+            ->trigger();
     }
     QStringList column(int field) {
         QStringList texts;
@@ -216,9 +219,11 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
     };
     const auto step = [this](bool byKeys, const char* keys, const char* menuItem) {
         if (byKeys)
-            QTest::keySequence(form->grid(), QKeySequence(QLatin1String(keys)));
+            QTest::keySequence(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"),
+                               QKeySequence(QLatin1String(keys)));
         else
-            item(form->editMenu(), QLatin1String(menuItem))->trigger();
+            item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), QLatin1String(menuItem))
+                ->trigger();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,8 +233,11 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         const QModelIndex cell = form->gridModel()->index(1, 2);
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
-                          form->grid()->visualRect(cell).center());
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {},
+                          testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                              ->visualRect(cell)
+                              .center());
         ASSERT_EQ(list.table().CurrentPosition(), 1);
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
 
@@ -247,7 +255,8 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Z", "Undo");
         EXPECT_EQ(rows(), before);
         EXPECT_EQ(list.table().CurrentPosition(), 1);
-        EXPECT_EQ(form->grid()->currentIndex().row(), 1);
+        EXPECT_EQ(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(), 1);
         EXPECT_EQ(form->gridModel()->rowCount(), before.size());
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kUndoMoment));
         EXPECT_FALSE(form->undoStack().canUndo()) << "the import is one step";
@@ -256,7 +265,9 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Y", "Redo");
         EXPECT_EQ(rows(), after);
         EXPECT_EQ(list.table().CurrentPosition(), currentAfter);
-        EXPECT_EQ(form->grid()->currentIndex().row(), currentAfter);
+        EXPECT_EQ(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(),
+            currentAfter);
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kRedoMoment));
     }
 }

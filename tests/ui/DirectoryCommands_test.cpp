@@ -8,6 +8,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/DirectoryServers.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -104,7 +105,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     void trigger(const QString& text) {
-        QAction* action = item(form->fileMenu(), text);
+        QAction* action = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), text);
         ASSERT_NE(action, nullptr) << text.toStdString();
         action->trigger();
     }
@@ -131,8 +132,10 @@ protected:
 
 TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
     startWithRows({{"Abbott"}});
-    QAction* import = item(form->fileMenu(), QStringLiteral("Import from Directory..."));
-    QAction* refresh = item(form->fileMenu(), QStringLiteral("Refresh from Directory"));
+    QAction* import = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"),
+                           QStringLiteral("Import from Directory..."));
+    QAction* refresh = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"),
+                            QStringLiteral("Refresh from Directory"));
     ASSERT_TRUE(import && refresh);
     EXPECT_FALSE(import->shortcut().isEmpty());
     EXPECT_EQ(refresh->shortcut(), QKeySequence(Qt::Key_F5));
