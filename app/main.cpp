@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "core/SingleInstance.h"
 #include "core/TemporaryFolderClaim.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "report/TemporaryFiles.h"
 #include "report/WindowPorts.h"
@@ -65,18 +66,25 @@ int main(int argc, char** argv) {
     // The list the windows share: the main window loads it, edits it and builds the sheet of
     // it, and either window writes it to the store when it closes.
     phonelist::PhoneList list;
+    // Writes the list's changes while the program runs; both windows write it through this
+    // when they close.
+    BackgroundStoreWriter storeWriter(list, services.store,
+                                      MainWindow::writeFailureNotice(services));
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<PreviewWindow> preview;
-    MainWindow form(list, services, engine, [&list, &preview, &form, &services, &engine] {
-        preview =
-            std::make_unique<PreviewWindow>(list, services, engine, &form, &form.storeWriter());
-        return preview.get();
-    });
-    form.sessionEndWatcher().watchSignals();
+    MainWindow form(list, services, storeWriter, engine,
+                    [&list, &preview, &form, &services, &engine, &storeWriter] {
+                        preview = std::make_unique<PreviewWindow>(list, services, engine, &form,
+                                                                  &storeWriter);
+                        return preview.get();
+                    });
+    // A session end or a signal writes the rows as the main window's closing does.
+    SessionEndWatcher sessionEnd([&form] { form.saveRows(); });
+    sessionEnd.watchSignals();
     form.load();
     // Reading a large list leaves much freed behind.
     freedmemory::giveBack();
-    if (form.sessionEndWatcher().endRequested()) {
+    if (sessionEnd.endRequested()) {
         form.saveRows();
         return 0;
     }

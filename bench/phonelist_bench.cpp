@@ -1,5 +1,6 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
@@ -50,7 +51,9 @@ private:
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    MainWindow form(list, store.services, sheet::Engine(), {});
+    BackgroundStoreWriter storeWriter(list, store.services.store,
+                                      MainWindow::writeFailureNotice(store.services));
+    MainWindow form(list, store.services, storeWriter, sheet::Engine(), {});
     form.load();
     form.show();
     for (auto _ : state) {
@@ -91,7 +94,9 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    MainWindow form(list, store.services, sheet::Engine(), {});
+    BackgroundStoreWriter storeWriter(list, store.services.store,
+                                      MainWindow::writeFailureNotice(store.services));
+    MainWindow form(list, store.services, storeWriter, sheet::Engine(), {});
     form.load();
     form.show();
     const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);

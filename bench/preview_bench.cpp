@@ -41,10 +41,12 @@ void showExposed(QWidget& window) {
     window.repaint();
 }
 
-// The system's services with a settings store in the folder, where the window keeps its size.
+// The system's services with a settings store in the folder, where the window keeps its size,
+// and an end that leaves the program running when the window closes.
 Services servicesStoringIn(const QTemporaryDir& folder) {
     Services services = services::system();
     services.store = std::make_shared<settings::Store>(folder.path());
+    services.endProgram = [] {};
     return services;
 }
 
@@ -55,7 +57,6 @@ struct ShownPreview {
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
-        form.setProgramEnd([] {});
         form.setPreviewSnapshot(picture);
         if (!windowSize.isEmpty())
             form.resize(windowSize);
@@ -134,7 +135,6 @@ void BM_PreviewPictureArrival(benchmark::State& state) {
     const Services services = servicesStoringIn(settingsFolder);
     phonelist::PhoneList list;
     PreviewWindow form{list, services, sheet::Engine(), nullptr};
-    form.setProgramEnd([] {});
     showExposed(form);
     for (auto _ : state) {
         form.setPreviewSnapshot(picture);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTime>
 #include <QUrl>
@@ -27,6 +28,7 @@ Services system() {
     system.timeOfDay = [] { return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; };
     system.listProcesses = [] { return processes::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };
+    system.endProgram = [] { QCoreApplication::exit(0); };
     system.programFolder = paths::programFolder();
     system.store = std::make_shared<settings::Store>();
     return system;

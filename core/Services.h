@@ -13,8 +13,8 @@
 class QUrl;
 
 // What the program asks of the world around it: the time, chance, the running processes, its
-// folder and settings, the user and the desktop's browser. main() builds the real ones and hands
-// them to what needs them; tests build their own.
+// folder and settings, the user, the desktop's browser and its own end. main() builds the real
+// ones and hands them to what needs them; tests build their own.
 struct Services {
     // The local date and time.
     std::function<QDateTime()> clock;
@@ -30,6 +30,8 @@ struct Services {
     processes::ProcessLister listProcesses;
     // Opens an address in the desktop's browser; false when it cannot.
     std::function<bool(const QUrl&)> openUrl;
+    // Ends the program: what closing the preview window does last.
+    std::function<void()> endProgram;
     // The folder the program runs from, without a trailing separator: the start-up pictures,
     // the skin and the hand cursor are looked for there, and a build tree around it makes a
     // development run.
@@ -43,9 +45,10 @@ struct Services {
 namespace services {
 
 // The system's clock, a draw seeded from the seconds since midnight at each call, the process
-// table, the user's settings store and the folder of the program's executable. Opening
-// addresses and showing dialogs are the desktop's business: openUrl opens nothing and the
-// dialogs are answered unattended until the program puts its own in.
+// table, the user's settings store, the folder of the program's executable and an end that
+// leaves the application's event loop. Opening addresses and showing dialogs are the
+// desktop's business: openUrl opens nothing and the dialogs are answered unattended until the
+// program puts its own in.
 Services system();
 
 // The draw for a given seed.

@@ -1,7 +1,5 @@
 #include "ui/MainWindow.h"
 
-#include "phonelist/BackgroundStoreWriter.h"
-
 #include "ui/ClassicLook.h"
 #include "ui/DirectoryCommands.h"
 #include "ui/GenerationProgressWindow.h"
@@ -23,6 +21,7 @@
 #include "ui/AboutBox.h"
 #include "ui/AppIcon.h"
 #include "ui/ContactCommands.h"
+#include "ui/CursorFollower.h"
 #include "ui/EditingController.h"
 #include "ui/FindBar.h"
 #include "ui/GrowingLayout.h"
@@ -31,7 +30,6 @@
 #include "ui/PaperCommands.h"
 #include "ui/PhoneListGrid.h"
 #include "ui/RememberedSizes.h"
-#include "ui/SessionEndWatcher.h"
 #include "ui/Skin.h"
 #include "ui/SplashWindow.h"
 #include "ui/WindowPlacement.h"
@@ -67,10 +65,11 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
 const QString MainWindow::kGridToolTip = QStringLiteral(
     "To enter Description select row and type Description. Then press Enter to finish changes.");
 
-MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
+MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services,
+                       BackgroundStoreWriter& storeWriter, sheet::Engine engine,
                        appwindows::PreviewFactory makePreview)
-    : QWidget(nullptr), m_phoneList(list), m_services(services), m_engine(std::move(engine)),
-      m_windows(this, std::move(makePreview)), m_nameDraw(services) {
+    : QWidget(nullptr), m_phoneList(list), m_services(services), m_storeWriter(storeWriter),
+      m_engine(std::move(engine)), m_windows(this, std::move(makePreview)), m_nameDraw(services) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
@@ -80,7 +79,6 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
     m_pointer->setPointerOnMouseMove(m_grid, appwindows::MousePointer::Default);
     for (QPushButton* button : {m_startButton, m_deleteAllButton, m_rowButtons[0], m_rowButtons[1]})
         m_pointer->setPointerOnMouseMove(button, appwindows::MousePointer::Custom);
-    m_sessionEnd = new SessionEndWatcher([this] { saveRows(); }, this);
     m_rowCommands = std::make_unique<phonelist::RowCommands>(
         m_phoneList, m_services,
         phonelist::RowCommands::WindowParts{[this] { return m_grid->currentIndex().row(); },
@@ -89,22 +87,22 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const Services& services, she
     writeChangesInTheBackground();
 }
 
+BackgroundStoreWriter::FailureNotice MainWindow::writeFailureNotice(const Services& services) {
+    return [&services](const QString& description) {
+        dialogs::messageBox(services.dialogs,
+                            QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+                                           "changes are kept and will be saved with the next "
+                                           "change or when you close the window.")
+                                .arg(description),
+                            dialogs::Exclamation);
+    };
+}
+
 void MainWindow::writeChangesInTheBackground() {
-    m_storeWriter = new BackgroundStoreWriter(
-        m_phoneList, m_services.store,
-        [this](const QString& description) {
-            dialogs::messageBox(m_services.dialogs,
-                                QStringLiteral("The telephone list could not be saved: %1\r\nYour "
-                                               "changes are kept and will be saved with the next "
-                                               "change or when you close the window.")
-                                    .arg(description),
-                                dialogs::Exclamation);
-        },
-        this);
     const auto changed = [this] {
         // Binding the rows loaded at start-up changes nothing.
         if (m_rowsLoaded)
-            m_storeWriter->listChanged();
+            m_storeWriter.listChanged();
     };
     connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
@@ -176,10 +174,7 @@ void MainWindow::buildControls() {
 
     connect(m_model, &PhoneListModel::cellEdited, this,
             [this](int, int column) { stampLastUpdated(column); });
-    connect(m_model, &PhoneListModel::rowDeleted, this,
-            [this](int position) { m_lastDeletedPosition = position; });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { followGridSelection(current.row()); });
+    m_cursor = new CursorFollower(*m_grid, *m_model, m_phoneList, this);
     buildMenus();
     buildViewMenu();
     layout()->activate();
@@ -203,6 +198,7 @@ void MainWindow::buildGrowth() {
 // "View" goes before "Help" where there is one.
 void MainWindow::buildViewMenu() {
     m_viewMenu = new QMenu(QStringLiteral("&View"), m_menuBar);
+    m_viewMenu->setObjectName(QStringLiteral("ViewMenu"));
     QAction* before = nullptr;
     for (QAction* action : m_menuBar->actions())
         if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String("Help"))
@@ -226,10 +222,12 @@ void MainWindow::rememberSizes() {
 // Items that repeat a button run exactly what the button runs.
 void MainWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
     m_quitAction = m_fileMenu->addAction(
         QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] { close(); });
 
     m_editMenu = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    m_editMenu->setObjectName(QStringLiteral("EditMenu"));
     addEditingCommands();
     m_editMenu->addAction(QStringLiteral("Insert Below Selected Row"), this,
                           [this] { insertBelowSelectedRow(); });
@@ -267,11 +265,8 @@ void MainWindow::runImport(const std::function<bool()>& import) {
         return;
     m_grid->finishOpenEdit();
     // The import walks the cursor over every new row; the grid follows once, at the end.
-    m_commandRunning = true;
-    const bool imported = import();
-    m_commandRunning = false;
-    if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
-        followTableCursor(m_phoneList.table().CurrentPosition());
+    bool imported = false;
+    m_cursor->walk([&] { imported = import(); });
     if (imported)
         stampLastUpdated(-1);
 }
@@ -349,10 +344,6 @@ void MainWindow::addEditingCommands() {
     connect(m_editing, &EditingController::listChanged, this, &MainWindow::listChanged);
 }
 
-QPushButton* MainWindow::rowButton(int index) const {
-    return index == 0 || index == 1 ? m_rowButtons[index] : nullptr;
-}
-
 void MainWindow::load() {
     skin::apply(*this, m_services.programFolder);
     setWindowTitle(QStringLiteral("Brindlemark"));
@@ -375,54 +366,7 @@ void MainWindow::bindGrid() {
     RecordSet& table = m_phoneList.table();
     m_model->setRecordSet(&table);
     m_rowsLoaded = true;
-    connect(&table, &RecordSet::currentChanged, this, &MainWindow::followTableCursor,
-            Qt::UniqueConnection);
-    m_lastDeletedPosition = -1;
-    followTableCursor(table.CurrentPosition());
-}
-
-void MainWindow::followTableCursor(int position) {
-    if (m_following)
-        return;
-    if (m_commandRunning && position >= 0) {
-        // A command walks the cursor over every row; the grid shows where it stops.
-        m_followPending = true;
-        return;
-    }
-    RecordSet* table = m_model->recordSet();
-    if (!table)
-        return;
-    if (position < 0 && m_lastDeletedPosition >= 0) {
-        // After a deletion the grid shows the row that moved into its place (or the new last
-        // row) as selected, and that row becomes the current one.
-        const int target = qMin(m_lastDeletedPosition, table->RecordCount() - 1);
-        m_lastDeletedPosition = -1;
-        if (target >= 0) {
-            table->SetCurrentPosition(target);
-            return;
-        }
-    }
-    m_following = true;
-    if (position < 0) {
-        m_grid->selectionModel()->clear();
-    } else {
-        const int column = qMax(0, m_grid->currentIndex().column());
-        m_grid->selectionModel()->setCurrentIndex(m_model->index(position, column),
-                                                  QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
-    }
-    m_following = false;
-}
-
-void MainWindow::followGridSelection(int row) {
-    if (m_following || m_model->rowsChanging() || row < 0)
-        return;
-    RecordSet* table = m_model->recordSet();
-    if (!table || row >= table->RecordCount() || row == table->CurrentPosition())
-        return;
-    m_following = true;
-    table->SetCurrentPosition(row);
-    m_following = false;
+    m_cursor->follow(table);
 }
 
 void MainWindow::lockDrawing(bool locked) {
@@ -432,11 +376,7 @@ void MainWindow::lockDrawing(bool locked) {
 void MainWindow::insertBelowSelectedRow() {
     m_editing->recordChange(QStringLiteral("Insert Row"), [this] {
         // The insertion walks the cursor over every row; the grid shows where it stops.
-        m_commandRunning = true;
-        m_rowCommands->insertBelowSelectedRow();
-        m_commandRunning = false;
-        if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
-            followTableCursor(m_phoneList.table().CurrentPosition());
+        m_cursor->walk([this] { m_rowCommands->insertBelowSelectedRow(); });
     });
 }
 
@@ -461,17 +401,15 @@ void MainWindow::startCreatingTemplate() {
         g.line(104, [&] { setMousePointer(appwindows::MousePointer::Hourglass); });
         g.line(106, [&] {
             // The layout walks the cursor over every row; the grid shows where it stops.
-            m_commandRunning = true;
-            m_generating = true;
-            GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-            phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services,
-                                      &progress);
-            // What the run built and dropped is not kept for the next one.
-            freedmemory::giveBack();
-            m_generating = false;
-            m_commandRunning = false;
-            if (std::exchange(m_followPending, false) && m_phoneList.hasTable())
-                followTableCursor(m_phoneList.table().CurrentPosition());
+            m_cursor->walk([&] {
+                m_generating = true;
+                GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
+                phonelistreport::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services,
+                                          &progress);
+                // What the run built and dropped is not kept for the next one.
+                freedmemory::giveBack();
+                m_generating = false;
+            });
         });
         g.line(108, [&] { setMousePointer(appwindows::MousePointer::Default); });
     }
@@ -488,7 +426,7 @@ void MainWindow::saveRows() {
     if (!m_rowsLoaded || !m_phoneList.hasTable())
         return;
     m_grid->finishOpenEdit();
-    m_storeWriter->writeAtClosing();
+    m_storeWriter.writeAtClosing();
 }
 
 bool MainWindow::mayClose() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/BackgroundStoreWriter.h"
 #include "report/WindowPorts.h"
 #include "report/WorkbookNameDraw.h"
 #include "workbook/automation/Engine.h"
@@ -9,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-class BackgroundStoreWriter;
 class ColumnWidthMemory;
+class CursorFollower;
 class DirectoryCommands;
 class GrowingLayout;
 class EditingController;
@@ -23,8 +24,6 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QUndoStack;
-class RecordSet;
-class SessionEndWatcher;
 struct Services;
 class SplashWindow;
 class WindowPointer;
@@ -41,13 +40,19 @@ class MainWindow : public QWidget, public appwindows::MainWindowPort {
 public:
     static const QString kGridToolTip;
 
-    // The list and the services stay the caller's and must outlive the window; the grid
-    // shows the list's table once the rows are loaded. The engine is what the spreadsheet
-    // check, the generation run and printing start their instances from. The preview window
-    // is made by makePreview when the first run needs it; it stays the factory's.
-    MainWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
+    // The list, the services and the store writer stay the caller's and must outlive the
+    // window; the grid shows the list's table once the rows are loaded, and the writer writes
+    // the list's changes. The engine is what the spreadsheet check, the generation run and
+    // printing start their instances from. The preview window is made by makePreview when the
+    // first run needs it; it stays the factory's.
+    MainWindow(phonelist::PhoneList& list, const Services& services,
+               BackgroundStoreWriter& storeWriter, sheet::Engine engine,
                appwindows::PreviewFactory makePreview);
     ~MainWindow() override;
+
+    // What the window's store writer tells through the services' dialogs when a write fails;
+    // the services must outlive it.
+    static BackgroundStoreWriter::FailureNotice writeFailureNotice(const Services& services);
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
     // start-up picture, the hand cursor, the rows, the spreadsheet check. The window is
@@ -76,38 +81,21 @@ public:
     void showWindow() override;
     void hideWindow() override;
 
-    // The menu bar above the laid-out client area, and its "File" and "Edit" menus; the
-    // controls of the laid-out area are children of clientArea().
-    QMenuBar* menuBar() const { return m_menuBar; }
-    QMenu* fileMenu() const { return m_fileMenu; }
-    QMenu* editMenu() const { return m_editMenu; }
-    QMenu* viewMenu() const { return m_viewMenu; }
-    QWidget* clientArea() const { return m_clientArea; }
-
-    // The editing commands of the "Edit" menu, their undo history and the find bar.
+    // The editing commands of the "Edit" menu and their undo history.
     EditingController& editing() const { return *m_editing; }
     QUndoStack& undoStack() const { return *m_undoStack; }
-    FindBar* findBar() const { return m_findBar; }
 
-    PhoneListGrid* grid() const { return m_grid; }
     PhoneListModel* gridModel() const { return m_model; }
-    QPushButton* rowButton(int index) const;
-    QPushButton* deleteAllButton() const { return m_deleteAllButton; }
-    QPushButton* startButton() const { return m_startButton; }
     // "Fit columns": every grid column as wide as its contents, within a bound.
     void fitColumns();
     ColumnWidthMemory& columnWidths() const { return *m_columnWidths; }
     WindowPointer& pointer() const { return *m_pointer; }
-    SessionEndWatcher& sessionEndWatcher() const { return *m_sessionEnd; }
-    BackgroundStoreWriter& storeWriter() const { return *m_storeWriter; }
     // What the row buttons run.
     phonelist::RowCommands& rowCommands() const { return *m_rowCommands; }
     // The windows the generation run reaches: this one and the preview window.
     appwindows::Windows& windows() { return m_windows; }
     // Whether a generation run is in progress: the window takes no command meanwhile.
     bool generating() const { return m_generating; }
-    // Whether the drawing lock is held.
-    bool drawingLocked() const { return !updatesEnabled(); }
 
 signals:
     // The rows changed: an edit, a command, or its undo or redo.
@@ -134,14 +122,13 @@ private:
     void bindGrid();
     void writeChangesInTheBackground();
     void tellStoreProblems();
-    void followTableCursor(int position);
-    void followGridSelection(int row);
     bool mayClose();
     void finishClosing();
     void lockDrawing(bool locked);
 
     phonelist::PhoneList& m_phoneList;
     const Services& m_services;
+    BackgroundStoreWriter& m_storeWriter;
     sheet::Engine m_engine;
     appwindows::Windows m_windows;
     phonelistreport::NameDraw m_nameDraw;
@@ -163,16 +150,11 @@ private:
     FindBar* m_findBar = nullptr;
     EditingController* m_editing = nullptr;
     WindowPointer* m_pointer = nullptr;
-    SessionEndWatcher* m_sessionEnd = nullptr;
-    BackgroundStoreWriter* m_storeWriter = nullptr;
+    CursorFollower* m_cursor = nullptr;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<DirectoryCommands> m_directory;
     std::unique_ptr<phonelist::RowCommands> m_rowCommands;
     bool m_rowsLoaded = false;
     bool m_shownBefore = false;
-    bool m_following = false;
-    bool m_commandRunning = false;
     bool m_generating = false;
-    bool m_followPending = false;
-    int m_lastDeletedPosition = -1;
 };

@@ -192,6 +192,7 @@ void PreviewWindow::placeZoomLevel() {
 // Items that repeat a button run exactly what the button runs.
 void PreviewWindow::buildMenus() {
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
     m_fileMenu->addAction(QStringLiteral("Save Results To Excel File..."),
                           QKeySequence(Qt::CTRL | Qt::Key_S), this, &PreviewWindow::saveResults);
     addPaperActions(m_fileMenu->addSeparator());
@@ -313,10 +314,6 @@ void PreviewWindow::showWindow() {
     show();
     raise();
     activateWindow();
-}
-
-void PreviewWindow::setProgramEnd(std::function<void()> end) {
-    m_programEnd = std::move(end);
 }
 
 bool PreviewWindow::event(QEvent* event) {
@@ -491,10 +488,7 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::processEvents();
     event->accept();
     storePhoneList();
-    if (m_programEnd)
-        m_programEnd();
-    else
-        QCoreApplication::exit(0);
+    m_services.endProgram();
 }
 
 void PreviewWindow::storePhoneList() {

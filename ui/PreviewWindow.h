@@ -8,8 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class BackgroundStoreWriter;
 class GrowingLayout;
 class PreviewImageBox;
@@ -41,10 +39,11 @@ public:
 
     // Printing, PDF files and saving as PDF open the working workbook in an instance of the
     // engine. "< Back" shows mainWindow again; without one that step fails and is reported.
-    // Closing writes the list's rows through storeWriter, the main window's, so a write it has
-    // pending is superseded; without one (or once it is gone) through a writer of this
-    // window's own. Every question, message and error report goes through the services'
-    // dialogs, and the hand cursor comes from their program folder. The list and the services
+    // Closing writes the list's rows through storeWriter, the one the main window writes
+    // through, so a write it has pending is superseded; without one (or once it is gone)
+    // through a writer of this window's own. Then it ends the program through the services.
+    // Every question, message and error report goes through the services' dialogs, and the
+    // hand cursor comes from their program folder. The list and the services
     // stay the caller's and must outlive the window.
     PreviewWindow(phonelist::PhoneList& list, const Services& services, sheet::Engine engine,
                   appwindows::MainWindowPort* mainWindow,
@@ -58,15 +57,7 @@ public:
     void showWindow() override;
 
     appwindows::MousePointer mousePointer() const;
-    // The menu bar above the laid-out client area, which holds the window's controls.
-    QMenuBar* menuBar() const { return m_menuBar; }
-    QMenu* fileMenu() const { return m_fileMenu; }
-    QWidget* clientArea() const { return m_clientArea; }
     const PreviewViewer& viewer() const { return m_viewer; }
-
-    // What ends the program once the window has closed; the program's own end unless a test
-    // puts another.
-    void setProgramEnd(std::function<void()> end);
 
     // "Zoom In", "Zoom Out", "Save Results To Excel File" and "< Back".
     void zoomIn();
@@ -111,7 +102,6 @@ private:
     files::Identity m_excelFileWritten;
     bool m_firstActivation = true;
     PreviewViewer m_viewer;
-    std::function<void()> m_programEnd;
     sheet::Engine m_engine;
     appwindows::MainWindowPort* m_mainWindow;
     QPointer<BackgroundStoreWriter> m_storeWriter;

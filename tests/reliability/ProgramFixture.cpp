@@ -5,6 +5,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "report/SheetSnapshot.h"
 #include "report/WindowPorts.h"
+#include "tests/support/RequiredChild.h"
 #include "ui/HomePageVisit.h"
 #include "workbook/automation/Application.h"
 
@@ -62,6 +63,7 @@ void ProgramFixture::SetUp() {
 
 void ProgramFixture::TearDown() {
     form.reset();
+    storeWriter.reset();
     m_preview.reset();
     qunsetenv("temp");
     for (const auto& [name, value] : m_savedTempVariables)
@@ -69,11 +71,13 @@ void ProgramFixture::TearDown() {
 }
 
 void ProgramFixture::startProgram() {
-    form = std::make_unique<MainWindow>(list, services, engine, [this] {
+    services.endProgram = [this] { ++programEnds; };
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, [this] {
         if (!m_preview) {
             m_preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
-                                                        &form->storeWriter());
-            m_preview->setProgramEnd([this] { ++programEnds; });
+                                                        storeWriter.get());
         }
         return m_preview.get();
     });
@@ -99,7 +103,7 @@ void ProgramFixture::setTemporaryFolder(const QString& folder) {
 }
 
 void ProgramFixture::startCreatingTemplate() {
-    form->startButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
 }
 
 void ProgramFixture::clickPreviewButton(const char* name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -66,6 +67,7 @@ protected:
     QTemporaryDir temp;
     // The program's list, which both windows share.
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     int programEnds = 0;
 

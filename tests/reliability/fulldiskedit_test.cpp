@@ -3,6 +3,7 @@
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/RequiredChild.h"
 #include "ui/PhoneListGrid.h"
 
 #include <QApplication>
@@ -35,9 +36,14 @@ protected:
 TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning) {
     const auto edit = [this](int row, const QString& text) {
         const QModelIndex cell = form->gridModel()->index(row, 0);
-        const QPoint centre = form->grid()->visualRect(cell).center();
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        const QPoint centre = testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                                  ->visualRect(cell)
+                                  .center();
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+            Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -45,24 +51,26 @@ TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning
         QTest::keyClicks(editor, text);
         EXPECT_NO_THROW({
             QTest::keyClick(editor, Qt::Key_Enter);
-            static_cast<void>(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+            static_cast<void>(QTest::qWaitFor([this] {
+                return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+            }));
         }) << "a failure that leaves the event handler ends the program";
     };
     const QByteArray before = fileBytes(env.settingsFile());
     {
         FileSizeLimit full(0);
         edit(0, QStringLiteral("Edited"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
         ASSERT_EQ(dialogs.boxes.size(), 1u) << reportTexts();
         EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
             QStringLiteral("The telephone list could not be saved: ")))
             << reportTexts();
         edit(1, QStringLiteral("Again"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
         EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once, not at every later failure";
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);
-    EXPECT_FALSE(form->grid()->isEditing());
+    EXPECT_FALSE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(lastNames().value(0), QStringLiteral("Edited"));
 
     // With room again the next change's write goes through.

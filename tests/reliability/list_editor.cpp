@@ -4,8 +4,10 @@
 // It prints "changed" once the change is in the list, then runs until it is killed.
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -28,15 +30,17 @@ int main(int argc, char** argv) {
         paths::programFolder(), std::make_shared<settings::Store>(QString::fromLocal8Bit(argv[1])),
         dialogs);
     phonelist::PhoneList list;
-    MainWindow form(list, services, sheet::Engine(), [] { return nullptr; });
+    BackgroundStoreWriter storeWriter(list, services.store,
+                                      MainWindow::writeFailureNotice(services));
+    MainWindow form(list, services, storeWriter, sheet::Engine(), [] { return nullptr; });
     form.load();
     form.show();
     if (change == "edit") {
         // What the grid's editor does when the user presses Enter.
         form.gridModel()->setData(form.gridModel()->index(1, 0), QStringLiteral("Edited"));
     } else if (change == "insert") {
-        form.grid()->selectRow(0);
-        form.rowButton(0)->click();
+        testsupport::requiredChild<PhoneListGrid>(form, "DataGrid1")->selectRow(0);
+        testsupport::requiredChild<QPushButton>(form, "PushButton2_0")->click();
     } else {
         return 2;
     }

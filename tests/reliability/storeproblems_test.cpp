@@ -55,7 +55,7 @@ protected:
     void editFirstCell(const QString& text) {
         PhoneListModel* model = form->gridModel();
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->storeWriter().busy(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
     }
 
     QString storeFolder() const { return QFileInfo(env.settingsFile()).absolutePath(); }

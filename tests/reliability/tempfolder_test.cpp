@@ -1,4 +1,5 @@
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/RequiredChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ TEST_P(TemporaryFolderTest, TheRunReportsItsFailuresBackWorksAndTheNextRunSuccee
     for (const auto& report : reports)
         EXPECT_TRUE(report.text.contains(kGenerationRun)) << reportTexts();
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default) << "the hourglass is gone";
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
     if (fault != Fault::Full)
         EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing appears in the broken folder";
     else

@@ -7,9 +7,11 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
 #include "core/TemporaryFolderClaim.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "report/TemporaryFiles.h"
 #include "tests/reliability/KillPoint.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -41,18 +43,20 @@ int main(int argc, char** argv) {
     const sheet::Engine engine;
     phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> preview;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
-    form = std::make_unique<MainWindow>(list, services, engine, [&] {
-        preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
-                                                  &form->storeWriter());
-        preview->setProgramEnd([] {});
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, [&] {
+        preview =
+            std::make_unique<PreviewWindow>(list, services, engine, form.get(), storeWriter.get());
         return preview.get();
     });
     form->load();
     form->show();
 
     bm_killpoint_arm(mode == "killat" ? QByteArray(argv[4]).toInt() : 0);
-    form->startButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
     const int operations = bm_killpoint_disarm();
     if (!dialogs.boxes.empty()) {
         std::fprintf(stderr, "box: %s\n", qPrintable(dialogs.boxes.front().text));

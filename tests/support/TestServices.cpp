@@ -16,6 +16,7 @@ Services quietServices(const QString& programFolder, std::shared_ptr<settings::S
     quiet.drawPercent = [] { return 1; };
     quiet.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
     quiet.openUrl = [](const QUrl&) { return false; };
+    quiet.endProgram = [] {};
     // A clock that stands still: no run is ever long enough for a progress window unless a
     // test says so.
     quiet.steadyMilliseconds = [] { return qint64(0); };

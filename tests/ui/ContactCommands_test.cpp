@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/ContactExport.h"
 #include "phonelist/ContactRow.h"
 #include "phonelist/PhoneList.h"
@@ -8,6 +9,7 @@
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -57,13 +59,17 @@ protected:
     sheet::Engine engine;
     QTemporaryDir folder;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kEditMoment;
 
     void SetUp() override {
         services.clock = [this] { return now; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start(const QStringList& lastNames) {
         QVector<QStringList> rows;
@@ -74,7 +80,10 @@ protected:
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void startWithRows(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
-        form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -86,11 +95,13 @@ protected:
     }
     void runImport(const QString& path) {
         dialogs.openNext(path);
-        item(form->fileMenu(), QStringLiteral("Import..."))->trigger();
+        item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Import..."))
+            ->trigger();
     }
     void runExport(const QString& path) {
         dialogs.saveNext(path);
-        item(form->fileMenu(), QStringLiteral("Export..."))->trigger();
+        item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Export..."))
+            ->trigger();
     }
     QStringList column(int field) {
         QStringList texts;
@@ -159,6 +170,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
         form.reset();
+        storeWriter.reset();
         start({"Abbott", "Baker"});
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
         dialogs.previewNext(c.button == 0 ? dialogs::ImportAnswer::AddBelow
@@ -207,19 +219,25 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
     };
     const auto step = [this](bool byKeys, const char* keys, const char* menuItem) {
         if (byKeys)
-            QTest::keySequence(form->grid(), QKeySequence(QLatin1String(keys)));
+            QTest::keySequence(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"),
+                               QKeySequence(QLatin1String(keys)));
         else
-            item(form->editMenu(), QLatin1String(menuItem))->trigger();
+            item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), QLatin1String(menuItem))
+                ->trigger();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.reset();
+        storeWriter.reset();
         startWithRows(before);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         const QModelIndex cell = form->gridModel()->index(1, 2);
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
-                          form->grid()->visualRect(cell).center());
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {},
+                          testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                              ->visualRect(cell)
+                              .center());
         ASSERT_EQ(list.table().CurrentPosition(), 1);
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
 
@@ -237,7 +255,8 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Z", "Undo");
         EXPECT_EQ(rows(), before);
         EXPECT_EQ(list.table().CurrentPosition(), 1);
-        EXPECT_EQ(form->grid()->currentIndex().row(), 1);
+        EXPECT_EQ(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(), 1);
         EXPECT_EQ(form->gridModel()->rowCount(), before.size());
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kUndoMoment));
         EXPECT_FALSE(form->undoStack().canUndo()) << "the import is one step";
@@ -246,7 +265,9 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Y", "Redo");
         EXPECT_EQ(rows(), after);
         EXPECT_EQ(list.table().CurrentPosition(), currentAfter);
-        EXPECT_EQ(form->grid()->currentIndex().row(), currentAfter);
+        EXPECT_EQ(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(),
+            currentAfter);
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kRedoMoment));
     }
 }
@@ -269,6 +290,7 @@ TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImpo
     for (const auto& [name, data] : bad) {
         SCOPED_TRACE(name);
         form.reset();
+        storeWriter.reset();
         dialogs.boxes.clear();
         start({"Abbott"});
         runImport(fixture(QLatin1String(name), data));
@@ -347,6 +369,7 @@ TEST_F(ContactCommandsTest, AddBelowFillsTheEmptyRowsOfANewListFirst) {
     QVector<QStringList> two(2);
     two[0] = {"Typed"};
     form.reset();
+    storeWriter.reset();
     startWithRows(two);
     dialogs.previewNext(dialogs::ImportAnswer::AddBelow);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
@@ -480,6 +503,7 @@ TEST_F(ContactCommandsTest, ExportAsASpreadsheetIsAPlainTableThatImportReadsBack
     for (const char* name : {"list.xlsx", "list.ods"}) {
         SCOPED_TRACE(name);
         form.reset();
+        storeWriter.reset();
         startWithRows(typed);
         const QString path = folder.filePath(QLatin1String(name));
         runExport(path);

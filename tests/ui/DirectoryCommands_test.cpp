@@ -2,11 +2,13 @@
 
 #include "core/SettingsStore.h"
 #include "directory/DirectoryError.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
 #include "tests/support/DirectoryServers.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -83,20 +85,27 @@ protected:
     Services services = testsupport::quietServices(env, dialogs);
     sheet::Engine engine;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override { ASSERT_TRUE(Servers::ready); }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void startWithRows(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
-        form = std::make_unique<MainWindow>(list, services, engine, [] { return nullptr; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [] { return nullptr; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     void trigger(const QString& text) {
-        QAction* action = item(form->fileMenu(), text);
+        QAction* action = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), text);
         ASSERT_NE(action, nullptr) << text.toStdString();
         action->trigger();
     }
@@ -123,8 +132,10 @@ protected:
 
 TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
     startWithRows({{"Abbott"}});
-    QAction* import = item(form->fileMenu(), QStringLiteral("Import from Directory..."));
-    QAction* refresh = item(form->fileMenu(), QStringLiteral("Refresh from Directory"));
+    QAction* import = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"),
+                           QStringLiteral("Import from Directory..."));
+    QAction* refresh = item(testsupport::requiredChild<QMenu>(*form, "FileMenu"),
+                            QStringLiteral("Refresh from Directory"));
     ASSERT_TRUE(import && refresh);
     EXPECT_FALSE(import->shortcut().isEmpty());
     EXPECT_EQ(refresh->shortcut(), QKeySequence(Qt::Key_F5));

@@ -3,12 +3,14 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/ClipboardText.h"
 #include "phonelist/ListRows.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -50,20 +52,26 @@ public:
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     QDateTime now = kFirstMoment;
 
     void SetUp() override {
         services.clock = [this] { return now; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void storeTable(const QVector<QStringList>& rows) {
         testsupport::storeRows(env.store(), rows);
     }
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -80,27 +88,37 @@ public:
             texts << cell(r, c);
         return texts;
     }
-    QModelIndex current() { return form->grid()->currentIndex(); }
+    QModelIndex current() {
+        return testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex();
+    }
     // The stamp the next write of the list takes to the store.
     QString stamp() { return phonelist::lastUpdated(env.store(), list, QString()); }
 
     void clickCell(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);
-        form->grid()->scrollTo(index);
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
-                          form->grid()->visualRect(index).center());
+        testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->scrollTo(index);
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {},
+                          testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                              ->visualRect(index)
+                              .center());
     }
     void selectCells(int top, int left, int bottom, int right) {
         clickCell(top, left);
         const QModelIndex corner = form->gridModel()->index(bottom, right);
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                          form->grid()->visualRect(corner).center());
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, Qt::ShiftModifier,
+                          testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                              ->visualRect(corner)
+                              .center());
     }
     void key(QKeySequence sequence, QWidget* target = nullptr) {
-        QTest::keySequence(target ? target : form->grid(), sequence);
+        QTest::keySequence(target ? target
+                                  : testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"),
+                           sequence);
     }
     QAction* editItem(const QString& text) {
-        for (QAction* action : form->editMenu()->actions())
+        for (QAction* action : testsupport::requiredChild<QMenu>(*form, "EditMenu")->actions())
             if (action->text() == text)
                 return action;
         ADD_FAILURE() << "no item " << text.toStdString();
@@ -111,7 +129,7 @@ public:
 TEST_F(EditingTest, EditMenuHoldsTheNewItemsBeforeTheRowCommands) {
     start();
     QStringList items;
-    for (QAction* action : form->editMenu()->actions())
+    for (QAction* action : testsupport::requiredChild<QMenu>(*form, "EditMenu")->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(items,
               (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Clear", "-", "Find...",
@@ -122,7 +140,7 @@ TEST_F(EditingTest, EditMenuHoldsTheNewItemsBeforeTheRowCommands) {
               (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
     EXPECT_EQ(editItem("Clear")->shortcut(), QKeySequence(Qt::Key_Delete));
     EXPECT_EQ(editItem("Find Previous")->shortcut(), QKeySequence("Shift+F3"));
-    EXPECT_FALSE(form->findBar()->isVisible());
+    EXPECT_FALSE(testsupport::requiredChild<FindBar>(*form, "FindBar")->isVisible());
 }
 
 TEST_F(EditingTest, PastingASpreadsheetsTextGrowsTheListAndIsOneStep) {
@@ -196,7 +214,7 @@ TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
     storeTable({{"abc"}});
     start();
     clickCell(0, 0);
-    QTest::keyClick(form->grid(), Qt::Key_F2);
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), Qt::Key_F2);
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -210,7 +228,9 @@ TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
     EXPECT_EQ(cell(0, 0), QStringLiteral("abc")) << "nothing reached the table yet";
     EXPECT_EQ(form->undoStack().count(), 0);
     QTest::keyClick(editor, Qt::Key_Enter);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+    }));
     EXPECT_EQ(cell(0, 0), QStringLiteral("bc"));
     EXPECT_EQ(form->undoStack().count(), 1);
 }
@@ -231,31 +251,43 @@ TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
     clickCell(0, 0);
     clickCell(0, 0);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    EXPECT_FALSE(form->grid()->isEditing()) << "a click on the current cell opens no editor";
+    EXPECT_FALSE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing())
+        << "a click on the current cell opens no editor";
 
-    QTest::keyClicks(form->grid(), QStringLiteral("x"));
-    ASSERT_TRUE(form->grid()->isEditing());
+    QTest::keyClicks(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"),
+                     QStringLiteral("x"));
+    ASSERT_TRUE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(openEditor()->text(), QStringLiteral("x")) << "typing replaces the text";
     QTest::keyClick(openEditor(), Qt::Key_Escape);
-    ASSERT_FALSE(form->grid()->isEditing());
+    ASSERT_FALSE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(cell(0, 0), QStringLiteral("abc"));
 
     // F2 on the second column, a double click on the third.
     storeTable({{"abc", "def", "ghi"}});
     form.reset();
+    storeWriter.reset();
     start();
-    const std::function<void()> opens[] = {[this] { QTest::keyClick(form->grid(), Qt::Key_F2); },
-                                           [this] {
-                                               QTest::mouseDClick(
-                                                   form->grid()->viewport(), Qt::LeftButton, {},
-                                                   form->grid()->visualRect(current()).center());
-                                           }};
+    const std::function<void()> opens[] = {
+        [this] {
+            QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"),
+                            Qt::Key_F2);
+        },
+        [this] {
+            QTest::mouseDClick(
+                testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                Qt::LeftButton, {},
+                testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                    ->visualRect(current())
+                    .center());
+        }};
     for (int c = 1; c <= 2; ++c) {
         SCOPED_TRACE(c);
         const QString text = cell(0, c);
         clickCell(0, c);
         opens[c - 1]();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->grid()->isEditing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+        }));
         QLineEdit* editor = openEditor();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text(), text);
@@ -263,7 +295,9 @@ TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
         EXPECT_EQ(editor->cursorPosition(), 3);
         QTest::keyClicks(editor, QStringLiteral("+"));
         QTest::keyClick(editor, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+        }));
         EXPECT_EQ(cell(0, c), text + QStringLiteral("+"));
     }
 }
@@ -277,11 +311,13 @@ TEST_F(EditingTest, ClickClickTypeAtOnceKeepsEveryKey) {
     clickCell(0, 0);
     typeIntoFocus(QStringLiteral("Newton"));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    ASSERT_TRUE(form->grid()->isEditing());
+    ASSERT_TRUE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(openEditor()->text(), QStringLiteral("Newton"));
     EXPECT_FALSE(openEditor()->hasSelectedText());
     QTest::keyClick(openEditor(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+    }));
     EXPECT_EQ(cell(0, 0), QStringLiteral("Newton"));
 }
 
@@ -289,12 +325,12 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
     storeTable({{"a1", "b1"}, {"a2", "b2"}, {"a3", "b3"}});
     start();
     clickCell(1, 0);
-    QTest::keyClick(form->grid(), Qt::Key_F2);
-    ASSERT_TRUE(form->grid()->isEditing());
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), Qt::Key_F2);
+    ASSERT_TRUE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     QTest::keyClicks(openEditor(), QStringLiteral("typed"));
     QGuiApplication::clipboard()->setText(QStringLiteral("P\tQ\r\nR\tS\r\n"));
     QTest::keySequence(openEditor(), QKeySequence::Paste);
-    EXPECT_FALSE(form->grid()->isEditing());
+    EXPECT_FALSE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(column(0), (QStringList{"a1", "P", "R"})) << "the open edit is dropped";
     EXPECT_EQ(column(1), (QStringList{"b1", "Q", "S"}));
     EXPECT_EQ(form->undoStack().count(), 1);
@@ -302,10 +338,10 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
 
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     clickCell(0, 1);
-    QTest::keyClick(form->grid(), Qt::Key_F2);
-    ASSERT_TRUE(form->grid()->isEditing());
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), Qt::Key_F2);
+    ASSERT_TRUE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     QTest::keySequence(openEditor(), QKeySequence::Paste);
-    ASSERT_TRUE(form->grid()->isEditing());
+    ASSERT_TRUE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(openEditor()->text(), QStringLiteral("b1plain"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("b1"));
     EXPECT_EQ(form->undoStack().count(), 1);
@@ -314,7 +350,7 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
 TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
     storeTable({{"a"}, {"b"}});
     start();
-    PhoneListGrid* grid = form->grid();
+    PhoneListGrid* grid = testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1");
     const auto at = [this](int row, int column) { return form->gridModel()->index(row, column); };
     clickCell(0, 6);
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -340,15 +376,20 @@ TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
 
     clickCell(1, 3);
     QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->startButton()) << "Ctrl+Tab leaves the grid";
+    EXPECT_EQ(QApplication::focusWidget(),
+              testsupport::requiredChild<QPushButton>(*form, "PushButton22"))
+        << "Ctrl+Tab leaves the grid";
     clickCell(1, 3);
-    QTest::keyClick(form->grid(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(QApplication::focusWidget(), grid) << "Ctrl+Shift+Tab leaves it backwards";
 
     clickCell(1, 7);
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_EQ(current(), at(1, 7));
-    EXPECT_EQ(QApplication::focusWidget(), form->startButton()) << "past the last cell";
+    EXPECT_EQ(QApplication::focusWidget(),
+              testsupport::requiredChild<QPushButton>(*form, "PushButton22"))
+        << "past the last cell";
 }
 
 // Each column holds the same texts, shifted by one row per column, so that sorting by any
@@ -414,7 +455,7 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     start();
     clickCell(0, 0);
     key(QKeySequence("Ctrl+F"));
-    FindBar* bar = form->findBar();
+    FindBar* bar = testsupport::requiredChild<FindBar>(*form, "FindBar");
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), bar->textField());
     QTest::keyClicks(bar->textField(), QStringLiteral("muller"));
@@ -453,7 +494,8 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->size().height() < withBar.height(); }))
         << "the window gives the bar's height back";
-    EXPECT_EQ(QApplication::focusWidget(), form->grid());
+    EXPECT_EQ(QApplication::focusWidget(),
+              testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"));
 }
 
 // Every command, undone and redone: the rows (nulls included) and the current row exactly,
@@ -470,17 +512,21 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
              t.form->gridModel()->setData(t.form->gridModel()->index(3, 1), "Edited");
          },
          true},
-        {"insert", [](EditingTest& t) { t.form->rowButton(0)->click(); }, false},
+        {"insert",
+         [](EditingTest& t) {
+             testsupport::requiredChild<QPushButton>(*t.form, "PushButton2_0")->click();
+         },
+         false},
         {"delete",
          [](EditingTest& t) {
              t.dialogs.answerNext(dialogs::Yes);
-             t.form->rowButton(1)->click();
+             testsupport::requiredChild<QPushButton>(*t.form, "PushButton2_1")->click();
          },
          false},
         {"delete all",
          [](EditingTest& t) {
              t.dialogs.answerNext(dialogs::Yes);
-             t.form->deleteAllButton()->click();
+             testsupport::requiredChild<QPushButton>(*t.form, "PushButton3")->click();
          },
          false},
         {"paste",
@@ -531,6 +577,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         EXPECT_EQ(state(), before);
 
         form.reset();
+        storeWriter.reset();
         env.store().saveSettings({{kLastUpdated, QString()}});
     }
 }
@@ -547,7 +594,7 @@ TEST_F(EditingTest, UndoWalksBackPastDeleteAllAndRedoesForward) {
     editItem("Sort...")->trigger();
     const ListState beforeDeleteAll = state();
     dialogs.answerNext(dialogs::Yes);
-    form->deleteAllButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton3")->click();
     ASSERT_NE(&table(), loaded);
     form->gridModel()->setData(form->gridModel()->index(0, 0), "Fresh");
     const ListState last = state();
@@ -574,9 +621,9 @@ TEST_F(EditingTest, AnsweredNoLeavesNoUndoStep) {
     storeTable({{"A"}, {"B"}});
     start();
     dialogs.answerNext(dialogs::No);
-    form->rowButton(1)->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton2_1")->click();
     dialogs.answerNext(dialogs::No);
-    form->deleteAllButton()->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton3")->click();
     EXPECT_EQ(form->undoStack().count(), 0);
     EXPECT_EQ(column(0), (QStringList{"A", "B"}));
 }
@@ -587,7 +634,7 @@ TEST_F(EditingTest, UndoRedoKeepsTheHistoryAcrossCommandsAndSignalsEachChange) {
     int changes = 0;
     QObject::connect(form.get(), &MainWindow::listChanged, [&] { ++changes; });
     clickCell(0, 0);
-    form->rowButton(0)->click();
+    testsupport::requiredChild<QPushButton>(*form, "PushButton2_0")->click();
     form->gridModel()->setData(form->gridModel()->index(1, 0), "New");
     EXPECT_EQ(column(0), (QStringList{"A", "New", "B"}));
     EXPECT_EQ(changes, 2);

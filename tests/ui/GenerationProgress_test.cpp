@@ -2,8 +2,10 @@
 #include "ui/MainWindow.h"
 
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestEnvironment.h"
@@ -69,6 +71,7 @@ protected:
     PreviewSpy preview;
     ProgressWatcher watcher;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
     qint64 now = 0;
     qint64 tick = 0;
@@ -85,6 +88,7 @@ protected:
     void TearDown() override {
         qApp->removeEventFilter(&watcher);
         form.reset();
+        storeWriter.reset();
     }
 
     void start(int rows) {
@@ -94,7 +98,10 @@ protected:
             entries.append({phonelist::rowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
         env.store().saveSettings(entries);
-        form = std::make_unique<MainWindow>(list, services, engine, [this] { return &preview; });
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            [this] { return &preview; });
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -124,8 +131,10 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
         stage = window.stageLabel()->text();
         generatingMeanwhile = form->generating();
         // Commands of the main window are not taken while the run goes on.
-        QTest::mouseClick(form->rowButton(0), Qt::LeftButton);
-        QTest::mouseClick(form->startButton(), Qt::LeftButton);
+        QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"),
+                          Qt::LeftButton);
+        QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                          Qt::LeftButton);
         form->startCreatingTemplate();
         if (GetParam() == CancelBy::Button)
             QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
@@ -133,7 +142,8 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
             QTest::keyClick(&window, Qt::Key_Escape);
     };
 
-    QTest::mouseClick(form->startButton(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                      Qt::LeftButton);
 
     EXPECT_EQ(watcher.shows, 1);
     EXPECT_GE(watcher.shownAt, GenerationProgressWindow::kShowAfterMs);
@@ -151,17 +161,19 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(preview.shown, 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->generating());
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
     EXPECT_EQ(table().RecordCount(), 3000);
     EXPECT_EQ(table().CurrentPosition(), 10);
     EXPECT_EQ(table().ValueAt(10, 0).value_or(QString()), QStringLiteral("Name 11"));
 
     // The window works afterwards: a row command, then a run that goes to its end.
-    QTest::mouseClick(form->rowButton(0), Qt::LeftButton);
+    QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"),
+                      Qt::LeftButton);
     EXPECT_EQ(table().RecordCount(), 3001);
     tick = 0;
-    QTest::mouseClick(form->startButton(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                      Qt::LeftButton);
     EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(QFile::exists(preview.excel));
     EXPECT_FALSE(form->isVisible());
@@ -178,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(ByButtonAndByEscape, CancelTest,
 TEST_F(GenerationProgressTest, AShortRunShowsNoProgressWindow) {
     start(30);
     tick = 1;
-    QTest::mouseClick(form->startButton(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                      Qt::LeftButton);
     EXPECT_EQ(watcher.shows, 0);
     EXPECT_GT(now, 0) << "the run did read the clock";
     EXPECT_EQ(preview.shown, 1);
@@ -188,7 +201,8 @@ TEST_F(GenerationProgressTest, AShortRunShowsNoProgressWindow) {
 TEST_F(GenerationProgressTest, ALongRunLeftAloneGoesToItsEndAndTheWindowGoes) {
     start(3000);
     tick = 50;
-    QTest::mouseClick(form->startButton(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                      Qt::LeftButton);
     EXPECT_EQ(watcher.shows, 1);
     EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(QFile::exists(preview.excel));

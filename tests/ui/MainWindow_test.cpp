@@ -9,6 +9,7 @@
 #include "phonelist/PhoneListTable.h"
 #include "phonelist/RowCommands.h"
 #include "report/SheetSnapshot.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -100,15 +101,21 @@ protected:
     sheet::Engine engine;
     appwindows::PreviewFactory makePreview;
     phonelist::PhoneList list;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
         services.clock = [] { return kEditMoment; };
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -134,27 +141,38 @@ protected:
             names << table().ValueAt(r, 0).value_or(QStringLiteral("<null>"));
         return names;
     }
-    int gridRow() { return form->grid()->currentIndex().row(); }
+    int gridRow() {
+        return testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->currentIndex().row();
+    }
     QList<int> selectedGridRows() {
         QList<int> rows;
-        for (const QModelIndex& index : form->grid()->selectionModel()->selectedRows())
+        for (const QModelIndex& index :
+             testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                 ->selectionModel()
+                 ->selectedRows())
             rows << index.row();
         return rows;
     }
 
     QPoint cellCentre(int row, int column) {
         const QModelIndex index = form->gridModel()->index(row, column);
-        form->grid()->scrollTo(index);
-        return form->grid()->visualRect(index).center();
+        testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->scrollTo(index);
+        return testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+            ->visualRect(index)
+            .center();
     }
     void clickCell(int row, int column) {
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {}, cellCentre(row, column));
     }
     // Opens the cell's editor by a double click.
     void openEditor(int row, int column) {
         const QPoint centre = cellCentre(row, column);
-        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                          Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(
+            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+            Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     }
@@ -166,7 +184,9 @@ protected:
         editor->selectAll();
         typeText(editor, text);
         QTest::keyClick(editor, finish);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+        }));
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
@@ -179,10 +199,12 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Brindlemark"));
     EXPECT_FALSE(form->windowIcon().isNull());
     // The laid-out area keeps its size below the menu bar, and the window grows by the bar.
-    EXPECT_EQ(form->clientArea()->size(), QSize(536, 348));
-    EXPECT_EQ(form->clientArea()->pos(), QPoint(0, form->menuBar()->height()));
-    EXPECT_GT(form->menuBar()->height(), 0);
-    EXPECT_EQ(form->size(), QSize(536, 348 + form->menuBar()->height()));
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), QSize(536, 348));
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->pos(),
+              QPoint(0, testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
+    EXPECT_GT(testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->height(), 0);
+    EXPECT_EQ(form->size(),
+              QSize(536, 348 + testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
     const struct {
         const char* name;
         const char* caption;
@@ -205,8 +227,10 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->palette().color(QPalette::Button), QColor(Qt::white));
     }
-    EXPECT_EQ(form->rowButton(0)->objectName(), QStringLiteral("PushButton2_0"));
-    EXPECT_EQ(form->rowButton(1)->objectName(), QStringLiteral("PushButton2_1"));
+    EXPECT_EQ(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0")->objectName(),
+              QStringLiteral("PushButton2_0"));
+    EXPECT_EQ(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1")->objectName(),
+              QStringLiteral("PushButton2_1"));
 
     auto* frame = form->findChild<QGroupBox*>(QStringLiteral("Frame2"));
     ASSERT_NE(frame, nullptr);
@@ -215,7 +239,7 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
     EXPECT_EQ(frame->palette().color(QPalette::Window), QColor(Qt::white));
 
     auto* grid = form->findChild<PhoneListGrid*>(QStringLiteral("DataGrid1"));
-    ASSERT_EQ(grid, form->grid());
+    ASSERT_EQ(grid, testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"));
     EXPECT_EQ(grid->parentWidget(), frame);
     EXPECT_EQ(grid->geometry(), QRect(17, 20, 486, 236));
     EXPECT_EQ(grid->toolTip(), QStringLiteral("To enter Description select row and type "
@@ -234,11 +258,14 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
                   phonelist::columnNames()[c]);
 
     // Tab order: the grid, "Start Creating Template", insert, "Delete All", delete.
-    EXPECT_EQ(nextTabStop(grid), form->startButton());
-    EXPECT_EQ(nextTabStop(form->startButton()), form->rowButton(0));
-    EXPECT_EQ(nextTabStop(form->rowButton(0)), form->deleteAllButton());
-    EXPECT_EQ(nextTabStop(form->deleteAllButton()), form->rowButton(1));
-    EXPECT_EQ(nextTabStop(form->rowButton(1)), grid);
+    EXPECT_EQ(nextTabStop(grid), testsupport::requiredChild<QPushButton>(*form, "PushButton22"));
+    EXPECT_EQ(nextTabStop(testsupport::requiredChild<QPushButton>(*form, "PushButton22")),
+              testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
+    EXPECT_EQ(nextTabStop(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0")),
+              testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
+    EXPECT_EQ(nextTabStop(testsupport::requiredChild<QPushButton>(*form, "PushButton3")),
+              testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
+    EXPECT_EQ(nextTabStop(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1")), grid);
 }
 
 TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
@@ -266,7 +293,9 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -300,8 +329,12 @@ TEST_F(MainWindowTest, FirstShowCentresTheWindowWithItsFrame) {
 TEST_F(MainWindowTest, TooltipShowsWhenResting) {
     start();
     const QPoint centre = cellCentre(2, 2);
-    QHelpEvent help(QEvent::ToolTip, centre, form->grid()->viewport()->mapToGlobal(centre));
-    QApplication::sendEvent(form->grid()->viewport(), &help);
+    QHelpEvent help(QEvent::ToolTip, centre,
+                    testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                        ->viewport()
+                        ->mapToGlobal(centre));
+    QApplication::sendEvent(
+        testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(), &help);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), MainWindow::kGridToolTip);
     QToolTip::hideText();
@@ -329,6 +362,7 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
     EXPECT_EQ(env.store().getSetting(rowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
     form.reset();
+    storeWriter.reset();
     start();
     EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
               QStringLiteral("Zoë, \"Jo\" = 100%"));
@@ -337,11 +371,15 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
 TEST_F(MainWindowTest, TypingOnASelectedCellStartsAnEdit) {
     start();
     clickCell(3, 1);
-    QTest::keyClick(form->grid(), 'Q');
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->grid()->isEditing(); }));
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), 'Q');
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+    }));
     typeText(QApplication::focusWidget(), QStringLiteral("uinn"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+    }));
     EXPECT_EQ(table().ValueAt(3, 1), FieldValue(QStringLiteral("Quinn")));
     EXPECT_EQ(table().CurrentPosition(), 3);
 }
@@ -368,7 +406,9 @@ TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
     EXPECT_EQ(editor->maxLength(), RecordSet::kMaxTextLength);
     editor->insert(QString(RecordSet::kMaxTextLength + 50, 'a'));
     QTest::keyClick(editor, Qt::Key_Enter);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->grid()->isEditing(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+    }));
     EXPECT_EQ(table().ValueAt(0, 3)->size(), RecordSet::kMaxTextLength);
     EXPECT_FALSE(form->gridModel()->setData(form->gridModel()->index(0, 3),
                                             QString(RecordSet::kMaxTextLength + 1, 'b')));
@@ -384,7 +424,7 @@ TEST_F(MainWindowTest, CurrentRowFollowsTheSelectionBothWays) {
     table().SetCurrentPosition(9);
     EXPECT_EQ(gridRow(), 9);
     EXPECT_EQ(selectedGridRows(), QList<int>{9});
-    QTest::keyClick(form->grid(), Qt::Key_Down);
+    QTest::keyClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1"), Qt::Key_Down);
     EXPECT_EQ(table().CurrentPosition(), 10);
     table().MoveFirst();
     EXPECT_EQ(gridRow(), 0);
@@ -394,12 +434,12 @@ TEST_F(MainWindowTest, EditingStampsLastUpdatedAndCommandsDoNot) {
     storeRows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     start();
     clickCell(1, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     dialogs.answerNext(dialogs::Yes);
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     dialogs.answerNext(dialogs::Yes);
-    click(form->deleteAllButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->storeWriter().busy(); }));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storeWriter->busy(); }));
     EXPECT_TRUE(env.store().getSetting(QStringLiteral("Last Updated")).isEmpty());
     editCell(0, 6, QStringLiteral("07700 900123"));
     // The stamp goes with the edit's write, in the background.
@@ -414,7 +454,7 @@ TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
     storeRows({"A", "B", "C", "D", "E"});
     start();
     clickCell(2, 4);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(lastNames(), (QStringList{"A", "B", "C", "", "D", "E"}));
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(table().ValueAt(3, c), FieldValue(QString())) << c;
@@ -424,17 +464,17 @@ TEST_F(MainWindowTest, InsertBelowTheThirdOfFiveRows) {
     EXPECT_EQ(gridRow(), 3);
     EXPECT_EQ(selectedGridRows(), QList<int>{3});
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
 }
 
 TEST_F(MainWindowTest, InsertBelowTheFirstAndTheLastRow) {
     storeRows({"A", "B", "C"});
     start();
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(lastNames(), (QStringList{"A", "", "B", "C"}));
     EXPECT_EQ(gridRow(), 1);
     clickCell(3, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(lastNames(), (QStringList{"A", "", "B", "C", ""}));
     EXPECT_EQ(table().CurrentPosition(), 4);
     EXPECT_EQ(gridRow(), 4);
@@ -446,7 +486,7 @@ TEST_F(MainWindowTest, InsertKeepsNullsAndTexts) {
     start();
     table().SetValueAt(1, 2, std::nullopt);
     clickCell(0, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(table().ValueAt(2, 2), FieldValue()) << "a null stays null";
     EXPECT_EQ(table().ValueAt(2, 4), FieldValue(QStringLiteral("555-2")));
 }
@@ -455,7 +495,7 @@ TEST_F(MainWindowTest, InsertOnAnEmptyTableAddsOneSelectedRow) {
     env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
     ASSERT_EQ(table().RecordCount(), 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     ASSERT_EQ(table().RecordCount(), 1);
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(table().ValueAt(0, c), FieldValue(QString()));
@@ -469,11 +509,11 @@ TEST_F(MainWindowTest, InsertRightAfterADeletionGoesBelowTheRowTheGridShows) {
     start();
     clickCell(1, 0);
     dialogs.answerNext(dialogs::Yes);
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     EXPECT_EQ(lastNames(), (QStringList{"A", "C", "D"}));
     EXPECT_EQ(gridRow(), 1);
     EXPECT_EQ(table().CurrentPosition(), 1);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(lastNames(), (QStringList{"A", "C", "", "D"}));
     EXPECT_EQ(gridRow(), 2);
     ASSERT_EQ(dialogs.boxes.size(), 2u) << "the question and \"Row deleted.\", no error report";
@@ -486,7 +526,7 @@ TEST_F(MainWindowTest, InsertWorksBeyondFiveHundredRows) {
     storeRows(names);
     start();
     table().SetCurrentPosition(649);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     ASSERT_EQ(table().RecordCount(), 701);
     EXPECT_EQ(table().ValueAt(649, 0), FieldValue(QStringLiteral("N650")));
     EXPECT_EQ(table().ValueAt(650, 0), FieldValue(QString()));
@@ -500,7 +540,7 @@ TEST_F(MainWindowTest, InsertOnAFullSheetIsRefusedWithAMessage) {
     env.store().saveSetting(QStringLiteral("RowCount"), QString::number(phonelist::kMaxRows));
     start();
     ASSERT_EQ(table().RecordCount(), phonelist::kMaxRows);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(table().RecordCount(), phonelist::kMaxRows);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("65532")));
@@ -512,7 +552,7 @@ TEST_F(MainWindowTest, DeleteAnsweredNoLeavesTheTable) {
     start();
     clickCell(1, 3);
     dialogs.answerNext(dialogs::No);
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
@@ -527,10 +567,10 @@ TEST_F(MainWindowTest, DeleteAnsweredYesRemovesTheRowThenSaysSo) {
     clickCell(1, 0);
     dialogs.answerNext(dialogs::Yes);
     bool lockedWhileAsking = true;
-    dialogs.onNextBox([&](const auto&) { lockedWhileAsking = form->drawingLocked(); });
+    dialogs.onNextBox([&](const auto&) { lockedWhileAsking = !form->updatesEnabled(); });
     bool deletedBeforeMessage = false;
     dialogs.onNextBox([&](const auto&) { deletedBeforeMessage = table().RecordCount() == 2; });
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Carter"}));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
@@ -538,7 +578,7 @@ TEST_F(MainWindowTest, DeleteAnsweredYesRemovesTheRowThenSaysSo) {
     EXPECT_EQ(dialogs.boxes[1].style, dialogs::Information);
     EXPECT_FALSE(lockedWhileAsking);
     EXPECT_TRUE(deletedBeforeMessage);
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
     EXPECT_EQ(gridRow(), 1) << "the row that moved up is shown selected";
     EXPECT_EQ(table().CurrentPosition(), 1);
 }
@@ -548,7 +588,7 @@ TEST_F(MainWindowTest, DeleteOfTheLastRowSelectsTheNewLastRow) {
     start();
     clickCell(1, 0);
     dialogs.answerNext(dialogs::Yes);
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
     EXPECT_EQ(table().CurrentPosition(), 0);
     EXPECT_EQ(gridRow(), 0);
@@ -561,7 +601,7 @@ TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
     for (int row : {0, 1}) {
         clickCell(row, 2);
         dialogs.answerNext(dialogs::No);
-        click(form->rowButton(1));
+        click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
         EXPECT_EQ(dialogs.boxes.back().text,
                   QStringLiteral("Do you really want delete this row ?\r\n()"));
     }
@@ -570,12 +610,12 @@ TEST_F(MainWindowTest, DeleteQuestionShowsEmptyParenthesesForNoLastName) {
 TEST_F(MainWindowTest, DeleteOnAnEmptyTableReportsLine228AndDeletesNothing) {
     env.store().saveSetting(QStringLiteral("RowCount"), QStringLiteral("0"));
     start();
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Application Error"));
     EXPECT_TRUE(dialogs.boxes[0].text.contains(
         QStringLiteral("in Quenwick11/29/2013.Form1.PushButton2_Click at line 228")));
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
 }
 
 TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
@@ -585,6 +625,7 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
         form.reset();
+        storeWriter.reset();
         // A first start (nothing stored), or a store of a version that kept no closing count.
         QFile::remove(env.settingsFile());
         env.reopenStore();
@@ -592,11 +633,11 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         if (c.stored)
             env.store().saveSetting(QStringLiteral("RowCount"), QLatin1String(c.stored));
         start();
-        click(form->rowButton(0));
+        click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
         const QString stampBefore = env.store().getSetting(QStringLiteral("Last Updated"));
         const std::size_t boxesBefore = dialogs.boxes.size();
         dialogs.answerNext(dialogs::Yes);
-        click(form->deleteAllButton());
+        click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
         ASSERT_EQ(dialogs.boxes.size(), boxesBefore + 1) << "no error report";
         EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Do you really want clear ?"));
         EXPECT_EQ(dialogs.boxes.back().style, kQuestionStyle);
@@ -617,22 +658,23 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     storeRows(QStringList(11, QStringLiteral("Closed")));
     start();
     clickCell(0, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     ASSERT_TRUE(form->close());
     EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     form.reset();
+    storeWriter.reset();
 
     start();
     clickCell(0, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     ASSERT_EQ(table().RecordCount(), 13);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !form->storeWriter().busy() &&
+        return !storeWriter->busy() &&
                env.store().getSetting(QStringLiteral("RowCount")) == QStringLiteral("13");
     }));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
     dialogs.answerNext(dialogs::Yes);
-    click(form->deleteAllButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
     EXPECT_EQ(table().RecordCount(), 12);
     EXPECT_EQ(form->gridModel()->rowCount(), 12);
 }
@@ -642,7 +684,7 @@ TEST_F(MainWindowTest, DeleteAllAnsweredNoKeepsTheTable) {
     start();
     RecordSet* before = &table();
     dialogs.answerNext(dialogs::No);
-    click(form->deleteAllButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
     EXPECT_EQ(&table(), before);
     EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker"}));
 }
@@ -654,7 +696,7 @@ TEST_F(MainWindowTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEa
     form->rowCommands().setTableMaker(
         []() -> std::unique_ptr<RecordSet> { throw std::bad_alloc(); });
     dialogs.answerNext(dialogs::Yes);
-    click(form->deleteAllButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
     // The old table is open, so defining its fields and opening it fail in turn; the rows
     // are still added to it and the grid is bound again.
     QList<int> lines;
@@ -683,12 +725,12 @@ TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
     QAbstractItemModelTester tester(form->gridModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     clickCell(2, 0);
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     dialogs.answerNext(dialogs::Yes);
-    click(form->rowButton(1));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_1"));
     editCell(0, 0, QStringLiteral("Changed"));
     dialogs.answerNext(dialogs::Yes);
-    click(form->deleteAllButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton3"));
     EXPECT_EQ(form->gridModel()->rowCount(), 4);
 }
 
@@ -697,8 +739,10 @@ TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
     start();
     ASSERT_TRUE(form->pointer().hasMouseIcon());
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
-    for (QPushButton* button :
-         {form->startButton(), form->rowButton(0), form->deleteAllButton(), form->rowButton(1)}) {
+    for (QPushButton* button : {testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+                                testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"),
+                                testsupport::requiredChild<QPushButton>(*form, "PushButton3"),
+                                testsupport::requiredChild<QPushButton>(*form, "PushButton2_1")}) {
         QTest::mouseMove(button, button->rect().center());
         EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom)
             << button->objectName().toStdString();
@@ -709,10 +753,15 @@ TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
         EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
-    QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
-    QTest::mouseMove(form->grid()->viewport(), cellCentre(1, 1));
+    QTest::mouseMove(
+        testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+        testsupport::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
+    QTest::mouseMove(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                     cellCentre(1, 1));
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
-    QTest::mouseMove(form->startButton(), form->startButton()->rect().center());
+    QTest::mouseMove(
+        testsupport::requiredChild<QPushButton>(*form, "PushButton22"),
+        testsupport::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
     QTest::mouseMove(form.get(), QPoint(2, form->height() - 2));
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
 }
@@ -721,8 +770,11 @@ TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 1, 1);
     start();
     form->setMousePointer(appwindows::MousePointer::Hourglass);
-    QTest::mouseMove(form->rowButton(0), form->rowButton(0)->rect().center());
-    QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
+    QTest::mouseMove(
+        testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"),
+        testsupport::requiredChild<QPushButton>(*form, "PushButton2_0")->rect().center());
+    QTest::mouseMove(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                     cellCentre(0, 0));
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Hourglass);
     EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
 }
@@ -730,6 +782,7 @@ TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
 TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow) {
     for (const QByteArray& content : {QByteArray(), QByteArray("not a cursor at all")}) {
         form.reset();
+        storeWriter.reset();
         QFile::remove(env.programFolder() + "/HAND-M.CUR");
         if (!content.isEmpty()) {
             QFile file(env.programFolder() + "/HAND-M.CUR");
@@ -738,8 +791,11 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
         }
         start();
         EXPECT_FALSE(form->pointer().hasMouseIcon());
-        QTest::mouseMove(form->grid()->viewport(), cellCentre(0, 0));
-        QTest::mouseMove(form->deleteAllButton(), form->deleteAllButton()->rect().center());
+        QTest::mouseMove(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                         cellCentre(0, 0));
+        QTest::mouseMove(
+            testsupport::requiredChild<QPushButton>(*form, "PushButton3"),
+            testsupport::requiredChild<QPushButton>(*form, "PushButton3")->rect().center());
         EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Custom);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
@@ -749,6 +805,7 @@ TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
     for (const QByteArray& skin : {QByteArray("QGroupBox { color: navy; }"), QByteArray(),
                                    QByteArray("\x00\x01\x02garbage", 10), QByteArray("{{{")}) {
         form.reset();
+        storeWriter.reset();
         QDir().mkpath(env.programFolder() + "/x");
         QFile file(env.programFolder() + "/x/o.cjs");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -777,7 +834,8 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
     start();
     editCell(0, 0, QStringLiteral("Session"));
     clickCell(3, 0);
-    form->sessionEndWatcher().commitSessionData();
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    sessionEnd.commitSessionData();
     EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Session"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().CurrentPosition(), 3);
@@ -785,17 +843,21 @@ TEST_F(MainWindowTest, SessionEndStoresTheRowsAndKeepsTheWindow) {
 
 TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
     start();
-    EXPECT_FALSE(form->sessionEndWatcher().endRequested());
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    EXPECT_FALSE(sessionEnd.endRequested());
     editCell(2, 7, QStringLiteral("sig@example.org"));
-    form->sessionEndWatcher().endOnSignal(SIGTERM);
-    EXPECT_TRUE(form->sessionEndWatcher().endRequested());
+    sessionEnd.endOnSignal(SIGTERM);
+    EXPECT_TRUE(sessionEnd.endRequested());
     EXPECT_EQ(env.store().getSetting(rowKey(8, 3)), QStringLiteral("sig@example.org"));
 }
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    form = std::make_unique<MainWindow>(list, services, engine, makePreview);
-    form->sessionEndWatcher().endOnSignal(SIGTERM);
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, makePreview);
+    SessionEndWatcher sessionEnd([this] { form->saveRows(); });
+    sessionEnd.endOnSignal(SIGTERM);
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
     EXPECT_EQ(env.store().getSetting(rowKey(1, 1)), QStringLiteral("Abbott"));
 }
@@ -838,7 +900,7 @@ struct PreviewSpy : appwindows::PreviewPort {
     void setMousePointer(appwindows::MousePointer) override {}
     void showWindow() override {
         ++shown;
-        lockedWhenShown = mainWindow->drawingLocked();
+        lockedWhenShown = !mainWindow->updatesEnabled();
     }
 };
 
@@ -892,20 +954,20 @@ TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothin
     bool lockedWhileAsking = false;
     dialogs.onNextBox([&](const auto&) {
         pointerWhileAsking = form->mousePointer();
-        lockedWhileAsking = form->drawingLocked();
+        lockedWhileAsking = !form->updatesEnabled();
     });
-    click(form->startButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton22"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Excel may be open.")));
     EXPECT_EQ(pointerWhileAsking, appwindows::MousePointer::Default);
     EXPECT_TRUE(lockedWhileAsking);
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
     EXPECT_EQ(preview.shown, 0);
     EXPECT_FALSE(form->windows().previewWindowExists());
     EXPECT_TRUE(workbooksInTemp().isEmpty());
     EXPECT_TRUE(form->isVisible());
-    click(form->rowButton(0));
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton2_0"));
     EXPECT_EQ(table().RecordCount(), 4) << "the window stays usable";
 }
 
@@ -921,7 +983,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
         } else {
             pretendNothingRuns();
         }
-        click(form->startButton());
+        click(testsupport::requiredChild<QPushButton>(*form, "PushButton22"));
         EXPECT_EQ(dialogs.boxes.size(), boxesBefore + (running ? 1 : 0)) << running;
         EXPECT_EQ(preview.shown, 1) << running;
         EXPECT_TRUE(preview.lockedWhenShown) << running;
@@ -929,7 +991,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
         EXPECT_FALSE(preview.pictureIsNull);
         EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
         EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
-        EXPECT_FALSE(form->drawingLocked());
+        EXPECT_FALSE(!form->updatesEnabled());
         EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
         QFile::remove(preview.excel);
     }
@@ -938,13 +1000,14 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
     // The window again, now with an engine that cannot add a workbook.
     form.reset();
+    storeWriter.reset();
     engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::WorkbooksAdd));
     start();
     preview.mainWindow = form.get();
     pretendNothingRuns();
     std::optional<appwindows::MousePointer> pointerDuringRun;
     dialogs.onNextBox([&](const auto&) { pointerDuringRun = form->mousePointer(); });
-    click(form->startButton());
+    click(testsupport::requiredChild<QPushButton>(*form, "PushButton22"));
     EXPECT_EQ(pointerDuringRun, appwindows::MousePointer::Hourglass)
         << "the hourglass shows while the run goes on";
     ASSERT_FALSE(dialogs.boxes.empty());
@@ -954,7 +1017,7 @@ TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDra
     for (const auto& box : dialogs.boxes)
         EXPECT_FALSE(box.text.contains(QStringLiteral("Form1.PushButton22_Click")));
     EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default);
-    EXPECT_FALSE(form->drawingLocked());
+    EXPECT_FALSE(!form->updatesEnabled());
 }
 
 namespace {
@@ -972,12 +1035,14 @@ TEST_F(MainWindowTest, EditMenuItemsRunWhatTheButtonsRun) {
     storeRows({"A", "B", "C"});
     start();
     clickCell(1, 0);
-    QAction* insert = menuItem(form->editMenu(), QStringLiteral("Insert Below Selected Row"));
+    QAction* insert = menuItem(testsupport::requiredChild<QMenu>(*form, "EditMenu"),
+                               QStringLiteral("Insert Below Selected Row"));
     ASSERT_NE(insert, nullptr);
     insert->trigger();
     EXPECT_EQ(lastNames(), (QStringList{"A", "B", "", "C"}));
 
-    QAction* remove = menuItem(form->editMenu(), QStringLiteral("Delete Selected Row"));
+    QAction* remove = menuItem(testsupport::requiredChild<QMenu>(*form, "EditMenu"),
+                               QStringLiteral("Delete Selected Row"));
     ASSERT_NE(remove, nullptr);
     dialogs.answerNext(dialogs::Yes);
     remove->trigger();
@@ -985,7 +1050,8 @@ TEST_F(MainWindowTest, EditMenuItemsRunWhatTheButtonsRun) {
     ASSERT_EQ(dialogs.boxes.size(), 2u) << "the same question and \"Row deleted.\"";
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
 
-    QAction* deleteAll = menuItem(form->editMenu(), QStringLiteral("Delete All"));
+    QAction* deleteAll = menuItem(testsupport::requiredChild<QMenu>(*form, "EditMenu"),
+                                  QStringLiteral("Delete All"));
     ASSERT_NE(deleteAll, nullptr);
     dialogs.answerNext(dialogs::No);
     deleteAll->trigger();
@@ -997,7 +1063,8 @@ TEST_F(MainWindowTest, EditMenuItemsRunWhatTheButtonsRun) {
 TEST_F(MainWindowTest, CtrlQClosesAsTheWindowsCloseDoes) {
     storeRows({"A"});
     start();
-    QAction* quit = menuItem(form->fileMenu(), QStringLiteral("&Quit"));
+    QAction* quit =
+        menuItem(testsupport::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("&Quit"));
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);

@@ -5,12 +5,14 @@
 #include "core/AppConfig.h"
 #include "core/FileIdentity.h"
 #include "core/SettingsStore.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/SheetTitle.h"
 #include "report/SheetExport.h"
 #include "report/WorkbookSheet.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -108,6 +110,7 @@ protected:
     phonelist::PhoneList list;
     std::unique_ptr<PreviewWindow> preview;
     NoMainWindow noMainWindow;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
     void SetUp() override {
@@ -119,6 +122,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        storeWriter.reset();
         preview.reset();
         if (savedTemp.isNull())
             qunsetenv("temp");
@@ -136,11 +140,12 @@ protected:
         env.store().saveSettings(entries);
     }
     void start() {
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
         form = std::make_unique<MainWindow>(
-            list, services, engine, [this]() -> appwindows::PreviewPort* {
+            list, services, *storeWriter, engine, [this]() -> appwindows::PreviewPort* {
                 preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
-                                                          &form->storeWriter());
-                preview->setProgramEnd([] {});
+                                                          storeWriter.get());
                 return preview.get();
             });
         form->load();
@@ -162,7 +167,6 @@ protected:
             workbook,
             sheet::xls::writeWorkbook(sheetexport::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<PreviewWindow>(list, services, engine, &noMainWindow);
-        preview->setProgramEnd([] {});
         preview->setExcelFile(workbook, files::holdOpen(workbook));
         preview->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
@@ -182,30 +186,39 @@ protected:
 TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     storeRows({"A"});
     start();
-    EXPECT_EQ(itemTexts(form->fileMenu()),
+    EXPECT_EQ(itemTexts(testsupport::requiredChild<QMenu>(*form, "FileMenu")),
               (QStringList{"Import...", "Import from Directory...", "Refresh from Directory",
                            "Export...", "-", "Page Setup...", "Print Preview...", "Print...",
                            "Export PDF...", "-", "Quit"}));
-    const QStringList edit = itemTexts(form->editMenu());
+    const QStringList edit = itemTexts(testsupport::requiredChild<QMenu>(*form, "EditMenu"));
     ASSERT_GE(edit.size(), 2);
     EXPECT_EQ(edit.mid(edit.size() - 2), (QStringList{"-", "Sheet Title..."}));
-    const QList<QAction*> menus = form->menuBar()->actions();
+    const QList<QAction*> menus = testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->actions();
     QStringList titles;
     for (QAction* menu : menus)
         titles << plain(menu->text());
     EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Help"}));
     ASSERT_EQ(menus.size(), 4);
-    EXPECT_EQ(menus[0]->menu(), form->fileMenu());
-    EXPECT_EQ(menus[1]->menu(), form->editMenu());
+    EXPECT_EQ(menus[0]->menu(), testsupport::requiredChild<QMenu>(*form, "FileMenu"));
+    EXPECT_EQ(menus[1]->menu(), testsupport::requiredChild<QMenu>(*form, "EditMenu"));
     EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
-    EXPECT_EQ(item(form->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
-    EXPECT_EQ(item(form->fileMenu(), "Print Preview...")->shortcut(), QKeySequence("Ctrl+Shift+P"));
+    EXPECT_EQ(item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->shortcut(),
+              QKeySequence("Ctrl+P"));
+    EXPECT_EQ(
+        item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Print Preview...")->shortcut(),
+        QKeySequence("Ctrl+Shift+P"));
 }
 
 TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
     storeRows({"A"});
     start();
-    form->menuBar()->actions().last()->menu()->actions().first()->trigger();
+    testsupport::requiredChild<QMenuBar>(*form, "MenuBar")
+        ->actions()
+        .last()
+        ->menu()
+        ->actions()
+        .first()
+        ->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("About Brindlemark"));
     EXPECT_TRUE(
@@ -251,7 +264,7 @@ TEST_F(MenuCommandsTest, CancelledPrintDialogPrintsNothing) {
     storeRows({"Abbott"});
     start();
     dialogs.printNextTo(QString());
-    item(form->fileMenu(), "Print...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(tempFiles(), QStringList());
@@ -262,7 +275,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
     start();
     const QString pdf = target(QStringLiteral("list.pdf"));
     dialogs.saveNext(pdf);
-    item(form->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -273,7 +286,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
     testsupport::writeFile(pdf, "old");
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::No);
-    item(form->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
@@ -281,7 +294,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
 
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::Yes);
-    item(form->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     EXPECT_TRUE(testsupport::readFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(tempFiles(), QStringList());
 }
@@ -294,7 +307,7 @@ TEST_F(MenuCommandsTest, ExportPdfToAReadOnlyFileSaysSoAndKeepsIt) {
     ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0444), 0);
     dialogs.saveNext(pdf);
     dialogs.answerNext(dialogs::Yes);
-    item(form->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("could not be written")));
     EXPECT_EQ(testsupport::readFile(pdf), QByteArray("old"));
@@ -304,7 +317,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     storeRows({"Abbott"});
     start();
     dialogs.typeNext(QStringLiteral("Harbour Rowing Club"));
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0].text, phonelist::defaultSheetTitle());
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
@@ -318,7 +331,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
               QStringLiteral("Harbour Rowing Club"));
 
     dialogs.typeNext(std::nullopt);
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 2u);
     EXPECT_EQ(dialogs.texts[1].text, QStringLiteral("Harbour Rowing Club"));
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
@@ -329,7 +342,7 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
     storeRows({"Abbott"});
     start();
     dialogs.typeNext(QString(40000, 'x'));
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The title was not changed.")));
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), phonelist::defaultSheetTitle());
@@ -337,10 +350,11 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
 
 TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     openPreview({"Abbott"});
-    EXPECT_EQ(itemTexts(preview->fileMenu()),
+    EXPECT_EQ(itemTexts(testsupport::requiredChild<QMenu>(*preview, "FileMenu")),
               (QStringList{"Save Results To Excel File...", "Page Setup...", "Print Preview...",
                            "Export PDF...", "Print...", "-", "Back to the List", "Close"}));
-    EXPECT_EQ(item(preview->fileMenu(), "Print...")->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(item(testsupport::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->shortcut(),
+              QKeySequence("Ctrl+P"));
 }
 
 TEST_F(MenuCommandsTest, PreviewCtrlPPrintsItsOwnSheet) {
@@ -361,7 +375,7 @@ TEST_F(MenuCommandsTest, PreviewExportPdfWritesItsSheet) {
     openPreview({"Zebedee"});
     const QString pdf = target(QStringLiteral("preview"));
     dialogs.saveNext(pdf);
-    item(preview->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(pdfFacts(pdf + ".pdf").text.contains(QStringLiteral("Zebedee")))
         << "a name without an extension gets .pdf";
@@ -371,7 +385,7 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
     openPreview({"Zebedee"});
     QFile::remove(preview->excelFile());
     dialogs.printNextTo(target(QStringLiteral("never.pdf")));
-    item(preview->fileMenu(), "Print...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(
         dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
@@ -389,9 +403,9 @@ TEST_F(MenuCommandsTest, PreviewPrintAndExportPdfRefuseASwappedWorkbook) {
                              QStringLiteral("\" is no longer the file Brindlemark wrote");
 
     dialogs.printNextTo(target(QStringLiteral("printed.pdf")));
-    item(preview->fileMenu(), "Print...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
     dialogs.saveNext(target(QStringLiteral("exported.pdf")));
-    item(preview->fileMenu(), "Export PDF...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
     EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("The PDF file ")));
@@ -443,7 +457,7 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
     storeRows(numberedNames(60));
     start();
     dialogs.setUpPageNext(dialogs::PageSetupChoice{1, 1, 1, 0});
-    item(form->fileMenu(), "Page Setup...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
     ASSERT_EQ(dialogs.pageSetups.size(), 1u);
     EXPECT_EQ(dialogs.pageSetups[0], dialogs::PageSetupChoice{}) << "it opens at the defaults";
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
@@ -467,7 +481,7 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
 
     // Cancel changes nothing.
     dialogs.setUpPageNext(std::nullopt);
-    item(form->fileMenu(), "Page Setup...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
     EXPECT_EQ(dialogs.pageSetups.back(), (dialogs::PageSetupChoice{1, 1, 1, 0}));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
 }
@@ -500,11 +514,11 @@ TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
     dialogs.chooseNext(2);
     const QString printed = target(QStringLiteral("printed.pdf"));
     dialogs.printNextTo(printed);
-    item(form->fileMenu(), "Print...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(pdfFacts(printed).pages, 1);
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QString());
     dialogs.chooseNext(-1);
-    item(form->fileMenu(), "Print...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
 }
 
@@ -514,7 +528,7 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
     const QString wide =
         QStringLiteral("The Greater Wolverhampton Allotment and Horticultural Society Members");
     dialogs.typeNext(wide);
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), wide);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("wider than the room left of")))
@@ -523,9 +537,9 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
     // The directory gives the title the page's width.
     env.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
     dialogs.typeNext(wide);
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     dialogs.typeNext(QString());
-    item(form->editMenu(), "Sheet Title...")->trigger();
+    item(testsupport::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "the default title fits";
     EXPECT_EQ(dialogs.texts.back().text, wide) << "the box opens at the stored title";
 }

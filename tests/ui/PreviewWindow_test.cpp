@@ -6,6 +6,7 @@
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListStore.h"
 #include "report/WindowPorts.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -116,7 +117,7 @@ private:
 class PreviewWindowTest : public ::testing::Test {
 protected:
     PreviewWindowTest() {
-        form.setProgramEnd([this] { ++programEnds; });
+        services.endProgram = [this] { ++programEnds; };
         workbook = folder.filePath(QStringLiteral("tavrel12345678.xls"));
         QFile file(workbook);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -185,10 +186,12 @@ void writeCursorFile(const QString& path) {
 TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     EXPECT_EQ(form.objectName(), QStringLiteral("Form2"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
-    EXPECT_EQ(form.clientArea()->size(), QSize(656, 626));
-    EXPECT_EQ(form.clientArea()->pos(), QPoint(0, form.menuBar()->height()));
-    EXPECT_GT(form.menuBar()->height(), 0);
-    EXPECT_EQ(form.size(), QSize(656, 626 + form.menuBar()->height()));
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(form, "ClientArea")->size(), QSize(656, 626));
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(form, "ClientArea")->pos(),
+              QPoint(0, testsupport::requiredChild<QMenuBar>(form, "MenuBar")->height()));
+    EXPECT_GT(testsupport::requiredChild<QMenuBar>(form, "MenuBar")->height(), 0);
+    EXPECT_EQ(form.size(),
+              QSize(656, 626 + testsupport::requiredChild<QMenuBar>(form, "MenuBar")->height()));
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_EQ(form.font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(form.font().pointSizeF(), 9.0);
@@ -211,9 +214,10 @@ TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     const Button buttons[] = {
         {"PushButton1", QStringLiteral("Zoom In"), frame, QRect(16, 20, 296, 27)},
         {"PushButton2", QStringLiteral("Zoom Out"), frame, QRect(320, 20, 304, 27)},
-        {"PushButton8", QStringLiteral("< Back"), form.clientArea(), QRect(8, 590, 312, 27)},
-        {"PushButton6", QStringLiteral("Save Results To Excel File"), form.clientArea(),
-         QRect(328, 590, 320, 27)},
+        {"PushButton8", QStringLiteral("< Back"),
+         testsupport::requiredChild<QWidget>(form, "ClientArea"), QRect(8, 590, 312, 27)},
+        {"PushButton6", QStringLiteral("Save Results To Excel File"),
+         testsupport::requiredChild<QWidget>(form, "ClientArea"), QRect(328, 590, 320, 27)},
     };
     for (const Button& b : buttons) {
         auto* button = child<QPushButton>(b.name);
@@ -412,7 +416,11 @@ TEST_F(PreviewWindowTest, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
 TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgram) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"close", [this] { EXPECT_TRUE(form.close()); }},
-        {"File > Close", [this] { menuItem(form.fileMenu(), QStringLiteral("Close"))->trigger(); }},
+        {"File > Close",
+         [this] {
+             menuItem(testsupport::requiredChild<QMenu>(form, "FileMenu"), QStringLiteral("Close"))
+                 ->trigger();
+         }},
     };
     int ends = 0;
     for (const auto& [name, closeWindow] : ways) {
@@ -444,12 +452,13 @@ TEST_F(PreviewWindowTest, ClosingDeletesTheWorkbookStoresTheRowsAndEndsTheProgra
 
 TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) {
     QStringList titles;
-    for (QAction* menu : form.menuBar()->actions())
+    for (QAction* menu : testsupport::requiredChild<QMenuBar>(form, "MenuBar")->actions())
         titles << menu->text().remove('&');
     EXPECT_EQ(titles, (QStringList{"File", "View"}));
-    ASSERT_EQ(form.menuBar()->actions().size(), 2);
-    EXPECT_EQ(form.menuBar()->actions()[0]->menu(), form.fileMenu());
-    QMenu* view = form.menuBar()->actions()[1]->menu();
+    ASSERT_EQ(testsupport::requiredChild<QMenuBar>(form, "MenuBar")->actions().size(), 2);
+    EXPECT_EQ(testsupport::requiredChild<QMenuBar>(form, "MenuBar")->actions()[0]->menu(),
+              testsupport::requiredChild<QMenu>(form, "FileMenu"));
+    QMenu* view = testsupport::requiredChild<QMenuBar>(form, "MenuBar")->actions()[1]->menu();
     ASSERT_NE(view, nullptr);
     QStringList items;
     for (QAction* action : view->actions())
@@ -495,7 +504,7 @@ TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
     EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
     QTest::mouseMove(child<QPushButton>("PushButton1"), QPoint(10, 10));
     EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Custom);
-    QTest::mouseMove(form.clientArea(), QPoint(650, 620));
+    QTest::mouseMove(testsupport::requiredChild<QWidget>(form, "ClientArea"), QPoint(650, 620));
     EXPECT_EQ(form.mousePointer(), appwindows::MousePointer::Default);
 
     form.setMousePointer(appwindows::MousePointer::Hourglass);
@@ -512,7 +521,6 @@ TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
-    form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* save = form.findChild<QPushButton*>(QStringLiteral("PushButton6"));
@@ -531,7 +539,6 @@ TEST(Form2Pointer, ACursorFileThatCannotBeLoadedLeavesTheArrow) {
     const Services services = testsupport::quietServices(environment);
     phonelist::PhoneList list;
     PreviewWindow form(list, services, sheet::Engine(), nullptr);
-    form.setProgramEnd([] {});
     form.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* zoomIn = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
@@ -572,7 +579,6 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
     writer.listChanged();
     ASSERT_TRUE(writer.busy());
     PreviewWindow shared(list, services, sheet::Engine(), &mainWindow, &writer);
-    shared.setProgramEnd([] {});
     EXPECT_TRUE(shared.close());
     EXPECT_FALSE(writer.busy());
     EXPECT_EQ(environment.store().getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Okafor"));
@@ -664,7 +670,8 @@ TEST_F(PreviewWindowTest, KeysMoveThroughThePictureWhichHasTheFocusFromTheStart)
 
 TEST_F(PreviewWindowTest, EscapeGoesBackAsTheButtonDoes) {
     open(markedPicture(QSize(800, 600)));
-    QAction* back = menuItem(form.fileMenu(), QStringLiteral("Back to the List"));
+    QAction* back = menuItem(testsupport::requiredChild<QMenu>(form, "FileMenu"),
+                             QStringLiteral("Back to the List"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->shortcut(), QKeySequence(Qt::Key_Escape));
     QTest::keyClick(child<QWidget>("Picture2"), Qt::Key_Escape);

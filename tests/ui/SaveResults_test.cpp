@@ -44,7 +44,6 @@ protected:
         workbook = temp.filePath(QStringLiteral("tavrel98765432.xls"));
         testsupport::writeFile(workbook, contents);
         form.setExcelFile(workbook, files::holdOpen(workbook));
-        form.setProgramEnd([] {});
     }
 
     void save() { form.findChild<QPushButton*>(QStringLiteral("PushButton6"))->click(); }

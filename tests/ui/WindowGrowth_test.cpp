@@ -1,9 +1,11 @@
 #include "core/SettingsStore.h"
 #include "core/WindowSizes.h"
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
 #include "phonelist/PhoneListModel.h"
 #include "phonelist/PhoneListStore.h"
 #include "phonelist/PhoneListTable.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
@@ -98,21 +100,29 @@ protected:
     Services services = testsupport::quietServices(env, dialogs);
     phonelist::PhoneList list;
     sheet::Engine engine;
+    std::unique_ptr<BackgroundStoreWriter> storeWriter;
     std::unique_ptr<MainWindow> form;
 
-    void TearDown() override { form.reset(); }
+    void TearDown() override {
+        form.reset();
+        storeWriter.reset();
+    }
 
     void start() {
-        form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
+        storeWriter = std::make_unique<BackgroundStoreWriter>(
+            list, services.store, MainWindow::writeFailureNotice(services));
+        form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                            appwindows::PreviewFactory());
         form->load();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     // Resizes the window so that its client area gets the given size.
     void giveClientArea(QSize client) {
-        form->resize(client + QSize(0, form->menuBar()->height()));
+        form->resize(client +
+                     QSize(0, testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
         QCoreApplication::processEvents();
-        ASSERT_EQ(form->clientArea()->size(), client);
+        ASSERT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
     }
     template <typename T> T* child(const char* name) {
         return form->findChild<T*>(QLatin1String(name));
@@ -122,7 +132,8 @@ protected:
 TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
     start();
     const QSize laidOutWindow = form->size();
-    EXPECT_EQ(form->clientArea()->size(), kMainClient) << "opens at the laid-out size";
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), kMainClient)
+        << "opens at the laid-out size";
     EXPECT_EQ(form->minimumSize(), laidOutWindow);
 
     giveClientArea(scaled(kMainClient, GetParam()));
@@ -130,7 +141,8 @@ TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
     auto* frame = child<QGroupBox>("Frame2");
     EXPECT_EQ(child<QWidget>("PushButton22")->geometry(), QRect(8, 8, 520 + growth.width(), 27));
     EXPECT_EQ(frame->geometry(), QRect(QPoint(8, 40), QSize(520, 300) + growth));
-    EXPECT_EQ(form->grid()->geometry(), QRect(QPoint(17, 20), QSize(486, 236) + growth));
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->geometry(),
+              QRect(QPoint(17, 20), QSize(486, 236) + growth));
     // The row buttons keep their gaps to the frame's bottom, and left, middle and right.
     const int laidOutGap = 300 - 263 - 27;
     for (const char* name : {"PushButton2_0", "PushButton3", "PushButton2_1"}) {
@@ -148,7 +160,8 @@ TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->size(), laidOutWindow);
     EXPECT_EQ(frame->geometry(), QRect(8, 40, 520, 300));
-    EXPECT_EQ(form->grid()->geometry(), QRect(17, 20, 486, 236));
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->geometry(),
+              QRect(17, 20, 486, 236));
     EXPECT_EQ(child<QWidget>("PushButton3")->geometry(), QRect(232, 263, 97, 27));
 }
 
@@ -158,22 +171,31 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     start();
     expectCentred(*form);
     form->resize(700, 500);
-    form->grid()->horizontalHeader()->resizeSection(3, 251);
+    testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+        ->horizontalHeader()
+        ->resizeSection(3, 251);
     form->hide();
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
 
     form.reset();
+    storeWriter.reset();
     start();
     EXPECT_EQ(form->size(), QSize(700, 500));
     ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
     ASSERT_GT(form->size().height(), form->minimumSize().height());
     expectCentred(*form);
-    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(3), 251);
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                  ->horizontalHeader()
+                  ->sectionSize(3),
+              251);
     // A model reset (Delete All binds a new table) keeps the user's widths.
     dialogs.answerNext(6);
     form->deleteAll();
-    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(3), 251);
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                  ->horizontalHeader()
+                  ->sectionSize(3),
+              251);
 
     form->showMaximized();
     QCoreApplication::processEvents();
@@ -183,7 +205,11 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
     form.reset();
-    form = std::make_unique<MainWindow>(list, services, engine, appwindows::PreviewFactory());
+    storeWriter.reset();
+    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
+                                                          MainWindow::writeFailureNotice(services));
+    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine,
+                                        appwindows::PreviewFactory());
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
@@ -206,10 +232,12 @@ int total(const QList<int>& sizes) {
 // their widths; a dragged column or "Fit columns" ends that, and their widths are kept.
 TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     start();
-    const QList<int> laidOut = sectionSizes(*form->grid()->horizontalHeader());
+    const QList<int> laidOut = sectionSizes(
+        *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader());
     ASSERT_EQ(laidOut.size(), 8);
     giveClientArea(kMainClient + QSize(203, 40));
-    QList<int> grown = sectionSizes(*form->grid()->horizontalHeader());
+    QList<int> grown = sectionSizes(
+        *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader());
     EXPECT_EQ(total(grown), total(laidOut) + 203);
     for (int c = 0; c < 8; ++c)
         EXPECT_NEAR(grown[c], laidOut[c] + 203.0 * laidOut[c] / total(laidOut), 1.0) << c;
@@ -217,32 +245,54 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     dialogs.answerNext(dialogs::Yes);
     form->deleteAll();
     EXPECT_TRUE(form->columnWidths().sharesGrowth());
-    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), grown);
+    EXPECT_EQ(
+        sectionSizes(
+            *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+        grown);
     giveClientArea(kMainClient);
-    EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), laidOut);
+    EXPECT_EQ(
+        sectionSizes(
+            *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+        laidOut);
     EXPECT_TRUE(form->columnWidths().sharesGrowth());
 
-    const std::function<void()> choices[] = {
-        [this] { form->grid()->horizontalHeader()->resizeSection(2, 61); },
-        [this] { form->fitColumns(); }};
+    const std::function<void()> choices[] = {[this] {
+                                                 testsupport::requiredChild<PhoneListGrid>(
+                                                     *form, "DataGrid1")
+                                                     ->horizontalHeader()
+                                                     ->resizeSection(2, 61);
+                                             },
+                                             [this] { form->fitColumns(); }};
     for (const auto& choose : choices) {
         form.reset();
+        storeWriter.reset();
         env.store().saveSetting(QStringLiteral("ColumnWidths"), QString());
         start();
         giveClientArea(kMainClient + QSize(100, 0));
         choose();
         EXPECT_FALSE(form->columnWidths().sharesGrowth());
-        const QList<int> chosen = sectionSizes(*form->grid()->horizontalHeader());
+        const QList<int> chosen = sectionSizes(
+            *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader());
         giveClientArea(kMainClient + QSize(300, 0));
-        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        EXPECT_EQ(
+            sectionSizes(
+                *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+            chosen);
         giveClientArea(kMainClient);
-        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        EXPECT_EQ(
+            sectionSizes(
+                *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+            chosen);
         // The next start keeps them too.
         form->hide();
         form.reset();
+        storeWriter.reset();
         start();
         giveClientArea(kMainClient + QSize(300, 0));
-        EXPECT_EQ(sectionSizes(*form->grid()->horizontalHeader()), chosen);
+        EXPECT_EQ(
+            sectionSizes(
+                *testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+            chosen);
     }
 }
 
@@ -255,11 +305,17 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
         env.store().saveSettings({{QStringLiteral("MainWindowSize"), QLatin1String(stored[0])},
                                   {QStringLiteral("ColumnWidths"), QLatin1String(stored[1])}});
         start();
-        EXPECT_EQ(form->clientArea()->size(), kMainClient) << stored[0];
-        EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
-                  form->grid()->horizontalHeader()->defaultSectionSize())
+        EXPECT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), kMainClient)
+            << stored[0];
+        EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                      ->horizontalHeader()
+                      ->sectionSize(0),
+                  testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                      ->horizontalHeader()
+                      ->defaultSectionSize())
             << stored[1];
         form.reset();
+        storeWriter.reset();
     }
 }
 
@@ -270,12 +326,14 @@ TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
          {rowKey(2, 1), QStringLiteral("Al")},
          {rowKey(8, 2), QStringLiteral("someone.with.a.long.address@example.org")}});
     start();
-    QMenu* view = form->viewMenu();
+    QMenu* view = testsupport::requiredChild<QMenu>(*form, "ViewMenu");
     ASSERT_NE(view, nullptr);
-    const QList<QAction*> menus = form->menuBar()->actions();
+    const QList<QAction*> menus = testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->actions();
     const int viewAt = menus.indexOf(view->menuAction());
     ASSERT_GE(viewAt, 0);
-    EXPECT_EQ(menus.indexOf(form->editMenu()->menuAction()), viewAt - 1) << "after Edit";
+    EXPECT_EQ(menus.indexOf(testsupport::requiredChild<QMenu>(*form, "EditMenu")->menuAction()),
+              viewAt - 1)
+        << "after Edit";
     QAction* fit = nullptr;
     for (QAction* action : view->actions())
         if (action->text() == QLatin1String("Fit columns"))
@@ -283,20 +341,27 @@ TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
     ASSERT_NE(fit, nullptr);
     fit->trigger();
 
-    QHeaderView* header = form->grid()->horizontalHeader();
+    QHeaderView* header =
+        testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->horizontalHeader();
     EXPECT_EQ(header->sectionSize(0), ColumnWidthMemory::kWidestFittedColumn);
     const int shortColumn = header->sectionSize(1);
     EXPECT_LT(shortColumn, header->defaultSectionSize()) << "\"First Name\" and \"Al\"";
     EXPECT_GE(shortColumn, header->sectionSizeHint(1));
     EXPECT_GT(header->sectionSize(7),
-              QFontMetrics(form->grid()->font())
+              QFontMetrics(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->font())
                   .horizontalAdvance(QStringLiteral("someone.with.a.long")));
     form->hide();
     form.reset();
+    storeWriter.reset();
     start();
-    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(0),
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                  ->horizontalHeader()
+                  ->sectionSize(0),
               ColumnWidthMemory::kWidestFittedColumn);
-    EXPECT_EQ(form->grid()->horizontalHeader()->sectionSize(1), shortColumn);
+    EXPECT_EQ(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+                  ->horizontalHeader()
+                  ->sectionSize(1),
+              shortColumn);
 }
 
 // A white picture of the given size.
@@ -325,15 +390,15 @@ protected:
     void open() {
         if (!form)
             form = std::make_unique<PreviewWindow>(list, services, sheet::Engine(), nullptr);
-        form->setProgramEnd([] {});
         form->setPreviewSnapshot(plainPicture(QSize(1000, 1200)));
         form->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     void giveClientArea(QSize client) {
-        form->resize(client + QSize(0, form->menuBar()->height()));
+        form->resize(client +
+                     QSize(0, testsupport::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
         QCoreApplication::processEvents();
-        ASSERT_EQ(form->clientArea()->size(), client);
+        ASSERT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
     }
     template <typename T> T* child(const char* name) {
         return form->findChild<T*>(QLatin1String(name));
@@ -342,7 +407,7 @@ protected:
 
 TEST_P(PreviewGrowth, ViewportAndScrollBarsGrowAndTheButtonsKeepToTheBottom) {
     open();
-    EXPECT_EQ(form->clientArea()->size(), kPreviewClient);
+    EXPECT_EQ(testsupport::requiredChild<QWidget>(*form, "ClientArea")->size(), kPreviewClient);
     const QSize client = scaled(kPreviewClient, GetParam());
     giveClientArea(client);
     const QSize growth = client - kPreviewClient;
@@ -405,7 +470,8 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     ASSERT_GT(form->size().height(), form->minimumSize().height());
     expectCentred(*form);
     EXPECT_EQ(form->viewer().viewportSize(),
-              QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
+              QSize(622, 495) + (testsupport::requiredChild<QWidget>(*form, "ClientArea")->size() -
+                                 kPreviewClient));
 
     env.store().saveSettings(
         {{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
@@ -418,7 +484,8 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     // Opened maximized, the viewer takes the viewport's size before its first activation.
     EXPECT_GT(form->viewer().viewportSize().width(), 622);
     EXPECT_EQ(form->viewer().viewportSize(),
-              QSize(622, 495) + (form->clientArea()->size() - kPreviewClient));
+              QSize(622, 495) + (testsupport::requiredChild<QWidget>(*form, "ClientArea")->size() -
+                                 kPreviewClient));
 }
 
 } // namespace

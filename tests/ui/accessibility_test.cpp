@@ -1,4 +1,6 @@
+#include "phonelist/BackgroundStoreWriter.h"
 #include "phonelist/PhoneList.h"
+#include "tests/support/RequiredChild.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
 #include "ui/MainWindow.h"
@@ -54,12 +56,15 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
     testsupport::FreshEnvironment env;
     const Services services = testsupport::quietServices(env);
     phonelist::PhoneList list;
-    MainWindow form(list, services, sheet::Engine(), {});
+    BackgroundStoreWriter storeWriter(list, services.store,
+                                      MainWindow::writeFailureNotice(services));
+    MainWindow form(list, services, storeWriter, sheet::Engine(), {});
     form.load();
     showActive(form);
 
     const QStringList buttons{"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1"};
-    const QSet<QString> reached = reachedByKeyboard(*form.startButton());
+    const QSet<QString> reached =
+        reachedByKeyboard(*testsupport::requiredChild<QPushButton>(form, "PushButton22"));
     for (const QString& name : buttons + QStringList{"DataGrid1"})
         EXPECT_TRUE(reached.contains(name))
             << name.toStdString() << " is out of the keyboard's reach";
@@ -67,7 +72,8 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
         expectNamedWithRole(form, name, QAccessible::Button);
     expectNamedWithRole(form, QStringLiteral("DataGrid1"), QAccessible::Table);
 
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.grid());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(
+        testsupport::requiredChild<PhoneListGrid>(form, "DataGrid1"));
     ASSERT_NE(grid, nullptr);
     QAccessibleTableInterface* table = grid->tableInterface();
     ASSERT_NE(table, nullptr);
