@@ -4,11 +4,11 @@
 #include "brindlemark/Version.h"
 #include "core/SettingsStore.h"
 #include "directory/DirectorySource.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/SheetTitle.h"
-#include "report/SheetExport.h"
-#include "report/SpreadsheetImport.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/files/SpreadsheetImport.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -21,7 +21,7 @@
 #include <exception>
 #include <memory>
 
-namespace commandline {
+namespace app {
 namespace {
 
 const QString kHelp = QStringLiteral("help");
@@ -140,9 +140,9 @@ Request usageError(const QString& what) {
 }
 
 // Contacts under the stored title, stamped with the time given.
-sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::ContactRows& contacts,
+report::SheetContent contentOf(core::Store& store, const phonelist::ContactRows& contacts,
                                     const QDateTime& stamp) {
-    sheetexport::SheetContent content;
+    report::SheetContent content;
     content.rows = contacts;
     content.title = phonelist::readSheetTitle(store);
     content.lastUpdated = phonelist::lastUpdatedText(stamp);
@@ -151,13 +151,13 @@ sheetexport::SheetContent contentOf(settings::Store& store, const phonelist::Con
 
 // The contacts of an address-book or spreadsheet file, stamped with the time the file was last
 // changed: the list is as new as the file, whenever it is exported.
-sheetexport::SheetContent contentOfAddressBook(settings::Store& store, const QString& file) {
-    return contentOf(store, spreadsheetimport::importContacts(file).rows,
+report::SheetContent contentOfAddressBook(core::Store& store, const QString& file) {
+    return contentOf(store, report::importContacts(file).rows,
                      QFileInfo(file).lastModified());
 }
 
 // The people of the directory, stamped with the time they were read.
-sheetexport::SheetContent contentOfDirectory(settings::Store& store, const Request& request) {
+report::SheetContent contentOfDirectory(core::Store& store, const Request& request) {
     directory::DirectoryLogin login{request.fromFile, request.user, QString(), request.caFile};
     if (!request.user.isEmpty()) {
         const std::optional<QString> password =
@@ -212,13 +212,13 @@ Request parse(const QStringList& arguments) {
     }
     Request request;
     QString wrongChoice;
-    if (!readChoice(parser, kLayout, paperlayout::layoutNamed, "one-page, pages or directory",
+    if (!readChoice(parser, kLayout, report::layoutNamed, "one-page, pages or directory",
                     request.layout, wrongChoice) ||
-        !readChoice(parser, kColumns, paperlayout::columnWidthsNamed, "laid-out or fitted",
+        !readChoice(parser, kColumns, report::columnWidthsNamed, "laid-out or fitted",
                     request.columns, wrongChoice) ||
-        !readChoice(parser, kPaper, paperlayout::paperNamed, "a4 or letter", request.paper,
+        !readChoice(parser, kPaper, report::paperNamed, "a4 or letter", request.paper,
                     wrongChoice) ||
-        !readChoice(parser, kOrientation, paperlayout::orientationNamed, "landscape or portrait",
+        !readChoice(parser, kOrientation, report::orientationNamed, "landscape or portrait",
                     request.orientation, wrongChoice))
         return usageError(wrongChoice);
     if (parser.isSet(kHelp)) {
@@ -284,8 +284,8 @@ void chooseOffscreenPlatform() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-paperlayout::PaperSettings paperFor(const Request& request, settings::Store& store) {
-    paperlayout::PaperSettings paper = paperlayout::readPaperSettings(store);
+report::PaperSettings paperFor(const Request& request, core::Store& store) {
+    report::PaperSettings paper = report::readPaperSettings(store);
     paper.layout = request.layout.value_or(paper.layout);
     paper.columns = request.columns.value_or(paper.columns);
     paper.paper = request.paper.value_or(paper.paper);
@@ -293,9 +293,9 @@ paperlayout::PaperSettings paperFor(const Request& request, settings::Store& sto
     return paper;
 }
 
-QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request,
+QString exportSheet(const workbook::Engine& engine, core::Store& store, const Request& request,
                     QString* warning) {
-    sheetexport::SheetContent content;
+    report::SheetContent content;
     if (request.fromFile.isEmpty()) {
         // An empty sheet in place of a list that could not be read would pass for the list.
         if (const QString reason = store.unreadableReason(); !reason.isEmpty())
@@ -303,7 +303,7 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
                 .arg(store.filePath(), reason);
         phonelist::PhoneList list;
         phonelist::loadPhoneList(store, list);
-        content = sheetexport::storedContent(store, list);
+        content = report::storedContent(store, list);
     } else {
         try {
             content = directory::isDirectoryUrl(request.fromFile)
@@ -313,11 +313,11 @@ QString exportSheet(const sheet::Engine& engine, settings::Store& store, const R
             return QString::fromStdString(e.what()).simplified();
         }
     }
-    const paperlayout::PaperSettings paper = paperFor(request, store);
-    return sheetexport::exportSheet(engine, content, request.exportFile, paper, warning);
+    const report::PaperSettings paper = paperFor(request, store);
+    return report::exportSheet(engine, content, request.exportFile, paper, warning);
 }
 
-int run(const sheet::Engine& engine, settings::Store& store, const Request& request) {
+int run(const workbook::Engine& engine, core::Store& store, const Request& request) {
     switch (request.action) {
     case Action::Help:
         print(stdout, usage());
@@ -345,7 +345,7 @@ int run(const sheet::Engine& engine, settings::Store& store, const Request& requ
     return kUsageError;
 }
 
-int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const Request& request) {
+int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine, const Request& request) {
     std::unique_ptr<QCoreApplication> application;
     if (request.action == Action::Export) {
         chooseOffscreenPlatform();
@@ -356,8 +356,8 @@ int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     nameTheProgram();
-    settings::Store store;
+    core::Store store;
     return run(engine, store, request);
 }
 
-} // namespace commandline
+} // namespace app

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "report/PaperSettings.h"
+#include "report/paper/PaperSettings.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace settings {
+namespace core {
 class Store;
-} // namespace settings
-namespace sheet {
+} // namespace core
+namespace workbook {
 class Engine;
-} // namespace sheet
+} // namespace workbook
 
 // The program's options. --help, --version and --export (with or without --from) do their
 // work and end, opening no window and needing no display; without options the windows open.
-namespace commandline {
+namespace app {
 
 enum ExitStatus {
     kSuccess = 0,
@@ -32,14 +32,14 @@ struct Request {
     QString caFile;   // for a directory: a CA certificate trusted beside the system's
     QString error;    // what is wrong with the options, for a usage error
     // Paper choices given for this run, in place of the stored ones.
-    std::optional<paperlayout::Layout> layout;
-    std::optional<paperlayout::ColumnWidths> columns;
-    std::optional<paperlayout::Paper> paper;
-    std::optional<paperlayout::Orientation> orientation;
+    std::optional<report::Layout> layout;
+    std::optional<report::ColumnWidths> columns;
+    std::optional<report::Paper> paper;
+    std::optional<report::Orientation> orientation;
 };
 
 // The stored paper choices with the request's own in their place.
-paperlayout::PaperSettings paperFor(const Request& request, settings::Store& store);
+report::PaperSettings paperFor(const Request& request, core::Store& store);
 
 // The arguments as the program got them, its own name first.
 QStringList argumentsOf(int argc, char** argv);
@@ -67,16 +67,16 @@ void chooseOffscreenPlatform();
 // window. Needs a QGuiApplication. Empty on success, else one line saying what failed. A PDF
 // whose one page would print the list's text below 6 points is still written, and `warning`
 // is told so.
-QString exportSheet(const sheet::Engine& engine, settings::Store& store, const Request& request,
+QString exportSheet(const workbook::Engine& engine, core::Store& store, const Request& request,
                     QString* warning = nullptr);
 
 // Does what a request other than the windows asks for, with the store the export reads,
 // printing to the standard output and error, and gives the exit status. A usage error prints
 // its one line.
-int run(const sheet::Engine& engine, settings::Store& store, const Request& request);
+int run(const workbook::Engine& engine, core::Store& store, const Request& request);
 
 // For main() when the request is not for the windows: makes the application object the
 // request needs, one that needs no display, and runs the request on the user's store.
-int runWithoutWindows(int& argc, char** argv, const sheet::Engine& engine, const Request& request);
+int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine, const Request& request);
 
-} // namespace commandline
+} // namespace app

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace commandline {
+namespace app {
 namespace {
 
 const QString kRemedy =
@@ -122,4 +122,4 @@ DisplayOpening::~DisplayOpening() {
     }
 }
 
-} // namespace commandline
+} // namespace app

@@ -8,7 +8,7 @@
 
 // The windows need a display. Without one Qt ends the program with an abort and a hint about
 // reinstalling it; the program says what is missing instead, in one line, and exits with 1.
-namespace commandline {
+namespace app {
 
 // The one line to print when the platform Qt would take for the windows (the -platform
 // argument, else QT_QPA_PLATFORM, else X11) has no display named in the environment; empty
@@ -26,4 +26,4 @@ public:
     DisplayOpening& operator=(const DisplayOpening&) = delete;
 };
 
-} // namespace commandline
+} // namespace app

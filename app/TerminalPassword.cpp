@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace commandline {
+namespace app {
 
 const char* const kPasswordVariable = "BRINDLEMARK_PASSWORD";
 
@@ -55,4 +55,4 @@ std::optional<QString> directoryPassword(const QString& prompt) {
     return std::nullopt;
 }
 
-} // namespace commandline
+} // namespace app

@@ -11,11 +11,11 @@
 
 namespace bench {
 
-const sheet::WorkbookData& ListSheet::data() const {
+const workbook::WorkbookData& ListSheet::data() const {
     return book->data();
 }
 
-const sheet::WorksheetData& ListSheet::sheet() const {
+const workbook::WorksheetData& ListSheet::sheet() const {
     return book->data().sheets.at(0);
 }
 
@@ -24,8 +24,8 @@ const ListSheet& listSheet(int rows) {
     auto found = made.find(rows);
     if (found != made.end())
         return found->second;
-    const testsupport::PhoneListSheet laidOut = testsupport::layOutPhoneListSheet(
-        testsupport::sampleListRows(rows), QStringLiteral("11/22/2014 6:31:33 PM"));
+    const tests::PhoneListSheet laidOut = tests::layOutPhoneListSheet(
+        tests::sampleListRows(rows), QStringLiteral("11/22/2014 6:31:33 PM"));
     ListSheet sheet;
     sheet.app = laidOut.app;
     sheet.book = laidOut.book;
@@ -33,11 +33,11 @@ const ListSheet& listSheet(int rows) {
     return made.emplace(rows, std::move(sheet)).first->second;
 }
 
-std::shared_ptr<const sheet::SheetSnapshot> listSnapshot(int rows) {
-    static std::map<int, std::shared_ptr<const sheet::SheetSnapshot>> made;
-    std::shared_ptr<const sheet::SheetSnapshot>& snapshot = made[rows];
+std::shared_ptr<const workbook::SheetSnapshot> listSnapshot(int rows) {
+    static std::map<int, std::shared_ptr<const workbook::SheetSnapshot>> made;
+    std::shared_ptr<const workbook::SheetSnapshot>& snapshot = made[rows];
     if (!snapshot)
-        snapshot = std::make_shared<const sheet::SheetSnapshot>(
+        snapshot = std::make_shared<const workbook::SheetSnapshot>(
             listSheet(rows).book->ActiveSheet().UsedRange().CopySnapshot());
     return snapshot;
 }

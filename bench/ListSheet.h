@@ -5,26 +5,26 @@
 
 #include <memory>
 
-namespace sheet {
+namespace workbook {
 class Application;
 class Workbook;
-} // namespace sheet
+} // namespace workbook
 
 namespace bench {
 
 // The telephone list sheet of that many sample rows, as the layout makes it; made once per
 // size and kept for the whole benchmark program.
 struct ListSheet {
-    std::shared_ptr<sheet::Application> app;
-    std::shared_ptr<sheet::Workbook> book;
-    sheet::CellRange used;
-    const sheet::WorkbookData& data() const;
-    const sheet::WorksheetData& sheet() const;
+    std::shared_ptr<workbook::Application> app;
+    std::shared_ptr<workbook::Workbook> book;
+    workbook::CellRange used;
+    const workbook::WorkbookData& data() const;
+    const workbook::WorksheetData& sheet() const;
 };
 
 const ListSheet& listSheet(int rows);
 
 // Its picture as the capture takes it; made once per size.
-std::shared_ptr<const sheet::SheetSnapshot> listSnapshot(int rows);
+std::shared_ptr<const workbook::SheetSnapshot> listSnapshot(int rows);
 
 } // namespace bench

@@ -12,20 +12,20 @@ namespace {
 constexpr int kPeople = 5000;
 const QString kBase = QStringLiteral("dc=bench,dc=test");
 
-testsupport::SlapdServer& slapd() {
-    static const auto server = std::make_unique<testsupport::SlapdServer>(
-        QList<testsupport::SlapdServer::Database>{
-            {kBase, testsupport::numberedPeople(kPeople), true}},
+tests::SlapdServer& slapd() {
+    static const auto server = std::make_unique<tests::SlapdServer>(
+        QList<tests::SlapdServer::Database>{
+            {kBase, tests::numberedPeople(kPeople), true}},
         false);
     return *server;
 }
 
-testsupport::RadicaleServer& radicale() {
+tests::RadicaleServer& radicale() {
     static const auto server = [] {
         auto made =
-            std::make_unique<testsupport::RadicaleServer>(QStringList{QStringLiteral("bench")});
+            std::make_unique<tests::RadicaleServer>(QStringList{QStringLiteral("bench")});
         made->putCards(QStringLiteral("bench"), QStringLiteral("people"),
-                       testsupport::numberedPeople(kPeople));
+                       tests::numberedPeople(kPeople));
         return made;
     }();
     return *server;
@@ -59,7 +59,7 @@ void BM_ReadCardDavAddressBook(benchmark::State& state) {
     }
     readAll(state, {radicale().url(QStringLiteral("/bench/people/")),
                     QStringLiteral("bench"),
-                    testsupport::RadicaleServer::passwordOf(QStringLiteral("bench")),
+                    tests::RadicaleServer::passwordOf(QStringLiteral("bench")),
                     {}});
 }
 BENCHMARK(BM_ReadCardDavAddressBook)->Unit(benchmark::kMillisecond)->UseRealTime();

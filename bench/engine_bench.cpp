@@ -20,13 +20,13 @@
 // opened again and drawn, for lists of 30, 500 and 5,000 rows.
 namespace {
 
-using sheet::Application;
+using workbook::Application;
 
 void setBorders(Application& app, const QString& range, std::initializer_list<int> edges,
                 int color) {
     app.Range(range).Select();
     for (int edge : edges) {
-        app.Selection().Borders(edge).SetLineStyle(sheet::kLineStyleContinuous);
+        app.Selection().Borders(edge).SetLineStyle(workbook::kLineStyleContinuous);
         app.Selection().Borders(edge).SetColorIndex(color);
     }
 }
@@ -37,14 +37,14 @@ void setText(Application& app, const QString& address, const QString& text) {
 }
 
 void setFont(Application& app, const QString& style, double size, int color) {
-    const sheet::Font font = app.Selection().Font();
+    const workbook::Font font = app.Selection().Font();
     font.SetFontStyle(style);
     font.SetSize(size);
     font.SetColorIndex(color);
 }
 
 // The telephone list, call for call as the layout makes it.
-std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
+std::shared_ptr<workbook::Workbook> buildList(Application& app, int rows) {
     auto book = app.Workbooks().Add(1);
     app.Sheets().Item(1).SetName("Phone List");
     app.Cells().Select();
@@ -67,7 +67,7 @@ std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
     setFont(app, "General", 20, 49);
     setText(app, "H2:H2", "Last Updated");
     setFont(app, "General", 10, 49);
-    setBorders(app, "I2:I2", {sheet::kEdgeBottom}, sheet::kColorIndexAutomatic);
+    setBorders(app, "I2:I2", {workbook::kEdgeBottom}, workbook::kColorIndexAutomatic);
     setText(app, "I2:I2", "11/22/2014 6:31:33 PM");
     const char* const captions[] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
                                     "Home Number", "Work Number", "Cell Number", "E-mail"};
@@ -76,8 +76,8 @@ std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
     app.Range("B4:I4").Select();
     app.Selection().Interior().SetColorIndex(49);
     setBorders(app, "B4:I4",
-               {sheet::kEdgeLeft, sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kEdgeRight,
-                sheet::kInsideVertical},
+               {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kEdgeRight,
+                workbook::kInsideVertical},
                2);
     app.Range("B4:I4").Select();
     setFont(app, "bold", 8, 2);
@@ -86,25 +86,25 @@ std::shared_ptr<sheet::Workbook> buildList(Application& app, int rows) {
     app.Selection().SetLocked(false);
     for (int i = 1; i <= rows; ++i) {
         const int row = i + 4;
-        const auto& fields = testsupport::kSampleRows[i % testsupport::kSampleRowCount];
+        const auto& fields = tests::kSampleRows[i % tests::kSampleRowCount];
         for (int k = 0; k < 8; ++k) {
             setText(app, QStringLiteral("%1%2").arg(QChar(u'B' + k)).arg(row),
                     QString::fromUtf8(fields[k]));
             app.ActiveCell().SetWrapText(true);
         }
         const QString range = QStringLiteral("B%1:I%1").arg(row);
-        setBorders(app, range, {sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kInsideVertical}, 15);
+        setBorders(app, range, {workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kInsideVertical}, 15);
         app.Range(range).Select();
         app.Selection().Interior().SetColorIndex(i % 2 == 0 ? 19 : 2);
         app.Rows(QStringLiteral("%1:%1").arg(row)).EntireRow().AutoFit();
     }
     setBorders(app, QStringLiteral("B4:I%1").arg(rows + 4),
-               {sheet::kEdgeLeft, sheet::kEdgeTop, sheet::kEdgeBottom, sheet::kEdgeRight},
-               sheet::kColorIndexAutomatic);
-    const sheet::PageSetup page = app.ActiveSheet().PageSetup();
+               {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kEdgeRight},
+               workbook::kColorIndexAutomatic);
+    const workbook::PageSetup page = app.ActiveSheet().PageSetup();
     page.SetPrintArea("");
-    page.SetOrientation(sheet::kLandscape);
-    page.SetPaperSize(sheet::kPaperA4);
+    page.SetOrientation(workbook::kLandscape);
+    page.SetPaperSize(workbook::kPaperA4);
     page.SetZoom(false);
     page.SetFitToPagesWide(1);
     page.SetFitToPagesTall(1);
@@ -125,7 +125,7 @@ void EngineBuildSheet(benchmark::State& state) {
 // The same build in an instance whose plan fails an operation the build never makes: every
 // call then looks its operation up, where an instance without a plan tests one pointer.
 void EngineBuildSheetUnderAFaultPlan(benchmark::State& state) {
-    const sheet::FaultPlan plan = sheet::FaultPlan().failOperation(sheet::Operation::WorkbooksOpen);
+    const workbook::FaultPlan plan = workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksOpen);
     for (auto _ : state) {
         const auto app = Application::create(plan);
         benchmark::DoNotOptimize(buildList(*app, int(state.range(0))));
@@ -162,7 +162,7 @@ void EngineCopySnapshot(benchmark::State& state) {
     const auto app = Application::create();
     const auto book = buildList(*app, int(state.range(0)));
     for (auto _ : state) {
-        sheet::SheetSnapshot snapshot = book->ActiveSheet().UsedRange().CopySnapshot();
+        workbook::SheetSnapshot snapshot = book->ActiveSheet().UsedRange().CopySnapshot();
         benchmark::DoNotOptimize(snapshot.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -171,12 +171,12 @@ void EngineCopySnapshot(benchmark::State& state) {
 // Drawing that snapshot at 100 % into a window-sized image, as the preview first shows it.
 void EnginePaintSnapshot(benchmark::State& state) {
     const auto app = Application::create();
-    const auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
+    const auto snapshot = std::make_shared<const workbook::SheetSnapshot>(
         buildList(*app, int(state.range(0)))->ActiveSheet().UsedRange().CopySnapshot());
     QImage image(QSize(1000, 800).boundedTo(snapshot->size()), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        sheet::SnapshotPainter(snapshot).paint(painter, QRectF(QPointF(0, 0), image.size()));
+        workbook::SnapshotPainter(snapshot).paint(painter, QRectF(QPointF(0, 0), image.size()));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -2,11 +2,11 @@
 #include "core/FileChecks.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "report/PhoneListReport.h"
-#include "report/WindowPorts.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/WindowPorts.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workbook/automation/Engine.h"
 
@@ -21,30 +21,30 @@
 // its picture and hand both to the preview window.
 namespace {
 
-class QuietWindows : public appwindows::MainWindowPort, public appwindows::PreviewPort {
+class QuietWindows : public report::MainWindowPort, public report::PreviewPort {
 public:
-    void setMousePointer(appwindows::MousePointer pointer) override { m_pointer = pointer; }
-    appwindows::MousePointer mousePointer() const override { return m_pointer; }
+    void setMousePointer(report::MousePointer pointer) override { m_pointer = pointer; }
+    report::MousePointer mousePointer() const override { return m_pointer; }
     void showWindow() override {}
     void hideWindow() override {}
-    void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override {
+    void setPreviewSnapshot(std::shared_ptr<const workbook::SheetSnapshot> picture) override {
         m_picture = std::move(picture);
     }
-    void setExcelFile(const QString& path, const files::Identity&) override { m_excelFile = path; }
+    void setExcelFile(const QString& path, const core::Identity&) override { m_excelFile = path; }
     QString excelFile() const override { return m_excelFile; }
     bool hasPicture() const { return m_picture && !m_picture->size().isEmpty(); }
 
 private:
-    appwindows::MousePointer m_pointer = appwindows::MousePointer::Default;
-    std::shared_ptr<const sheet::SheetSnapshot> m_picture;
+    report::MousePointer m_pointer = report::MousePointer::Default;
+    std::shared_ptr<const workbook::SheetSnapshot> m_picture;
     QString m_excelFile;
 };
 
-class CountingDialogs : public dialogs::DialogSeam {
+class CountingDialogs : public core::DialogSeam {
 public:
     int messageBox(const QString&, int, const QString&) override {
         ++shown;
-        return dialogs::Ok;
+        return core::Ok;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;
@@ -62,7 +62,7 @@ void fillTable(phonelist::PhoneList& list, int rows) {
                                           "Oak St",
                                           "Maple Avenue North, Suite 200",
                                           "Elm Ct"};
-    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
+    std::unique_ptr<phonelist::RecordSet> table = phonelist::createPhoneListTable();
     for (int i = 0; i < rows; ++i) {
         const QString surname = QString::fromUtf8(last[i % 10]);
         const QString name = QString::fromUtf8(first[(i * 7) % 10]);
@@ -89,15 +89,15 @@ void fillTable(phonelist::PhoneList& list, int rows) {
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
 
 void BM_GenerationRun(benchmark::State& state) {
-    testsupport::TemporaryFolder temp;
+    tests::TemporaryFolder temp;
     QuietWindows windows;
-    appwindows::Windows ports(&windows, [&windows] { return &windows; });
-    phonelistreport::NameDraw draw(services::system());
-    const sheet::Engine engine;
+    report::Windows ports(&windows, [&windows] { return &windows; });
+    report::NameDraw draw(core::system());
+    const workbook::Engine engine;
     CountingDialogs dialogs;
     QTemporaryDir settingsFolder;
-    Services services = services::system();
-    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    core::Services services = core::system();
+    services.store = std::make_shared<core::Store>(settingsFolder.path());
     services.dialogs = dialogs;
     services.store->saveSetting(QStringLiteral("Last Updated"),
                                 QStringLiteral("11/22/2014 6:31:33 PM"));
@@ -105,9 +105,9 @@ void BM_GenerationRun(benchmark::State& state) {
     fillTable(list, int(state.range(0)));
 
     for (auto _ : state) {
-        phonelistreport::generate(engine, list, ports, draw, services);
+        report::generate(engine, list, ports, draw, services);
         state.PauseTiming();
-        files::removeQuietly(windows.excelFile());
+        core::removeQuietly(windows.excelFile());
         state.ResumeTiming();
     }
     rusage usage{};

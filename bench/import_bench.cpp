@@ -1,5 +1,5 @@
 #include "bench/ProcessMemory.h"
-#include "phonelist/AddressBookImport.h"
+#include "phonelist/addressbook/AddressBookImport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "core/Dialogs.h"
-#include "phonelist/ListCommands.h"
-#include "phonelist/ListFinder.h"
-#include "phonelist/PhoneListModel.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/editing/ListCommands.h"
+#include "phonelist/editing/ListFinder.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/support/SampleRows.h"
 
 #include <QRandomGenerator>
@@ -18,13 +18,13 @@ namespace {
 
 // A full list: the sample rows in a shuffled order, each made unique by a number inside its
 // texts, some cells empty, some names accented.
-std::unique_ptr<RecordSet> fullList() {
+std::unique_ptr<phonelist::RecordSet> fullList() {
     static const char* const accented[] = {"Ødegård", "Müller", "Éluard", "Łukasiewicz", "Núñez"};
     auto set = phonelist::createPhoneListTable();
     QRandomGenerator random(16);
     for (int r = 0; r < phonelist::kMaxRows; ++r) {
         set->AddNew();
-        const auto& sample = testsupport::kSampleRows[random.bounded(testsupport::kSampleRowCount)];
+        const auto& sample = tests::kSampleRows[random.bounded(tests::kSampleRowCount)];
         for (int c = 0; c < phonelist::kColumnCount; ++c) {
             QString text = QString::fromUtf8(sample[c]);
             if (c == 0 && random.bounded(5) == 0)
@@ -40,9 +40,9 @@ std::unique_ptr<RecordSet> fullList() {
 
 // What listens to the list: nothing, the grid's model, or the model shown in a table view.
 struct Listeners {
-    explicit Listeners(RecordSet& set, int kind) {
+    explicit Listeners(phonelist::RecordSet& set, int kind) {
         if (kind >= 1) {
-            model = std::make_unique<PhoneListModel>(dialogs::unattended());
+            model = std::make_unique<phonelist::PhoneListModel>(core::unattended());
             model->setRecordSet(&set);
         }
         if (kind >= 2) {
@@ -52,7 +52,7 @@ struct Listeners {
             view->show();
         }
     }
-    std::unique_ptr<PhoneListModel> model;
+    std::unique_ptr<phonelist::PhoneListModel> model;
     std::unique_ptr<QTableView> view;
 };
 

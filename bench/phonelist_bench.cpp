@@ -1,10 +1,10 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListModel.h"
-#include "phonelist/PhoneListStore.h"
-#include "ui/MainWindow.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "ui/main/MainWindow.h"
 #include "workbook/automation/Engine.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ namespace {
 class BenchStore {
 public:
     explicit BenchStore(int rows) {
-        services.store = std::make_shared<settings::Store>(m_settings.path());
+        services.store = std::make_shared<core::Store>(m_settings.path());
         services.programFolder = m_program.path();
         services.drawPercent = [] { return 1; };
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
@@ -38,10 +38,10 @@ public:
     }
 
     QString settingsFolder() const { return m_settings.path(); }
-    settings::Store& store() const { return *services.store; }
+    core::Store& store() const { return *services.store; }
 
     // The system's services on this store, without the visit to the maker's page.
-    Services services = services::system();
+    core::Services services = core::system();
 
 private:
     QTemporaryDir m_settings;
@@ -51,9 +51,9 @@ private:
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    BackgroundStoreWriter storeWriter(list, store.services.store,
-                                      MainWindow::writeFailureNotice(store.services));
-    MainWindow form(list, store.services, storeWriter, sheet::Engine(), {});
+    phonelist::BackgroundStoreWriter storeWriter(list, store.services.store,
+                                      ui::MainWindow::writeFailureNotice(store.services));
+    ui::MainWindow form(list, store.services, storeWriter, workbook::Engine(), {});
     form.load();
     form.show();
     for (auto _ : state) {
@@ -73,7 +73,7 @@ void BM_LoadPhoneList(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
     for (auto _ : state) {
-        settings::Store opened(store.settingsFolder());
+        core::Store opened(store.settingsFolder());
         phonelist::loadPhoneList(opened, list);
         benchmark::DoNotOptimize(list.table().RecordCount());
     }
@@ -94,9 +94,9 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    BackgroundStoreWriter storeWriter(list, store.services.store,
-                                      MainWindow::writeFailureNotice(store.services));
-    MainWindow form(list, store.services, storeWriter, sheet::Engine(), {});
+    phonelist::BackgroundStoreWriter storeWriter(list, store.services.store,
+                                      ui::MainWindow::writeFailureNotice(store.services));
+    ui::MainWindow form(list, store.services, storeWriter, workbook::Engine(), {});
     form.load();
     form.show();
     const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);

@@ -1,11 +1,11 @@
 #include "bench/ListSheet.h"
 #include "bench/ProcessMemory.h"
 #include "core/Services.h"
-#include "phonelist/PhoneList.h"
-#include "report/WindowPorts.h"
-#include "ui/PreviewImageBox.h"
-#include "ui/PreviewViewer.h"
-#include "ui/PreviewWindow.h"
+#include "phonelist/model/PhoneList.h"
+#include "report/sheet/WindowPorts.h"
+#include "ui/preview/PreviewImageBox.h"
+#include "ui/preview/PreviewViewer.h"
+#include "ui/preview/PreviewWindow.h"
 #include "workbook/automation/Engine.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,7 @@
 // viewports of the laid-out and the maximized size.
 namespace {
 
-using Picture = std::shared_ptr<const sheet::SheetSnapshot>;
+using Picture = std::shared_ptr<const workbook::SheetSnapshot>;
 
 // The telephone list sheet's picture, as the capture takes it.
 Picture sheetPicture(int rows) {
@@ -43,18 +43,18 @@ void showExposed(QWidget& window) {
 
 // The system's services with a settings store in the folder, where the window keeps its size,
 // and an end that leaves the program running when the window closes.
-Services servicesStoringIn(const QTemporaryDir& folder) {
-    Services services = services::system();
-    services.store = std::make_shared<settings::Store>(folder.path());
+core::Services servicesStoringIn(const QTemporaryDir& folder) {
+    core::Services services = core::system();
+    services.store = std::make_shared<core::Store>(folder.path());
     services.endProgram = [] {};
     return services;
 }
 
 struct ShownPreview {
     QTemporaryDir settingsFolder;
-    const Services services = servicesStoringIn(settingsFolder);
+    const core::Services services = servicesStoringIn(settingsFolder);
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, sheet::Engine(), nullptr};
+    ui::PreviewWindow form{list, services, workbook::Engine(), nullptr};
     // An empty size leaves the window at its laid-out size.
     explicit ShownPreview(const Picture& picture, QSize windowSize = QSize()) {
         form.setPreviewSnapshot(picture);
@@ -104,7 +104,7 @@ void paintAtLevel(benchmark::State& state, QSize viewportInner) {
     const Picture picture = sheetPicture(rows);
     QWidget viewport;
     viewport.setFixedSize(viewportInner);
-    PreviewImageBox box(&viewport);
+    ui::PreviewImageBox box(&viewport);
     box.setSnapshot(picture);
     const QSize size = picture->size() * (0.25 * level);
     box.place(QRect(QPoint(0, 0), size), size);
@@ -125,22 +125,22 @@ void paintAtLevel(benchmark::State& state, QSize viewportInner) {
 
 void BM_PreviewPaintAtLevel(benchmark::State& state) {
     paintAtLevel(state,
-                 QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight));
+                 QSize(ui::PreviewViewer::kViewportInnerWidth, ui::PreviewViewer::kViewportInnerHeight));
 }
 
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.
 void BM_PreviewPictureArrival(benchmark::State& state) {
     const Picture picture = sheetPicture(int(state.range(0)));
     QTemporaryDir settingsFolder;
-    const Services services = servicesStoringIn(settingsFolder);
+    const core::Services services = servicesStoringIn(settingsFolder);
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, sheet::Engine(), nullptr};
+    ui::PreviewWindow form{list, services, workbook::Engine(), nullptr};
     showExposed(form);
     for (auto _ : state) {
         form.setPreviewSnapshot(picture);
         form.repaint();
         state.PauseTiming();
-        form.setPreviewSnapshot(std::make_shared<const sheet::SheetSnapshot>());
+        form.setPreviewSnapshot(std::make_shared<const workbook::SheetSnapshot>());
         state.ResumeTiming();
     }
     state.SetLabel(QStringLiteral("%1 rows").arg(state.range(0)).toStdString());
@@ -157,21 +157,21 @@ void zoomLevels(benchmark::internal::Benchmark* benchmark) {
 
 // The viewport of the window laid out, and of a window whose client area is a whole 1920 by
 // 1080 screen: the viewport takes all the growth, the 34 by 131 pixels round it stay.
-const QSize kViewports[] = {{PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight},
+const QSize kViewports[] = {{ui::PreviewViewer::kViewportWidth, ui::PreviewViewer::kViewportHeight},
                             {1886, 949}};
 
 // The viewer and the image box in a viewport of a given size, zoomed as the window's zoom
 // buttons do it: the step, the box placed where the viewer puts it, the viewport repainted.
 struct SizedViewer {
     QWidget viewport;
-    PreviewImageBox* box;
-    PreviewViewer viewer;
+    ui::PreviewImageBox* box;
+    ui::PreviewViewer viewer;
     SizedViewer(const Picture& picture, QSize outer) {
-        const QSize inner = outer - QSize(2, 2) * PreviewViewer::kFrame;
+        const QSize inner = outer - QSize(2, 2) * ui::PreviewViewer::kFrame;
         viewport.setFixedSize(outer);
         auto* area = new QWidget(&viewport);
-        area->setGeometry(QRect(QPoint(1, 1) * PreviewViewer::kFrame, inner));
-        box = new PreviewImageBox(area);
+        area->setGeometry(QRect(QPoint(1, 1) * ui::PreviewViewer::kFrame, inner));
+        box = new ui::PreviewImageBox(area);
         box->setSnapshot(picture);
         viewer.setViewportSize(outer, inner);
         viewer.setPicture(picture->size());
@@ -180,7 +180,7 @@ struct SizedViewer {
         showExposed(viewport);
     }
     void place() {
-        const PreviewViewer::ImageBox& b = viewer.imageBox();
+        const ui::PreviewViewer::ImageBox& b = viewer.imageBox();
         box->place(QRect(b.left, b.top, b.width, b.height), b.shown);
     }
     void step(int direction) {
@@ -243,7 +243,7 @@ void BM_PreviewMemoryAt375InViewport(benchmark::State& state) {
     state.counters["rss_100_MB"] = at100;
     state.counters["rss_375_MB"] = at375;
     state.counters["growth_MB"] = at375 - at100;
-    const PreviewViewer::ImageBox& box = sized.viewer.imageBox();
+    const ui::PreviewViewer::ImageBox& box = sized.viewer.imageBox();
     state.SetLabel(QStringLiteral("image box %1 x %2, %3")
                        .arg(box.width)
                        .arg(box.height)
@@ -253,7 +253,7 @@ void BM_PreviewMemoryAt375InViewport(benchmark::State& state) {
 
 // The same in the inner area of the maximized viewport.
 void BM_PreviewPaintAtLevelMaximized(benchmark::State& state) {
-    paintAtLevel(state, kViewports[1] - QSize(2, 2) * PreviewViewer::kFrame);
+    paintAtLevel(state, kViewports[1] - QSize(2, 2) * ui::PreviewViewer::kFrame);
 }
 
 // The window itself grown to a whole 1920 by 1080 screen, as maximized there: a zoom step

@@ -69,20 +69,20 @@ void SnapshotToFirstView(benchmark::State& state) {
     const double base = statusMegabytes("VmRSS:");
     for (auto _ : state) {
         phases.start();
-        const sheet::CellRange area = sheet::runOnArea(s.data(), s.sheet(), s.used);
-        const sheet::SheetSnapshot snapshot =
-            sheet::SheetSnapshot::capture(s.data(), s.sheet(), area);
+        const workbook::CellRange area = workbook::runOnArea(s.data(), s.sheet(), s.used);
+        const workbook::SheetSnapshot snapshot =
+            workbook::SheetSnapshot::capture(s.data(), s.sheet(), area);
         phases.lap(0);
-        QByteArray file = sheet::writeSnapshot(snapshot);
+        QByteArray file = workbook::writeSnapshot(snapshot);
         bytes = file.size();
         phases.lap(1);
-        const auto read = std::make_shared<sheet::SheetSnapshot>(sheet::readSnapshot(file));
+        const auto read = std::make_shared<workbook::SheetSnapshot>(workbook::readSnapshot(file));
         file.clear();
         phases.lap(2);
         QImage image = viewportImage();
         {
             QPainter painter(&image);
-            sheet::SnapshotPainter(read).paint(painter, QRectF(QPointF(0, 0), kViewport));
+            workbook::SnapshotPainter(read).paint(painter, QRectF(QPointF(0, 0), kViewport));
         }
         phases.lap(3);
         benchmark::DoNotOptimize(image.bits());
@@ -108,9 +108,9 @@ template <typename Paint> void zoomSteps(benchmark::State& state, const QSize& s
 
 void SnapshotZoomStep(benchmark::State& state) {
     const ListSheet& s = listSheet(int(state.range(0)));
-    const sheet::SnapshotPainter painter(
-        std::make_shared<sheet::SheetSnapshot>(sheet::SheetSnapshot::capture(
-            s.data(), s.sheet(), sheet::runOnArea(s.data(), s.sheet(), s.used))));
+    const workbook::SnapshotPainter painter(
+        std::make_shared<workbook::SheetSnapshot>(workbook::SheetSnapshot::capture(
+            s.data(), s.sheet(), workbook::runOnArea(s.data(), s.sheet(), s.used))));
     zoomSteps(state, painter.snapshot().size(),
               [&](QPainter& p, const QRectF& visible) { painter.paint(p, visible); });
 }

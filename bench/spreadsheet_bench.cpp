@@ -1,5 +1,5 @@
 #include "bench/ListSheet.h"
-#include "report/SpreadsheetImport.h"
+#include "report/files/SpreadsheetImport.h"
 #include "workbook/ods/OdsWriter.h"
 #include "workbook/xlsx/XlsxReader.h"
 #include "workbook/xlsx/XlsxWriter.h"
@@ -22,11 +22,11 @@ double peakMegabytes() {
 }
 
 void BM_XlsxWrite(benchmark::State& state) {
-    const sheet::WorkbookData& data = bench::listSheet(int(state.range(0))).data();
+    const workbook::WorkbookData& data = bench::listSheet(int(state.range(0))).data();
     QTemporaryDir folder;
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray file = sheet::xlsx::writeWorkbook(data, folder.path());
+        const QByteArray file = workbook::xlsx::writeWorkbook(data, folder.path());
         bytes = file.size();
         benchmark::DoNotOptimize(file.constData());
     }
@@ -35,10 +35,10 @@ void BM_XlsxWrite(benchmark::State& state) {
 }
 
 void BM_OdsWrite(benchmark::State& state) {
-    const sheet::WorkbookData& data = bench::listSheet(int(state.range(0))).data();
+    const workbook::WorkbookData& data = bench::listSheet(int(state.range(0))).data();
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray file = sheet::ods::writeWorkbook(data);
+        const QByteArray file = workbook::ods::writeWorkbook(data);
         bytes = file.size();
         benchmark::DoNotOptimize(file.constData());
     }
@@ -49,10 +49,10 @@ void BM_OdsWrite(benchmark::State& state) {
 void BM_XlsxImport(benchmark::State& state) {
     QTemporaryDir folder;
     const QByteArray file =
-        sheet::xlsx::writeWorkbook(bench::listSheet(int(state.range(0))).data(), folder.path());
+        workbook::xlsx::writeWorkbook(bench::listSheet(int(state.range(0))).data(), folder.path());
     qsizetype rows = 0;
     for (auto _ : state) {
-        const phonelist::ContactRows read = spreadsheetimport::readSpreadsheet(file);
+        const phonelist::ContactRows read = report::readSpreadsheet(file);
         rows = read.size();
         benchmark::DoNotOptimize(read.constData());
     }

@@ -4,9 +4,9 @@
 #include "bench/ProcessMemory.h"
 #include "core/IniWriter.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,11 +25,11 @@ using bench::statusMegabytes;
 
 // A store of the largest list, written line by line so that making it holds nothing.
 void writeLargestStore(const QString& folder) {
-    const QString path = settings::Store(folder).filePath();
+    const QString path = core::Store(folder).filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    settings::ini::Writer out(file);
+    core::Writer out(file);
     out.section(QStringLiteral("Brindlemark"));
     out.entry(u"RowCount", QString::number(phonelist::kMaxRows));
     for (int r = 1; r <= phonelist::kMaxRows; ++r) {
@@ -57,7 +57,7 @@ void BM_StoreReadLargestList(benchmark::State& state) {
     QTemporaryDir folder;
     writeLargestStore(folder.path());
     const double fileMB =
-        double(QFileInfo(settings::Store(folder.path()).filePath()).size()) / 1048576.0;
+        double(QFileInfo(core::Store(folder.path()).filePath()).size()) / 1048576.0;
     Phase phase;
     for (auto _ : state) {
         auto list = std::make_unique<phonelist::PhoneList>();
@@ -65,7 +65,7 @@ void BM_StoreReadLargestList(benchmark::State& state) {
         resetPeakMemory();
         QElapsedTimer timer;
         timer.start();
-        auto store = std::make_unique<settings::Store>(folder.path());
+        auto store = std::make_unique<core::Store>(folder.path());
         phonelist::loadPhoneList(*store, *list);
         phase.ms += double(timer.nsecsElapsed()) / 1e6;
         phase.addedPeakMB = statusMegabytes("VmHWM:") - before;
@@ -83,7 +83,7 @@ BENCHMARK(BM_StoreReadLargestList)->Unit(benchmark::kMillisecond)->Iterations(1)
 void BM_StoreWriteLargestList(benchmark::State& state) {
     QTemporaryDir folder;
     writeLargestStore(folder.path());
-    settings::Store store(folder.path());
+    core::Store store(folder.path());
     phonelist::PhoneList list;
     phonelist::loadPhoneList(store, list);
     list.table().SetCurrentPosition(0);

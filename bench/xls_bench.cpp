@@ -8,23 +8,23 @@
 
 #include <cstring>
 
-using namespace sheet;
+using namespace workbook;
 
 namespace {
 
-using testsupport::withEdges;
+using tests::withEdges;
 
 // The telephone list sheet: title block, header row and banded, bordered data rows.
 WorkbookData phoneList(int rows) {
     WorkbookData workbook;
     WorksheetData sheet;
     sheet.name = QStringLiteral("Phone List");
-    const CellFormat base = testsupport::listBaseFormat();
+    const CellFormat base = tests::listBaseFormat();
     sheet.sheetFormat = workbook.formats.intern(base);
-    testsupport::setListColumnWidths(sheet);
+    tests::setListColumnWidths(sheet);
     sheet.cells[1][1] = Cell{QStringLiteral("Our Organization's Telephone List"),
-                             workbook.formats.intern(testsupport::listTitleFormat(base))};
-    const CellFormat header = withEdges(testsupport::listHeaderFormat(base), {1, 2},
+                             workbook.formats.intern(tests::listTitleFormat(base))};
+    const CellFormat header = withEdges(tests::listHeaderFormat(base), {1, 2},
                                         {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
     for (int c = 1; c <= 8; ++c)
         sheet.cells[3][c] =
@@ -35,7 +35,7 @@ WorkbookData phoneList(int rows) {
         band.wrapText = true;
         band.fillColorIndex = i % 2 ? 2 : 19;
         const int banded = workbook.formats.intern(band);
-        const auto& source = testsupport::kSampleRows[i % testsupport::kSampleRowCount];
+        const auto& source = tests::kSampleRows[i % tests::kSampleRowCount];
         for (int c = 0; c < 8; ++c) {
             QString text = QString::fromUtf8(source[c]);
             if (!text.isEmpty() && c != 4)

@@ -2,15 +2,15 @@
 
 #include "core/SettingsStore.h"
 
-namespace appconfig {
+namespace core {
 
-QString homePageAddress(settings::Store& store) {
+QString homePageAddress(core::Store& store) {
     return store.getSetting(QStringLiteral("HomePage"), QStringLiteral("https://www.example.org/"));
 }
 
-QString supportAddress(settings::Store& store) {
+QString supportAddress(core::Store& store) {
     return store.getSetting(QStringLiteral("SupportAddress"),
                             QStringLiteral("support@example.org"));
 }
 
-} // namespace appconfig
+} // namespace core

@@ -2,16 +2,16 @@
 
 #include <QString>
 
-namespace settings {
+namespace core {
 class Store;
-}
+} // namespace core
 
 // The two addresses the maker chooses: kept in the settings store, with neutral defaults.
-namespace appconfig {
+namespace core {
 
 // The maker's web page, opened now and then at start-up.
-QString homePageAddress(settings::Store& store);
+QString homePageAddress(core::Store& store);
 // The support e-mail address named in the error report.
-QString supportAddress(settings::Store& store);
+QString supportAddress(core::Store& store);
 
-} // namespace appconfig
+} // namespace core

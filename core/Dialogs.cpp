@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace dialogs {
+namespace core {
 namespace {
 
 // OK for OK boxes, No for questions; the seam's own defaults cancel every other dialog.
@@ -90,4 +90,4 @@ int messageBox(DialogSeam& seam, const QString& text, int style, const QString& 
     return seam.messageBox(text, style, caption.isEmpty() ? applicationTitle() : caption);
 }
 
-} // namespace dialogs
+} // namespace core

@@ -16,7 +16,7 @@ class QPrinter;
 // The one way the program asks the user anything. The program hands its windowed seam, which
 // shows Qt dialogs, to what asks; tests hand a scripted one that records every box and answers
 // from a script.
-namespace dialogs {
+namespace core {
 
 // Message box styles, combined by adding them: the buttons, an icon and the default button.
 enum Style : int {
@@ -133,4 +133,4 @@ QStringList filterPatterns(const QString& filter);
 // with one, or a pattern that names none, leaves the path as it is.
 QString withFilterSuffix(const QString& path, const QString& pattern);
 
-} // namespace dialogs
+} // namespace core

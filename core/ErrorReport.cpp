@@ -5,7 +5,7 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
 
-namespace errors {
+namespace core {
 namespace {
 QString location(const char* object, const char* procedure) {
     return QStringLiteral("in Quenwick11/29/2013.%1.%2 ")
@@ -22,19 +22,19 @@ const QString kZoomOut = location("Form2", "PushButton2_Click");
 const QString kSaveResults = location("Form2", "PushButton6_Click");
 const QString kGoBack = location("Form2", "PushButton8_Click");
 
-QString errorReportText(settings::Store& store, const QString& location, int line,
+QString errorReportText(core::Store& store, const QString& location, int line,
                         const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QStringLiteral("Please email screenshot of this message to ") +
-           appconfig::supportAddress(store);
+           core::supportAddress(store);
 }
 
 void showErrorReport(const Services& services, const QString& location, int line,
                      const QString& description) {
-    dialogs::messageBox(services.dialogs,
+    core::messageBox(services.dialogs,
                         errorReportText(*services.store, location, line, description),
-                        dialogs::Exclamation, QStringLiteral("Application Error"));
+                        core::Exclamation, QStringLiteral("Application Error"));
 }
 
 QString describe(const std::exception& failure) {
@@ -49,4 +49,4 @@ void GuardedProcedure::report(const std::exception& failure) {
     showErrorReport(m_services, m_location, m_currentLine, describe(failure));
 }
 
-} // namespace errors
+} // namespace core

@@ -5,13 +5,13 @@
 #include <exception>
 #include <map>
 
+namespace core {
 struct Services;
-namespace settings {
 class Store;
-}
+} // namespace core
 
 // The error report and the guarded procedures that show it.
-namespace errors {
+namespace core {
 
 // The fixed error locations of the eight guarded procedures.
 extern const QString kRowCommand;
@@ -25,7 +25,7 @@ extern const QString kGoBack;
 
 // The report text: description, CR LF, location, "at line ", number, CR CR, support line
 // with the support address of the store.
-QString errorReportText(settings::Store& store, const QString& location, int line,
+QString errorReportText(core::Store& store, const QString& location, int line,
                         const QString& description);
 // ShowErrorReport: shows the report (caption "Application Error", style Exclamation) through
 // the services' dialogs and returns when it is closed.
@@ -94,4 +94,4 @@ private:
     std::map<int, bool> m_failedLoopTests;
 };
 
-} // namespace errors
+} // namespace core

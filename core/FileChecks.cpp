@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace files {
+namespace core {
 
 bool exists(const QString& path) {
     struct stat st {};
@@ -29,4 +29,4 @@ bool inDevelopmentEnvironment(const QString& programFolder) {
     return parent.cdUp() && parent.exists(QStringLiteral("CMakeCache.txt"));
 }
 
-} // namespace files
+} // namespace core

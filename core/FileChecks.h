@@ -3,7 +3,7 @@
 #include <QString>
 
 // Small file-system questions and chores that must never fail.
-namespace files {
+namespace core {
 
 // True when the path names something whose modification time can be read.
 bool exists(const QString& path);
@@ -16,4 +16,4 @@ void removeQuietly(const QString& path);
 // well when the program folder cannot be told.
 bool inDevelopmentEnvironment(const QString& programFolder);
 
-} // namespace files
+} // namespace core

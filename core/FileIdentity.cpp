@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace files {
+namespace core {
 namespace {
 
 Identity identityOf(const struct stat& st) {
@@ -34,7 +34,7 @@ struct OpenFile {
 
 [[noreturn]] void failToRead(const QString& path, int err) {
     throw std::runtime_error(
-        safefile::describeFailure(QStringLiteral("Cannot read"), path, err).toStdString());
+        core::describeFailure(QStringLiteral("Cannot read"), path, err).toStdString());
 }
 
 } // namespace
@@ -109,4 +109,4 @@ QByteArray readWritten(const QString& path, const Identity& written) {
     return data;
 }
 
-} // namespace files
+} // namespace core

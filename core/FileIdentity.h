@@ -9,7 +9,7 @@
 
 // Telling the file the program wrote from another that has taken its name since: in a folder
 // that others may write to, a name can come to stand for someone else's file.
-namespace files {
+namespace core {
 
 // A file as the system tells it apart: its device and inode. An unknown identity matches no
 // file, so a file the program never wrote is never taken for one it did.
@@ -44,4 +44,4 @@ void requireWritten(const QString& path, const Identity& written);
 // itself, so no file put there after the check is read instead.
 QByteArray readWritten(const QString& path, const Identity& written);
 
-} // namespace files
+} // namespace core

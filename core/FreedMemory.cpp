@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-namespace freedmemory {
+namespace core {
 
 void keepFewPools() {
 #ifdef M_ARENA_MAX
@@ -14,4 +14,4 @@ void giveBack() {
     malloc_trim(0);
 }
 
-} // namespace freedmemory
+} // namespace core

@@ -2,7 +2,7 @@
 
 // How the program's heap gives memory back. A large list is read and a large sheet built in
 // bursts; what such a burst frees would otherwise stay with the process.
-namespace freedmemory {
+namespace core {
 
 // Keeps the allocator to a few pools: worker threads that each got a pool of their own
 // would hold on to what they freed, out of reach of the rest of the program.
@@ -11,4 +11,4 @@ void keepFewPools();
 // Hands the heap's free pages back to the system.
 void giveBack();
 
-} // namespace freedmemory
+} // namespace core

@@ -6,7 +6,7 @@
 // What the preview of an import shows before anything lands, and what it lets the user
 // change: the contacts found as they will arrive, those already in the list, and for a file
 // of columns what each column feeds. The import fills it in; the dialog seam shows it.
-namespace dialogs {
+namespace core {
 
 class ImportPreview {
 public:
@@ -40,4 +40,4 @@ struct ImportAnswer {
     bool skipInList = true; // "Skip contacts already in the list"
 };
 
-} // namespace dialogs
+} // namespace core

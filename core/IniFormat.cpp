@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace settings::ini {
+namespace core {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -420,4 +420,4 @@ bool isUtf8(QByteArrayView bytes) {
     return true;
 }
 
-} // namespace settings::ini
+} // namespace core

@@ -13,7 +13,7 @@
 // U+00FF as %XX and above as %UXXXX. Values: text in UTF-8 with C-style escapes for control
 // characters, quotes, backslashes, and double quotes around a text holding ';', ',' or '=' or
 // starting or ending with a blank; a leading '@' is doubled, since '@' starts a typed value.
-namespace settings::ini {
+namespace core {
 
 QByteArray escapedKey(QStringView key);
 QString unescapedKey(QByteArrayView key);
@@ -33,4 +33,4 @@ std::optional<QString> textOfValue(QByteArrayView value);
 // Whether bytes are well-formed UTF-8.
 bool isUtf8(QByteArrayView bytes);
 
-} // namespace settings::ini
+} // namespace core

@@ -2,7 +2,7 @@
 
 #include "core/IniFormat.h"
 
-namespace settings::ini {
+namespace core {
 namespace {
 
 // Only tabs of the control characters stand raw in a line: the library escapes the others.
@@ -153,4 +153,4 @@ void Reader::takeLine(QByteArrayView line) {
     m_visit(out);
 }
 
-} // namespace settings::ini
+} // namespace core

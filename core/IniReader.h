@@ -10,7 +10,7 @@
 // Reads a settings file in the settings library's INI format piece by piece, as it comes from
 // the disk, one line at a time: nothing holds the whole file. Every line is taken on its own,
 // so damage (binary, NUL bytes, a cut line) costs the lines it is on and no others.
-namespace settings::ini {
+namespace core {
 
 struct Line {
     enum class Kind { Section, Entry, Unreadable };
@@ -57,4 +57,4 @@ private:
     qint64 m_unreadable = 0;
 };
 
-} // namespace settings::ini
+} // namespace core

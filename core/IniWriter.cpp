@@ -4,12 +4,12 @@
 
 #include <QIODevice>
 
-namespace settings::ini {
+namespace core {
 
 Writer::Writer(QIODevice& out) : m_out(out) {}
 
 void Writer::section(const QString& name) {
-    sectionLine(ini::sectionLine(name));
+    sectionLine(core::sectionLine(name));
 }
 
 void Writer::sectionLine(QByteArrayView line) {
@@ -41,4 +41,4 @@ void Writer::put(const QByteArray& bytes) {
     m_anyLine = true;
 }
 
-} // namespace settings::ini
+} // namespace core

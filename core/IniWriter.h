@@ -9,7 +9,7 @@ class QIODevice;
 
 // Writes a settings file in the settings library's INI format, line by line, as the library
 // lays it out: a "[section]" line, then "key=value" lines, a blank line between sections.
-namespace settings::ini {
+namespace core {
 
 class Writer {
 public:
@@ -32,4 +32,4 @@ private:
     bool m_anyLine = false;
 };
 
-} // namespace settings::ini
+} // namespace core

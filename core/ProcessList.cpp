@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace processes {
+namespace core {
 namespace {
 
 const QString kProcFolder = QStringLiteral("/proc");
@@ -92,4 +92,4 @@ bool spreadsheetApplicationRunning(const std::vector<ProcessInfo>& processes) {
     return false;
 }
 
-} // namespace processes
+} // namespace core

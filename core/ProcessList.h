@@ -9,7 +9,7 @@
 
 // The running-instance lookup: which spreadsheet applications the user already has open.
 // There is no registry of running automation servers here, so the process table stands in.
-namespace processes {
+namespace core {
 
 struct ProcessInfo {
     pid_t pid = 0;
@@ -34,4 +34,4 @@ bool isSpreadsheetProcess(const ProcessInfo& process);
 // Other users' processes never count.
 bool spreadsheetApplicationRunning(const std::vector<ProcessInfo>& processes);
 
-} // namespace processes
+} // namespace core

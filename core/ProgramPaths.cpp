@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
-namespace paths {
+namespace core {
 namespace {
 QString withoutTrailingSeparator(QString path) {
     while (path.size() > 1 && path.endsWith('/'))
@@ -27,4 +27,4 @@ QString temporaryFolder() {
     return withoutTrailingSeparator(tmpdir.isEmpty() ? QStringLiteral("/tmp") : tmpdir);
 }
 
-} // namespace paths
+} // namespace core

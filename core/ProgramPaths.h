@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace paths {
+namespace core {
 
 // The folder of the program's executable, without a trailing separator. The program hands
 // it on in its services; what looks beside the program looks in the folder it was given.
@@ -12,4 +12,4 @@ QString programFolder();
 // TMPDIR, else /tmp. Without a trailing separator.
 QString temporaryFolder();
 
-} // namespace paths
+} // namespace core

@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace safefile {
+namespace core {
 namespace {
 
 QByteArray native(const QString& path) {
@@ -277,4 +277,4 @@ bool moveNoReplace(const QString& from, const QString& to) {
     return true;
 }
 
-} // namespace safefile
+} // namespace core

@@ -11,7 +11,7 @@ class QIODevice;
 // File primitives that never destroy what is already on disk: every write goes to a
 // fresh, exclusively created file first, and only a complete file takes a name.
 // Failures throw std::runtime_error with a description meant for the user.
-namespace safefile {
+namespace core {
 
 // Writes data under path: a temporary file in the same folder, flushed to disk, then
 // renamed over the target. A replaced regular file keeps its read and write bits and no others;
@@ -52,4 +52,4 @@ void readFrom(const QString& path, const std::function<void(QIODevice&)>& read);
 // "<what> "<path>": <system message>", the description used in every failure above.
 QString describeFailure(const QString& what, const QString& path, int err);
 
-} // namespace safefile
+} // namespace core

@@ -11,7 +11,7 @@
 
 #include <random>
 
-namespace services {
+namespace core {
 
 Services system() {
     Services system;
@@ -26,11 +26,11 @@ Services system() {
                           .count());
     };
     system.timeOfDay = [] { return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f; };
-    system.listProcesses = [] { return processes::listProcesses(); };
+    system.listProcesses = [] { return core::listProcesses(); };
     system.openUrl = [](const QUrl&) { return false; };
     system.endProgram = [] { QCoreApplication::exit(0); };
-    system.programFolder = paths::programFolder();
-    system.store = std::make_shared<settings::Store>();
+    system.programFolder = core::programFolder();
+    system.store = std::make_shared<core::Store>();
     return system;
 }
 
@@ -40,4 +40,4 @@ int drawFromSeed(std::uint32_t seed) {
     return qBound(1, int(fraction * 100) + 1, 100);
 }
 
-} // namespace services
+} // namespace core

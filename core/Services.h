@@ -12,6 +12,8 @@
 
 class QUrl;
 
+namespace core {
+
 // What the program asks of the world around it: the time, chance, the running processes, its
 // folder and settings, the user, the desktop's browser and its own end. main() builds the real
 // ones and hands them to what needs them; tests build their own.
@@ -27,7 +29,7 @@ struct Services {
     // Seconds since midnight, in single precision, as the system timer gives them.
     std::function<float()> timeOfDay;
     // Every process the system shows.
-    processes::ProcessLister listProcesses;
+    core::ProcessLister listProcesses;
     // Opens an address in the desktop's browser; false when it cannot.
     std::function<bool(const QUrl&)> openUrl;
     // Ends the program: what closing the preview window does last.
@@ -37,12 +39,10 @@ struct Services {
     // development run.
     QString programFolder;
     // Where the program keeps its settings and its list, shared by every copy of the services.
-    std::shared_ptr<settings::Store> store;
+    std::shared_ptr<core::Store> store;
     // Where every question and message goes. Not owned: the seam outlives the services.
-    std::reference_wrapper<dialogs::DialogSeam> dialogs = dialogs::unattended();
+    std::reference_wrapper<core::DialogSeam> dialogs = core::unattended();
 };
-
-namespace services {
 
 // The system's clock, a draw seeded from the seconds since midnight at each call, the process
 // table, the user's settings store, the folder of the program's executable and an end that
@@ -54,4 +54,4 @@ Services system();
 // The draw for a given seed.
 int drawFromSeed(std::uint32_t seed);
 
-} // namespace services
+} // namespace core

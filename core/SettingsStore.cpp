@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace settings {
+namespace core {
 namespace {
 
 const QString kOrganisation = QStringLiteral("Tarrowin");
@@ -52,7 +52,7 @@ bool copyExclusively(int from, const QString& to) {
         if (errno == EEXIST)
             return false;
         throw std::runtime_error(
-            safefile::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to, errno)
+            core::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to, errno)
                 .toStdString());
     }
     int failure = 0;
@@ -83,7 +83,7 @@ bool copyExclusively(int from, const QString& to) {
     if (failure != 0) {
         ::unlink(native(to).constData());
         throw std::runtime_error(
-            safefile::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to,
+            core::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to,
                                       failure)
                 .toStdString());
     }
@@ -166,25 +166,25 @@ void Store::readFrom(int fd) {
                     return;
                 }
             }
-            m_blocks.push_back({true, ini::sectionLine(kSection), {}});
+            m_blocks.push_back({true, core::sectionLine(kSection), {}});
         } else {
             m_blocks.push_back({false, header, {}});
         }
         current = m_blocks.size() - 1;
     };
-    ini::Reader reader([&](const ini::Line& line) {
+    core::Reader reader([&](const core::Line& line) {
         switch (line.kind) {
-        case ini::Line::Kind::Unreadable:
+        case core::Line::Kind::Unreadable:
             return;
-        case ini::Line::Kind::Section:
+        case core::Line::Kind::Section:
             startBlock(line.section, line.raw.toByteArray());
             return;
-        case ini::Line::Kind::Entry:
+        case core::Line::Kind::Entry:
             break;
         }
         if (!inBlock || currentSection != line.section)
             startBlock(line.section,
-                       line.section.isEmpty() ? QByteArray() : ini::sectionLine(line.section));
+                       line.section.isEmpty() ? QByteArray() : core::sectionLine(line.section));
         Block& block = m_blocks[current];
         if (!block.own || !line.value || line.key.contains(u'/')) {
             block.lines.append(line.raw.toByteArray());
@@ -317,10 +317,10 @@ void Store::writeFile() {
         std::shared_lock reading(m_entriesLock);
         entries = m_entries;
     }
-    safefile::writeReplacing(
+    core::writeReplacing(
         m_filePath,
         [this, &entries](QIODevice& file) {
-            ini::Writer out(file);
+            core::Writer out(file);
             bool ownWritten = false;
             const auto writeOwn = [&] {
                 out.section(kSection);
@@ -360,7 +360,7 @@ void Store::keepDamagedCopy() {
     const int fd = ::open(native(m_filePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error(
-            safefile::describeFailure(QStringLiteral("Cannot keep the damaged store"), m_filePath,
+            core::describeFailure(QStringLiteral("Cannot keep the damaged store"), m_filePath,
                                       errno)
                 .toStdString());
     try {
@@ -404,4 +404,4 @@ QString Store::damagedCopyPath() const {
     return m_damagedCopy;
 }
 
-} // namespace settings
+} // namespace core

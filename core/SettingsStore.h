@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace settings {
+namespace core {
 
 // One per-user settings store: the file "Tarrowin/Brindlemark.ini" in a folder, section
 // "Brindlemark", text values, in the settings library's INI format so that either reads what
@@ -101,4 +101,4 @@ private:
     QString m_damagedCopy;
 };
 
-} // namespace settings
+} // namespace core

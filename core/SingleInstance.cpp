@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace core {
+
 namespace {
 
 // The folder keeps the list too, so a lock that cannot be made there means nothing could be
@@ -66,3 +68,5 @@ QString SingleInstance::alreadyRunningMessage() {
     return QStringLiteral("Brindlemark is already running. Please use the window that is open, "
                           "so that the two do not overwrite each other's telephone list.");
 }
+
+} // namespace core

@@ -6,6 +6,8 @@
 
 class QLockFile;
 
+namespace core {
+
 // Only one Brindlemark may run per user: two of them would each write their own rows back
 // to the same settings store, and the one closed last would silently win.
 class SingleInstance {
@@ -27,3 +29,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QString m_refusal;
 };
+
+} // namespace core

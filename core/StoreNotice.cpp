@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace settings {
+namespace core {
 
 QString storeNotice(const Store& store) {
     const QString path = store.filePath();
@@ -36,4 +36,4 @@ QString storeNotice(const Store& store) {
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-} // namespace settings
+} // namespace core

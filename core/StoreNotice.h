@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace settings {
+namespace core {
 class Store;
 
 // What the user is told once at start about a store that could not be read as it is: its
@@ -10,4 +10,4 @@ class Store;
 // there is nothing to tell.
 QString storeNotice(const Store& store);
 
-} // namespace settings
+} // namespace core

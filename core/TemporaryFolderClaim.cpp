@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace core {
+
 namespace {
 
 // Removes the entries of the folder open at dirFd that pass the test and are regular files of
@@ -95,3 +97,5 @@ QStringList TemporaryFolderClaim::claim(const QString& folder, const NameTest& i
     m_fd = fd;
     return removed;
 }
+
+} // namespace core

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace core {
+
 // A running program's hold on its temporary folder, and the clearing of what a killed one left
 // there (a working workbook, a picture file, a half-written file: the whole phone list).
 //
@@ -37,3 +39,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+} // namespace core

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace core {
+
 const QString WindowSizes::kColumnWidthsKey = QStringLiteral("ColumnWidths");
 
 QString WindowSizes::sizeKey(Window window) {
@@ -17,23 +19,23 @@ QString WindowSizes::maximizedKey(Window window) {
                                   : QStringLiteral("PreviewWindowMaximized");
 }
 
-WindowSizes::Placement WindowSizes::read(settings::Store& store, Window window, QSize laidOut,
+WindowSizes::Placement WindowSizes::read(core::Store& store, Window window, QSize laidOut,
                                          QSize available) {
     return {sizeFromText(store.getSetting(sizeKey(window)), laidOut, available),
             maximizedFromText(store.getSetting(maximizedKey(window)))};
 }
 
-void WindowSizes::write(settings::Store& store, Window window, const Placement& placement) {
+void WindowSizes::write(core::Store& store, Window window, const Placement& placement) {
     store.saveSettingsWithoutWaiting(
         {{sizeKey(window), textOfSize(placement.size)},
          {maximizedKey(window), placement.maximized ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
-QList<int> WindowSizes::readColumnWidths(settings::Store& store, const QList<int>& defaults) {
+QList<int> WindowSizes::readColumnWidths(core::Store& store, const QList<int>& defaults) {
     return columnWidthsFromText(store.getSetting(kColumnWidthsKey), defaults);
 }
 
-void WindowSizes::writeColumnWidths(settings::Store& store, const QList<int>& widths) {
+void WindowSizes::writeColumnWidths(core::Store& store, const QList<int>& widths) {
     store.saveSettingsWithoutWaiting({{kColumnWidthsKey, textOfColumnWidths(widths)}});
 }
 
@@ -85,3 +87,5 @@ QString WindowSizes::textOfColumnWidths(const QList<int>& widths) {
         parts.append(QString::number(width));
     return parts.join(' ');
 }
+
+} // namespace core

@@ -4,9 +4,11 @@
 #include <QSize>
 #include <QString>
 
-namespace settings {
+namespace core {
 class Store;
-}
+} // namespace core
+
+namespace core {
 
 // The sizes the user gives the two windows and the grid's columns, kept in the settings store
 // under keys of their own, so that the next start opens them as they were left. Everything
@@ -34,15 +36,15 @@ public:
 
     // The stored placement of a window, checked by sizeFromText against its laid-out size and
     // the screen's available area; absent keys give the laid-out size, not maximized.
-    static Placement read(settings::Store& store, Window window, QSize laidOut, QSize available);
+    static Placement read(core::Store& store, Window window, QSize laidOut, QSize available);
     // Both keys of the window in one all-or-nothing write that never waits for a write of the
     // list under way (it takes them along). Write failures throw as the store's own do.
-    static void write(settings::Store& store, Window window, const Placement& placement);
+    static void write(core::Store& store, Window window, const Placement& placement);
 
     // The stored widths of the grid's columns, or the defaults when the stored text is absent
     // or garbage; a list of another length than the defaults is garbage.
-    static QList<int> readColumnWidths(settings::Store& store, const QList<int>& defaults);
-    static void writeColumnWidths(settings::Store& store, const QList<int>& widths);
+    static QList<int> readColumnWidths(core::Store& store, const QList<int>& defaults);
+    static void writeColumnWidths(core::Store& store, const QList<int>& widths);
 
     // "<width>x<height>" in whole pixels. Garbage (no such text, signs, fractions, numbers
     // beyond 32 bits) and a size larger than the available area in either direction give the
@@ -57,3 +59,5 @@ public:
     static QList<int> columnWidthsFromText(const QString& text, const QList<int>& defaults);
     static QString textOfColumnWidths(const QList<int>& widths);
 };
+
+} // namespace core

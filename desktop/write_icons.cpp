@@ -1,5 +1,5 @@
 #include "core/SafeFile.h"
-#include "ui/AppIcon.h"
+#include "ui/look/AppIcon.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         for (const QString& argument : arguments.mid(2)) {
             bool isNumber = false;
             const int size = argument.toInt(&isNumber);
-            const QPixmap pixmap = appicon::programIcon().pixmap(QSize(size, size));
+            const QPixmap pixmap = ui::programIcon().pixmap(QSize(size, size));
             if (!isNumber || pixmap.size() != QSize(size, size)) {
                 std::fprintf(stderr, "write_icons: the icon has no %s pixel size\n",
                              qPrintable(argument));
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "write_icons: cannot create %s\n", qPrintable(folder));
                 return 1;
             }
-            safefile::writeReplacing(folder + QStringLiteral("/brindlemark.png"), png, 0644);
+            core::writeReplacing(folder + QStringLiteral("/brindlemark.png"), png, 0644);
         }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "write_icons: %s\n", failure.what());

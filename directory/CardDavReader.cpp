@@ -3,9 +3,9 @@
 #include "directory/DavResponse.h"
 #include "directory/DirectoryError.h"
 #include "directory/DirectorySource.h"
-#include "phonelist/AddressBookError.h"
-#include "phonelist/PhoneListTable.h"
-#include "phonelist/VCardReader.h"
+#include "phonelist/addressbook/AddressBookError.h"
+#include "phonelist/addressbook/VCardReader.h"
+#include "phonelist/model/PhoneListTable.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -50,7 +50,7 @@ public:
 
     phonelist::ContactRows read() {
         checkAddress();
-        const dav::Resource named = properties(m_start);
+        const directory::Resource named = properties(m_start);
         if (named.isAddressBook())
             return cardsOf(m_address);
         const QList<SeveralAddressBooks::Book> books = addressBooksFor(named);
@@ -207,7 +207,7 @@ private:
         }
     }
 
-    QList<dav::Resource> multistatus(const QByteArray& method, const QUrl& url,
+    QList<directory::Resource> multistatus(const QByteArray& method, const QUrl& url,
                                      const QByteArray& depth, const QByteArray& body,
                                      QUrl* finalUrl = nullptr) {
         const Answer answer = send(method, url, depth, body);
@@ -216,18 +216,18 @@ private:
         if (finalUrl)
             *finalUrl = answer.url;
         try {
-            return dav::parseMultistatus(answer.body);
+            return directory::parseMultistatus(answer.body);
         } catch (const std::invalid_argument& e) {
             fail(QStringLiteral("%1 for %2.").arg(QString::fromUtf8(e.what()), answer.url.path()));
         }
     }
 
     // The resource's own entry of a multistatus: the one whose href is its path.
-    static dav::Resource ownEntry(const QList<dav::Resource>& resources, const QUrl& url) {
-        for (const dav::Resource& resource : resources)
+    static directory::Resource ownEntry(const QList<directory::Resource>& resources, const QUrl& url) {
+        for (const directory::Resource& resource : resources)
             if (samePath(url.resolved(QUrl(resource.href)), url))
                 return resource;
-        return resources.isEmpty() ? dav::Resource{} : resources.first();
+        return resources.isEmpty() ? directory::Resource{} : resources.first();
     }
 
     static bool samePath(const QUrl& a, const QUrl& b) {
@@ -239,9 +239,9 @@ private:
         return trimmed(a.path(QUrl::FullyDecoded)) == trimmed(b.path(QUrl::FullyDecoded));
     }
 
-    dav::Resource properties(const QUrl& url) {
+    directory::Resource properties(const QUrl& url) {
         QUrl reached;
-        const QList<dav::Resource> found =
+        const QList<directory::Resource> found =
             multistatus("PROPFIND", url, "0", kPropfindBody, &reached);
         m_address = reached;
         return ownEntry(found, reached);
@@ -250,10 +250,10 @@ private:
     // The address books directly inside a collection.
     QList<SeveralAddressBooks::Book> addressBooksIn(const QUrl& collection) {
         QUrl reached;
-        const QList<dav::Resource> found =
+        const QList<directory::Resource> found =
             multistatus("PROPFIND", collection, "1", kPropfindBody, &reached);
         QList<SeveralAddressBooks::Book> books;
-        for (const dav::Resource& resource : found) {
+        for (const directory::Resource& resource : found) {
             if (!resource.isAddressBook())
                 continue;
             const QUrl url = reached.resolved(QUrl(resource.href));
@@ -263,7 +263,7 @@ private:
         return books;
     }
 
-    QList<SeveralAddressBooks::Book> addressBooksFromHome(const dav::Resource& principal,
+    QList<SeveralAddressBooks::Book> addressBooksFromHome(const directory::Resource& principal,
                                                           const QUrl& base) {
         if (principal.addressBookHomeSet.isEmpty())
             return {};
@@ -273,7 +273,7 @@ private:
     // For an address that is not an address book: a principal's home set, a collection
     // holding address books, or, for the server's address, the user's principal found from
     // it or from /.well-known/carddav.
-    QList<SeveralAddressBooks::Book> addressBooksFor(const dav::Resource& named) {
+    QList<SeveralAddressBooks::Book> addressBooksFor(const directory::Resource& named) {
         const QUrl base = m_address;
         if (!named.addressBookHomeSet.isEmpty())
             return addressBooksFromHome(named, base);
@@ -287,7 +287,7 @@ private:
         if (principal.isEmpty()) {
             QUrl wellKnown = base;
             wellKnown.setPath(QStringLiteral("/.well-known/carddav"));
-            const dav::Resource context = properties(wellKnown);
+            const directory::Resource context = properties(wellKnown);
             principal = context.currentUserPrincipal;
             principalBase = m_address;
             if (principal.isEmpty() && context.isAddressBook())
@@ -301,9 +301,9 @@ private:
 
     phonelist::ContactRows cardsOf(const QUrl& book) {
         QUrl reached;
-        const QList<dav::Resource> found = multistatus("REPORT", book, "1", kQueryBody, &reached);
+        const QList<directory::Resource> found = multistatus("REPORT", book, "1", kQueryBody, &reached);
         phonelist::ContactRows people;
-        for (const dav::Resource& resource : found) {
+        for (const directory::Resource& resource : found) {
             if (!resource.addressData)
                 continue;
             phonelist::ContactRows rows;

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace directory::dav {
+namespace directory {
 namespace {
 
 const QString kDav = QStringLiteral("DAV:");
@@ -128,4 +128,4 @@ QList<Resource> parseMultistatus(const QByteArray& bytes) {
     return resources;
 }
 
-} // namespace directory::dav
+} // namespace directory

@@ -9,7 +9,7 @@
 
 // A WebDAV multistatus answer (RFC 4918) as far as reading address books needs it: for each
 // resource its href and the properties the server found for it (status 200).
-namespace directory::dav {
+namespace directory {
 
 struct Resource {
     QString href;
@@ -27,4 +27,4 @@ struct Resource {
 // Throws std::invalid_argument with what is wrong when the bytes are not a multistatus.
 QList<Resource> parseMultistatus(const QByteArray& xml);
 
-} // namespace directory::dav
+} // namespace directory

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelist/ContactRow.h"
+#include "phonelist/model/ContactRow.h"
 
 #include <QByteArray>
 #include <QHash>

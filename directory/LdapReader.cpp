@@ -3,7 +3,7 @@
 #include "directory/DirectoryError.h"
 #include "directory/LdapMapping.h"
 #include "directory/LdapUrl.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/model/PhoneListTable.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "directory/PeopleOrder.h"
 
-#include "phonelist/ListSort.h"
+#include "phonelist/editing/ListSort.h"
 
 namespace directory {
 namespace {
@@ -28,7 +28,7 @@ void sortPeople(phonelist::ContactRows& people, const QLocale& locale) {
         order[i] = i;
     // The sort is stable: by first name, then by last name, gives last name then first name.
     for (int column : {phonelist::kFirstName, phonelist::kLastName}) {
-        const QVector<int> step = phonelist::listsort::sortedOrder(namesOf(people, order), column,
+        const QVector<int> step = phonelist::sortedOrder(namesOf(people, order), column,
                                                                    Qt::AscendingOrder, locale);
         QVector<int> next(order.size());
         for (int i = 0; i < step.size(); ++i)

@@ -12,7 +12,7 @@
 
 // What the store's INI reader makes of any bytes, fed in two pieces cut at `cut`, and whether
 // the writer gives that back so that the reader reads the very same entries again.
-namespace iniroundtrip {
+namespace fuzz {
 
 struct Entry {
     QString section;
@@ -39,10 +39,10 @@ inline bool hasLoneSurrogate(const QString& text) {
 
 inline Outcome read(const QByteArray& bytes, qsizetype cut) {
     Outcome outcome;
-    settings::ini::Reader reader([&outcome](const settings::ini::Line& line) {
+    core::Reader reader([&outcome](const core::Line& line) {
         // A lone surrogate has no UTF-8 form: the settings library writes it as damage too. A
         // key ending in '/' is no key of the library's, whose writing ends it in an escape.
-        if (line.kind == settings::ini::Line::Kind::Entry && line.value &&
+        if (line.kind == core::Line::Kind::Entry && line.value &&
             !hasLoneSurrogate(*line.value) && !hasLoneSurrogate(line.key) &&
             !hasLoneSurrogate(line.section) && !line.key.endsWith(u'/'))
             outcome.entries.append({line.section, line.key, *line.value});
@@ -59,7 +59,7 @@ inline Outcome read(const QByteArray& bytes, qsizetype cut) {
 inline QByteArray written(const QList<Entry>& entries) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    settings::ini::Writer out(buffer);
+    core::Writer out(buffer);
     std::optional<QString> section;
     for (const Entry& entry : entries) {
         if (section != entry.section) {
@@ -81,4 +81,4 @@ inline bool holds(const QByteArray& bytes, qsizetype cut) {
     return again.unreadable == 0 && again.entries == first.entries;
 }
 
-} // namespace iniroundtrip
+} // namespace fuzz

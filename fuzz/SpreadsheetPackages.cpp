@@ -2,7 +2,7 @@
 
 #include "workbook/zip/ZipPackage.h"
 
-namespace fuzzpackages {
+namespace fuzz {
 
 QByteArray xlsxInput(const QByteArray& input) {
     if (input.isEmpty())
@@ -10,7 +10,7 @@ QByteArray xlsxInput(const QByteArray& input) {
     const QByteArray rest = input.mid(1);
     if (!(input[0] & 1))
         return rest;
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     package.add(QStringLiteral("xl/workbook.xml"),
                 "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets>"
                 "<sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>");
@@ -31,10 +31,10 @@ QByteArray odsInput(const QByteArray& input) {
     const QByteArray rest = input.mid(1);
     if (!(input[0] & 1))
         return rest;
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     package.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
     package.add(QStringLiteral("content.xml"), rest);
     return package.finish();
 }
 
-} // namespace fuzzpackages
+} // namespace fuzz

@@ -6,9 +6,9 @@
 // a file: an input whose first byte is odd is the main XML part, packed with sound companions
 // into a package, so the fuzzer reaches the XML parsers as well as the zip checks; any other
 // input is the file itself, less that byte.
-namespace fuzzpackages {
+namespace fuzz {
 
 QByteArray xlsxInput(const QByteArray& input);
 QByteArray odsInput(const QByteArray& input);
 
-} // namespace fuzzpackages
+} // namespace fuzz

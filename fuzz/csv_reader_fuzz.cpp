@@ -1,6 +1,6 @@
-#include "phonelist/AddressBookError.h"
-#include "phonelist/ContactExport.h"
-#include "phonelist/DelimitedTextReader.h"
+#include "phonelist/addressbook/AddressBookError.h"
+#include "phonelist/addressbook/ContactExport.h"
+#include "phonelist/addressbook/DelimitedTextReader.h"
 
 #include <QByteArray>
 

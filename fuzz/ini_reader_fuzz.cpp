@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const qsizetype cut = qsizetype(data[0]) * bytes.size() / 255;
-    if (!iniroundtrip::holds(bytes, cut))
+    if (!fuzz::holds(bytes, cut))
         __builtin_trap();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     file.write(reinterpret_cast<const char*>(data), qint64(size));
     file.close();
-    settings::Store store(folder.path());
+    core::Store store(folder.path());
     phonelist::PhoneList list;
     phonelist::loadPhoneList(store, list);
     if (list.table().RecordCount() > phonelist::kMaxRows)

@@ -1,6 +1,6 @@
-#include "phonelist/AddressBookError.h"
-#include "phonelist/ContactExport.h"
-#include "phonelist/VCardReader.h"
+#include "phonelist/addressbook/AddressBookError.h"
+#include "phonelist/addressbook/ContactExport.h"
+#include "phonelist/addressbook/VCardReader.h"
 
 #include <QByteArray>
 

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
-        const QByteArray file = (data[0] & 1) ? sheet::xls::packWorkbookStream(rest) : rest;
-        sheet::xls::readWorkbook(file);
+        const QByteArray file = (data[0] & 1) ? workbook::xls::packWorkbookStream(rest) : rest;
+        workbook::xls::readWorkbook(file);
     } catch (const std::runtime_error&) {
     }
     return 0;

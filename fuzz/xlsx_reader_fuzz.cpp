@@ -1,5 +1,5 @@
 #include "fuzz/SpreadsheetPackages.h"
-#include "report/SpreadsheetImport.h"
+#include "report/files/SpreadsheetImport.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QByteArray>
@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const QByteArray file = fuzzpackages::xlsxInput(input);
-        spreadsheetimport::contactsOfSheets(sheet::xlsx::readShownSheets(file));
+        const QByteArray file = fuzz::xlsxInput(input);
+        report::contactsOfSheets(workbook::xlsx::readShownSheets(file));
     } catch (const std::runtime_error&) {
     }
     return 0;

@@ -15,7 +15,8 @@ import pathlib
 import re
 import sys
 
-# Each layer and the layers it may use directly.
+# Each layer and the layers it may use directly. A folder with subfolders is a layer of
+# layers: each subfolder is named here on its own.
 LAYERS = {
     "core": [],
     "workbook/model": ["core"],
@@ -25,38 +26,74 @@ LAYERS = {
     "workbook/ods": ["workbook/model", "workbook/zip"],
     "workbook/render": ["workbook/model"],
     "workbook/automation": ["workbook/model", "workbook/xls", "workbook/render", "core"],
-    "phonelist": ["core"],
-    "directory": ["core", "phonelist"],
-    "report": [
-        "phonelist", "workbook/automation", "workbook/render", "workbook/xlsx", "workbook/ods",
-        "workbook/model", "workbook/xls", "core"],
+    "phonelist/model": ["core"],
+    "phonelist/store": ["phonelist/model", "core"],
+    "phonelist/editing": ["phonelist/store", "phonelist/model", "core"],
+    "phonelist/addressbook": ["phonelist/editing", "phonelist/model", "core"],
+    "directory": ["phonelist/addressbook", "phonelist/editing", "phonelist/model", "core"],
+    "report/paper": [
+        "phonelist/editing", "phonelist/model", "workbook/automation", "workbook/render",
+        "workbook/model", "core"],
+    "report/sheet": [
+        "report/paper", "phonelist/store", "phonelist/model", "workbook/automation",
+        "workbook/render", "core"],
+    "report/files": [
+        "report/sheet", "report/paper", "phonelist/addressbook", "phonelist/store",
+        "phonelist/model", "workbook/automation", "workbook/render", "workbook/xlsx",
+        "workbook/ods", "workbook/xls", "workbook/model", "core"],
 }
-# The windows and the program may use every layer below them.
+# The windows may use every layer below them, and their own folders one way: the look, then
+# window behaviour, then the dialogs, the start-up picture and the preview, then the main window.
 BELOW_UI = list(LAYERS)
-LAYERS["ui"] = BELOW_UI
-LAYERS["app"] = BELOW_UI + ["ui"]
+LAYERS["ui/look"] = BELOW_UI
+LAYERS["ui/windowing"] = BELOW_UI + ["ui/look"]
+LAYERS["ui/dialogs"] = BELOW_UI + ["ui/look", "ui/windowing"]
+LAYERS["ui/splash"] = BELOW_UI + ["ui/look", "ui/windowing"]
+LAYERS["ui/preview"] = BELOW_UI + ["ui/look", "ui/windowing"]
+LAYERS["ui/main"] = BELOW_UI + ["ui/look", "ui/windowing", "ui/preview", "ui/splash"]
+UI = ["ui/look", "ui/windowing", "ui/dialogs", "ui/splash", "ui/preview", "ui/main"]
+LAYERS["app"] = BELOW_UI + UI
+
+# A layer of layers as one: what a test or a tool of the whole folder may use.
+GROUPS = {
+    group: [layer for layer in LAYERS if layer.startswith(group + "/")]
+    for group in ("phonelist", "report", "ui")
+}
+
+
+def uses_of(layers):
+    """The layers named and everything they may use, in the table's order."""
+    found = []
+    for layer in layers:
+        for used in [layer] + LAYERS[layer]:
+            if used not in found:
+                found.append(used)
+    return found
+
 
 SUPPORT = "tests/support"
-# Each folder of tests/ that mirrors a layer may use that layer, what the layer may use, and
-# the test support.
+# Each folder of tests/ that mirrors a layer (or a layer of layers) may use that layer, what
+# the layer may use, and the test support.
 for _layer in list(LAYERS):
-    LAYERS["tests/" + _layer] = [_layer] + LAYERS[_layer] + [SUPPORT]
+    LAYERS["tests/" + _layer] = uses_of([_layer]) + [SUPPORT]
+for _group, _layers in GROUPS.items():
+    LAYERS["tests/" + _group] = uses_of(_layers) + [SUPPORT]
 
 # The icon writer draws the program's icon as the windows show it.
-LAYERS["desktop"] = ["ui", "core"]
+LAYERS["desktop"] = ["ui/look", "core"]
 # The shared test support: stores, folders, services and dialogs for every test, the
 # telephone list sheet's formats for sheets built in the model, and the telephone list sheets
 # and runs the tests of the sheet, the windows and the program use.
-LAYERS[SUPPORT] = ["core", "workbook/model", "phonelist", "report", "workbook/automation"]
+LAYERS[SUPPORT] = (["core", "workbook/model", "workbook/automation"] + GROUPS["phonelist"]
+                   + GROUPS["report"])
 # The benchmark program measures every layer below the program itself, with the test support.
-LAYERS["bench"] = BELOW_UI + ["ui", SUPPORT]
+LAYERS["bench"] = BELOW_UI + UI + [SUPPORT]
 # The fuzz targets feed the readers and the store.
-LAYERS["fuzz"] = [
-    "core", "phonelist", "workbook/xls", "workbook/render", "workbook/zip", "workbook/xlsx",
-    "workbook/ods", "report"]
+LAYERS["fuzz"] = (["core", "workbook/xls", "workbook/render", "workbook/zip", "workbook/xlsx",
+                   "workbook/ods"] + GROUPS["phonelist"] + GROUPS["report"])
 
 # Test folders that mirror no layer, and what they use.
-LAYERS["tests/reliability"] = BELOW_UI + ["ui", SUPPORT]
+LAYERS["tests/reliability"] = BELOW_UI + UI + [SUPPORT]
 LAYERS["tests/fuzz"] = ["fuzz"] + LAYERS["fuzz"] + [SUPPORT]
 
 # What a test folder uses beyond its mirror's table, and why.

@@ -45,10 +45,10 @@ class LayerCheck(unittest.TestCase):
     def test_a_planted_include_is_a_fault(self):
         cases = [
             # a test of a low layer reaching up to the windows
-            ("tests/workbook/xls/records_test.cpp", '#include "ui/MainWindow.h"',
-             "tests/workbook/xls/ may not include ui/MainWindow.h"),
+            ("tests/workbook/xls/records_test.cpp", '#include "ui/main/MainWindow.h"',
+             "tests/workbook/xls/ may not include ui/main/MainWindow.h"),
             # a test reaching into a test folder that is not the support
-            ("tests/phonelist/ListSort_test.cpp", '#include "tests/report/PhoneListSheetCheck.h"',
+            ("tests/phonelist/list_sort_test.cpp", '#include "tests/report/PhoneListSheetCheck.h"',
              "tests/phonelist/ may not include tests/report/PhoneListSheetCheck.h"),
             # the benchmarks reaching the program's own folder
             ("bench/main.cpp", '#include "app/CommandLine.h"',
@@ -56,6 +56,9 @@ class LayerCheck(unittest.TestCase):
             # an angle-bracket include of the tree's own header
             ("tests/core/safefile_test.cpp", "#include <workbook/model/SheetModel.h>",
              "tests/core/ may not include workbook/model/SheetModel.h"),
+            # a folder of the windows reaching up to the main window
+            ("ui/look/Skin.cpp", '#include "ui/main/MainWindow.h"',
+             "ui/look/ may not include ui/main/MainWindow.h\nloop: ui/main -> ui/look -> ui/main"),
             # a use that is allowed only through another layer, not directly
             ("workbook/render/TextLayout.cpp", '#include "core/SafeFile.h"',
              "workbook/render/ may not include core/SafeFile.h"),
@@ -72,11 +75,11 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(result.stderr, f"{relative}: {fault}\n")
 
     def test_an_include_round_a_loop_is_a_fault(self):
-        self.plant("core/SafeFile.cpp", '#include "phonelist/ListSort.h"')
+        self.plant("core/SafeFile.cpp", '#include "phonelist/editing/ListSort.h"')
         result = self.check()
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, "core/SafeFile.cpp: core/ may not include "
-                         "phonelist/ListSort.h\nloop: core -> phonelist -> core\n")
+                         "phonelist/editing/ListSort.h\nloop: core -> phonelist/editing -> core\n")
 
     def test_a_source_in_no_layer_is_a_fault(self):
         (self.copy / "extras").mkdir()

@@ -1,7 +1,7 @@
 // The built program making its sheet from a directory on the command line, with no display:
 // a real slapd and a real Radicale, started once for the program.
 #include "core/SafeFile.h"
-#include "phonelist/SheetTitle.h"
+#include "phonelist/store/SheetTitle.h"
 #include "tests/support/DirectoryServers.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/model/SheetModel.h"
@@ -23,14 +23,14 @@ const QString kBase = QStringLiteral("dc=people,dc=test");
 class Servers : public ::testing::Environment {
 public:
     void SetUp() override {
-        slapd = std::make_unique<testsupport::SlapdServer>(
-            QList<testsupport::SlapdServer::Database>{{kBase, testsupport::twelvePeople(), false}},
+        slapd = std::make_unique<tests::SlapdServer>(
+            QList<tests::SlapdServer::Database>{{kBase, tests::twelvePeople(), false}},
             false);
-        radicale = std::make_unique<testsupport::RadicaleServer>(
+        radicale = std::make_unique<tests::RadicaleServer>(
             QStringList{QStringLiteral("alice"), QStringLiteral("bob")});
         ready = slapd->isRunning() && radicale->isRunning() &&
                 radicale->putCards(QStringLiteral("alice"), QStringLiteral("people"),
-                                   testsupport::twelvePeople()) &&
+                                   tests::twelvePeople()) &&
                 radicale->makeCollection(QStringLiteral("bob"), QStringLiteral("one")) &&
                 radicale->makeCollection(QStringLiteral("bob"), QStringLiteral("two"));
     }
@@ -38,12 +38,12 @@ public:
         slapd.reset();
         radicale.reset();
     }
-    static std::unique_ptr<testsupport::SlapdServer> slapd;
-    static std::unique_ptr<testsupport::RadicaleServer> radicale;
+    static std::unique_ptr<tests::SlapdServer> slapd;
+    static std::unique_ptr<tests::RadicaleServer> radicale;
     static bool ready;
 };
-std::unique_ptr<testsupport::SlapdServer> Servers::slapd;
-std::unique_ptr<testsupport::RadicaleServer> Servers::radicale;
+std::unique_ptr<tests::SlapdServer> Servers::slapd;
+std::unique_ptr<tests::RadicaleServer> Servers::radicale;
 bool Servers::ready = false;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Servers);
 
@@ -55,8 +55,8 @@ struct Finished {
 
 // The last names of the sheet's rows, from row 5 down.
 QStringList lastNamesOf(const QString& file) {
-    const sheet::WorksheetData sheet =
-        sheet::xls::readWorkbook(safefile::readAll(file)).sheets.at(0);
+    const workbook::WorksheetData sheet =
+        workbook::xls::readWorkbook(core::readAll(file)).sheets.at(0);
     QStringList names;
     for (int row = 4; sheet.cells.count(row) != 0; ++row) {
         const auto& cells = sheet.cells.at(row);
@@ -73,7 +73,7 @@ protected:
             << Servers::slapd->log().toStdString() << Servers::radicale->log().toStdString();
         ASSERT_TRUE(m_out.isValid() && m_home.isValid());
         phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
-        m_stored = safefile::readAll(m_environment.settingsFile());
+        m_stored = core::readAll(m_environment.settingsFile());
     }
 
     QString out(const QString& name = QStringLiteral("out.xls")) const {
@@ -111,7 +111,7 @@ protected:
         EXPECT_EQ(finished.err.count('\n'), 1) << finished.err.toStdString();
         EXPECT_TRUE(finished.err.contains(says)) << finished.err.toStdString();
         EXPECT_FALSE(QFile::exists(out()));
-        EXPECT_EQ(safefile::readAll(m_environment.settingsFile()), m_stored);
+        EXPECT_EQ(core::readAll(m_environment.settingsFile()), m_stored);
     }
 
     QStringList expectedLastNames() const {
@@ -119,7 +119,7 @@ protected:
                 "Nguyễn",   "O'Brien", "Østergaard", "Ōtsuka",      "Šimić",  "Zoë"};
     }
 
-    testsupport::FreshEnvironment m_environment;
+    tests::FreshEnvironment m_environment;
     QTemporaryDir m_out;
     QTemporaryDir m_home;
     QByteArray m_stored;
@@ -128,17 +128,17 @@ protected:
 TEST_F(CommandLineDirectory, BuildsTheSheetFromLdapLoggedInAndLeavesTheStoreAlone) {
     const Finished finished = run({"--from", Servers::slapd->ldapUrl(kBase), "--user",
                                    Servers::slapd->adminDn(kBase), "--export", out()},
-                                  QString::fromLatin1(testsupport::SlapdServer::kAdminPassword));
+                                  QString::fromLatin1(tests::SlapdServer::kAdminPassword));
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(finished.err, QString());
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
-    EXPECT_EQ(safefile::readAll(m_environment.settingsFile()), m_stored);
+    EXPECT_EQ(core::readAll(m_environment.settingsFile()), m_stored);
 }
 
 TEST_F(CommandLineDirectory, BuildsTheSheetFromCardDavAndFromLdapAnonymously) {
     Finished finished = run({"--from", Servers::radicale->url(QStringLiteral("/alice/people/")),
                              "--user", "alice", "--export", out()},
-                            testsupport::RadicaleServer::passwordOf(QStringLiteral("alice")));
+                            tests::RadicaleServer::passwordOf(QStringLiteral("alice")));
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
     QFile::remove(out());
@@ -164,7 +164,7 @@ TEST_F(CommandLineDirectory, FailsWithOneLineAndNoFile) {
     // Several address books: the error lists them.
     const Finished several = run(
         {"--from", Servers::radicale->url(QStringLiteral("/")), "--user", "bob", "--export", out()},
-        testsupport::RadicaleServer::passwordOf(QStringLiteral("bob")));
+        tests::RadicaleServer::passwordOf(QStringLiteral("bob")));
     expectFailure(several, QStringLiteral("holds 2 address books"));
     EXPECT_TRUE(several.err.contains(Servers::radicale->url(QStringLiteral("/bob/one/"))));
     EXPECT_TRUE(several.err.contains(Servers::radicale->url(QStringLiteral("/bob/two/"))));
@@ -207,11 +207,11 @@ TEST_F(CommandLineDirectory, AsksForThePasswordOnATerminalWithoutShowingIt) {
         shown += terminal.readAll();
     ASSERT_TRUE(shown.contains("Password for cn=admin,dc=people,dc=test at ldap://127.0.0.1:"))
         << shown.toStdString();
-    terminal.write(QByteArray(testsupport::SlapdServer::kAdminPassword) + '\n');
+    terminal.write(QByteArray(tests::SlapdServer::kAdminPassword) + '\n');
     ASSERT_TRUE(terminal.waitForFinished(30000));
     shown += terminal.readAll();
     EXPECT_EQ(terminal.exitCode(), 0) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(testsupport::SlapdServer::kAdminPassword)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(tests::SlapdServer::kAdminPassword)) << shown.toStdString();
     EXPECT_EQ(lastNamesOf(out()), expectedLastNames());
 }
 

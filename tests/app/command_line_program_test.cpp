@@ -5,12 +5,12 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
 #include "core/SingleInstance.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
-#include "phonelist/SheetTitle.h"
-#include "report/PhoneListReport.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,9 +36,7 @@
 #include <utility>
 
 namespace {
-
-namespace otl = phonelistreport;
-using generationfixture::Row;
+using tests::Row;
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 
@@ -57,11 +55,11 @@ QStringList entriesOf(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-sheet::WorksheetData sheetOf(const QString& file) {
-    return sheet::xls::readWorkbook(safefile::readAll(file)).sheets.at(0);
+workbook::WorksheetData sheetOf(const QString& file) {
+    return workbook::xls::readWorkbook(core::readAll(file)).sheets.at(0);
 }
 
-QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
+QString cellText(const workbook::WorksheetData& sheet, int row, int column) {
     const auto cells = sheet.cells.find(row);
     if (cells == sheet.cells.end())
         return {};
@@ -70,7 +68,7 @@ QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
 }
 
 // The contact rows of the sheet, B5:I5 downwards, until the first row with no cell.
-QList<QStringList> contactRows(const sheet::WorksheetData& sheet) {
+QList<QStringList> contactRows(const workbook::WorksheetData& sheet) {
     QList<QStringList> rows;
     for (int row = 4; sheet.cells.count(row) != 0; ++row) {
         QStringList texts;
@@ -127,7 +125,7 @@ protected:
     // A store holding these rows, as the windows would have left it.
     void storeList(const std::vector<Row>& rows) {
         phonelist::PhoneList list;
-        generationfixture::installTable(list, rows);
+        tests::installTable(list, rows);
         phonelist::savePhoneList(m_environment.store(), list);
     }
 
@@ -136,10 +134,10 @@ protected:
     QByteArray generatedWorkbook() {
         phonelist::PhoneList list;
         phonelist::loadPhoneList(m_environment.store(), list);
-        otl::generate(sheet::Engine(), list, m_windows.ports(), m_draw, m_services);
+        report::generate(workbook::Engine(), list, m_windows.ports(), m_draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
-        const QByteArray bytes = safefile::readAll(file);
+        const QByteArray bytes = core::readAll(file);
         QFile::remove(file);
         return bytes;
     }
@@ -155,12 +153,12 @@ protected:
         EXPECT_TRUE(finished.err.contains(named)) << finished.err.toStdString();
     }
 
-    testsupport::FreshEnvironment m_environment;
-    generationfixture::TemporaryFolder m_temp;
-    generationfixture::RecordingWindows m_windows;
-    otl::NameDraw m_draw{services::system()};
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
+    tests::FreshEnvironment m_environment;
+    tests::TemporaryFolder m_temp;
+    tests::RecordingWindows m_windows;
+    report::NameDraw m_draw{core::system()};
+    tests::ScriptedDialogs m_dialogs;
+    const core::Services m_services = tests::quietServices(m_environment, m_dialogs);
     QTemporaryDir m_out;
     QTemporaryDir m_childTemp;
     QTemporaryDir m_home;
@@ -185,35 +183,35 @@ TEST_F(CommandLineProgram, VersionPrintsTheNameAndTheProjectsVersion) {
 }
 
 TEST_F(CommandLineProgram, WorkbookEqualsTheGenerationRunsAndTheStoreIsOnlyRead) {
-    storeList(generationfixture::realisticRows());
+    storeList(tests::realisticRows());
     m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
-    const QByteArray stored = safefile::readAll(store());
+    const QByteArray stored = core::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 
     const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
     EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(finished.err, QString());
     EXPECT_EQ(finished.out, QString());
-    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(core::readAll(store()), stored);
     EXPECT_EQ(QFileInfo(store()).lastModified(), storedTime);
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.xls")));
 
-    EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.xls"))), generatedWorkbook());
+    EXPECT_EQ(core::readAll(path(QStringLiteral("list.xls"))), generatedWorkbook());
 }
 
 TEST_F(CommandLineProgram, WithoutAStoredStampOnlyTheStampDiffers) {
-    storeList(generationfixture::realisticRows());
-    const QByteArray stored = safefile::readAll(store());
+    storeList(tests::realisticRows());
+    const QByteArray stored = core::readAll(store());
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const Finished finished = run({QStringLiteral("--export"), path(QStringLiteral("list.xls"))});
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
-    EXPECT_EQ(safefile::readAll(store()), stored) << "no stamp is stored";
+    EXPECT_EQ(core::readAll(store()), stored) << "no stamp is stored";
 
     // The stamp is the time of the export, as the generation run shows it.
-    const QByteArray exported = safefile::readAll(path(QStringLiteral("list.xls")));
-    const QString stamp = cellText(sheet::xls::readWorkbook(exported).sheets.at(0), 1, 8);
+    const QByteArray exported = core::readAll(path(QStringLiteral("list.xls")));
+    const QString stamp = cellText(workbook::xls::readWorkbook(exported).sheets.at(0), 1, 8);
     bool isTheRunsTime = false;
     for (QDateTime moment = before; moment <= after && !isTheRunsTime; moment = moment.addSecs(1))
         isTheRunsTime = phonelist::lastUpdatedText(moment) == stamp;
@@ -225,7 +223,7 @@ TEST_F(CommandLineProgram, WithoutAStoredStampOnlyTheStampDiffers) {
 }
 
 TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
-    storeList(generationfixture::realisticRows());
+    storeList(tests::realisticRows());
     const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.pdf")});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     // Its forty rows, some of them very tall, print too small to read on one page: said in
@@ -235,7 +233,7 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
                        "[0-5]\\.\\d pt, too small to read\\. [^\\n]*\"Pages\"[^\\n]*\n$"))))
         << finished.err.toStdString();
     const QString file = path(QStringLiteral("list.pdf"));
-    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(core::readAll(file).left(5), QByteArray("%PDF-"));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "pdfinfo is missing; scripts/setup.sh installs poppler-utils";
     QProcess info;
@@ -251,15 +249,15 @@ TEST_F(CommandLineProgram, PdfIsOneLandscapeA4PageOfTheList) {
 }
 
 TEST_F(CommandLineProgram, PaperOptionsOverrideTheStoredChoiceForOneRun) {
-    storeList(generationfixture::realisticRows());
+    storeList(tests::realisticRows());
     m_environment.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
-    const QByteArray stored = safefile::readAll(store());
+    const QByteArray stored = core::readAll(store());
     const Finished finished =
         run({QStringLiteral("--export"), QStringLiteral("list.pdf"), QStringLiteral("--layout"),
              QStringLiteral("pages"), QStringLiteral("--paper"), QStringLiteral("letter")});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(finished.err, QString()) << "pages print at full size: nothing to warn of";
-    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(core::readAll(store()), stored);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "pdfinfo is missing; scripts/setup.sh installs poppler-utils";
     QProcess info;
@@ -274,34 +272,34 @@ TEST_F(CommandLineProgram, PaperOptionsOverrideTheStoredChoiceForOneRun) {
 }
 
 TEST_F(CommandLineProgram, ReplacesAnExistingFileAsAWhole) {
-    storeList(generationfixture::emptyRows(2));
+    storeList(tests::emptyRows(2));
     const QString file = path(QStringLiteral("list.pdf"));
-    safefile::writeReplacing(file, "an older export", 0644);
+    core::writeReplacing(file, "an older export", 0644);
     const Finished finished = run({QStringLiteral("--export"), file});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
-    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(core::readAll(file).left(5), QByteArray("%PDF-"));
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("list.pdf")));
 }
 
 TEST_F(CommandLineProgram, RunsBesideAnOpenWindowsLock) {
-    storeList(generationfixture::realisticRows());
-    SingleInstance window; // the lock an open window holds
+    storeList(tests::realisticRows());
+    core::SingleInstance window; // the lock an open window holds
     ASSERT_TRUE(window.acquire(store()));
     const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
-    const QByteArray held = safefile::readAll(lock);
+    const QByteArray held = core::readAll(lock);
 
     const Finished finished = run({QStringLiteral("--export"), QStringLiteral("list.xls")});
     EXPECT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("list.xls"))));
-    EXPECT_EQ(safefile::readAll(lock), held) << "the window's lock is left alone";
-    EXPECT_FALSE(SingleInstance().acquire(store())) << "the window still holds its lock";
+    EXPECT_EQ(core::readAll(lock), held) << "the window's lock is left alone";
+    EXPECT_FALSE(core::SingleInstance().acquire(store())) << "the window still holds its lock";
 }
 
 // Without options the windows open; with no display for them the program says so in one line
 // and exits with 1 before it takes the one-instance lock or reads the store.
 TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) {
-    storeList(generationfixture::emptyRows(2));
-    const QByteArray stored = safefile::readAll(store());
+    storeList(tests::emptyRows(2));
+    const QByteArray stored = core::readAll(store());
     const QString lock = QFileInfo(store()).absolutePath() + QStringLiteral("/Brindlemark.lock");
     // Named, but no server can be reached under the name, as with one that has gone away.
     QProcessEnvironment unreachable;
@@ -327,7 +325,7 @@ TEST_F(CommandLineProgram, WithoutADisplayTheWindowsNameTheOptionsThatNeedNone) 
         EXPECT_TRUE(finished.err.contains(QStringLiteral("--export")));
         EXPECT_TRUE(finished.err.contains(QStringLiteral("--help")));
         EXPECT_FALSE(finished.err.contains(QStringLiteral("Reinstalling")));
-        EXPECT_EQ(safefile::readAll(store()), stored);
+        EXPECT_EQ(core::readAll(store()), stored);
         EXPECT_FALSE(QFile::exists(lock));
     }
 }
@@ -362,25 +360,25 @@ class CommandLineFailure : public CommandLineProgram,
 
 TEST_P(CommandLineFailure, ExitsNonZeroWithOneLineAndLeavesNoFile) {
     const FailureCase& c = GetParam();
-    storeList(generationfixture::emptyRows(2));
+    storeList(tests::emptyRows(2));
     QStringList arguments;
     for (const QString& argument : c.arguments)
         arguments.append(QString(argument).replace(QLatin1Char('@'), m_out.path()));
     if (c.existing) {
-        safefile::writeReplacing(arguments.last(), c.existing);
+        core::writeReplacing(arguments.last(), c.existing);
         ASSERT_TRUE(QFile::setPermissions(arguments.last(),
                                           QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QStringList before = entriesOf(m_out.path());
-    const QByteArray stored = safefile::readAll(store());
+    const QByteArray stored = core::readAll(store());
 
     const Finished finished = run(arguments);
     expectOneLineFailure(finished, c.status, QString::fromUtf8(c.message));
     EXPECT_EQ(entriesOf(m_out.path()), before);
     if (c.existing) {
-        EXPECT_EQ(safefile::readAll(arguments.last()), QByteArray(c.existing));
+        EXPECT_EQ(core::readAll(arguments.last()), QByteArray(c.existing));
     }
-    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(core::readAll(store()), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -411,13 +409,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandLineProgram, AReadOnlyTargetIsRefusedEvenForTheSuperuser) {
     // The permission bits decide, not whether the writer could override them.
-    storeList(generationfixture::emptyRows(1));
+    storeList(tests::emptyRows(1));
     const QString file = path(QStringLiteral("kept.xls"));
-    safefile::writeReplacing(file, "kept");
+    core::writeReplacing(file, "kept");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     const Finished finished = run({QStringLiteral("--export"), file});
     expectOneLineFailure(finished, 1, QStringLiteral("read-only"));
-    EXPECT_EQ(safefile::readAll(file), QByteArray("kept"));
+    EXPECT_EQ(core::readAll(file), QByteArray("kept"));
     const QFileDevice::Permissions modeBits(0x7077);
     EXPECT_EQ(QFileInfo(file).permissions() & modeBits, QFileDevice::ReadOwner)
         << "the file keeps its mode";
@@ -439,14 +437,14 @@ class FromAddressBook : public CommandLineProgram,
 
 TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
     const AddressBookCase& c = GetParam();
-    storeList({generationfixture::awkwardRow()});
+    storeList({tests::awkwardRow()});
     phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
-    const QByteArray stored = safefile::readAll(store());
+    const QByteArray stored = core::readAll(store());
     const QDateTime storedTime = QFileInfo(store()).lastModified();
 
     // Named without an extension that gives the format away: the content tells it.
     const QString input = path(QString::fromUtf8(c.file));
-    safefile::writeReplacing(input, c.content);
+    core::writeReplacing(input, c.content);
     const QDateTime changed(QDate(2024, 3, 9), QTime(14, 5, 30));
     QFile inputFile(input);
     ASSERT_TRUE(inputFile.open(QIODevice::ReadWrite));
@@ -457,10 +455,10 @@ TEST_P(FromAddressBook, BuildsTheSheetFromTheFileAndLeavesTheStoreAlone) {
         {QStringLiteral("--from"), input, QStringLiteral("--export"), QStringLiteral("out.xls")});
     ASSERT_EQ(finished.exitCode, 0) << finished.err.toStdString();
     EXPECT_EQ(finished.err, QString());
-    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(core::readAll(store()), stored);
     EXPECT_EQ(QFileInfo(store()).lastModified(), storedTime);
 
-    const sheet::WorksheetData sheet = sheetOf(path(QStringLiteral("out.xls")));
+    const workbook::WorksheetData sheet = sheetOf(path(QStringLiteral("out.xls")));
     EXPECT_EQ(contactRows(sheet), c.rows);
     EXPECT_EQ(cellText(sheet, 1, 1), QStringLiteral("Harbour Rowing Club")) << "the stored title";
     EXPECT_EQ(cellText(sheet, 1, 8), phonelist::lastUpdatedText(changed))
@@ -535,12 +533,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLineProgram, MoreContactsThanASheetHoldsAreRefusedBeforeAnySheetIsBuilt) {
-    storeList(generationfixture::emptyRows(1));
+    storeList(tests::emptyRows(1));
     const QString input = path(QStringLiteral("many.csv"));
     QByteArray content = "Last Name,First Name\n";
     for (int i = 0; i <= phonelist::kMaxRows; ++i)
         content += "Name" + QByteArray::number(i) + ",x\n";
-    safefile::writeReplacing(input, content);
+    core::writeReplacing(input, content);
     const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
                                    path(QStringLiteral("out.xls"))});
     expectOneLineFailure(finished, 1,
@@ -550,7 +548,7 @@ TEST_F(CommandLineProgram, MoreContactsThanASheetHoldsAreRefusedBeforeAnySheetIs
 }
 
 TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
-    storeList(generationfixture::emptyRows(1));
+    storeList(tests::emptyRows(1));
     const QString pipe = path(QStringLiteral("contacts.vcf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     for (const auto& [input, kind] :
@@ -567,16 +565,16 @@ TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
 // list, exactly, with no display and nothing else in the folder.
 TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
     const std::vector<Row> rows = {
-        generationfixture::awkwardRow(),
-        generationfixture::emptyRows(1).front(),
+        tests::awkwardRow(),
+        tests::emptyRows(1).front(),
         {QStringLiteral("Anne "), QStringLiteral(" 555-0199"), QStringLiteral("a  b\tc"),
          QStringLiteral("Flat 2\nRose Court"), QString(), QString(), QString(), QString()}};
     storeList(rows);
     QList<QStringList> expected;
     for (const Row& row : rows) {
         QStringList texts;
-        for (const FieldValue& field : row)
-            texts.append(generationfixture::expectedText(field));
+        for (const phonelist::FieldValue& field : row)
+            texts.append(tests::expectedText(field));
         expected.append(texts);
     }
     for (const char* name : {"list.xlsx", "list.ods"}) {
@@ -585,7 +583,7 @@ TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
         const Finished exported = run({QStringLiteral("--export"), file});
         ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         EXPECT_EQ(exported.err, QString());
-        EXPECT_EQ(safefile::readAll(path(file)).left(4), QByteArray("PK\x03\x04"));
+        EXPECT_EQ(core::readAll(path(file)).left(4), QByteArray("PK\x03\x04"));
         const Finished read = run({QStringLiteral("--from"), path(file), QStringLiteral("--export"),
                                    QStringLiteral("out.xls")});
         ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
@@ -597,16 +595,16 @@ TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
 }
 
 TEST_F(CommandLineProgram, AnUnreadableAddressBookNamesItsFileAndLineAndWritesNothing) {
-    storeList(generationfixture::emptyRows(1));
+    storeList(tests::emptyRows(1));
     const QString input = path(QStringLiteral("broken.vcf"));
-    safefile::writeReplacing(input, "BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ada\n");
-    const QByteArray stored = safefile::readAll(store());
+    core::writeReplacing(input, "BEGIN:VCARD\nVERSION:3.0\nN:Okafor;Ada\n");
+    const QByteArray stored = core::readAll(store());
     const Finished finished = run({QStringLiteral("--from"), input, QStringLiteral("--export"),
                                    path(QStringLiteral("out.pdf"))});
     expectOneLineFailure(finished, 1, input);
     EXPECT_TRUE(finished.err.contains(QStringLiteral("line "))) << finished.err.toStdString();
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("broken.vcf")));
-    EXPECT_EQ(safefile::readAll(store()), stored);
+    EXPECT_EQ(core::readAll(store()), stored);
 }
 
 } // namespace

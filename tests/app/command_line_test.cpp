@@ -12,7 +12,7 @@
 
 namespace {
 
-using commandline::Action;
+using app::Action;
 
 struct ParseCase {
     const char* name;
@@ -31,8 +31,8 @@ class Parse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(Parse, GivesTheActionAndItsFiles) {
     const ParseCase& c = GetParam();
-    const commandline::Request request =
-        commandline::parse(QStringList{QStringLiteral("brindlemark")} + c.arguments);
+    const app::Request request =
+        app::parse(QStringList{QStringLiteral("brindlemark")} + c.arguments);
     EXPECT_EQ(request.action, c.action) << request.error.toStdString();
     EXPECT_EQ(request.exportFile, c.exportFile);
     EXPECT_EQ(request.fromFile, c.fromFile);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, VersionLineIsTheProjectsVersion) {
-    EXPECT_EQ(commandline::versionLine(),
+    EXPECT_EQ(app::versionLine(),
               QStringLiteral("Brindlemark ") + QStringLiteral(BRINDLEMARK_VERSION));
     EXPECT_TRUE(QString::fromLatin1(BRINDLEMARK_VERSION)
                     .contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
@@ -152,14 +152,14 @@ TEST(CommandLine, VersionLineIsTheProjectsVersion) {
 // The login options go with a directory's address only; the password is never an option.
 TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
     const QString ldap = QStringLiteral("ldaps://ldap.example.org/dc=example,dc=org");
-    commandline::Request request =
-        commandline::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
+    app::Request request =
+        app::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
                             "--layout", "directory", "--export", "out.pdf"});
     EXPECT_EQ(request.action, Action::Export);
     EXPECT_EQ(request.fromFile, ldap);
     EXPECT_EQ(request.user, QStringLiteral("cn=me"));
     EXPECT_EQ(request.caFile, QStringLiteral("ca.pem"));
-    EXPECT_EQ(request.layout, paperlayout::Layout::Directory);
+    EXPECT_EQ(request.layout, report::Layout::Directory);
     struct Case {
         QStringList arguments;
         const char* says;
@@ -174,14 +174,14 @@ TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
         {{"--from", ldap, "--password", "x", "--export", "out.xls"}, "password"},
     };
     for (const Case& c : cases) {
-        request = commandline::parse(QStringList{"brindlemark"} + c.arguments);
+        request = app::parse(QStringList{"brindlemark"} + c.arguments);
         EXPECT_EQ(request.action, Action::UsageError) << c.says;
         EXPECT_TRUE(request.error.contains(QLatin1String(c.says))) << request.error.toStdString();
     }
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
-    const QString usage = commandline::usage();
+    const QString usage = app::usage();
     for (const char* option :
          {"--help", "--version", "--export <FILE>", "--from <FILE>", "--user <NAME>",
           "--ca-file <FILE>", "BRINDLEMARK_PASSWORD", "--layout <LAYOUT>", "--columns <WIDTHS>",
@@ -194,7 +194,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
 struct PaperCase {
     const char* name;
     QStringList arguments;
-    paperlayout::PaperSettings paper; // the stored choices being the defaults
+    report::PaperSettings paper; // the stored choices being the defaults
     const char* error;                // a part of the usage error, or null
 };
 
@@ -206,7 +206,7 @@ class PaperOptions : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(PaperOptions, OverrideTheStoredChoicesForTheExport) {
     const PaperCase& c = GetParam();
-    const commandline::Request request = commandline::parse(
+    const app::Request request = app::parse(
         QStringList{QStringLiteral("brindlemark"), QStringLiteral("--export"), kXls} + c.arguments);
     if (c.error) {
         EXPECT_EQ(request.action, Action::UsageError);
@@ -217,14 +217,14 @@ TEST_P(PaperOptions, OverrideTheStoredChoicesForTheExport) {
     ASSERT_EQ(request.action, Action::Export) << request.error.toStdString();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    settings::Store store(folder.path());
-    EXPECT_EQ(commandline::paperFor(request, store), c.paper);
+    core::Store store(folder.path());
+    EXPECT_EQ(app::paperFor(request, store), c.paper);
 }
 
-using paperlayout::ColumnWidths;
-using paperlayout::Layout;
-using paperlayout::Orientation;
-using paperlayout::Paper;
+using report::ColumnWidths;
+using report::Layout;
+using report::Orientation;
+using report::Paper;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaperOptions,
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaperOptions, NeedAnExport) {
-    const commandline::Request request = commandline::parse(
+    const app::Request request = app::parse(
         {QStringLiteral("brindlemark"), QStringLiteral("--layout"), QStringLiteral("pages")});
     EXPECT_EQ(request.action, Action::UsageError);
     EXPECT_TRUE(request.error.contains(QStringLiteral("need --export")))

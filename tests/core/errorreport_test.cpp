@@ -11,42 +11,42 @@
 
 namespace {
 
-using testsupport::ScriptedDialogs;
+using tests::ScriptedDialogs;
 
 TEST(ErrorReport, TextIsAssembledExactly) {
-    testsupport::FreshEnvironment env;
-    EXPECT_EQ(errors::errorReportText(env.store(), errors::kStartCreatingTemplate, 106, "Boom"),
+    tests::FreshEnvironment env;
+    EXPECT_EQ(core::errorReportText(env.store(), core::kStartCreatingTemplate, 106, "Boom"),
               QString("Boom\r\nin Quenwick11/29/2013.Form1.PushButton22_Click at line 106\r\r"
                       "Please email screenshot of this message to support@example.org"));
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(errors::errorReportText(env.store(), errors::kGenerationRun, 100, "")
+    EXPECT_TRUE(core::errorReportText(env.store(), core::kGenerationRun, 100, "")
                     .startsWith("\r\nin "));
     // The maker's own address, once the store names one.
     env.store().saveSetting("SupportAddress", "help@club.example");
-    EXPECT_TRUE(errors::errorReportText(env.store(), errors::kGoBack, 104, "Boom")
+    EXPECT_TRUE(core::errorReportText(env.store(), core::kGoBack, 104, "Boom")
                     .endsWith("Please email screenshot of this message to help@club.example"));
 }
 
 TEST(ErrorReport, LocationsNameObjectAndProcedureWithATrailingBlank) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {errors::kRowCommand, "Form1.PushButton2_Click"},
-        {errors::kStartCreatingTemplate, "Form1.PushButton22_Click"},
-        {errors::kDeleteAll, "Form1.PushButton3_Click"},
-        {errors::kGenerationRun, "OrganizationalTelephoneList.GenerateReport0"},
-        {errors::kZoomIn, "Form2.PushButton1_Click"},
-        {errors::kZoomOut, "Form2.PushButton2_Click"},
-        {errors::kSaveResults, "Form2.PushButton6_Click"},
-        {errors::kGoBack, "Form2.PushButton8_Click"},
+        {core::kRowCommand, "Form1.PushButton2_Click"},
+        {core::kStartCreatingTemplate, "Form1.PushButton22_Click"},
+        {core::kDeleteAll, "Form1.PushButton3_Click"},
+        {core::kGenerationRun, "OrganizationalTelephoneList.GenerateReport0"},
+        {core::kZoomIn, "Form2.PushButton1_Click"},
+        {core::kZoomOut, "Form2.PushButton2_Click"},
+        {core::kSaveResults, "Form2.PushButton6_Click"},
+        {core::kGoBack, "Form2.PushButton8_Click"},
     };
     for (const auto& [location, name] : cases)
         EXPECT_EQ(location, "in Quenwick11/29/2013." + name + " ");
 }
 
 TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env, dialogs);
-    errors::GuardedProcedure proc(services, errors::kGoBack);
+    const core::Services services = tests::quietServices(env, dialogs);
+    core::GuardedProcedure proc(services, core::kGoBack);
     std::vector<int> ran;
     proc.line(100, [&] { throw std::runtime_error("first"); });
     proc.line(102, [&] { ran.push_back(102); });
@@ -59,15 +59,15 @@ TEST(GuardedProcedure, ReportsEachFailureWithItsLineAndGoesOn) {
         "first\r\nin Quenwick11/29/2013.Form2.PushButton8_Click at line 100\r\r"));
     EXPECT_TRUE(dialogs.boxes[1].text.contains("at line 104"));
     EXPECT_EQ(dialogs.boxes[1].caption, "Application Error");
-    EXPECT_EQ(dialogs.boxes[1].style, dialogs::Exclamation);
+    EXPECT_EQ(dialogs.boxes[1].style, core::Exclamation);
     EXPECT_EQ(proc.reportsShown(), 2);
 }
 
 TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env, dialogs);
-    errors::GuardedProcedure proc(services, errors::kDeleteAll);
+    const core::Services services = tests::quietServices(env, dialogs);
+    core::GuardedProcedure proc(services, core::kDeleteAll);
     bool bodyRan = false;
     if (proc.test(100, []() -> bool { throw std::runtime_error("no"); }))
         bodyRan = true;
@@ -77,10 +77,10 @@ TEST(GuardedProcedure, AFailedConditionRunsTheBody) {
 }
 
 TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env, dialogs);
-    errors::GuardedProcedure proc(services, errors::kRowCommand);
+    const core::Services services = tests::quietServices(env, dialogs);
+    core::GuardedProcedure proc(services, core::kRowCommand);
     int bodies = 0;
     while (proc.loopTest(108, []() -> bool { throw std::runtime_error("broken"); }) && bodies < 100)
         ++bodies;
@@ -89,10 +89,10 @@ TEST(GuardedProcedure, ALoopWhoseTestKeepsFailingEnds) {
 }
 
 TEST(GuardedProcedure, ALoopRecoversAfterASingleFailure) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(env, dialogs);
-    errors::GuardedProcedure proc(services, errors::kRowCommand);
+    const core::Services services = tests::quietServices(env, dialogs);
+    core::GuardedProcedure proc(services, core::kRowCommand);
     int evaluations = 0;
     int bodies = 0;
     auto condition = [&]() -> bool {

@@ -23,19 +23,19 @@ TEST(ProgramPaths, TemporaryFolderPrefersTempInAnyCaseThenTmpdirThenTmp) {
     Environment restore;
     for (const auto& name : {"temp", "TEMP", "Temp", "TMPDIR"})
         ::unsetenv(name);
-    EXPECT_EQ(paths::temporaryFolder(), "/tmp");
+    EXPECT_EQ(core::temporaryFolder(), "/tmp");
     ::setenv("TMPDIR", "/var/tmp/", 1);
-    EXPECT_EQ(paths::temporaryFolder(), "/var/tmp");
+    EXPECT_EQ(core::temporaryFolder(), "/var/tmp");
     ::setenv("Temp", "/srv/scratch", 1);
-    EXPECT_EQ(paths::temporaryFolder(), "/srv/scratch");
+    EXPECT_EQ(core::temporaryFolder(), "/srv/scratch");
 }
 
 TEST(ProgramPaths, ProgramFolderIsTheExecutablesWithoutTrailingSeparatorAndTheServicesCarryIt) {
-    const QString folder = paths::programFolder();
+    const QString folder = core::programFolder();
     EXPECT_FALSE(folder.endsWith('/'));
     EXPECT_EQ(QFileInfo(folder).canonicalFilePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
-    EXPECT_EQ(services::system().programFolder, folder);
+    EXPECT_EQ(core::system().programFolder, folder);
 }
 
 } // namespace

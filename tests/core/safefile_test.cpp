@@ -43,7 +43,7 @@ TEST(SafeFile, WriteReplacingKeepsOldPermissionsAndLeavesNoTemporaryFile) {
     put(target, "old");
     ::chmod(QFile::encodeName(target).constData(), 0640);
 
-    safefile::writeReplacing(target, "new contents");
+    core::writeReplacing(target, "new contents");
 
     EXPECT_EQ(contents(target), "new contents");
     EXPECT_EQ(modeOf(target), 0640u);
@@ -53,7 +53,7 @@ TEST(SafeFile, WriteReplacingKeepsOldPermissionsAndLeavesNoTemporaryFile) {
 TEST(SafeFile, NewFileGetsTheRequestedModeUnderTheUmask) {
     QTemporaryDir dir;
     const QString target = dir.filePath("private");
-    safefile::writeReplacing(target, "x", 0600);
+    core::writeReplacing(target, "x", 0600);
     EXPECT_EQ(modeOf(target), 0600u);
 }
 
@@ -69,7 +69,7 @@ TEST(SafeFile, FailedWriteLeavesTheOldFileWhole) {
     small.rlim_cur = 4;
     auto* previous = ::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(safefile::writeReplacing(target, QByteArray(1000, 'n')), std::runtime_error);
+    EXPECT_THROW(core::writeReplacing(target, QByteArray(1000, 'n')), std::runtime_error);
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, previous);
 
@@ -82,7 +82,7 @@ TEST(SafeFile, WritingPieceByPieceTakesTheNameOnlyWhenTheWriterFinishes) {
     const QString target = dir.filePath("picture.bmp");
     put(target, "the old picture");
 
-    EXPECT_THROW(safefile::writeReplacing(target,
+    EXPECT_THROW(core::writeReplacing(target,
                                           [](QIODevice& file) {
                                               file.write(QByteArray(100000, 'p'));
                                               throw std::runtime_error("stopped part way");
@@ -91,7 +91,7 @@ TEST(SafeFile, WritingPieceByPieceTakesTheNameOnlyWhenTheWriterFinishes) {
     EXPECT_EQ(contents(target), "the old picture");
     EXPECT_EQ(entries(dir.path()), QStringList{"picture.bmp"});
 
-    safefile::writeReplacing(target, [](QIODevice& file) {
+    core::writeReplacing(target, [](QIODevice& file) {
         for (int piece = 0; piece < 3; ++piece)
             file.write(QByteArray(70000, char('a' + piece)));
     });
@@ -104,7 +104,7 @@ TEST(SafeFile, WriteIntoAMissingFolderNamesThePath) {
     QTemporaryDir dir;
     const QString target = dir.filePath("missing/book.xls");
     try {
-        safefile::writeReplacing(target, "x");
+        core::writeReplacing(target, "x");
         FAIL() << "no failure";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(dir.filePath("missing")), -1) << e.what();
@@ -113,8 +113,8 @@ TEST(SafeFile, WriteIntoAMissingFolderNamesThePath) {
 
 TEST(SafeFile, CreateExclusiveMakesDistinctPrivateFiles) {
     QTemporaryDir dir;
-    const QString a = safefile::createExclusive(dir.path(), "tmp", ".bin");
-    const QString b = safefile::createExclusive(dir.path(), "tmp", ".bin");
+    const QString a = core::createExclusive(dir.path(), "tmp", ".bin");
+    const QString b = core::createExclusive(dir.path(), "tmp", ".bin");
     EXPECT_NE(a, b);
     EXPECT_EQ(modeOf(a), 0600u);
     EXPECT_TRUE(QFileInfo(a).fileName().startsWith("tmp"));
@@ -133,12 +133,12 @@ TEST(SafeFile, MoveNoReplaceNeverReplacesAFileOrFollowsALink) {
                         QFile::encodeName(dir.filePath("link")).constData()),
               0);
 
-    EXPECT_FALSE(safefile::moveNoReplace(source, planted));
-    EXPECT_FALSE(safefile::moveNoReplace(source, dir.filePath("link")));
+    EXPECT_FALSE(core::moveNoReplace(source, planted));
+    EXPECT_FALSE(core::moveNoReplace(source, dir.filePath("link")));
     EXPECT_EQ(contents(planted), "mine");
     EXPECT_EQ(contents(victim), "precious");
 
-    EXPECT_TRUE(safefile::moveNoReplace(source, dir.filePath("free")));
+    EXPECT_TRUE(core::moveNoReplace(source, dir.filePath("free")));
     EXPECT_EQ(contents(dir.filePath("free")), "new");
     EXPECT_FALSE(QFile::exists(source));
 }
@@ -149,9 +149,9 @@ TEST(SafeFile, CopyReplacingCopiesByteForByte) {
     for (int i = 0; i < 200000; ++i)
         data.append(char(i * 7));
     put(dir.filePath("a"), data);
-    safefile::copyReplacing(dir.filePath("a"), dir.filePath("b"));
+    core::copyReplacing(dir.filePath("a"), dir.filePath("b"));
     EXPECT_EQ(contents(dir.filePath("b")), data);
-    EXPECT_THROW(safefile::copyReplacing(dir.filePath("none"), dir.filePath("c")),
+    EXPECT_THROW(core::copyReplacing(dir.filePath("none"), dir.filePath("c")),
                  std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath("c")));
 }
@@ -207,8 +207,8 @@ TEST_P(SafeFileModes, AWrittenFileCarriesOnlyReadAndWriteBits) {
 
     // Each writer a user's file goes through, with the mode it is given by default.
     const std::pair<const char*, std::function<void()>> writers[] = {
-        {"writeReplacing", [&] { safefile::writeReplacing(target, "new"); }},
-        {"copyReplacing", [&] { safefile::copyReplacing(dir.filePath("source"), target); }},
+        {"writeReplacing", [&] { core::writeReplacing(target, "new"); }},
+        {"copyReplacing", [&] { core::copyReplacing(dir.filePath("source"), target); }},
     };
     for (const auto& [writer, write] : writers) {
         SCOPED_TRACE(writer);

@@ -25,7 +25,7 @@
 namespace {
 
 TEST(SettingsStore, AbsentKeyReadsTheDefaultAndWrittenValuesComeBack) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     EXPECT_EQ(env.store().getSetting("RowCount", "30"), "30");
     env.store().saveSettings(
         {{"RowCount", "2"}, {"RowSource1 1", "  Zoë, \"x\" = 1; @a\\b %c\t\nend  "}});
@@ -35,7 +35,7 @@ TEST(SettingsStore, AbsentKeyReadsTheDefaultAndWrittenValuesComeBack) {
 }
 
 TEST(SettingsStore, FileIsOwnerOnlyAndKeysSitInTheSection) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     env.store().saveSetting("ShowAgain", "1");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(env.settingsFile()).constData(), &st), 0);
@@ -48,18 +48,18 @@ TEST(SettingsStore, FileIsOwnerOnlyAndKeysSitInTheSection) {
 }
 
 TEST(SettingsStore, StoresInTwoFoldersKeepTheirOwnValues) {
-    testsupport::FreshEnvironment one;
-    testsupport::FreshEnvironment other;
+    tests::FreshEnvironment one;
+    tests::FreshEnvironment other;
     one.store().saveSetting("Title", "First");
     EXPECT_EQ(other.store().getSetting("Title", "none"), "none");
     other.store().saveSetting("Title", "Second");
     EXPECT_EQ(one.store().getSetting("Title"), "First");
-    EXPECT_EQ(settings::Store(one.settingsFolder()).getSetting("Title"), "First");
-    EXPECT_EQ(settings::Store(other.settingsFolder()).getSetting("Title"), "Second");
+    EXPECT_EQ(core::Store(one.settingsFolder()).getSetting("Title"), "First");
+    EXPECT_EQ(core::Store(other.settingsFolder()).getSetting("Title"), "Second");
 }
 
 TEST(SettingsStore, WithoutAFolderTheStoreIsTheUsers) {
-    EXPECT_EQ(settings::Store().filePath(),
+    EXPECT_EQ(core::Store().filePath(),
               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                   "/Tarrowin/Brindlemark.ini");
 }
@@ -90,7 +90,7 @@ mode_t modeOf(const QString& path) {
     return st.st_mode & 07777;
 }
 
-QStringList storeFolderEntries(const testsupport::FreshEnvironment& env) {
+QStringList storeFolderEntries(const tests::FreshEnvironment& env) {
     return QDir(QFileInfo(env.settingsFile()).absolutePath())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                    QDir::Name);
@@ -101,10 +101,10 @@ const QByteArray kTail = "RowSource1%202=Baker\nShowAgain=1\n";
 
 TEST(SettingsStoreDamage,
      ReadableLinesAroundTheDamageAreKeptAndTheDamagedFileIsKeptBeforeTheWrite) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     const QByteArray damaged = kHead + QByteArray("x\0\0y\n\x01\x02\xff\n", 9) + kTail;
     plant(env.settingsFile(), damaged);
-    settings::Store& store = env.reopenStore();
+    core::Store& store = env.reopenStore();
     EXPECT_EQ(store.unreadableLines(), 2);
     EXPECT_TRUE(store.unreadableReason().isEmpty());
     EXPECT_EQ(store.getSetting("RowSource1 1"), "Abbott");
@@ -121,7 +121,7 @@ TEST(SettingsStoreDamage,
     EXPECT_EQ(bytesOf(copy), damaged);
     EXPECT_EQ(modeOf(copy), 0600u);
     // Written clean: the next start finds no damage and every readable entry.
-    settings::Store next(env.settingsFolder());
+    core::Store next(env.settingsFolder());
     EXPECT_EQ(next.unreadableLines(), 0);
     EXPECT_EQ(next.getSetting("RowSource1 2"), "Baker");
     EXPECT_EQ(next.getSetting("Last Updated"), "now");
@@ -131,10 +131,10 @@ TEST(SettingsStoreDamage,
 }
 
 TEST(SettingsStoreDamage, AnEarlierDamagedCopyIsNeverOverwritten) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     const QByteArray damaged = kHead + QByteArray("\0\0\0\n", 4) + kTail;
     plant(env.settingsFile(), damaged);
-    const QString today = settings::Store::damagedCopyPrefix(env.settingsFile()) +
+    const QString today = core::Store::damagedCopyPrefix(env.settingsFile()) +
                           QDate::currentDate().toString(Qt::ISODate);
     plant(today, "an earlier copy");
     env.reopenStore().saveSetting("ShowAgain", "0");
@@ -167,11 +167,11 @@ TEST(SettingsStoreUnreadable, AFolderAPipeOrBinaryIsNeverWrittenAndReadsAsEmpty)
          "it is not a text file"},
     };
     for (const Case& c : cases) {
-        testsupport::FreshEnvironment env;
+        tests::FreshEnvironment env;
         c.make(env.settingsFile());
         const QStringList before = storeFolderEntries(env);
         const QByteArray bytes = bytesOf(env.settingsFile());
-        settings::Store& store = env.reopenStore();
+        core::Store& store = env.reopenStore();
         EXPECT_EQ(store.unreadableReason(), QString::fromLatin1(c.reason)) << c.what;
         EXPECT_FALSE(store.writable()) << c.what;
         EXPECT_EQ(store.getSetting("RowCount", "30"), "30") << c.what;
@@ -190,7 +190,7 @@ TEST(SettingsStoreUnreadable, AFolderAPipeOrBinaryIsNeverWrittenAndReadsAsEmpty)
 }
 
 TEST(SettingsStoreUnreadable, AFileWithoutReadPermissionIsNeverWritten) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     plant(env.settingsFile(), kHead);
     ASSERT_EQ(::chmod(QFile::encodeName(env.settingsFile()).constData(), 0200), 0);
     // The superuser reads every file: the check runs as nobody in a child of its own.
@@ -199,7 +199,7 @@ TEST(SettingsStoreUnreadable, AFileWithoutReadPermissionIsNeverWritten) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
-        settings::Store store(env.settingsFolder());
+        core::Store store(env.settingsFolder());
         bool refused = false;
         try {
             store.saveSetting("RowCount", "3");
@@ -219,14 +219,14 @@ TEST(SettingsStoreUnreadable, AFileWithoutReadPermissionIsNeverWritten) {
 }
 
 TEST(SettingsStoreLink, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath("shared.ini");
     plant(target, kHead + kTail);
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
     QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
     ASSERT_TRUE(QFile::link(target, env.settingsFile()));
-    settings::Store& store = env.reopenStore();
+    core::Store& store = env.reopenStore();
     EXPECT_EQ(store.linkTarget(), target);
     EXPECT_FALSE(store.writable());
     EXPECT_EQ(store.getSetting("RowSource1 2"), "Baker");
@@ -246,7 +246,7 @@ TEST(SettingsStoreLink, AStoreThatIsALinkIsReadButNeverWrittenThrough) {
 }
 
 TEST(SettingsStoreLink, ALinkPlantedAfterTheStartIsNotWrittenThroughEither) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     env.store().saveSetting("ShowAgain", "1");
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath("system-file");
@@ -261,18 +261,18 @@ TEST(SettingsStoreLink, ALinkPlantedAfterTheStartIsNotWrittenThroughEither) {
 // A kill while the settings library made its lock file left it empty, and every later write
 // then waited for it to grow 30 seconds old. The store has no lock file of its own now.
 TEST(SettingsStoreLock, AnEmptyLockFileOfTheSettingsLibraryIsLeftAloneAndCostsNoWait) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     env.store().saveSetting("ShowAgain", "1");
     const QString oldLock = env.settingsFile() + ".lock";
     plant(oldLock, QByteArray());
-    settings::Store& store = env.reopenStore();
+    core::Store& store = env.reopenStore();
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(store.getSetting("ShowAgain"), "1");
     store.saveSetting("ShowAgain", "0");
     store.saveSettings({{"MainWindowSize", "800x600"}, {"MainWindowMaximized", "0"}});
     EXPECT_LT(clock.elapsed(), 5000) << "no write waits for the library's lock";
-    EXPECT_EQ(settings::Store(env.settingsFolder()).getSetting("ShowAgain"), "0");
+    EXPECT_EQ(core::Store(env.settingsFolder()).getSetting("ShowAgain"), "0");
     EXPECT_TRUE(QFileInfo::exists(oldLock));
     EXPECT_EQ(QFileInfo(oldLock).size(), 0);
     EXPECT_EQ(storeFolderEntries(env), (QStringList{"Brindlemark.ini", "Brindlemark.ini.lock"}));
@@ -285,11 +285,11 @@ namespace {
 // The windows' sizes are written while a write of the list may be under way on another
 // thread: they never wait for it, and the last of them reaches the file all the same.
 TEST(SettingsStoreWrites, WritesThatDoNotWaitAreTakenAlongByTheWriteUnderWay) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     QList<QPair<QString, QString>> rows;
     for (int r = 1; r <= 20000; ++r)
         rows.append({QStringLiteral("RowSource1 %1").arg(r), QStringLiteral("Name %1").arg(r)});
-    settings::Store& store = env.store();
+    core::Store& store = env.store();
     std::thread list([&store, &rows] {
         for (int round = 0; round < 5; ++round)
             store.saveSettings(rows);
@@ -300,7 +300,7 @@ TEST(SettingsStoreWrites, WritesThatDoNotWaitAreTakenAlongByTheWriteUnderWay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     list.join();
-    settings::Store next(env.settingsFolder());
+    core::Store next(env.settingsFolder());
     EXPECT_EQ(next.getSetting("MainWindowSize"), "839x600");
     EXPECT_EQ(next.getSetting("RowSource1 20000"), "Name 20000");
 }

@@ -18,13 +18,13 @@
 namespace {
 
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
-    testsupport::FreshEnvironment env;
-    auto first = std::make_unique<SingleInstance>();
+    tests::FreshEnvironment env;
+    auto first = std::make_unique<core::SingleInstance>();
     ASSERT_TRUE(first->acquire(env.settingsFile()));
-    SingleInstance second;
+    core::SingleInstance second;
     EXPECT_FALSE(second.acquire(env.settingsFile()));
     first.reset();
-    SingleInstance third;
+    core::SingleInstance third;
     EXPECT_TRUE(third.acquire(env.settingsFile()));
 }
 
@@ -33,7 +33,7 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
 namespace {
 
 TEST(SingleInstance, LockOfAnEndedProgramIsTakenOver) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     // What a killed instance leaves behind: its process id, which no longer runs.
     const QString lockPath = QFileInfo(env.settingsFile()).absolutePath() + "/Brindlemark.lock";
     QDir().mkpath(QFileInfo(lockPath).absolutePath());
@@ -41,7 +41,7 @@ TEST(SingleInstance, LockOfAnEndedProgramIsTakenOver) {
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999\nbrindlemark\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
-    SingleInstance next;
+    core::SingleInstance next;
     EXPECT_TRUE(next.acquire(env.settingsFile()));
 }
 
@@ -52,21 +52,21 @@ namespace {
 // The lock lives beside the store: where it cannot be made, the list could not be saved
 // either, and that is what the user hears, not that another copy runs.
 TEST(SingleInstance, ALockThatCannotBeMadeSaysWhyAndNamesTheFolder) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     // A folder that cannot be made, even by the superuser: a file stands in its place.
     const QString blocked = env.settingsFolder() + "/Tarrowin";
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    SingleInstance instance;
+    core::SingleInstance instance;
     EXPECT_FALSE(instance.acquire(blocked + "/Brindlemark.ini"));
-    EXPECT_NE(instance.refusal(), SingleInstance::alreadyRunningMessage());
+    EXPECT_NE(instance.refusal(), core::SingleInstance::alreadyRunningMessage());
     EXPECT_TRUE(instance.refusal().contains(blocked)) << instance.refusal().toStdString();
     EXPECT_TRUE(instance.refusal().contains("lock file")) << instance.refusal().toStdString();
 }
 
 TEST(SingleInstance, AReadOnlyStoreFolderIsNotTakenForARunningCopy) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     const QString folder = QFileInfo(env.settingsFile()).absolutePath();
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
@@ -76,12 +76,12 @@ TEST(SingleInstance, AReadOnlyStoreFolderIsNotTakenForARunningCopy) {
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
-        SingleInstance instance;
+        core::SingleInstance instance;
         const bool refused = !instance.acquire(env.settingsFile());
         const QString said = instance.refusal();
         ::_exit(refused && said.contains(folder) &&
                         said.contains(QString::fromLocal8Bit(std::strerror(EACCES))) &&
-                        said != SingleInstance::alreadyRunningMessage()
+                        said != core::SingleInstance::alreadyRunningMessage()
                     ? 0
                     : 1);
     }
@@ -93,12 +93,12 @@ TEST(SingleInstance, AReadOnlyStoreFolderIsNotTakenForARunningCopy) {
 }
 
 TEST(SingleInstance, ASecondCopyHearsThatOneIsRunning) {
-    testsupport::FreshEnvironment env;
-    SingleInstance first;
+    tests::FreshEnvironment env;
+    core::SingleInstance first;
     ASSERT_TRUE(first.acquire(env.settingsFile()));
-    SingleInstance second;
+    core::SingleInstance second;
     EXPECT_FALSE(second.acquire(env.settingsFile()));
-    EXPECT_EQ(second.refusal(), SingleInstance::alreadyRunningMessage());
+    EXPECT_EQ(second.refusal(), core::SingleInstance::alreadyRunningMessage());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace readerchecks {
+namespace tests {
 
 directory::ReadOptions quick() {
     directory::ReadOptions options;
@@ -17,7 +17,7 @@ directory::ReadOptions quick() {
 
 phonelist::ContactRows expectedTwelve() {
     phonelist::ContactRows rows;
-    for (const testsupport::DirectoryPerson& person : testsupport::twelvePeople()) {
+    for (const tests::DirectoryPerson& person : tests::twelvePeople()) {
         const auto texts = person.row();
         phonelist::ContactRow row;
         std::copy(texts.begin(), texts.end(), row.begin());
@@ -41,4 +41,4 @@ QString failureOf(const directory::DirectoryLogin& login, const directory::ReadO
     return QStringLiteral("(no failure)");
 }
 
-} // namespace readerchecks
+} // namespace tests

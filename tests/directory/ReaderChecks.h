@@ -4,7 +4,7 @@
 
 // What the reader tests share: a short wait for the servers, the rows the twelve test people
 // must give, and the message a read fails with.
-namespace readerchecks {
+namespace tests {
 
 directory::ReadOptions quick();
 
@@ -15,4 +15,4 @@ phonelist::ContactRows expectedTwelve();
 QString failureOf(const directory::DirectoryLogin& login,
                   const directory::ReadOptions& options = quick());
 
-} // namespace readerchecks
+} // namespace tests

@@ -1,10 +1,10 @@
 #include "core/SettingsStore.h"
 #include "fuzz/IniRoundTrip.h"
 #include "fuzz/SpreadsheetPackages.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
-#include "report/SpreadsheetImport.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "report/files/SpreadsheetImport.h"
 #include "tests/support/FuzzInputs.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/ods/OdsReader.h"
@@ -27,7 +27,7 @@
 namespace {
 
 // The fuzzers' inputs, replayed the way the fuzz targets feed them.
-using testsupport::fuzzInputs;
+using tests::fuzzInputs;
 
 QByteArray read(const QString& path) {
     QFile file(path);
@@ -45,8 +45,8 @@ TEST(FuzzReplay, WorkbookInputsReadOrAreRefused) {
             continue;
         const QByteArray rest = data.mid(1);
         try {
-            const QByteArray file = (data[0] & 1) ? sheet::xls::packWorkbookStream(rest) : rest;
-            const sheet::WorkbookData workbook = sheet::xls::readWorkbook(file);
+            const QByteArray file = (data[0] & 1) ? workbook::xls::packWorkbookStream(rest) : rest;
+            const workbook::WorkbookData workbook = workbook::xls::readWorkbook(file);
             EXPECT_FALSE(workbook.sheets.empty()) << path.toStdString();
             ++readable;
         } catch (const std::runtime_error& e) {
@@ -63,10 +63,10 @@ TEST(FuzzReplay, SheetPictureInputsPaintOrAreRefused) {
     for (const QString& path : inputs) {
         try {
             const auto snapshot =
-                std::make_shared<sheet::SheetSnapshot>(sheet::readSnapshot(read(path)));
+                std::make_shared<workbook::SheetSnapshot>(workbook::readSnapshot(read(path)));
             QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&image);
-            sheet::SnapshotPainter(snapshot).paint(painter, QRectF(0, 0, 64, 48));
+            workbook::SnapshotPainter(snapshot).paint(painter, QRectF(0, 0, 64, 48));
             ++readable;
         } catch (const std::runtime_error& e) {
             EXPECT_STRNE(e.what(), "") << path.toStdString();
@@ -80,16 +80,16 @@ TEST(FuzzReplay, SpreadsheetInputsReadOrAreRefused) {
     const struct {
         const char* target;
         QByteArray (*file)(const QByteArray&);
-        std::vector<sheet::ShownSheet> (*read)(const QByteArray&);
-    } readers[] = {{"xlsx_reader", fuzzpackages::xlsxInput, sheet::xlsx::readShownSheets},
-                   {"ods_reader", fuzzpackages::odsInput, sheet::ods::readShownSheets}};
+        std::vector<workbook::ShownSheet> (*read)(const QByteArray&);
+    } readers[] = {{"xlsx_reader", fuzz::xlsxInput, workbook::xlsx::readShownSheets},
+                   {"ods_reader", fuzz::odsInput, workbook::ods::readShownSheets}};
     for (const auto& reader : readers) {
         const QStringList inputs = fuzzInputs(QString::fromLatin1(reader.target));
         ASSERT_FALSE(inputs.isEmpty()) << reader.target;
         int readable = 0;
         for (const QString& path : inputs) {
             try {
-                spreadsheetimport::contactsOfSheets(reader.read(reader.file(read(path))));
+                report::contactsOfSheets(reader.read(reader.file(read(path))));
                 ++readable;
             } catch (const std::runtime_error& e) {
                 EXPECT_STRNE(e.what(), "") << path.toStdString();
@@ -103,7 +103,7 @@ TEST(FuzzReplay, SettingsInputsLoadWithinTheRowLimit) {
     const QStringList inputs = fuzzInputs("settings_store");
     ASSERT_FALSE(inputs.isEmpty());
     for (const QString& path : inputs) {
-        testsupport::FreshEnvironment env;
+        tests::FreshEnvironment env;
         QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
         QFile::remove(env.settingsFile());
         ASSERT_TRUE(QFile::copy(path, env.settingsFile()));
@@ -119,18 +119,18 @@ TEST(FuzzReplay, IniReaderInputsComeBackWholeFromTheirWriting) {
     for (const QString& path : inputs) {
         const QByteArray bytes = read(path);
         for (const qsizetype cut : {qsizetype(0), bytes.size() / 3, bytes.size()})
-            EXPECT_TRUE(iniroundtrip::holds(bytes, cut)) << path.toStdString() << " cut at " << cut;
+            EXPECT_TRUE(fuzz::holds(bytes, cut)) << path.toStdString() << " cut at " << cut;
     }
 }
 
 TEST(FuzzReplay, RealisticSettingsSeedLoadsItsRows) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath());
-    ASSERT_TRUE(QFile::copy(testsupport::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
+    ASSERT_TRUE(QFile::copy(tests::sourcePath("fuzz/seeds/settings_store/realistic.ini"),
                             env.settingsFile()));
     phonelist::PhoneList list;
     phonelist::loadPhoneList(env.store(), list);
-    RecordSet& table = list.table();
+    phonelist::RecordSet& table = list.table();
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.ValueAt(0, 0), QString("Ibrahim"));
     EXPECT_EQ(table.ValueAt(0, 1), QString("Joshua, Jr."));

@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-namespace reliability {
+namespace tests {
 namespace {
 constexpr int kHangGuardMs = 60000;
 } // namespace
@@ -22,4 +22,4 @@ ChildRun runChild(const QString& program, const QStringList& arguments) {
     return run;
 }
 
-} // namespace reliability
+} // namespace tests

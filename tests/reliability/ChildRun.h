@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace reliability {
+namespace tests {
 
 // How one run of a helper program ended.
 struct ChildRun {
@@ -18,4 +18,4 @@ struct ChildRun {
 // a helper that never ends is a fault of its own.
 ChildRun runChild(const QString& program, const QStringList& arguments);
 
-} // namespace reliability
+} // namespace tests

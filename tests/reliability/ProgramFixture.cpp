@@ -2,11 +2,11 @@
 
 #include "core/ProcessList.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListStore.h"
-#include "report/SheetSnapshot.h"
-#include "report/WindowPorts.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "report/sheet/SheetSnapshot.h"
+#include "report/sheet/WindowPorts.h"
 #include "tests/support/RequiredChild.h"
-#include "ui/HomePageVisit.h"
+#include "ui/main/HomePageVisit.h"
 #include "workbook/automation/Application.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 
 #include <csignal>
 
-namespace reliability {
+namespace tests {
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &m_saved);
@@ -72,11 +72,11 @@ void ProgramFixture::TearDown() {
 
 void ProgramFixture::startProgram() {
     services.endProgram = [this] { ++programEnds; };
-    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
-                                                          MainWindow::writeFailureNotice(services));
-    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, [this] {
+    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
+                                                          ui::MainWindow::writeFailureNotice(services));
+    form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, [this] {
         if (!m_preview) {
-            m_preview = std::make_unique<PreviewWindow>(list, services, engine, form.get(),
+            m_preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),
                                                         storeWriter.get());
         }
         return m_preview.get();
@@ -103,7 +103,7 @@ void ProgramFixture::setTemporaryFolder(const QString& folder) {
 }
 
 void ProgramFixture::startCreatingTemplate() {
-    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
+    tests::requiredChild<QPushButton>(*form, "PushButton22")->click();
 }
 
 void ProgramFixture::clickPreviewButton(const char* name) {
@@ -117,8 +117,8 @@ bool ProgramFixture::previewShown() const {
     return m_preview && m_preview->isVisible();
 }
 
-std::vector<testsupport::ScriptedDialogs::Box> ProgramFixture::errorReports() const {
-    std::vector<testsupport::ScriptedDialogs::Box> reports;
+std::vector<tests::ScriptedDialogs::Box> ProgramFixture::errorReports() const {
+    std::vector<tests::ScriptedDialogs::Box> reports;
     for (const auto& box : dialogs.boxes) {
         if (box.caption == QLatin1String("Application Error"))
             reports.push_back(box);
@@ -135,7 +135,7 @@ std::string ProgramFixture::reportTexts() const {
 
 QStringList ProgramFixture::lastNames() const {
     QStringList names;
-    const RecordSet& table = list.table();
+    const phonelist::RecordSet& table = list.table();
     for (int r = 0; r < table.RecordCount(); ++r)
         names << table.ValueAt(r, 0).value_or(QString());
     return names;
@@ -147,4 +147,4 @@ QStringList ProgramFixture::temporaryFolderEntries() const {
                    QDir::Name);
 }
 
-} // namespace reliability
+} // namespace tests

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneList.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "ui/MainWindow.h"
-#include "ui/PreviewWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -18,7 +18,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace reliability {
+namespace tests {
 
 // Files may grow to `bytes` and no further while it lives: a disk that is full. Writes past
 // the limit fail with EFBIG instead of raising SIGXFSZ.
@@ -51,28 +51,28 @@ protected:
     void startCreatingTemplate();
     void clickPreviewButton(const char* name);
     bool previewShown() const;
-    PreviewWindow* preview() const { return m_preview.get(); }
+    ui::PreviewWindow* preview() const { return m_preview.get(); }
 
     // Every error report shown so far, and their texts joined for messages.
-    std::vector<testsupport::ScriptedDialogs::Box> errorReports() const;
+    std::vector<tests::ScriptedDialogs::Box> errorReports() const;
     std::string reportTexts() const;
     QStringList lastNames() const;
     // Entries of the temporary folder, hidden ones included.
     QStringList temporaryFolderEntries() const;
 
-    testsupport::FreshEnvironment env;
-    testsupport::ScriptedDialogs dialogs;
-    Services services = testsupport::quietServices(env, dialogs);
-    sheet::Engine engine;
+    tests::FreshEnvironment env;
+    tests::ScriptedDialogs dialogs;
+    core::Services services = tests::quietServices(env, dialogs);
+    workbook::Engine engine;
     QTemporaryDir temp;
     // The program's list, which both windows share.
     phonelist::PhoneList list;
-    std::unique_ptr<BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
+    std::unique_ptr<ui::MainWindow> form;
     int programEnds = 0;
 
 private:
-    std::unique_ptr<PreviewWindow> m_preview;
+    std::unique_ptr<ui::PreviewWindow> m_preview;
     QList<QPair<QByteArray, QByteArray>> m_savedTempVariables;
 };
 
@@ -80,4 +80,4 @@ private:
 QByteArray fileBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
-} // namespace reliability
+} // namespace tests

@@ -1,10 +1,10 @@
 #include "tests/reliability/StoreGenerations.h"
 
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/PhoneListTable.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/model/PhoneListTable.h"
+#include "phonelist/store/PhoneListStore.h"
 
-namespace storegenerations {
+namespace tests {
 
 int rowCount(char generation) {
     return generation == 'A' ? kRowsA : kRowsB;
@@ -26,7 +26,7 @@ void fillTable(phonelist::PhoneList& list, char generation) {
     list.replaceTable(std::move(table));
 }
 
-char recognise(const RecordSet& table, QString* problem) {
+char recognise(const phonelist::RecordSet& table, QString* problem) {
     const int count = table.RecordCount();
     const char generation = count == kRowsA ? 'A' : count == kRowsB ? 'B' : '?';
     if (generation == '?') {
@@ -49,4 +49,4 @@ char recognise(const RecordSet& table, QString* problem) {
     return generation;
 }
 
-} // namespace storegenerations
+} // namespace tests

@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class RecordSet;
 namespace phonelist {
+class RecordSet;
 class PhoneList;
-}
+} // namespace phonelist
 
 // Two recognisable phone lists of different lengths. The store must always hold one of
 // them whole; a mix of the two is what a torn write would leave.
-namespace storegenerations {
+namespace tests {
 
 constexpr int kRowsA = 60;
 constexpr int kRowsB = 45;
@@ -22,6 +22,6 @@ QString cellText(char generation, int row, int column);
 void fillTable(phonelist::PhoneList& list, char generation);
 
 // Which generation the table holds: 'A', 'B', or '?' with what is wrong.
-char recognise(const RecordSet& table, QString* problem);
+char recognise(const phonelist::RecordSet& table, QString* problem);
 
-} // namespace storegenerations
+} // namespace tests

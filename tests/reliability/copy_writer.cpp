@@ -5,7 +5,7 @@
 #include "core/FileIdentity.h"
 #include "core/Services.h"
 #include "tests/reliability/KillPoint.h"
-#include "ui/SaveResults.h"
+#include "ui/preview/SaveResults.h"
 #include "workbook/automation/Engine.h"
 
 #include <QCoreApplication>
@@ -15,12 +15,12 @@
 
 namespace {
 
-class AnswerYes : public dialogs::DialogSeam {
+class AnswerYes : public core::DialogSeam {
 public:
     explicit AnswerYes(QString target) : m_target(std::move(target)) {}
     int messageBox(const QString& text, int, const QString&) override {
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return dialogs::Yes;
+        return core::Yes;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override {
         return m_target;
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
     AnswerYes answers(args[2]);
     // The store is only read for the support address of an error report.
     QTemporaryDir settingsFolder;
-    Services services = services::system();
-    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    core::Services services = core::system();
+    services.store = std::make_shared<core::Store>(settingsFolder.path());
     services.dialogs = answers;
     const bool counting = args[3] == QLatin1String("count");
     bm_killpoint_arm(counting ? 0 : args[4].toInt());
-    preview::saveResultsToExcelFile(services, sheet::Engine(), args[1], files::identityOf(args[1]));
+    ui::saveResultsToExcelFile(services, workbook::Engine(), args[1], core::identityOf(args[1]));
     const int operations = bm_killpoint_disarm();
     if (counting)
         std::printf("%d\n", operations);

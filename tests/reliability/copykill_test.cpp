@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-using reliability::ChildRun;
-using reliability::fileBytes;
-using reliability::writeBytes;
+using tests::ChildRun;
+using tests::fileBytes;
+using tests::writeBytes;
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     }
 
     ChildRun runCopy(const QStringList& mode) {
-        return reliability::runChild(QStringLiteral(BM_COPY_WRITER),
+        return tests::runChild(QStringLiteral(BM_COPY_WRITER),
                                      QStringList{working, chosen} + mode);
     }
 };

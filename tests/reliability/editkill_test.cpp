@@ -1,5 +1,5 @@
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QProcess>
@@ -12,12 +12,12 @@
 namespace {
 
 // The store as a fresh reader sees it.
-QString stored(const testsupport::FreshEnvironment& env, const QString& key) {
-    return settings::Store(env.settingsFolder()).getSetting(key, QStringLiteral("(none)"));
+QString stored(const tests::FreshEnvironment& env, const QString& key) {
+    return core::Store(env.settingsFolder()).getSetting(key, QStringLiteral("(none)"));
 }
 
 // Runs the editor on the store until the change is in its list, waits, and kills it.
-void changeThenKill(const testsupport::FreshEnvironment& env, const char* change) {
+void changeThenKill(const tests::FreshEnvironment& env, const char* change) {
     QProcess editor;
     editor.setProgram(QStringLiteral(BM_LIST_EDITOR));
     editor.setArguments({env.settingsFolder(), QString::fromLatin1(change)});
@@ -33,7 +33,7 @@ void changeThenKill(const testsupport::FreshEnvironment& env, const char* change
 
 // Nothing is lost to a crash: a change is in the store within a second, without a closing.
 TEST(KilledAfterAChange, TheStoreHoldsTheEditAndThenTheInsert) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     env.store().saveSettings({{QStringLiteral("RowCount"), QStringLiteral("2")},
                               {phonelist::rowKey(1, 1), QStringLiteral("Abbott")},
                               {phonelist::rowKey(1, 2), QStringLiteral("Baker")}});

@@ -1,8 +1,8 @@
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListModel.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
-#include "ui/PhoneListGrid.h"
+#include "ui/main/PhoneListGrid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,9 +16,9 @@
 
 #include <stdexcept>
 
-using reliability::fileBytes;
-using reliability::FileSizeLimit;
-using reliability::writeBytes;
+using tests::fileBytes;
+using tests::FileSizeLimit;
+using tests::writeBytes;
 
 namespace {
 
@@ -38,7 +38,7 @@ QStringList manyNames() {
     return names;
 }
 
-class FullDiskTest : public reliability::ProgramFixture {
+class FullDiskTest : public tests::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
@@ -47,7 +47,7 @@ protected:
     }
 
     void editFirstCell(const QString& text) {
-        PhoneListModel* model = form->gridModel();
+        phonelist::PhoneListModel* model = form->gridModel();
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
     }
 
@@ -55,7 +55,7 @@ protected:
     // so that nothing this process still holds for the file comes in.
     QStringList storedLastNames() {
         QTemporaryDir nextStart;
-        settings::Store next(nextStart.path());
+        core::Store next(nextStart.path());
         QDir().mkpath(QFileInfo(next.filePath()).absolutePath());
         EXPECT_TRUE(QFile::copy(env.settingsFile(), next.filePath()));
         const QStringList inMemory = lastNames();
@@ -77,7 +77,7 @@ TEST_F(FullDiskTest, ClosingOnAFullDiskSaysSoKeepsTheOldStoreAndTheWindowOpenUnt
     ASSERT_FALSE(before.isEmpty());
     ASSERT_GT(before.size(), qsizetype(kNearlyFull));
 
-    dialogs.answerNext(dialogs::No);
+    dialogs.answerNext(core::No);
     {
         FileSizeLimit full(kNearlyFull);
         EXPECT_FALSE(form->close());
@@ -86,7 +86,7 @@ TEST_F(FullDiskTest, ClosingOnAFullDiskSaysSoKeepsTheOldStoreAndTheWindowOpenUnt
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("could not be saved")))
         << reportTexts();
     EXPECT_TRUE(dialogs.boxes[0].text.contains(env.settingsFile())) << reportTexts();
-    EXPECT_EQ(dialogs.boxes[0].style & dialogs::YesNo, dialogs::YesNo);
+    EXPECT_EQ(dialogs.boxes[0].style & core::YesNo, core::YesNo);
     EXPECT_TRUE(form->isVisible()) << "answered No, the window stays to try again";
     EXPECT_EQ(fileBytes(env.settingsFile()), before) << "the old store is left whole";
     EXPECT_EQ(filesIn(QFileInfo(env.settingsFile()).absolutePath()),
@@ -105,7 +105,7 @@ TEST_F(FullDiskTest, ClosingOnAFullDiskSaysSoKeepsTheOldStoreAndTheWindowOpenUnt
 TEST_F(FullDiskTest, ClosingAnywayOnAFullDiskLeavesTheLastStoredRowsWhole) {
     editFirstCell(QStringLiteral("Edited"));
     const QByteArray before = fileBytes(env.settingsFile());
-    dialogs.answerNext(dialogs::Yes);
+    dialogs.answerNext(core::Yes);
     {
         FileSizeLimit full(kNearlyFull);
         EXPECT_TRUE(form->close());
@@ -145,7 +145,7 @@ TEST_F(FullDiskTest, WorkingWorkbookOnAFullDiskIsReportedLeavesNoPartialFileAndB
 }
 
 TEST(FullDiskStoreTest, AFailedWriteLeavesTheFileAsItWasAndTheNextWriteWorks) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("old"));
     const QByteArray before = fileBytes(env.settingsFile());
     {
@@ -183,7 +183,7 @@ TEST_F(FullDiskSavingTest, ReplacingAFileOnAFullDiskIsReportedAndTheOldFileStays
     const QString path = target.filePath(QStringLiteral("phone list.xls"));
     writeBytes(path, QByteArray("last year's list"));
     dialogs.saveNext(path);
-    dialogs.answerNext(dialogs::Yes);
+    dialogs.answerNext(core::Yes);
     {
         FileSizeLimit full(kNearlyFull);
         clickPreviewButton("PushButton6");
@@ -200,7 +200,7 @@ TEST_F(FullDiskSavingTest, ReplacingAFileOnAFullDiskIsReportedAndTheOldFileStays
 
     // Room again: the same save goes through, byte for byte.
     dialogs.saveNext(path);
-    dialogs.answerNext(dialogs::Yes);
+    dialogs.answerNext(core::Yes);
     clickPreviewButton("PushButton6");
     EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Done.")) << reportTexts();
     EXPECT_EQ(fileBytes(path), workbook);

@@ -1,10 +1,10 @@
 #include "core/SettingsStore.h"
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneListModel.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
 #include "tests/support/RequiredChild.h"
-#include "ui/PhoneListGrid.h"
+#include "ui/main/PhoneListGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-using reliability::fileBytes;
-using reliability::FileSizeLimit;
+using tests::fileBytes;
+using tests::FileSizeLimit;
 
 namespace {
 
-class FullDiskEditTest : public reliability::ProgramFixture {
+class FullDiskEditTest : public tests::ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
@@ -26,7 +26,7 @@ protected:
     }
 
     QString storedFirstLastName() {
-        return settings::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1));
+        return core::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1));
     }
 };
 
@@ -36,13 +36,13 @@ protected:
 TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning) {
     const auto edit = [this](int row, const QString& text) {
         const QModelIndex cell = form->gridModel()->index(row, 0);
-        const QPoint centre = testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")
+        const QPoint centre = tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
                                   ->visualRect(cell)
                                   .center();
-        QTest::mouseClick(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+        QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, {}, centre);
         QTest::mouseDClick(
-            testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->viewport(),
+            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
             Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
@@ -52,7 +52,7 @@ TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning
         EXPECT_NO_THROW({
             QTest::keyClick(editor, Qt::Key_Enter);
             static_cast<void>(QTest::qWaitFor([this] {
-                return !testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing();
+                return !tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing();
             }));
         }) << "a failure that leaves the event handler ends the program";
     };
@@ -70,7 +70,7 @@ TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning
         EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once, not at every later failure";
     }
     EXPECT_EQ(fileBytes(env.settingsFile()), before);
-    EXPECT_FALSE(testsupport::requiredChild<PhoneListGrid>(*form, "DataGrid1")->isEditing());
+    EXPECT_FALSE(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(lastNames().value(0), QStringLiteral("Edited"));
 
     // With room again the next change's write goes through.

@@ -1,7 +1,7 @@
 #include "core/SettingsStore.h"
 #include "core/TemporaryFolderClaim.h"
-#include "phonelist/PhoneListStore.h"
-#include "report/TemporaryFiles.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "report/sheet/TemporaryFiles.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/reliability/ProgramFixture.h"
 
@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using reliability::ChildRun;
-using reliability::fileBytes;
-using reliability::writeBytes;
+using tests::ChildRun;
+using tests::fileBytes;
+using tests::writeBytes;
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
     // A store of a few rows, a fresh one for each run: a run killed while it writes the store
     // must not slow the next one down.
     static void storeRows(const QString& folder) {
-        settings::Store store(folder);
+        core::Store store(folder);
         QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QStringLiteral("3")}};
         for (int r = 1; r <= 3; ++r)
             entries.append({phonelist::rowKey(1, r), QStringLiteral("Name %1").arg(r)});
@@ -60,7 +60,7 @@ protected:
             QDir(temp.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                            QDir::Name);
-        names.removeAll(TemporaryFolderClaim::lockFileName());
+        names.removeAll(core::TemporaryFolderClaim::lockFileName());
         names.sort();
         return names;
     }
@@ -88,13 +88,13 @@ protected:
     ChildRun runTemplate(const QStringList& mode) {
         const QTemporaryDir storeFolder;
         storeRows(storeFolder.path());
-        return reliability::runChild(QStringLiteral(BM_TEMPLATE_RUN),
+        return tests::runChild(QStringLiteral(BM_TEMPLATE_RUN),
                                      QStringList{temp.path(), storeFolder.path()} + mode);
     }
 
     QStringList claimFolder() {
-        TemporaryFolderClaim claim;
-        return claim.claim(temp.path(), phonelistreport::isTemporaryFileName);
+        core::TemporaryFolderClaim claim;
+        return claim.claim(temp.path(), report::isTemporaryFileName);
     }
 
     QTemporaryDir temp;

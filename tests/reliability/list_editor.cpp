@@ -4,14 +4,14 @@
 // It prints "changed" once the change is in the list, then runs until it is killed.
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListModel.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
-#include "ui/MainWindow.h"
-#include "ui/PhoneListGrid.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PhoneListGrid.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,22 +25,22 @@ int main(int argc, char** argv) {
         return 2;
 
     const QByteArray change = argv[2];
-    testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(
-        paths::programFolder(), std::make_shared<settings::Store>(QString::fromLocal8Bit(argv[1])),
+    tests::ScriptedDialogs dialogs;
+    const core::Services services = tests::quietServices(
+        core::programFolder(), std::make_shared<core::Store>(QString::fromLocal8Bit(argv[1])),
         dialogs);
     phonelist::PhoneList list;
-    BackgroundStoreWriter storeWriter(list, services.store,
-                                      MainWindow::writeFailureNotice(services));
-    MainWindow form(list, services, storeWriter, sheet::Engine(), [] { return nullptr; });
+    phonelist::BackgroundStoreWriter storeWriter(list, services.store,
+                                      ui::MainWindow::writeFailureNotice(services));
+    ui::MainWindow form(list, services, storeWriter, workbook::Engine(), [] { return nullptr; });
     form.load();
     form.show();
     if (change == "edit") {
         // What the grid's editor does when the user presses Enter.
         form.gridModel()->setData(form.gridModel()->index(1, 0), QStringLiteral("Edited"));
     } else if (change == "insert") {
-        testsupport::requiredChild<PhoneListGrid>(form, "DataGrid1")->selectRow(0);
-        testsupport::requiredChild<QPushButton>(form, "PushButton2_0")->click();
+        tests::requiredChild<ui::PhoneListGrid>(form, "DataGrid1")->selectRow(0);
+        tests::requiredChild<QPushButton>(form, "PushButton2_0")->click();
     } else {
         return 2;
     }

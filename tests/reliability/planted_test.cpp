@@ -1,4 +1,4 @@
-#include "report/WorkbookNameDraw.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/reliability/ProgramFixture.h"
 
 #include <QDir>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using reliability::fileBytes;
-using reliability::writeBytes;
+using tests::fileBytes;
+using tests::writeBytes;
 
 namespace {
 
@@ -23,11 +23,11 @@ float fixedTimeOfDay() {
 
 // The first working workbook name the generation run will draw with the fixed draw.
 QString firstDrawnName() {
-    phonelistreport::NameDraw draw(kDrawState, fixedTimeOfDay);
+    report::NameDraw draw(kDrawState, fixedTimeOfDay);
     QString name = QStringLiteral("tavrel");
     for (int i = 0; i < 8; ++i) {
         draw.reseed();
-        name += QString::number(phonelistreport::NameDraw::digitFrom(draw.next()));
+        name += QString::number(report::NameDraw::digitFrom(draw.next()));
     }
     return name + QStringLiteral(".xls");
 }
@@ -63,7 +63,7 @@ std::string describeEntry(const QString& path) {
     return "file: " + fileBytes(path).toStdString();
 }
 
-class PlantedFileTest : public reliability::ProgramFixture,
+class PlantedFileTest : public tests::ProgramFixture,
                         public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {

@@ -26,7 +26,7 @@ void PrintTo(const LeftLock& lock, std::ostream* out) {
 
 class LeftLockTest : public ::testing::TestWithParam<LeftLock> {
 protected:
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
 
     void leaveLock(const QByteArray& content, qint64 ageSeconds) {
         const QString folder = QFileInfo(env.settingsFile()).absolutePath();
@@ -53,7 +53,7 @@ TEST_P(LeftLockTest, ALeftLockIsTakenOverOnlyWhenNobodyCanOwnIt) {
                                          QSysInfo::machineHostName().toUtf8() + '\n'
                                    : left.content;
     leaveLock(content, left.ageSeconds);
-    SingleInstance next;
+    core::SingleInstance next;
     EXPECT_EQ(next.acquire(env.settingsFile()), left.taken);
 }
 

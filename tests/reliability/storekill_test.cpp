@@ -1,6 +1,6 @@
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ChildRun.h"
 #include "tests/reliability/StoreGenerations.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,7 +15,7 @@
 #include <set>
 #include <sys/stat.h>
 
-using reliability::ChildRun;
+using tests::ChildRun;
 
 namespace {
 
@@ -24,10 +24,10 @@ constexpr int kHangGuardMs = 60000;
 
 class StoreKillTest : public ::testing::Test {
 protected:
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
 
     ChildRun runWriter(const QStringList& args) {
-        return reliability::runChild(QStringLiteral(BM_STORE_WRITER),
+        return tests::runChild(QStringLiteral(BM_STORE_WRITER),
                                      QStringList{env.settingsFolder()} + args);
     }
 
@@ -40,10 +40,10 @@ protected:
 
     // Reads the store afresh, as the program's next start would.
     char stored(QString* problem) {
-        settings::Store next(env.settingsFolder());
+        core::Store next(env.settingsFolder());
         phonelist::PhoneList list;
         phonelist::loadPhoneList(next, list);
-        return storegenerations::recognise(list.table(), problem);
+        return tests::recognise(list.table(), problem);
     }
 
     void expectOwnerOnly(const std::string& when) {

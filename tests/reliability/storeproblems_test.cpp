@@ -1,9 +1,9 @@
 // The windows over a store that is damaged, cannot be read, is a link, or sits beside an old
 // lock file, and a store write that meets a full disk at any point.
 #include "core/SettingsStore.h"
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneListModel.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/editing/PhoneListModel.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
+#include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
 
 #include <QDir>
@@ -17,9 +17,9 @@
 
 #include <stdexcept>
 
-using reliability::fileBytes;
-using reliability::FileSizeLimit;
-using reliability::writeBytes;
+using tests::fileBytes;
+using tests::FileSizeLimit;
+using tests::writeBytes;
 
 namespace {
 
@@ -30,7 +30,7 @@ QStringList entriesOf(const QString& folder) {
 
 // A store of `rows` rows with every column filled, written as a closing writes it.
 QByteArray storeOfRows(const QString& folder, int rows) {
-    settings::Store store(folder);
+    core::Store store(folder);
     QList<QPair<QString, QString>> entries{{QStringLiteral("RowCount"), QString::number(rows)}};
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= 8; ++c)
@@ -40,11 +40,11 @@ QByteArray storeOfRows(const QString& folder, int rows) {
     return fileBytes(store.filePath());
 }
 
-class StoreProblemsTest : public reliability::ProgramFixture {
+class StoreProblemsTest : public tests::ProgramFixture {
 protected:
     // The program starts on what is now in the store's place, read afresh.
     void startOnStore() {
-        services.store = std::make_shared<settings::Store>(env.settingsFolder());
+        services.store = std::make_shared<core::Store>(env.settingsFolder());
         startProgram();
     }
 
@@ -53,7 +53,7 @@ protected:
     }
 
     void editFirstCell(const QString& text) {
-        PhoneListModel* model = form->gridModel();
+        phonelist::PhoneListModel* model = form->gridModel();
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
     }
@@ -91,7 +91,7 @@ TEST_F(StoreProblemsTest, ADamagedStoreShowsEveryReadableRowSaysSoOnceAndIsKeptB
     const QStringList copies = entriesOf(storeFolder()).filter(QStringLiteral("damaged"));
     ASSERT_EQ(copies.size(), 1) << entriesOf(storeFolder()).join(' ').toStdString();
     EXPECT_EQ(fileBytes(storeFolder() + '/' + copies[0]), damaged);
-    settings::Store next(env.settingsFolder());
+    core::Store next(env.settingsFolder());
     EXPECT_EQ(next.unreadableLines(), 0);
     EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 1)), QStringLiteral("Edited"));
     EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 3)), QStringLiteral("Carter"));
@@ -110,7 +110,7 @@ TEST_F(StoreProblemsTest, AStoreThatIsAFolderGivesTheFirstStartsRowsAndIsNeverWr
 
     editFirstCell(QStringLiteral("Typed"));
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once: " << reportTexts();
-    dialogs.answerNext(dialogs::Yes);
+    dialogs.answerNext(core::Yes);
     EXPECT_TRUE(form->close());
     ASSERT_EQ(dialogs.boxes.size(), 2u) << reportTexts();
     EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("could not be saved")))
@@ -139,7 +139,7 @@ TEST_F(StoreProblemsTest, AStoreThatIsALinkIsShownSaidOnceAndNeitherLinkNorTarge
     editFirstCell(QStringLiteral("Edited"));
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "said once: " << reportTexts();
     EXPECT_EQ(lastNames().value(0), QStringLiteral("Edited")) << "kept in memory";
-    dialogs.answerNext(dialogs::Yes);
+    dialogs.answerNext(core::Yes);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogs.boxes.size(), 2u) << reportTexts();
     EXPECT_TRUE(QFileInfo(env.settingsFile()).isSymLink());
@@ -159,7 +159,7 @@ TEST_F(StoreProblemsTest, AnEmptyLockFileOfTheSettingsLibraryFreezesNothing) {
     // The settings library waited until such a file was 30 seconds old, at every write.
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_TRUE(dialogs.boxes.empty()) << reportTexts();
-    EXPECT_EQ(settings::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1)),
+    EXPECT_EQ(core::Store(env.settingsFolder()).getSetting(phonelist::rowKey(1, 1)),
               QStringLiteral("Edited"));
     EXPECT_EQ(fileBytes(oldLock), QByteArray());
 }
@@ -169,7 +169,7 @@ TEST_F(StoreProblemsTest, ClosingWithTheDiskFullHalfWayThroughTheStoreKeepsTheOl
     startOnStore();
     editFirstCell(QStringLiteral("Edited"));
     const QByteArray written = fileBytes(env.settingsFile());
-    dialogs.answerNext(dialogs::No);
+    dialogs.answerNext(core::No);
     {
         const FileSizeLimit full{rlim_t(written.size() / 2)};
         EXPECT_FALSE(form->close());
@@ -185,7 +185,7 @@ TEST_F(StoreProblemsTest, ClosingWithTheDiskFullHalfWayThroughTheStoreKeepsTheOl
 // buffer's edge, half-way and at its very last byte: each time the file stays as it was, no
 // partial file is left, and the next write with room goes through.
 TEST(FullDiskStoreWrite, AtEachPointOfTheWriteTheOldStoreStaysWhole) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     const QByteArray before = storeOfRows(env.settingsFolder(), 1000);
     ASSERT_GT(before.size(), 3 * 65536);
     const QString edited = QStringLiteral("Row 1, column 1 and more");
@@ -194,7 +194,7 @@ TEST(FullDiskStoreWrite, AtEachPointOfTheWriteTheOldStoreStaysWhole) {
     const QString folder = QFileInfo(env.settingsFile()).absolutePath();
     for (const qsizetype limit : {qsizetype(0), qsizetype(1), qsizetype(4096), qsizetype(65535),
                                   qsizetype(65536), qsizetype(65537), after / 2, after - 1}) {
-        settings::Store store(env.settingsFolder());
+        core::Store store(env.settingsFolder());
         {
             const FileSizeLimit full{rlim_t(limit)};
             EXPECT_THROW(store.saveSetting(phonelist::rowKey(1, 1), edited), std::runtime_error)
@@ -206,23 +206,23 @@ TEST(FullDiskStoreWrite, AtEachPointOfTheWriteTheOldStoreStaysWhole) {
         EXPECT_EQ(store.getSetting(phonelist::rowKey(1, 1)), edited) << "kept in memory";
     }
     {
-        settings::Store store(env.settingsFolder());
+        core::Store store(env.settingsFolder());
         const FileSizeLimit roomEnough{rlim_t(after)};
         store.saveSetting(phonelist::rowKey(1, 1), edited);
     }
     EXPECT_EQ(fileBytes(env.settingsFile()).size(), after);
-    settings::Store next(env.settingsFolder());
+    core::Store next(env.settingsFolder());
     EXPECT_EQ(next.getSetting(phonelist::rowKey(1, 1)), edited);
     EXPECT_EQ(next.getSetting(phonelist::rowKey(8, 1000)), QStringLiteral("Row 1000, column 8"));
 }
 
 TEST(FullDiskStoreWrite, ADamagedStoreThatCannotBeKeptOnAFullDiskIsNotReplaced) {
-    testsupport::FreshEnvironment env;
+    tests::FreshEnvironment env;
     QByteArray damaged = storeOfRows(env.settingsFolder(), 200);
     damaged.insert(damaged.size() / 2, QByteArray("\n\0\0\0\n", 5));
     writeBytes(env.settingsFile(), damaged);
     const QString folder = QFileInfo(env.settingsFile()).absolutePath();
-    settings::Store store(env.settingsFolder());
+    core::Store store(env.settingsFolder());
     ASSERT_EQ(store.unreadableLines(), 1);
     {
         const FileSizeLimit full{1024};

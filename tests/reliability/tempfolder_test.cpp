@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using reliability::FileSizeLimit;
-using reliability::writeBytes;
+using tests::FileSizeLimit;
+using tests::writeBytes;
 
 namespace {
 
@@ -30,7 +30,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TemporaryFolderTest : public reliability::ProgramFixture,
+class TemporaryFolderTest : public tests::ProgramFixture,
                             public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
@@ -78,7 +78,7 @@ TEST_P(TemporaryFolderTest, TheRunReportsItsFailuresBackWorksAndTheNextRunSuccee
     EXPECT_TRUE(reports[0].text.contains(kGenerationRun + QStringLiteral("158"))) << reportTexts();
     for (const auto& report : reports)
         EXPECT_TRUE(report.text.contains(kGenerationRun)) << reportTexts();
-    EXPECT_EQ(form->mousePointer(), appwindows::MousePointer::Default) << "the hourglass is gone";
+    EXPECT_EQ(form->mousePointer(), report::MousePointer::Default) << "the hourglass is gone";
     EXPECT_FALSE(!form->updatesEnabled());
     if (fault != Fault::Full)
         EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing appears in the broken folder";

@@ -7,15 +7,15 @@
 #include "core/ProgramPaths.h"
 #include "core/SettingsStore.h"
 #include "core/TemporaryFolderClaim.h"
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneList.h"
-#include "report/TemporaryFiles.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
+#include "report/sheet/TemporaryFiles.h"
 #include "tests/reliability/KillPoint.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
-#include "ui/MainWindow.h"
-#include "ui/PreviewWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -33,30 +33,30 @@ int main(int argc, char** argv) {
     if (mode == "killat" && argc < 5)
         return 2;
 
-    TemporaryFolderClaim temporaryFolder;
-    temporaryFolder.claim(paths::temporaryFolder(), phonelistreport::isTemporaryFileName);
+    core::TemporaryFolderClaim temporaryFolder;
+    temporaryFolder.claim(core::temporaryFolder(), report::isTemporaryFileName);
 
-    testsupport::ScriptedDialogs dialogs;
-    const Services services = testsupport::quietServices(
-        paths::programFolder(), std::make_shared<settings::Store>(QString::fromLocal8Bit(argv[2])),
+    tests::ScriptedDialogs dialogs;
+    const core::Services services = tests::quietServices(
+        core::programFolder(), std::make_shared<core::Store>(QString::fromLocal8Bit(argv[2])),
         dialogs);
-    const sheet::Engine engine;
+    const workbook::Engine engine;
     phonelist::PhoneList list;
-    std::unique_ptr<PreviewWindow> preview;
-    std::unique_ptr<BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<MainWindow> form;
-    storeWriter = std::make_unique<BackgroundStoreWriter>(list, services.store,
-                                                          MainWindow::writeFailureNotice(services));
-    form = std::make_unique<MainWindow>(list, services, *storeWriter, engine, [&] {
+    std::unique_ptr<ui::PreviewWindow> preview;
+    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
+    std::unique_ptr<ui::MainWindow> form;
+    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
+                                                          ui::MainWindow::writeFailureNotice(services));
+    form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, [&] {
         preview =
-            std::make_unique<PreviewWindow>(list, services, engine, form.get(), storeWriter.get());
+            std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(), storeWriter.get());
         return preview.get();
     });
     form->load();
     form->show();
 
     bm_killpoint_arm(mode == "killat" ? QByteArray(argv[4]).toInt() : 0);
-    testsupport::requiredChild<QPushButton>(*form, "PushButton22")->click();
+    tests::requiredChild<QPushButton>(*form, "PushButton22")->click();
     const int operations = bm_killpoint_disarm();
     if (!dialogs.boxes.empty()) {
         std::fprintf(stderr, "box: %s\n", qPrintable(dialogs.boxes.front().text));

@@ -4,17 +4,17 @@
 
 #include <set>
 
-namespace generationfixture {
+namespace tests {
 namespace {
 
-using sheet::BorderEdge;
-using sheet::CellFormat;
+using workbook::BorderEdge;
+using workbook::CellFormat;
 
-constexpr int kAutomatic = sheet::kColorIndexAutomatic;
+constexpr int kAutomatic = workbook::kColorIndexAutomatic;
 const BorderEdge kNoLine{};
-const BorderEdge kOutline{sheet::kLineStyleContinuous, kAutomatic};
-const BorderEdge kWhiteLine{sheet::kLineStyleContinuous, 2};
-const BorderEdge kGreyLine{sheet::kLineStyleContinuous, 15};
+const BorderEdge kOutline{workbook::kLineStyleContinuous, kAutomatic};
+const BorderEdge kWhiteLine{workbook::kLineStyleContinuous, 2};
+const BorderEdge kGreyLine{workbook::kLineStyleContinuous, 15};
 
 const double kWidths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
 const double kFixedHeights[] = {11.25, 34.5, 5.25, 13.5};
@@ -22,7 +22,7 @@ const double kFixedHeights[] = {11.25, 34.5, 5.25, 13.5};
 const QStringList kCaptions = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
                                "Home Number", "Work Number", "Cell Number", "E-mail"};
 
-const CellFormat& formatOf(const sheet::WorksheetData& sheet, const sheet::FormatTable& formats,
+const CellFormat& formatOf(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats,
                            int row, int column) {
     return formats.at(sheet.formatAt(row, column));
 }
@@ -54,7 +54,7 @@ bool fitsOneLine(const QString& text, double width) {
 
 } // namespace
 
-QString textAt(const sheet::WorksheetData& sheet, int row, int column) {
+QString textAt(const workbook::WorksheetData& sheet, int row, int column) {
     const auto r = sheet.cells.find(row);
     if (r == sheet.cells.end())
         return QString();
@@ -66,7 +66,7 @@ int columnPixels(double width) {
     return int(width * 7 + 0.5) + 5;
 }
 
-BorderEdge sharedEdge(const sheet::WorksheetData& sheet, const sheet::FormatTable& formats, int row,
+BorderEdge sharedEdge(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats, int row,
                       int column, bool vertical) {
     // vertical: the line left of (row, column); otherwise the line above it.
     const CellFormat& here = formatOf(sheet, formats, row, column);
@@ -76,8 +76,8 @@ BorderEdge sharedEdge(const sheet::WorksheetData& sheet, const sheet::FormatTabl
         theirs = formatOf(sheet, formats, row, column - 1).right;
     if (!vertical && row > 0)
         theirs = formatOf(sheet, formats, row - 1, column).bottom;
-    const bool mineSet = mine.lineStyle != sheet::kLineStyleNone;
-    const bool theirsSet = theirs.lineStyle != sheet::kLineStyleNone;
+    const bool mineSet = mine.lineStyle != workbook::kLineStyleNone;
+    const bool theirsSet = theirs.lineStyle != workbook::kLineStyleNone;
     if (mineSet && theirsSet) {
         EXPECT_EQ(mine, theirs) << "cells disagree about the line "
                                 << (vertical ? "left of " : "above ") << where(row, column) << ": "
@@ -86,7 +86,7 @@ BorderEdge sharedEdge(const sheet::WorksheetData& sheet, const sheet::FormatTabl
     return mineSet ? mine : theirs;
 }
 
-void expectPhoneListSheet(const sheet::WorksheetData& sheet, const sheet::FormatTable& formats,
+void expectPhoneListSheet(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats,
                           const std::vector<Row>& rows, const QString& lastUpdated) {
     const int n = int(rows.size());
     const int last = 3 + n; // 0-based row of the outline's bottom edge
@@ -206,7 +206,7 @@ void expectPhoneListSheet(const sheet::WorksheetData& sheet, const sheet::Format
     for (int r : wrapped)
         EXPECT_GE(height(r), 1.8 * lineHeight) << "wrapped row " << r + 1 << " not fitted";
 
-    const sheet::PageSetupData& page = sheet.page;
+    const workbook::PageSetupData& page = sheet.page;
     EXPECT_EQ(page.printArea, QString());
     EXPECT_DOUBLE_EQ(page.leftMargin, 50.4);
     EXPECT_DOUBLE_EQ(page.rightMargin, 50.4);
@@ -222,4 +222,4 @@ void expectPhoneListSheet(const sheet::WorksheetData& sheet, const sheet::Format
     EXPECT_EQ(page.fitToPagesTall, 1);
 }
 
-} // namespace generationfixture
+} // namespace tests

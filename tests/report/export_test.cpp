@@ -1,14 +1,14 @@
 #include "core/SafeFile.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/SheetTitle.h"
-#include "report/PhoneListReport.h"
-#include "report/SheetBuilder.h"
-#include "report/SheetExport.h"
-#include "report/SheetSnapshot.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/SheetBuilder.h"
+#include "report/sheet/SheetSnapshot.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/report/GenerationRunTest.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/PhoneListFixture.h"
@@ -32,9 +32,7 @@
 #include <sys/stat.h>
 
 namespace {
-
-namespace otl = phonelistreport;
-using generationfixture::Row;
+using tests::Row;
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 
@@ -43,7 +41,7 @@ QStringList entriesOf(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
+QString cellText(const workbook::WorksheetData& sheet, int row, int column) {
     const auto cells = sheet.cells.find(row);
     if (cells == sheet.cells.end())
         return {};
@@ -51,7 +49,7 @@ QString cellText(const sheet::WorksheetData& sheet, int row, int column) {
     return cell == cells->second.end() ? QString() : cell->second.text;
 }
 
-class Export : public generationfixture::GenerationRunTest {
+class Export : public tests::GenerationRunTest {
 protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
 
@@ -59,17 +57,17 @@ protected:
 
     // The working workbook a generation run saves for the rows installed now.
     QByteArray generatedWorkbook() {
-        otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+        report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         const QString file = m_windows.preview().excelFile();
-        const QByteArray bytes = safefile::readAll(file);
+        const QByteArray bytes = core::readAll(file);
         QFile::remove(file);
         return bytes;
     }
 
-    sheet::WorksheetData reread(const QString& file) {
-        const std::shared_ptr<sheet::Application> reader =
-            snapshot::openInNewInstance(sheet::Engine(), file);
+    workbook::WorksheetData reread(const QString& file) {
+        const std::shared_ptr<workbook::Application> reader =
+            report::openInNewInstance(workbook::Engine(), file);
         return reader->Workbooks().Item(1)->data().sheets.at(0);
     }
 
@@ -79,79 +77,79 @@ protected:
 TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
     m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     phonelist::saveSheetTitle(m_environment.store(), QStringLiteral("Harbour Rowing Club"));
-    const std::vector<Row> rows = generationfixture::realisticRows();
-    generationfixture::installTable(m_list, rows);
+    const std::vector<Row> rows = tests::realisticRows();
+    tests::installTable(m_list, rows);
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(
-                  m_engine, sheetexport::storedContent(m_environment.store(), m_list), file),
+    EXPECT_EQ(report::exportSheet(
+                  m_engine, report::storedContent(m_environment.store(), m_list), file),
               QString());
-    EXPECT_EQ(safefile::readAll(file), generated);
+    EXPECT_EQ(core::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
 }
 
 TEST_F(Export, WithoutAStoredStampOnlyTheStampDiffers) {
-    generationfixture::installTable(m_list, generationfixture::emptyRows(3));
+    tests::installTable(m_list, tests::emptyRows(3));
     const QByteArray generated = generatedWorkbook();
     const QString generatedFile = path(QStringLiteral("generated.xls"));
-    safefile::writeReplacing(generatedFile, generated);
+    core::writeReplacing(generatedFile, generated);
     const QString generatedStamp = cellText(reread(generatedFile), 1, 8);
     ASSERT_FALSE(generatedStamp.isEmpty());
 
-    sheetexport::SheetContent content = sheetexport::storedContent(m_environment.store(), m_list);
+    report::SheetContent content = report::storedContent(m_environment.store(), m_list);
     EXPECT_FALSE(content.lastUpdated.isEmpty());
     content.lastUpdated = generatedStamp;
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, file), QString());
-    EXPECT_EQ(safefile::readAll(file), generated);
+    EXPECT_EQ(report::exportSheet(m_engine, content, file), QString());
+    EXPECT_EQ(core::readAll(file), generated);
 }
 
 TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
-    generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
-    const QByteArray store = safefile::readAll(m_environment.settingsFile());
+    tests::installTable(m_list, {tests::awkwardRow()});
+    const QByteArray store = core::readAll(m_environment.settingsFile());
 
-    const sheetexport::SheetContent content =
-        sheetexport::storedContent(m_environment.store(), m_list);
+    const report::SheetContent content =
+        report::storedContent(m_environment.store(), m_list);
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
-    EXPECT_EQ(content.rows[0], testsupport::plainRows({generationfixture::awkwardRow()})[0]);
-    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))),
+    EXPECT_EQ(content.rows[0], tests::plainRows({tests::awkwardRow()})[0]);
+    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))),
               QString());
-    EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
+    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
               QString());
-    EXPECT_EQ(safefile::readAll(m_environment.settingsFile()), store);
+    EXPECT_EQ(core::readAll(m_environment.settingsFile()), store);
 }
 
 // An edit's stamp is noted before the background write stores it: a sheet printed meanwhile
 // shows it, as the generation run's does.
 TEST_F(Export, StoredContentTakesTheStampAnEditNotedOverTheStoredOne) {
     m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
-    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
+    tests::installTable(m_list, tests::emptyRows(2));
     const QDateTime edited(QDate(2026, 3, 4), QTime(9, 15, 30));
     phonelist::stampLastUpdated(m_environment.store(), m_list, edited);
 
-    EXPECT_EQ(sheetexport::storedContent(m_environment.store(), m_list).lastUpdated,
+    EXPECT_EQ(report::storedContent(m_environment.store(), m_list).lastUpdated,
               phonelist::lastUpdatedText(edited));
     EXPECT_EQ(m_environment.store().getSetting(QStringLiteral("Last Updated")), kStamp);
 }
 
 TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
-    generationfixture::installTable(m_list, generationfixture::realisticRows());
+    tests::installTable(m_list, tests::realisticRows());
     m_list.table().Move(3);
-    const sheetexport::SheetContent content =
-        sheetexport::storedContent(m_environment.store(), m_list);
+    const report::SheetContent content =
+        report::storedContent(m_environment.store(), m_list);
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF"),
                                 QStringLiteral("list.XLSX"), QStringLiteral("list.ods")}) {
-        EXPECT_EQ(sheetexport::exportSheet(m_engine, content, path(name)), QString())
+        EXPECT_EQ(report::exportSheet(m_engine, content, path(name)), QString())
             << name.toStdString();
         EXPECT_TRUE(m_temp.entries().isEmpty()) << m_temp.entries().join(' ').toStdString();
     }
-    EXPECT_EQ(safefile::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(core::readAll(path(QStringLiteral("list.PDF"))).left(5), QByteArray("%PDF-"));
     for (const QString& name : {QStringLiteral("list.XLSX"), QStringLiteral("list.ods")})
-        EXPECT_EQ(safefile::readAll(path(name)).left(4), QByteArray("PK\x03\x04"));
+        EXPECT_EQ(core::readAll(path(name)).left(4), QByteArray("PK\x03\x04"));
     EXPECT_EQ(entriesOf(m_out.path()),
               QStringList({QStringLiteral("list.PDF"), QStringLiteral("list.XLSX"),
                            QStringLiteral("list.ods"), QStringLiteral("list.xls")}));
@@ -161,9 +159,9 @@ TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
 
 TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
     const QString file = path(QStringLiteral("list.xls"));
-    safefile::writeReplacing(file, "old", 0640);
-    EXPECT_EQ(sheetexport::exportSheet(
-                  m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+    core::writeReplacing(file, "old", 0640);
+    EXPECT_EQ(report::exportSheet(
+                  m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
               QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("T"));
     EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
@@ -173,15 +171,15 @@ TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
 
 TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
     const QString victim = path(QStringLiteral("victim.txt"));
-    safefile::writeReplacing(victim, "keep me");
+    core::writeReplacing(victim, "keep me");
     const QString file = path(QStringLiteral("list.pdf"));
     ASSERT_TRUE(QFile::link(victim, file));
-    EXPECT_EQ(sheetexport::exportSheet(
-                  m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+    EXPECT_EQ(report::exportSheet(
+                  m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
               QString());
-    EXPECT_EQ(safefile::readAll(victim), QByteArray("keep me"));
+    EXPECT_EQ(core::readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(file).isSymLink());
-    EXPECT_EQ(safefile::readAll(file).left(5), QByteArray("%PDF-"));
+    EXPECT_EQ(core::readAll(file).left(5), QByteArray("%PDF-"));
 }
 
 // A link to a set-user-ID program is replaced by a plain file: neither the program nor its
@@ -189,22 +187,22 @@ TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
 TEST_F(Export, ALinkToASetUidProgramBecomesAPlainFileAndTheProgramStays) {
     const mode_t savedUmask = ::umask(022);
     const QString program = path(QStringLiteral("program"));
-    safefile::writeReplacing(program, "#!/bin/sh\n");
+    core::writeReplacing(program, "#!/bin/sh\n");
     ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 04755), 0);
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.pdf")}) {
         SCOPED_TRACE(name.toStdString());
         const QString file = path(name);
         ASSERT_TRUE(QFile::link(program, file));
-        EXPECT_EQ(sheetexport::exportSheet(
-                      m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        EXPECT_EQ(report::exportSheet(
+                      m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
                   QString());
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0644u) << std::oct << (st.st_mode & 07777);
         // Written again over the file it is now, it keeps those bits.
-        EXPECT_EQ(sheetexport::exportSheet(
-                      m_engine, sheetexport::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        EXPECT_EQ(report::exportSheet(
+                      m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
                   QString());
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -212,7 +210,7 @@ TEST_F(Export, ALinkToASetUidProgramBecomesAPlainFileAndTheProgramStays) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(program).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 04755u);
-    EXPECT_EQ(safefile::readAll(program), QByteArray("#!/bin/sh\n"));
+    EXPECT_EQ(core::readAll(program), QByteArray("#!/bin/sh\n"));
     ::umask(savedUmask);
 }
 
@@ -233,20 +231,20 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     const ErrorCase& c = GetParam();
     const QString file = path(QString::fromUtf8(c.file));
     if (c.existing) {
-        safefile::writeReplacing(file, c.existing);
+        core::writeReplacing(file, c.existing);
         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QStringList before = entriesOf(m_out.path());
-    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
+    tests::installTable(m_list, tests::emptyRows(2));
 
-    const QString error = sheetexport::exportSheet(
-        m_engine, sheetexport::storedContent(m_environment.store(), m_list), file);
+    const QString error = report::exportSheet(
+        m_engine, report::storedContent(m_environment.store(), m_list), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
     EXPECT_EQ(entriesOf(m_out.path()), before);
     if (c.existing) {
-        EXPECT_EQ(safefile::readAll(file), QByteArray(c.existing));
+        EXPECT_EQ(core::readAll(file), QByteArray(c.existing));
     }
     EXPECT_TRUE(m_temp.entries().isEmpty());
     EXPECT_EQ(m_engine.liveInstances(), 0);
@@ -270,17 +268,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Export, AFolderOfThatNameIsRefused) {
     const QString file = path(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkdir(file));
-    const QString error = sheetexport::exportSheet(m_engine, sheetexport::SheetContent{}, file);
+    const QString error = report::exportSheet(m_engine, report::SheetContent{}, file);
     EXPECT_TRUE(error.contains(QStringLiteral("Is a directory"))) << error.toStdString();
     EXPECT_TRUE(QFileInfo(file).isDir());
     EXPECT_EQ(entriesOf(m_out.path()), QStringList(QStringLiteral("folder.pdf")));
 }
 
 TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
-    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeWrapText));
-    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
-    const QString error = sheetexport::exportSheet(
-        m_engine, sheetexport::storedContent(m_environment.store(), m_list),
+    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeWrapText));
+    tests::installTable(m_list, tests::emptyRows(2));
+    const QString error = report::exportSheet(
+        m_engine, report::storedContent(m_environment.store(), m_list),
         path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
@@ -290,15 +288,15 @@ TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
 }
 
 TEST_F(Export, ABuildUnderWayIsLeftAlone) {
-    otl::SheetBuilder underWay;
+    report::SheetBuilder underWay;
     underWay.start(m_engine);
-    sheet::Application& running = underWay.application();
+    workbook::Application& running = underWay.application();
     running.Workbooks().Add();
     running.Range(QStringLiteral("D9")).Select();
     running.ActiveCell().SetFormulaR1C1(QStringLiteral("mine"));
 
-    const sheetexport::BuiltSheet other =
-        sheetexport::buildSheet(m_engine, sheetexport::SheetContent{});
+    const report::BuiltSheet other =
+        report::buildSheet(m_engine, report::SheetContent{});
     EXPECT_NE(other.application.get(), &running);
     ASSERT_TRUE(underWay.hasApplication());
     EXPECT_EQ(&underWay.application(), &running);
@@ -309,16 +307,16 @@ TEST_F(Export, ABuildUnderWayIsLeftAlone) {
 }
 
 TEST_F(Export, BuiltSheetOutlivesTheBuildAndHoldsTheContent) {
-    const std::vector<Row> rows = generationfixture::realisticRows();
-    const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-        m_engine, {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
+    const std::vector<Row> rows = tests::realisticRows();
+    const report::BuiltSheet built = report::buildSheet(
+        m_engine, {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
     EXPECT_EQ(m_engine.liveInstances(), 1) << "the build let go of its instance";
     EXPECT_EQ(built.application.use_count(), 1);
-    const sheet::WorksheetData& sheet = built.workbook->data().sheets.at(0);
+    const workbook::WorksheetData& sheet = built.workbook->data().sheets.at(0);
     EXPECT_EQ(built.sheet().Name(), QStringLiteral("Phone List"));
     EXPECT_EQ(cellText(sheet, 1, 8), kStamp);
-    EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
-    generationfixture::expectPhoneListSheet(sheet, built.workbook->data().formats, rows, kStamp);
+    EXPECT_EQ(sheet.activeCell, (workbook::CellAddress{5, 1}));
+    tests::expectPhoneListSheet(sheet, built.workbook->data().formats, rows, kStamp);
 }
 
 // The stored title as the sheet's B2 shows it, in the generation run's workbook and its
@@ -339,15 +337,15 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     const TitleCase& c = GetParam();
     if (c.stored)
         phonelist::saveSheetTitle(m_environment.store(), *c.stored);
-    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, tests::emptyRows(1));
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(cellText(reread(m_windows.preview().excelFile()), 1, 1), c.shown);
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(sheetexport::exportSheet(
-                  m_engine, sheetexport::storedContent(m_environment.store(), m_list), file),
+    ASSERT_EQ(report::exportSheet(
+                  m_engine, report::storedContent(m_environment.store(), m_list), file),
               QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }

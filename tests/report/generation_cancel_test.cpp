@@ -1,9 +1,9 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "report/PhoneListReport.h"
-#include "report/RunProgress.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/RunProgress.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,10 +19,8 @@
 
 namespace {
 
-namespace otl = phonelistreport;
-
 // Watches a run and asks it to stop at the given checkpoint (counted from 1; 0 never).
-class ScriptedProgress : public otl::RunProgress {
+class ScriptedProgress : public report::RunProgress {
 public:
     explicit ScriptedProgress(int cancelAt = 0) : m_cancelAt(cancelAt) {}
 
@@ -50,7 +48,7 @@ protected:
     void SetUp() override {
         m_environment.store().saveSetting(QStringLiteral("Last Updated"),
                                           QStringLiteral("1/2/2026 3:04:05 PM"));
-        generationfixture::installTable(m_list, generationfixture::realisticRows());
+        tests::installTable(m_list, tests::realisticRows());
         m_list.table().SetCurrentPosition(7);
         // Something of someone else's in the folder, which a cancelled run leaves alone.
         QFile other(m_temp.path() + QStringLiteral("/notes.txt"));
@@ -58,12 +56,12 @@ protected:
         other.write("mine");
     }
 
-    otl::RunOutcome run(ScriptedProgress& progress) {
-        generationfixture::RecordingWindows windows;
-        windows.setMousePointer(appwindows::MousePointer::Custom);
+    report::RunOutcome run(ScriptedProgress& progress) {
+        tests::RecordingWindows windows;
+        windows.setMousePointer(report::MousePointer::Custom);
         windows.events.clear();
-        const otl::RunOutcome outcome =
-            otl::generate(m_engine, m_list, windows.ports(), m_draw, m_services, &progress);
+        const report::RunOutcome outcome =
+            report::generate(m_engine, m_list, windows.ports(), m_draw, m_services, &progress);
         m_events = windows.events;
         m_previewShown = windows.preview().shown;
         m_mainHidden = windows.mainHidden;
@@ -71,22 +69,22 @@ protected:
         return outcome;
     }
 
-    testsupport::FreshEnvironment m_environment;
-    sheet::Engine m_engine;
-    generationfixture::TemporaryFolder m_temp;
+    tests::FreshEnvironment m_environment;
+    workbook::Engine m_engine;
+    tests::TemporaryFolder m_temp;
     phonelist::PhoneList m_list;
-    otl::NameDraw m_draw{services::system()};
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
+    report::NameDraw m_draw{core::system()};
+    tests::ScriptedDialogs m_dialogs;
+    const core::Services m_services = tests::quietServices(m_environment, m_dialogs);
     QStringList m_events;
     bool m_previewShown = false;
     bool m_mainHidden = false;
-    std::optional<appwindows::MousePointer> m_pointerAfter;
+    std::optional<report::MousePointer> m_pointerAfter;
 };
 
 TEST_F(GenerationCancel, AWatchedRunThatGoesOnIsTheRunItWasAndReportsRisingProgress) {
     ScriptedProgress progress;
-    EXPECT_EQ(run(progress), otl::RunOutcome::Finished);
+    EXPECT_EQ(run(progress), report::RunOutcome::Finished);
     EXPECT_TRUE(m_dialogs.boxes.empty());
     EXPECT_TRUE(m_previewShown);
     EXPECT_TRUE(m_mainHidden);
@@ -114,14 +112,14 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
 
     for (int at = 1; at <= checkpoints; ++at) {
         ScriptedProgress progress(at);
-        EXPECT_EQ(run(progress), otl::RunOutcome::Cancelled) << at;
+        EXPECT_EQ(run(progress), report::RunOutcome::Cancelled) << at;
         EXPECT_EQ(progress.asked, at) << "the run stops at the step it was asked to";
         EXPECT_EQ(progress.finishedCalls, 0) << at;
         EXPECT_EQ(m_temp.entries(), QStringList{"notes.txt"}) << at;
         EXPECT_TRUE(m_dialogs.boxes.empty()) << at;
         EXPECT_FALSE(m_previewShown) << at;
         EXPECT_FALSE(m_mainHidden) << at;
-        EXPECT_EQ(m_pointerAfter, appwindows::MousePointer::Custom)
+        EXPECT_EQ(m_pointerAfter, report::MousePointer::Custom)
             << at << ": the pointer the run found";
         EXPECT_EQ(m_engine.liveInstances(), 0) << at << ": an instance the run started is held";
         EXPECT_EQ(m_list.table().CurrentPosition(), 7) << at;
@@ -130,13 +128,13 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
 
 TEST_F(GenerationCancel, StepsThatWouldHaveFailedAfterTheCancelAreNotReported) {
     // Saving fails; a run stopped before it gets there says nothing of it.
-    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::WorkbookSaveAs));
+    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbookSaveAs));
     ScriptedProgress progress(3);
-    EXPECT_EQ(run(progress), otl::RunOutcome::Cancelled);
+    EXPECT_EQ(run(progress), report::RunOutcome::Cancelled);
     EXPECT_TRUE(m_dialogs.boxes.empty());
 
     ScriptedProgress goingOn;
-    EXPECT_EQ(run(goingOn), otl::RunOutcome::Finished);
+    EXPECT_EQ(run(goingOn), report::RunOutcome::Finished);
     EXPECT_FALSE(m_dialogs.boxes.empty()) << "the same run not stopped reports the failure";
 }
 

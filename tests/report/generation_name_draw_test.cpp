@@ -1,4 +1,4 @@
-#include "report/WorkbookNameDraw.h"
+#include "report/sheet/WorkbookNameDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using phonelistreport::NameDraw;
+using report::NameDraw;
 
 // Eight digits, each drawn right after re-seeding, as the generation run does.
 QString eightDigits(NameDraw& draw) {

@@ -1,9 +1,9 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "report/PhoneListReport.h"
-#include "report/SheetSnapshot.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/SheetSnapshot.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/report/GenerationRunTest.h"
 #include "tests/report/PhoneListSheetCheck.h"
 #include "tests/support/PhoneListFixture.h"
@@ -27,9 +27,7 @@
 #include <unistd.h>
 
 namespace {
-
-namespace otl = phonelistreport;
-using generationfixture::Row;
+using tests::Row;
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 const QRegularExpression kWorkbookName(QStringLiteral("^tavrel[1-9]{8}\\.xls$"));
@@ -38,28 +36,28 @@ const QStringList kHandOver = {"main pointer 11", "main pointer 0", "preview pic
 
 // The name the next run draws first, with the draw fixed for the test.
 QString firstDrawnName(quint64 state, float time) {
-    otl::NameDraw draw(state, [time] { return time; });
+    report::NameDraw draw(state, [time] { return time; });
     QString name = QStringLiteral("tavrel");
     for (int i = 0; i < 8; ++i) {
         draw.reseed();
-        name += QString::number(otl::NameDraw::digitFrom(draw.next()));
+        name += QString::number(report::NameDraw::digitFrom(draw.next()));
     }
     return name + QStringLiteral(".xls");
 }
 
-class Generation : public generationfixture::GenerationRunTest {
+class Generation : public tests::GenerationRunTest {
 protected:
     void SetUp() override {
         m_environment.store().saveSetting(QStringLiteral("Last Updated"), kStamp);
     }
 
     // The working workbook read back by a new instance.
-    std::shared_ptr<sheet::Workbook> reopen(const QString& path) {
-        m_reader = snapshot::openInNewInstance(sheet::Engine(), path);
+    std::shared_ptr<workbook::Workbook> reopen(const QString& path) {
+        m_reader = report::openInNewInstance(workbook::Engine(), path);
         return m_reader->Workbooks().Item(1);
     }
 
-    std::shared_ptr<sheet::Application> m_reader;
+    std::shared_ptr<workbook::Application> m_reader;
 };
 
 struct TableCase {
@@ -75,8 +73,8 @@ class GenerationOfTable : public Generation, public ::testing::WithParamInterfac
 
 TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     const std::vector<Row> rows = GetParam().rows();
-    generationfixture::installTable(m_list, rows);
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, rows);
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
@@ -95,18 +93,18 @@ TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
+    const workbook::SheetSnapshot& picture = *m_windows.preview().picture;
     ASSERT_FALSE(picture.size().isEmpty());
     EXPECT_GE(picture.size().height(), 60);
     EXPECT_GE(picture.size().width(), 700);
 
-    const std::shared_ptr<sheet::Workbook> book = reopen(path);
+    const std::shared_ptr<workbook::Workbook> book = reopen(path);
     ASSERT_EQ(book->data().sheets.size(), 1u);
-    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    const workbook::WorksheetData& sheet = book->data().sheets[0];
     EXPECT_EQ(sheet.name, QStringLiteral("Phone List"));
-    EXPECT_EQ(sheet.activeCell, (sheet::CellAddress{5, 1}));
-    EXPECT_EQ(sheet.selection, (sheet::CellRange{{5, 1}, {5, 1}}));
-    generationfixture::expectPhoneListSheet(sheet, book->data().formats, rows, kStamp);
+    EXPECT_EQ(sheet.activeCell, (workbook::CellAddress{5, 1}));
+    EXPECT_EQ(sheet.selection, (workbook::CellRange{{5, 1}, {5, 1}}));
+    tests::expectPhoneListSheet(sheet, book->data().formats, rows, kStamp);
     EXPECT_EQ(m_list.table().CurrentPosition(), rows.empty() ? -1 : 0);
 
     // The preview gets the saved sheet as the renderer shows it, through the picture file.
@@ -117,21 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, GenerationOfTable,
     ::testing::Values(TableCase{"empty", [] { return std::vector<Row>{}; }},
                       TableCase{"one",
-                                [] { return std::vector<Row>{generationfixture::awkwardRow()}; }},
-                      TableCase{"thirtyEmpty", [] { return generationfixture::emptyRows(30); }},
-                      TableCase{"fortyRealistic", generationfixture::realisticRows}),
+                                [] { return std::vector<Row>{tests::awkwardRow()}; }},
+                      TableCase{"thirtyEmpty", [] { return tests::emptyRows(30); }},
+                      TableCase{"fortyRealistic", tests::realisticRows}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
-    const auto cases = generationfixture::lineCountRows();
+    const auto cases = tests::lineCountRows();
     std::vector<Row> rows;
     for (const auto& [row, points] : cases)
         rows.push_back(row);
-    generationfixture::installTable(m_list, rows);
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, rows);
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
-    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
-    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    const std::shared_ptr<workbook::Workbook> book = reopen(m_windows.preview().excelFile());
+    const workbook::WorksheetData& sheet = book->data().sheets[0];
     for (size_t i = 0; i < cases.size(); ++i) {
         const double height = sheet.rows.at(int(i) + 4).height;
         EXPECT_GE(height, cases[i].second) << "row " << i + 5;
@@ -145,27 +143,27 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 }
 
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
-    generationfixture::installTable(m_list, {generationfixture::lineCountRows().front().first,
-                                             generationfixture::longTextRow(10000)});
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, {tests::lineCountRows().front().first,
+                                             tests::longTextRow(10000)});
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);
-    const sheet::SheetSnapshot& picture = *m_windows.preview().picture;
+    const workbook::SheetSnapshot& picture = *m_windows.preview().picture;
     ASSERT_FALSE(picture.size().isEmpty());
     // Two fitted rows under the fixed ones: 409.5 pt is 546 px.
     EXPECT_GE(picture.size().height(), 15 + 46 + 7 + 18 + 17 + 546);
-    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
-    const sheet::WorksheetData& sheet = book->data().sheets[0];
+    const std::shared_ptr<workbook::Workbook> book = reopen(m_windows.preview().excelFile());
+    const workbook::WorksheetData& sheet = book->data().sheets[0];
     EXPECT_EQ(sheet.rows.at(5).height, 409.5);
     EXPECT_EQ(sheet.cells.at(5).at(4).text.size(), 10000);
 }
 
 TEST_F(Generation, ANewWorkbookWithOneSheetKeepsItAsThePhoneList) {
-    m_engine = sheet::Engine(sheet::FaultPlan().setSheetsInNewWorkbook(1));
-    generationfixture::installTable(m_list, generationfixture::emptyRows(2));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    m_engine = workbook::Engine(workbook::FaultPlan().setSheetsInNewWorkbook(1));
+    tests::installTable(m_list, tests::emptyRows(2));
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_dialogs.boxes.empty());
-    const std::shared_ptr<sheet::Workbook> book = reopen(m_windows.preview().excelFile());
+    const std::shared_ptr<workbook::Workbook> book = reopen(m_windows.preview().excelFile());
     ASSERT_EQ(book->data().sheets.size(), 1u);
     EXPECT_EQ(book->data().sheets[0].name, QStringLiteral("Phone List"));
 }
@@ -176,7 +174,7 @@ class PlantedName : public Generation, public ::testing::WithParamInterface<Plan
 
 TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
     const float frozen = 41234.5f;
-    m_draw = otl::NameDraw(99, [frozen] { return frozen; });
+    m_draw = report::NameDraw(99, [frozen] { return frozen; });
     const QString taken = m_temp.path() + '/' + firstDrawnName(99, frozen);
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.path() + QStringLiteral("/victim");
@@ -204,8 +202,8 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
         break;
     }
     }
-    generationfixture::installTable(m_list, {generationfixture::awkwardRow()});
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, {tests::awkwardRow()});
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     EXPECT_TRUE(m_dialogs.boxes.empty());
     const QString used = m_windows.preview().excelFile();
@@ -227,8 +225,8 @@ TEST_P(PlantedName, IsLeftAloneAndAnotherNameIsDrawn) {
             EXPECT_EQ(file.readAll(), planted);
         }
     }
-    const std::shared_ptr<sheet::Workbook> book = reopen(used);
-    EXPECT_EQ(generationfixture::textAt(book->data().sheets[0], 4, 1), QStringLiteral("=1+1"));
+    const std::shared_ptr<workbook::Workbook> book = reopen(used);
+    EXPECT_EQ(tests::textAt(book->data().sheets[0], 4, 1), QStringLiteral("=1+1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
@@ -236,11 +234,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlantedName,
                                            Planted::LinkToFile));
 
 TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
-    m_draw = otl::NameDraw(5, [] { return 50000.0f; });
-    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    m_draw = report::NameDraw(5, [] { return 50000.0f; });
+    tests::installTable(m_list, tests::emptyRows(1));
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const QString first = m_windows.preview().excelFile();
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const QString second = m_windows.preview().excelFile();
     EXPECT_NE(first, second);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -250,13 +248,13 @@ TEST_F(Generation, TwoRunsInOneTickOfTheClockGetTwoNames) {
 }
 
 TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
-    generationfixture::installTable(m_list, generationfixture::emptyRows(1));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    tests::installTable(m_list, tests::emptyRows(1));
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
-    m_engine = sheet::Engine(sheet::FaultPlan().failOperation(sheet::Operation::RangeCopyPicture));
-    otl::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
+    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeCopyPicture));
+    report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));
     ASSERT_EQ(m_dialogs.boxes.size(), 2u);

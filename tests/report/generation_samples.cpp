@@ -1,9 +1,9 @@
 #include "core/Dialogs.h"
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "report/PhoneListReport.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 
@@ -23,15 +23,15 @@
 // independent readers check the files against the manifest.
 namespace {
 
-using generationfixture::Row;
+using tests::Row;
 
 // Any box shown during a run is an error report: the sample is then unusable.
-class FailingDialogs : public dialogs::DialogSeam {
+class FailingDialogs : public core::DialogSeam {
 public:
     int messageBox(const QString& text, int style, const QString& caption) override {
         std::fprintf(stderr, "unexpected box \"%s\": %s\n", qPrintable(caption), qPrintable(text));
         ++shown;
-        return dialogs::Ok;
+        return core::Ok;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int shown = 0;
@@ -39,25 +39,25 @@ public:
 
 // Writes each sample's workbook and the manifest, each run on these services; false when one
 // could not be made.
-bool writeSamples(const QString& output, const Services& services) {
+bool writeSamples(const QString& output, const core::Services& services) {
     const std::vector<std::pair<QString, std::vector<Row>>> samples = {
         {QStringLiteral("empty"), {}},
-        {QStringLiteral("one"), {generationfixture::awkwardRow()}},
-        {QStringLiteral("thirty-empty"), generationfixture::emptyRows(30)},
-        {QStringLiteral("forty"), generationfixture::realisticRows()},
+        {QStringLiteral("one"), {tests::awkwardRow()}},
+        {QStringLiteral("thirty-empty"), tests::emptyRows(30)},
+        {QStringLiteral("forty"), tests::realisticRows()},
         {QStringLiteral("lines"), {}},
         {QStringLiteral("long"),
-         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)}},
-        {QStringLiteral("pages"), testsupport::sampleListRows(120)},
+         {tests::lineCountRows().front().first, tests::longTextRow(10000)}},
+        {QStringLiteral("pages"), tests::sampleListRows(120)},
     };
     // The least fitted height of each row of the "lines" sample, in points.
     QJsonArray lineHeights;
     std::vector<Row> lineRows;
-    for (const auto& [row, points] : generationfixture::lineCountRows()) {
+    for (const auto& [row, points] : tests::lineCountRows()) {
         lineRows.push_back(row);
         lineHeights.append(points);
     }
-    const QString lastUpdated = generationfixture::referenceLastUpdated();
+    const QString lastUpdated = tests::referenceLastUpdated();
     services.store->saveSetting(QStringLiteral("Last Updated"), lastUpdated);
 
     QJsonArray manifest;
@@ -68,12 +68,12 @@ bool writeSamples(const QString& output, const Services& services) {
         services.store->saveSettings(
             {{QStringLiteral("PaperLayout"), pages ? QStringLiteral("pages") : QString()},
              {QStringLiteral("PaperColumns"), pages ? QStringLiteral("fitted") : QString()}});
-        generationfixture::TemporaryFolder temp;
-        generationfixture::RecordingWindows windows;
+        tests::TemporaryFolder temp;
+        tests::RecordingWindows windows;
         phonelist::PhoneList list;
-        generationfixture::installTable(list, rows);
-        phonelistreport::NameDraw draw(services::system());
-        phonelistreport::generate(sheet::Engine(), list, windows.ports(), draw, services);
+        tests::installTable(list, rows);
+        report::NameDraw draw(core::system());
+        report::generate(workbook::Engine(), list, windows.ports(), draw, services);
         const QString made = windows.preview().excelFile();
         const QString target = output + '/' + name + QStringLiteral(".xls");
         QFile::remove(target);
@@ -84,7 +84,7 @@ bool writeSamples(const QString& output, const Services& services) {
         QJsonObject entry;
         entry[QStringLiteral("file")] = QFileInfo(target).fileName();
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
+        entry[QStringLiteral("rows")] = tests::rowsJson(rows);
         if (name == QStringLiteral("lines"))
             entry[QStringLiteral("least_heights")] = lineHeights;
         if (name == QStringLiteral("long"))
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir settingsFolder;
     FailingDialogs dialogs;
-    Services services = services::system();
-    services.store = std::make_shared<settings::Store>(settingsFolder.path());
+    core::Services services = core::system();
+    services.store = std::make_shared<core::Store>(settingsFolder.path());
     services.dialogs = dialogs;
     bool written = false;
     try {

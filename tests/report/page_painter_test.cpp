@@ -1,9 +1,9 @@
-#include "phonelist/SheetTitle.h"
-#include "report/ColumnFitting.h"
-#include "report/DirectoryPages.h"
-#include "report/PagePainter.h"
-#include "report/PagePlan.h"
-#include "report/SheetExport.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/paper/ColumnFitting.h"
+#include "report/paper/DirectoryPages.h"
+#include "report/paper/PagePainter.h"
+#include "report/paper/PagePlan.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/PhoneListSheets.h"
 #include "workbook/automation/Engine.h"
@@ -22,10 +22,10 @@
 
 namespace {
 
-using generationfixture::Row;
-using paperlayout::Layout;
-using paperlayout::PageBand;
-using paperlayout::PaperSettings;
+using tests::Row;
+using report::Layout;
+using report::PageBand;
+using report::PaperSettings;
 
 constexpr int kHeaderRow = 3;
 constexpr int kFirstDataRow = 4;
@@ -61,14 +61,14 @@ std::vector<Row> awkwardWidthRows() {
     };
 }
 
-sheetexport::BuiltSheet built(const std::vector<Row>& rows, const PaperSettings& paper) {
-    return sheetexport::buildSheet(sheet::Engine(),
-                                   {testsupport::plainRows(rows), phonelist::defaultSheetTitle(),
+report::BuiltSheet built(const std::vector<Row>& rows, const PaperSettings& paper) {
+    return report::buildSheet(workbook::Engine(),
+                                   {tests::plainRows(rows), phonelist::defaultSheetTitle(),
                                     QStringLiteral("11/22/2014 6:31:33 PM")},
                                    paper);
 }
 
-int pdfPages(const paperlayout::PagePainter& painter) {
+int pdfPages(const report::PagePainter& painter) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -82,7 +82,7 @@ int pdfPages(const paperlayout::PagePainter& painter) {
 TEST(PagePlan, BreaksBetweenRowsAndRepeatsTheHeader) {
     // Title rows 0 to 2, the header 3, then five rows of 10: a page holds 40.
     const std::vector<int> heights{5, 5, 5, 5, 10, 10, 10, 10, 10};
-    const auto pages = paperlayout::planPages(0, heights, kHeaderRow, 40);
+    const auto pages = report::planPages(0, heights, kHeaderRow, 40);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].bands, (std::vector<PageBand>{{0, 5, 0, 40}}));
     EXPECT_EQ(pages[1].bands, (std::vector<PageBand>{{3, 3, 0, 5}, {6, 8, 0, 30}}));
@@ -92,7 +92,7 @@ TEST(PagePlan, CutsOnlyARowTallerThanAPage) {
     // Row 4 is 100 tall on pages of 40: it starts on a fresh page and is cut there, 35
     // beside the repeated header each time; row 5 needs a page of its own after the last.
     const std::vector<int> heights{5, 5, 5, 5, 100, 10};
-    const auto pages = paperlayout::planPages(0, heights, kHeaderRow, 40);
+    const auto pages = report::planPages(0, heights, kHeaderRow, 40);
     ASSERT_EQ(pages.size(), 5u);
     EXPECT_EQ(pages[0].bands, (std::vector<PageBand>{{0, 3, 0, 20}}));
     // The header and the row's first piece lie one below the other: one band.
@@ -104,7 +104,7 @@ TEST(PagePlan, CutsOnlyARowTallerThanAPage) {
 
 TEST(PagePlan, AHeaderPushedOffTheFirstPageIsNotShownTwice) {
     const std::vector<int> heights{35, 5, 10};
-    const auto pages = paperlayout::planPages(0, heights, 1, 38);
+    const auto pages = report::planPages(0, heights, 1, 38);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].bands, (std::vector<PageBand>{{0, 0, 0, 35}}));
     EXPECT_EQ(pages[1].bands, (std::vector<PageBand>{{1, 2, 0, 15}}));
@@ -112,7 +112,7 @@ TEST(PagePlan, AHeaderPushedOffTheFirstPageIsNotShownTwice) {
 
 TEST(PagePlan, RepeatsNoRowThatLeavesNoRoom) {
     const std::vector<int> heights{5, 5, 5, 50, 10, 10};
-    const auto pages = paperlayout::planPages(0, heights, kHeaderRow, 40);
+    const auto pages = report::planPages(0, heights, kHeaderRow, 40);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1].bands, (std::vector<PageBand>{{3, 3, 0, 40}}));
     EXPECT_EQ(pages[2].bands, (std::vector<PageBand>{{3, 5, 40, 30}}));
@@ -131,11 +131,11 @@ void PrintTo(const PaperCase& c, std::ostream* os) {
 }
 
 constexpr PaperSettings kPages{Layout::Pages};
-constexpr PaperSettings kLetterPortrait{Layout::Pages, paperlayout::ColumnWidths::AsLaidOut,
-                                        paperlayout::Paper::Letter,
-                                        paperlayout::Orientation::Portrait};
-constexpr PaperSettings kA4Portrait{Layout::Pages, paperlayout::ColumnWidths::AsLaidOut,
-                                    paperlayout::Paper::A4, paperlayout::Orientation::Portrait};
+constexpr PaperSettings kLetterPortrait{Layout::Pages, report::ColumnWidths::AsLaidOut,
+                                        report::Paper::Letter,
+                                        report::Orientation::Portrait};
+constexpr PaperSettings kA4Portrait{Layout::Pages, report::ColumnWidths::AsLaidOut,
+                                    report::Paper::A4, report::Orientation::Portrait};
 
 class PagesLayout : public ::testing::TestWithParam<PaperCase> {};
 
@@ -143,12 +143,12 @@ class PagesLayout : public ::testing::TestWithParam<PaperCase> {};
 // the first page holds 35 rows and each later one 39 below the header.
 TEST_P(PagesLayout, PutsWholeRowsUnderTheHeaderOnEveryPage) {
     const PaperCase& c = GetParam();
-    const sheetexport::BuiltSheet sheet = built(plainRows(c.rows), c.paper);
-    const paperlayout::PagePainter painter(sheet.sheet(), c.paper);
+    const report::BuiltSheet sheet = built(plainRows(c.rows), c.paper);
+    const report::PagePainter painter(sheet.sheet(), c.paper);
     EXPECT_NEAR(painter.textPoints(), c.textPoints, 0.05);
     ASSERT_EQ(painter.pageCount(), c.pages);
 
-    const sheet::WorksheetData& data = sheet.workbook->data().sheets.at(0);
+    const workbook::WorksheetData& data = sheet.workbook->data().sheets.at(0);
     const QRectF printable = painter.pageLayout().paintRect(QPageLayout::Point);
     const double pageHeight = printable.height() * 96 / 72 * 10 / painter.textPoints();
     int nextRow = kFirstDataRow;
@@ -168,7 +168,7 @@ TEST_P(PagesLayout, PutsWholeRowsUnderTheHeaderOnEveryPage) {
             EXPECT_EQ(band.skip, 0) << "a row was cut on page " << page;
             int rows = 0;
             for (int row = band.firstRow; row <= band.lastRow; ++row)
-                rows += sheet::rowPixels(data, row);
+                rows += workbook::rowPixels(data, row);
             EXPECT_EQ(rows, band.height);
             if (band.lastRow >= kFirstDataRow) {
                 EXPECT_EQ(std::max(band.firstRow, kFirstDataRow), nextRow);
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PagesLayout, KeepsATallRowWhole) {
     std::vector<Row> rows = plainRows(30);
-    rows.insert(rows.begin() + 20, generationfixture::longTextRow(20000));
-    const sheetexport::BuiltSheet sheet = built(rows, kPages);
-    const paperlayout::PagePainter painter(sheet.sheet(), kPages);
+    rows.insert(rows.begin() + 20, tests::longTextRow(20000));
+    const report::BuiltSheet sheet = built(rows, kPages);
+    const report::PagePainter painter(sheet.sheet(), kPages);
     // Row 25 (the 21st) is 409.5 pt: it moves to the second page whole, under the header,
     // and the rows after it follow until the page is full.
     ASSERT_EQ(painter.pageCount(), 3);
@@ -213,26 +213,26 @@ TEST(PagesLayout, KeepsATallRowWhole) {
 }
 
 TEST(OnePageLayout, IsTheSheetFittedToOnePageAsBefore) {
-    const sheetexport::BuiltSheet sheet = built(plainRows(500), {});
-    const paperlayout::PagePainter painter(sheet.sheet(), {});
+    const report::BuiltSheet sheet = built(plainRows(500), {});
+    const report::PagePainter painter(sheet.sheet(), {});
     EXPECT_EQ(painter.pageCount(), 1);
     EXPECT_LT(painter.textPoints(), 1.0);
     EXPECT_EQ(pdfPages(painter), 1);
 }
 
-sheet::TextMetrics listMetrics() {
-    sheet::FontFormat font;
+workbook::TextMetrics listMetrics() {
+    workbook::FontFormat font;
     font.name = QStringLiteral("Century Gothic");
     font.size = 10;
-    return sheet::TextMetrics(font);
+    return workbook::TextMetrics(font);
 }
 
 // The lines a cell of the built sheet shows its text in.
-QStringList shownLines(const sheetexport::BuiltSheet& sheet, int row, int field) {
-    const sheet::WorksheetData& data = sheet.workbook->data().sheets.at(0);
+QStringList shownLines(const report::BuiltSheet& sheet, int row, int field) {
+    const workbook::WorksheetData& data = sheet.workbook->data().sheets.at(0);
     const QString text = data.cells.at(row).at(field + 1).text;
-    const int pixels = sheet::columnPixels(data, field + 1);
-    return sheet::layoutLines(text, listMetrics(), true, sheet::wrapWidth(pixels));
+    const int pixels = workbook::columnPixels(data, field + 1);
+    return workbook::layoutLines(text, listMetrics(), true, workbook::wrapWidth(pixels));
 }
 
 struct FittingCase {
@@ -251,8 +251,8 @@ class FittedColumns : public ::testing::TestWithParam<FittingCase> {};
 TEST_P(FittedColumns, BreakNoNumberEmailOrWord) {
     const FittingCase& c = GetParam();
     const std::vector<Row> rows = awkwardWidthRows();
-    const sheetexport::BuiltSheet sheet = built(rows, c.paper);
-    const sheet::WorksheetData& data = sheet.workbook->data().sheets.at(0);
+    const report::BuiltSheet sheet = built(rows, c.paper);
+    const workbook::WorksheetData& data = sheet.workbook->data().sheets.at(0);
     for (int i = 0; i < int(rows.size()); ++i) {
         for (const int field : c.wholeFields)
             EXPECT_EQ(shownLines(sheet, kFirstDataRow + i, field).size(), 1)
@@ -269,17 +269,17 @@ TEST_P(FittedColumns, BreakNoNumberEmailOrWord) {
     }
     // Address and Spouse/Kids give way but never below their own widths.
     for (const int column : {3, 4})
-        EXPECT_GE(data.columns.at(column).width, paperlayout::laidOutWidths()[size_t(column)]);
-    const paperlayout::PagePainter painter(sheet.sheet(), c.paper);
-    const double sheetWidth = sheet::rangePixelSize(data, {{0, 0}, {0, 8}}).width() * 72 / 96.0;
+        EXPECT_GE(data.columns.at(column).width, report::laidOutWidths()[size_t(column)]);
+    const report::PagePainter painter(sheet.sheet(), c.paper);
+    const double sheetWidth = workbook::rangePixelSize(data, {{0, 0}, {0, 8}}).width() * 72 / 96.0;
     EXPECT_LE(sheetWidth * painter.textPoints() / 10,
               painter.pageLayout().paintRect(QPageLayout::Point).width() + 0.5);
 }
 
-constexpr PaperSettings kFitted{Layout::OnePage, paperlayout::ColumnWidths::Fitted};
-constexpr PaperSettings kFittedPages{Layout::Pages, paperlayout::ColumnWidths::Fitted};
-constexpr PaperSettings kFittedPortrait{Layout::Pages, paperlayout::ColumnWidths::Fitted,
-                                        paperlayout::Paper::A4, paperlayout::Orientation::Portrait};
+constexpr PaperSettings kFitted{Layout::OnePage, report::ColumnWidths::Fitted};
+constexpr PaperSettings kFittedPages{Layout::Pages, report::ColumnWidths::Fitted};
+constexpr PaperSettings kFittedPortrait{Layout::Pages, report::ColumnWidths::Fitted,
+                                        report::Paper::A4, report::Orientation::Portrait};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FittedColumns,
@@ -291,11 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FittedColumns, AsLaidOutOnOnePageAreTheSheetsOwn) {
-    const sheetexport::BuiltSheet sheet = built(awkwardWidthRows(), {});
-    const sheet::WorksheetData& data = sheet.workbook->data().sheets.at(0);
-    for (int column = 0; column < paperlayout::kSheetColumns; ++column)
+    const report::BuiltSheet sheet = built(awkwardWidthRows(), {});
+    const workbook::WorksheetData& data = sheet.workbook->data().sheets.at(0);
+    for (int column = 0; column < report::kSheetColumns; ++column)
         EXPECT_DOUBLE_EQ(data.columns.at(column).width,
-                         paperlayout::laidOutWidths()[size_t(column)]);
+                         report::laidOutWidths()[size_t(column)]);
 }
 
 constexpr PaperSettings kDirectory{Layout::Directory};
@@ -312,8 +312,8 @@ std::vector<Row> namedRows(const std::vector<std::pair<const char*, const char*>
 TEST(DirectoryLayout, SortsByLastThenFirstNameUnderOneHeadingALetter) {
     const std::vector<Row> rows =
         namedRows({{"Smith", "Zoe"}, {"Brown", "Carl"}, {"Smith", "Adam"}, {"Able", "Ann"}});
-    const sheetexport::BuiltSheet sheet = built(rows, kDirectory);
-    const paperlayout::PagePainter painter(sheet.sheet(), kDirectory);
+    const report::BuiltSheet sheet = built(rows, kDirectory);
+    const report::PagePainter painter(sheet.sheet(), kDirectory);
     ASSERT_NE(painter.directory(), nullptr);
     QStringList shown;
     for (const auto& block : painter.directory()->blocks()) {
@@ -348,12 +348,12 @@ class DirectoryColumns : public ::testing::TestWithParam<DirectoryCase> {};
 
 TEST_P(DirectoryColumns, FitAcrossThePageAtNinePointsInFewerPagesThanPages) {
     const DirectoryCase& c = GetParam();
-    const std::vector<Row> rows = testsupport::sampleListRows(500);
-    const sheetexport::BuiltSheet sheet = built(rows, c.paper);
-    const paperlayout::PagePainter directory(sheet.sheet(), c.paper);
+    const std::vector<Row> rows = tests::sampleListRows(500);
+    const report::BuiltSheet sheet = built(rows, c.paper);
+    const report::PagePainter directory(sheet.sheet(), c.paper);
     PaperSettings pages = c.paper;
     pages.layout = Layout::Pages;
-    const paperlayout::PagePainter full(sheet.sheet(), pages);
+    const report::PagePainter full(sheet.sheet(), pages);
     EXPECT_EQ(directory.directory()->columnCount(), c.columns);
     EXPECT_GE(directory.textPoints(), 9);
     EXPECT_LT(directory.pageCount(), full.pageCount());
@@ -369,12 +369,12 @@ TEST_P(DirectoryColumns, FitAcrossThePageAtNinePointsInFewerPagesThanPages) {
     EXPECT_EQ(pdfPages(directory), directory.pageCount());
 }
 
-constexpr PaperSettings kDirectoryPortrait{Layout::Directory, paperlayout::ColumnWidths::AsLaidOut,
-                                           paperlayout::Paper::A4,
-                                           paperlayout::Orientation::Portrait};
-constexpr PaperSettings kDirectoryLetter{Layout::Directory, paperlayout::ColumnWidths::AsLaidOut,
-                                         paperlayout::Paper::Letter,
-                                         paperlayout::Orientation::Landscape};
+constexpr PaperSettings kDirectoryPortrait{Layout::Directory, report::ColumnWidths::AsLaidOut,
+                                           report::Paper::A4,
+                                           report::Orientation::Portrait};
+constexpr PaperSettings kDirectoryLetter{Layout::Directory, report::ColumnWidths::AsLaidOut,
+                                         report::Paper::Letter,
+                                         report::Orientation::Landscape};
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectoryColumns,
                          ::testing::Values(DirectoryCase{"a4Landscape", kDirectory, 3},

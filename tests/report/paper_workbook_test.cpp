@@ -1,8 +1,8 @@
 #include "core/SettingsStore.h"
-#include "phonelist/SheetTitle.h"
-#include "report/ColumnFitting.h"
-#include "report/PaperSettings.h"
-#include "report/SheetExport.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/paper/ColumnFitting.h"
+#include "report/paper/PaperSettings.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,16 +16,16 @@
 // The workbook written for each paper choice.
 namespace {
 
-using paperlayout::ColumnWidths;
-using paperlayout::Layout;
-using paperlayout::PaperSettings;
+using report::ColumnWidths;
+using report::Layout;
+using report::PaperSettings;
 
 // The thirty rows of the reference list under the stamp the program wrote into the stored
 // workbook of the same list before it knew of paper choices.
-sheetexport::SheetContent referenceContent() {
-    std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
+report::SheetContent referenceContent() {
+    std::vector<tests::Row> rows = tests::realisticRows();
     rows.resize(30);
-    return {testsupport::plainRows(rows), phonelist::defaultSheetTitle(),
+    return {tests::plainRows(rows), phonelist::defaultSheetTitle(),
             QStringLiteral("22 Nov 2014 18:31:33")};
 }
 
@@ -34,19 +34,19 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
     QByteArray exported(const PaperSettings& paper) {
         const QString file = m_out.filePath(QStringLiteral("list.xls"));
-        EXPECT_EQ(sheetexport::exportSheet(sheet::Engine(), referenceContent(), file, paper),
+        EXPECT_EQ(report::exportSheet(workbook::Engine(), referenceContent(), file, paper),
                   QString());
-        return testsupport::readFile(file);
+        return tests::readFile(file);
     }
 
-    testsupport::FreshEnvironment m_environment;
-    generationfixture::TemporaryFolder m_temp;
+    tests::FreshEnvironment m_environment;
+    tests::TemporaryFolder m_temp;
     QTemporaryDir m_out;
 };
 
 TEST_F(PaperWorkbook, DefaultsWriteTheWorkbookAsItAlwaysWas) {
     const QByteArray before =
-        testsupport::readFile(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
+        tests::readFile(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
                               QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
     ASSERT_FALSE(before.isEmpty());
     EXPECT_TRUE(exported({}) == before) << "the one-page, laid-out A4 landscape workbook changed";
@@ -54,8 +54,8 @@ TEST_F(PaperWorkbook, DefaultsWriteTheWorkbookAsItAlwaysWas) {
 
 TEST_F(PaperWorkbook, PagesPrintOnePageWideWithTheHeaderOnEachAndNumberedPages) {
     for (const Layout layout : {Layout::Pages, Layout::Directory}) {
-        const sheet::WorkbookData book = sheet::xls::readWorkbook(exported({layout}));
-        const sheet::PageSetupData& page = book.sheets.at(0).page;
+        const workbook::WorkbookData book = workbook::xls::readWorkbook(exported({layout}));
+        const workbook::PageSetupData& page = book.sheets.at(0).page;
         EXPECT_FALSE(page.zoomEnabled);
         EXPECT_EQ(page.fitToPagesWide, 1);
         EXPECT_EQ(page.fitToPagesTall, 0);
@@ -66,33 +66,33 @@ TEST_F(PaperWorkbook, PagesPrintOnePageWideWithTheHeaderOnEachAndNumberedPages) 
 }
 
 TEST_F(PaperWorkbook, CarriesThePaperTheWidthsAndTheOrientation) {
-    const PaperSettings paper{Layout::OnePage, ColumnWidths::Fitted, paperlayout::Paper::Letter,
-                              paperlayout::Orientation::Portrait};
-    const sheet::WorkbookData book = sheet::xls::readWorkbook(exported(paper));
-    const sheet::WorksheetData& data = book.sheets.at(0);
+    const PaperSettings paper{Layout::OnePage, ColumnWidths::Fitted, report::Paper::Letter,
+                              report::Orientation::Portrait};
+    const workbook::WorkbookData book = workbook::xls::readWorkbook(exported(paper));
+    const workbook::WorksheetData& data = book.sheets.at(0);
     EXPECT_EQ(data.page.paperSize, 1);
-    EXPECT_EQ(data.page.orientation, sheet::kPortrait);
+    EXPECT_EQ(data.page.orientation, workbook::kPortrait);
     EXPECT_EQ(data.page.fitToPagesTall, 1);
     EXPECT_TRUE(data.page.printTitleRows.isEmpty());
     // The e-mail column is as wide as the longest address in it, wider than laid out.
-    EXPECT_GT(data.columns.at(8).width, paperlayout::laidOutWidths()[8] + 1);
+    EXPECT_GT(data.columns.at(8).width, report::laidOutWidths()[8] + 1);
 }
 
 TEST(PaperChoices, AreKeptInTheStoreAndUnreadableOnesReadAsDefaults) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    settings::Store store(folder.path());
-    EXPECT_EQ(paperlayout::readPaperSettings(store), PaperSettings{});
-    const PaperSettings chosen{Layout::Directory, ColumnWidths::Fitted, paperlayout::Paper::Letter,
-                               paperlayout::Orientation::Portrait};
-    paperlayout::savePaperSettings(store, chosen);
-    EXPECT_EQ(paperlayout::readPaperSettings(store), chosen);
+    core::Store store(folder.path());
+    EXPECT_EQ(report::readPaperSettings(store), PaperSettings{});
+    const PaperSettings chosen{Layout::Directory, ColumnWidths::Fitted, report::Paper::Letter,
+                               report::Orientation::Portrait};
+    report::savePaperSettings(store, chosen);
+    EXPECT_EQ(report::readPaperSettings(store), chosen);
     EXPECT_EQ(store.getSetting(QStringLiteral("PaperLayout")), QStringLiteral("directory"));
     store.saveSettings({{QStringLiteral("PaperLayout"), QStringLiteral("sideways")},
                         {QStringLiteral("PaperSize"), QStringLiteral("LETTER")}});
-    const PaperSettings read = paperlayout::readPaperSettings(store);
+    const PaperSettings read = report::readPaperSettings(store);
     EXPECT_EQ(read.layout, Layout::OnePage);
-    EXPECT_EQ(read.paper, paperlayout::Paper::Letter);
+    EXPECT_EQ(read.paper, report::Paper::Letter);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "core/Services.h"
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneList.h"
-#include "phonelist/SheetTitle.h"
-#include "report/PaperSettings.h"
-#include "report/PhoneListReport.h"
-#include "report/SheetExport.h"
-#include "report/SheetPrinting.h"
-#include "report/WorkbookFiles.h"
-#include "report/WorkbookNameDraw.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/files/WorkbookFiles.h"
+#include "report/paper/PaperSettings.h"
+#include "report/paper/SheetPrinting.h"
+#include "report/sheet/PhoneListReport.h"
+#include "report/sheet/WorkbookNameDraw.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -37,7 +37,7 @@
 // The PDF of the telephone list, read by poppler-utils.
 namespace {
 
-using generationfixture::Row;
+using tests::Row;
 
 constexpr double kA4LongPoints = 841.89;
 constexpr double kA4ShortPoints = 595.276;
@@ -71,14 +71,14 @@ Output runChecked(const QString& program, const QStringList& arguments) {
 
 // The thirty rows of the reference list.
 std::vector<Row> referenceRows() {
-    std::vector<Row> rows = generationfixture::realisticRows();
+    std::vector<Row> rows = tests::realisticRows();
     rows.resize(30);
     return rows;
 }
 
-sheetexport::SheetContent referenceContent(const QString& title) {
-    return {testsupport::plainRows(referenceRows()), title,
-            generationfixture::referenceLastUpdated()};
+report::SheetContent referenceContent(const QString& title) {
+    return {tests::plainRows(referenceRows()), title,
+            tests::referenceLastUpdated()};
 }
 
 struct PageInfo {
@@ -149,7 +149,7 @@ QImage rasterised(const QString& pdf, const QString& prefix, int dpi = kDpi) {
 
 // The preview's picture drawn where the sheet's page setup puts it on a landscape A4 page:
 // inside margins of 0.7 in left and right and 0.5 in top and bottom, scaled down to fit.
-QImage pictureOnPage(const std::shared_ptr<const sheet::SheetSnapshot>& picture, const QSize& page,
+QImage pictureOnPage(const std::shared_ptr<const workbook::SheetSnapshot>& picture, const QSize& page,
                      double scaleFactor = 1.0) {
     QImage image(page, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -163,7 +163,7 @@ QImage pictureOnPage(const std::shared_ptr<const sheet::SheetSnapshot>& picture,
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(printable.topLeft());
     painter.scale(fit * scaleFactor, fit * scaleFactor);
-    sheet::SnapshotPainter(picture).paint(painter);
+    workbook::SnapshotPainter(picture).paint(painter);
     return image;
 }
 
@@ -206,26 +206,26 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_out.isValid());
         m_environment.store().saveSetting(QStringLiteral("Last Updated"),
-                                          generationfixture::referenceLastUpdated());
+                                          tests::referenceLastUpdated());
     }
 
     QString path(const QString& name) const { return m_out.filePath(name); }
 
     // The preview's picture of the reference list from a generation run.
-    std::shared_ptr<const sheet::SheetSnapshot> previewPicture() {
-        generationfixture::TemporaryFolder temp;
-        generationfixture::RecordingWindows windows;
-        generationfixture::installTable(m_list, referenceRows());
-        phonelistreport::NameDraw draw{services::system()};
-        phonelistreport::generate(m_engine, m_list, windows.ports(), draw, m_services);
+    std::shared_ptr<const workbook::SheetSnapshot> previewPicture() {
+        tests::TemporaryFolder temp;
+        tests::RecordingWindows windows;
+        tests::installTable(m_list, referenceRows());
+        report::NameDraw draw{core::system()};
+        report::generate(m_engine, m_list, windows.ports(), draw, m_services);
         EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
         return windows.preview().picture;
     }
 
-    testsupport::FreshEnvironment m_environment;
-    const sheet::Engine m_engine;
-    testsupport::ScriptedDialogs m_dialogs;
-    const Services m_services = testsupport::quietServices(m_environment, m_dialogs);
+    tests::FreshEnvironment m_environment;
+    const workbook::Engine m_engine;
+    tests::ScriptedDialogs m_dialogs;
+    const core::Services m_services = tests::quietServices(m_environment, m_dialogs);
     phonelist::PhoneList m_list;
     QTemporaryDir m_out;
 };
@@ -233,7 +233,7 @@ protected:
 TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
     const QString pdf = path(QStringLiteral("list.pdf"));
     ASSERT_EQ(
-        sheetexport::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+        report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
         QString());
 
     const PageInfo info = pageInfo(pdf);
@@ -250,7 +250,7 @@ TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
     // Wrapped cells may break a text over lines, so texts are looked for without blanks.
     const QString text = pageText(pdf).remove(QRegularExpression(QStringLiteral("\\s")));
     const QStringList fixed = {phonelist::defaultSheetTitle(), QStringLiteral("Last Updated"),
-                               generationfixture::referenceLastUpdated(),
+                               tests::referenceLastUpdated(),
                                QStringLiteral("Last Name"), QStringLiteral("E-mail")};
     for (const QString& expected : fixed)
         EXPECT_TRUE(text.contains(QString(expected).remove(' '))) << expected.toStdString();
@@ -265,7 +265,7 @@ TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
 TEST_F(ReferencePdf, CustomTitleReachesThePdfAsText) {
     const QString title = QStringLiteral("Société Ödön & Søn – Telefonliste “Nord”");
     const QString pdf = path(QStringLiteral("titled.pdf"));
-    ASSERT_EQ(sheetexport::exportSheet(m_engine, referenceContent(title), pdf), QString());
+    ASSERT_EQ(report::exportSheet(m_engine, referenceContent(title), pdf), QString());
     const QString text = pageText(pdf);
     EXPECT_TRUE(text.contains(title)) << text.left(300).toStdString();
     EXPECT_FALSE(text.contains(phonelist::defaultSheetTitle()));
@@ -274,11 +274,11 @@ TEST_F(ReferencePdf, CustomTitleReachesThePdfAsText) {
 }
 
 TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
-    const std::shared_ptr<const sheet::SheetSnapshot> picture = previewPicture();
+    const std::shared_ptr<const workbook::SheetSnapshot> picture = previewPicture();
     ASSERT_FALSE(picture->size().isEmpty());
     const QString pdf = path(QStringLiteral("list.pdf"));
     ASSERT_EQ(
-        sheetexport::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+        report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
         QString());
     const QImage page = rasterised(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
@@ -295,14 +295,14 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
 
 // The stamp is wider than column I, the sheet's last; a print shows it whole, as the preview.
 TEST_F(ReferencePdf, StampWiderThanTheLastColumnPrintsWhole) {
-    const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
-    const sheet::WorksheetData& data = built.sheet().data(sheet::Operation::WorksheetPageSetup);
-    const QSize used = sheet::rangePixelSize(data, built.sheet().UsedRange().area());
-    const QSize printed = sheet::rangePixelSize(data, sheetprinting::printedArea(built.sheet()));
+    const report::BuiltSheet built =
+        report::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
+    const workbook::WorksheetData& data = built.sheet().data(workbook::Operation::WorksheetPageSetup);
+    const QSize used = workbook::rangePixelSize(data, built.sheet().UsedRange().area());
+    const QSize printed = workbook::rangePixelSize(data, report::printedArea(built.sheet()));
     ASSERT_GT(printed.width(), used.width());
     const QString pdf = path(QStringLiteral("list.pdf"));
-    sheetprinting::saveSheetPdf(built.sheet(), pdf);
+    report::saveSheetPdf(built.sheet(), pdf);
     // Fine enough that the few sheet pixels the stamp runs on are solid strokes.
     constexpr int dpi = 300;
     const QImage page = rasterised(pdf, path(QStringLiteral("page")), dpi);
@@ -315,7 +315,7 @@ TEST_F(ReferencePdf, StampWiderThanTheLastColumnPrintsWhole) {
         std::min({1.0, (page.width() * kDpi / dpi - 1.4 * kDpi) / printed.width(),
                   (page.height() * kDpi / dpi - 1.0 * kDpi) / printed.height()});
     const int edge = int(std::ceil(left + used.width() * pagePixelsPerSheetPixel)) + 2;
-    const int bottom = int(top + (sheet::rowPixels(data, 0) + sheet::rowPixels(data, 1)) *
+    const int bottom = int(top + (workbook::rowPixels(data, 0) + workbook::rowPixels(data, 1)) *
                                      pagePixelsPerSheetPixel);
     int ink = 0;
     for (int y = int(top); y < bottom; ++y) {
@@ -326,10 +326,10 @@ TEST_F(ReferencePdf, StampWiderThanTheLastColumnPrintsWhole) {
 }
 
 TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {
-    const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
+    const report::BuiltSheet built =
+        report::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
     const QString exported = path(QStringLiteral("exported.pdf"));
-    sheetprinting::saveSheetPdf(built.sheet(), exported);
+    report::saveSheetPdf(built.sheet(), exported);
 
     // A printer as a print dialog may leave it: portrait Letter, its own margins.
     QPrinter printer(QPrinter::HighResolution);
@@ -338,7 +338,7 @@ TEST_F(ReferencePdf, PrintPathDrawsTheSamePageAsTheExport) {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-    sheetprinting::printSheet(printer, built.sheet());
+    report::printSheet(printer, built.sheet());
 
     const PageInfo info = pageInfo(printer.outputFileName());
     EXPECT_EQ(info.pages, 1);
@@ -394,24 +394,24 @@ std::vector<double> wordHeights(const QString& pdf, int page) {
 class LongListPdf : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
-    QString exported(const paperlayout::PaperSettings& paper) {
+    QString exported(const report::PaperSettings& paper) {
         const QString pdf = m_out.filePath(QStringLiteral("list.pdf"));
-        const sheetexport::SheetContent content{testsupport::plainRows(m_rows),
+        const report::SheetContent content{tests::plainRows(m_rows),
                                                 phonelist::defaultSheetTitle(),
-                                                generationfixture::referenceLastUpdated()};
-        EXPECT_EQ(sheetexport::exportSheet(m_engine, content, pdf, paper), QString());
+                                                tests::referenceLastUpdated()};
+        EXPECT_EQ(report::exportSheet(m_engine, content, pdf, paper), QString());
         return pdf;
     }
 
-    testsupport::FreshEnvironment m_environment;
-    generationfixture::TemporaryFolder m_temp;
-    const sheet::Engine m_engine;
+    tests::FreshEnvironment m_environment;
+    tests::TemporaryFolder m_temp;
+    const workbook::Engine m_engine;
     const std::vector<Row> m_rows = fiveHundredRows();
     QTemporaryDir m_out;
 };
 
 TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage) {
-    const QString pdf = exported({paperlayout::Layout::Pages});
+    const QString pdf = exported({report::Layout::Pages});
     const QStringList pages = pagesOf(pdf);
     ASSERT_GE(pages.size(), 10);
     EXPECT_EQ(pageInfo(pdf).pages, pages.size());
@@ -435,7 +435,7 @@ TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage
 
 TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
     const QString text =
-        pagesOf(exported({paperlayout::Layout::Pages, paperlayout::ColumnWidths::Fitted}))
+        pagesOf(exported({report::Layout::Pages, report::ColumnWidths::Fitted}))
             .join('\n');
     for (const Row& row : m_rows) {
         for (const int field : {4, 5, 6, 7}) {
@@ -448,8 +448,8 @@ TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
 }
 
 TEST_F(LongListPdf, DirectoryListsEveryNameUnderTheirLettersInFewerPages) {
-    const int fullPages = int(pagesOf(exported({paperlayout::Layout::Pages})).size());
-    const QString pdf = exported({paperlayout::Layout::Directory});
+    const int fullPages = int(pagesOf(exported({report::Layout::Pages})).size());
+    const QString pdf = exported({report::Layout::Directory});
     const QStringList pages = pagesOf(pdf);
     EXPECT_LT(pages.size(), fullPages);
     const QString text = pages.join('\n');
@@ -484,13 +484,13 @@ TEST_F(ReferencePdf, LibreOfficeDrawsTheNewerWorkbooksAsTheXls) {
     const QString soffice = qEnvironmentVariable("BRINDLEMARK_SOFFICE");
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is missing; scripts/setup.sh installs libreoffice-calc-nogui";
-    const sheetexport::BuiltSheet built =
-        sheetexport::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
+    const report::BuiltSheet built =
+        report::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
     QStringList workbooks;
     // Named apart, since each conversion takes its workbook's name.
     for (const char* name : {"list-xls.xls", "list-xlsx.xlsx", "list-ods.ods"}) {
         workbooks << path(QLatin1String(name));
-        workbookfiles::writeWorkbookFile(built.workbook->data(), workbooks.last());
+        report::writeWorkbookFile(built.workbook->data(), workbooks.last());
     }
     const QString pdfs = path(QStringLiteral("pdf"));
     QProcess office;

@@ -1,8 +1,8 @@
 #include "core/SafeFile.h"
-#include "phonelist/SheetTitle.h"
-#include "report/PaperSettings.h"
-#include "report/SheetExport.h"
-#include "report/SheetPrinting.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/paper/PaperSettings.h"
+#include "report/paper/SheetPrinting.h"
 #include "tests/support/PhoneListFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "workbook/automation/Engine.h"
@@ -23,11 +23,11 @@ namespace {
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 
-sheetexport::BuiltSheet referenceSheet() {
-    std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
+report::BuiltSheet referenceSheet() {
+    std::vector<tests::Row> rows = tests::realisticRows();
     rows.resize(30);
-    return sheetexport::buildSheet(
-        sheet::Engine(), {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
+    return report::buildSheet(
+        workbook::Engine(), {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
 }
 
 // The page boxes and page objects a PDF names; its page tree is written uncompressed.
@@ -40,9 +40,9 @@ QStringList mediaBoxes(const QByteArray& pdf) {
 }
 
 TEST(PageLayout, IsTheSheetsPageSetup) {
-    const sheetexport::BuiltSheet built = referenceSheet();
-    const sheet::WorksheetData& data = built.workbook->data().sheets.at(0);
-    const QPageLayout layout = sheetprinting::pageLayoutOf(data.page);
+    const report::BuiltSheet built = referenceSheet();
+    const workbook::WorksheetData& data = built.workbook->data().sheets.at(0);
+    const QPageLayout layout = report::pageLayoutOf(data.page);
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(layout.units(), QPageLayout::Point);
@@ -55,31 +55,31 @@ TEST(PageLayout, IsTheSheetsPageSetup) {
 }
 
 TEST(PageLayout, FollowsOtherSetups) {
-    sheet::PageSetupData page;
-    page.orientation = sheet::kPortrait;
+    workbook::PageSetupData page;
+    page.orientation = workbook::kPortrait;
     page.paperSize = 1;
     page.leftMargin = 10;
-    const QPageLayout layout = sheetprinting::pageLayoutOf(page);
+    const QPageLayout layout = report::pageLayoutOf(page);
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
     EXPECT_DOUBLE_EQ(layout.margins().left(), 10);
 }
 
 TEST(PrintedArea, IsTheUsedRangeWithItsRunOnUnlessAPrintAreaIsSet) {
-    const sheetexport::BuiltSheet built = referenceSheet();
-    const sheet::Worksheet sheet = built.sheet();
+    const report::BuiltSheet built = referenceSheet();
+    const workbook::Worksheet sheet = built.sheet();
     // Columns A to I, rows 1 to 34: the title block, the header and thirty rows, and column J,
     // which the "Last Updated" stamp in I runs on into.
-    EXPECT_EQ(sheet.UsedRange().area(), (sheet::CellRange{{0, 0}, {33, 8}}));
-    EXPECT_EQ(sheetprinting::printedArea(sheet), (sheet::CellRange{{0, 0}, {33, 9}}));
-    const std::pair<const char*, sheet::CellRange> cases[] = {
+    EXPECT_EQ(sheet.UsedRange().area(), (workbook::CellRange{{0, 0}, {33, 8}}));
+    EXPECT_EQ(report::printedArea(sheet), (workbook::CellRange{{0, 0}, {33, 9}}));
+    const std::pair<const char*, workbook::CellRange> cases[] = {
         {"B2:C3", {{1, 1}, {2, 2}}},
         {"B:C", {{0, 1}, {33, 2}}},
         {"2:3", {{1, 0}, {2, 8}}},
     };
     for (const auto& [address, area] : cases) {
         sheet.PageSetup().SetPrintArea(QString::fromLatin1(address));
-        EXPECT_EQ(sheetprinting::printedArea(sheet), area) << address;
+        EXPECT_EQ(report::printedArea(sheet), area) << address;
     }
 }
 
@@ -100,12 +100,12 @@ class PageScale : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(PageScale, FitsDownNeverUp) {
     const ScaleCase& c = GetParam();
-    sheet::PageSetupData page;
+    workbook::PageSetupData page;
     page.zoomEnabled = c.zoomEnabled;
     page.zoom = c.zoom;
     page.fitToPagesWide = c.wide;
     page.fitToPagesTall = c.tall;
-    EXPECT_DOUBLE_EQ(sheetprinting::pageScale(page, c.area, QSizeF(700, 500)), c.scale);
+    EXPECT_DOUBLE_EQ(report::pageScale(page, c.area, QSizeF(700, 500)), c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,13 +130,13 @@ protected:
                        QDir::Name);
     }
 
-    testsupport::FreshEnvironment m_environment;
-    generationfixture::TemporaryFolder m_temp;
+    tests::FreshEnvironment m_environment;
+    tests::TemporaryFolder m_temp;
     QTemporaryDir m_out;
 };
 
 TEST_F(SheetPdf, IsOneA4LandscapePageWithoutBitmaps) {
-    const QByteArray pdf = sheetprinting::sheetPdf(referenceSheet().sheet());
+    const QByteArray pdf = report::sheetPdf(referenceSheet().sheet());
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     const QStringList boxes = mediaBoxes(pdf);
     ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
@@ -151,9 +151,9 @@ TEST_F(SheetPdf, IsOneA4LandscapePageWithoutBitmaps) {
 
 TEST_F(SheetPdf, SavingReplacesTheOldFileAsAWhole) {
     const QString file = path(QStringLiteral("list.pdf"));
-    safefile::writeReplacing(file, "old", 0600);
-    sheetprinting::saveSheetPdf(referenceSheet().sheet(), file);
-    EXPECT_TRUE(safefile::readAll(file).startsWith("%PDF-"));
+    core::writeReplacing(file, "old", 0600);
+    report::saveSheetPdf(referenceSheet().sheet(), file);
+    EXPECT_TRUE(core::readAll(file).startsWith("%PDF-"));
     EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
               QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
@@ -161,17 +161,17 @@ TEST_F(SheetPdf, SavingReplacesTheOldFileAsAWhole) {
 
 TEST_F(SheetPdf, AFailedSaveLeavesTheOldFileAndNoPart) {
     const QString file = path(QStringLiteral("list.pdf"));
-    safefile::writeReplacing(file, "old");
+    core::writeReplacing(file, "old");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     try {
-        sheetprinting::saveSheetPdf(referenceSheet().sheet(), file);
+        report::saveSheetPdf(referenceSheet().sheet(), file);
         ADD_FAILURE() << "a read-only file was replaced";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(file)) << e.what();
     }
-    EXPECT_EQ(safefile::readAll(file), QByteArray("old"));
+    EXPECT_EQ(core::readAll(file), QByteArray("old"));
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
-    EXPECT_THROW(sheetprinting::saveSheetPdf(referenceSheet().sheet(),
+    EXPECT_THROW(report::saveSheetPdf(referenceSheet().sheet(),
                                              path(QStringLiteral("gone/list.pdf"))),
                  std::runtime_error);
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
@@ -184,7 +184,7 @@ TEST_F(SheetPdf, PrintingTakesThePageFromTheSheetNotThePrinter) {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(1, 2, 3, 4), QPageLayout::Millimeter);
-    sheetprinting::printSheet(printer, referenceSheet().sheet());
+    report::printSheet(printer, referenceSheet().sheet());
 
     const QPageLayout layout = printer.pageLayout();
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
@@ -196,7 +196,7 @@ TEST_F(SheetPdf, PrintingTakesThePageFromTheSheetNotThePrinter) {
     EXPECT_NEAR(margins.bottom(), 36, 0.01);
     EXPECT_EQ(printer.docName(), QStringLiteral("Phone List"));
 
-    const QByteArray pdf = safefile::readAll(printer.outputFileName());
+    const QByteArray pdf = core::readAll(printer.outputFileName());
     const QStringList boxes = mediaBoxes(pdf);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_NEAR(boxes[0].split(' ').value(2).toDouble(), 841.89, 0.5);
@@ -209,23 +209,23 @@ TEST_F(SheetPdf, PrintingTakesThePageFromTheSheetNotThePrinter) {
 namespace {
 
 TEST_F(SheetPdf, APrinterRangePrintsOnlyThosePages) {
-    std::vector<generationfixture::Row> rows = generationfixture::emptyRows(200);
-    const paperlayout::PaperSettings pages{paperlayout::Layout::Pages};
-    const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-        sheet::Engine(), {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), kStamp},
+    std::vector<tests::Row> rows = tests::emptyRows(200);
+    const report::PaperSettings pages{report::Layout::Pages};
+    const report::BuiltSheet built = report::buildSheet(
+        workbook::Engine(), {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp},
         pages);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("range.pdf")));
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
-    sheetprinting::printSheet(printer, built.sheet(), pages);
-    EXPECT_EQ(mediaBoxes(safefile::readAll(printer.outputFileName())).size(), 2);
+    report::printSheet(printer, built.sheet(), pages);
+    EXPECT_EQ(mediaBoxes(core::readAll(printer.outputFileName())).size(), 2);
     // A range past the end prints up to the last page.
     printer.setOutputFileName(path(QStringLiteral("end.pdf")));
     printer.setFromTo(5, 99);
-    sheetprinting::printSheet(printer, built.sheet(), pages);
-    EXPECT_EQ(mediaBoxes(safefile::readAll(printer.outputFileName())).size(), 2);
+    report::printSheet(printer, built.sheet(), pages);
+    EXPECT_EQ(mediaBoxes(core::readAll(printer.outputFileName())).size(), 2);
 }
 
 } // namespace

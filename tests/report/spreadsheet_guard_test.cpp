@@ -1,5 +1,5 @@
 #include "core/ProcessList.h"
-#include "report/RunningSpreadsheetGuard.h"
+#include "report/sheet/RunningSpreadsheetGuard.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using processes::ProcessInfo;
+using core::ProcessInfo;
 
 const QString kWarning =
     QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
@@ -34,7 +34,7 @@ protected:
     void pretend(std::vector<ProcessInfo> processes) {
         listProcesses = [processes] { return processes; };
     }
-    processes::ProcessLister listProcesses;
+    core::ProcessLister listProcesses;
 };
 
 struct RunningCase {
@@ -52,7 +52,7 @@ class RunningInstance : public ProcessGuard, public ::testing::WithParamInterfac
 TEST_P(RunningInstance, CountsOnlyTheUsersOwnSpreadsheetApplications) {
     const RunningCase& c = GetParam();
     pretend({process(::getuid(), "bash", "bash", "-bash"), c.process});
-    EXPECT_EQ(spreadsheetguard::isRunning(listProcesses), c.counts) << c.label;
+    EXPECT_EQ(report::isRunning(listProcesses), c.counts) << c.label;
 }
 
 const uid_t self = ::getuid();
@@ -88,18 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProcessGuard, NothingRunningMeansNotRunning) {
     pretend({});
-    EXPECT_FALSE(spreadsheetguard::isRunning(listProcesses));
+    EXPECT_FALSE(report::isRunning(listProcesses));
 }
 
 TEST_F(ProcessGuard, AFailingLookupMeansNotRunning) {
     listProcesses = []() -> std::vector<ProcessInfo> {
         throw std::runtime_error("cannot read the process table");
     };
-    EXPECT_FALSE(spreadsheetguard::isRunning(listProcesses));
+    EXPECT_FALSE(report::isRunning(listProcesses));
 }
 
 TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
-    const std::vector<ProcessInfo> processes = processes::listProcesses();
+    const std::vector<ProcessInfo> processes = core::listProcesses();
     const auto self = std::find_if(processes.begin(), processes.end(),
                                    [](const ProcessInfo& p) { return p.pid == ::getpid(); });
     ASSERT_NE(self, processes.end());
@@ -107,13 +107,13 @@ TEST(ProcessTable, ListsThisProcessWithItsUserAndExecutable) {
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_EQ(self->executable, executable);
     EXPECT_EQ(QFileInfo(self->firstArgument).fileName(), executable);
-    EXPECT_FALSE(processes::isSpreadsheetProcess(*self));
+    EXPECT_FALSE(core::isSpreadsheetProcess(*self));
 }
 
 TEST_F(ProcessGuard, NoWarningWhenNothingRuns) {
     pretend({process(other, "soffice.bin", "soffice.bin", "soffice.bin")});
-    testsupport::ScriptedDialogs dialogs;
-    EXPECT_FALSE(spreadsheetguard::warnIfOpen(listProcesses, dialogs));
+    tests::ScriptedDialogs dialogs;
+    EXPECT_FALSE(report::warnIfOpen(listProcesses, dialogs));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -130,17 +130,17 @@ class Warning : public ProcessGuard, public ::testing::WithParamInterface<Warnin
 
 TEST_P(Warning, AsksWithYesAsDefaultAndNoStops) {
     pretend({process(self, "soffice.bin", "soffice.bin", "soffice.bin")});
-    testsupport::ScriptedDialogs dialogs;
+    tests::ScriptedDialogs dialogs;
     dialogs.answerNext(GetParam().answer);
-    EXPECT_EQ(spreadsheetguard::warnIfOpen(listProcesses, dialogs), GetParam().stop);
+    EXPECT_EQ(report::warnIfOpen(listProcesses, dialogs), GetParam().stop);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, kWarning);
-    EXPECT_EQ(dialogs.boxes[0].style, dialogs::YesNo);
+    EXPECT_EQ(dialogs.boxes[0].style, core::YesNo);
     EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Brindlemark"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Warning,
-                         ::testing::Values(WarningCase{dialogs::Yes, false},
-                                           WarningCase{dialogs::No, true}));
+                         ::testing::Values(WarningCase{core::Yes, false},
+                                           WarningCase{core::No, true}));
 
 } // namespace

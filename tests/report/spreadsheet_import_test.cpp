@@ -1,10 +1,10 @@
-#include "report/SpreadsheetImport.h"
+#include "report/files/SpreadsheetImport.h"
 
 #include "core/SafeFile.h"
-#include "phonelist/SheetTitle.h"
-#include "report/ListSpreadsheet.h"
-#include "report/SheetExport.h"
-#include "report/WorkbookFiles.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/ListSpreadsheet.h"
+#include "report/files/SheetExport.h"
+#include "report/files/WorkbookFiles.h"
 #include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
@@ -33,7 +33,7 @@ ContactRow contact(std::initializer_list<const char*> texts) {
 // a style table whose second cell format shows dates.
 QByteArray xlsx(const std::vector<std::pair<QString, QString>>& sheets,
                 const QString& sharedStrings = QString()) {
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     QString workbook = QStringLiteral(
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>");
@@ -88,7 +88,7 @@ QString xlsxRow(int row, std::initializer_list<const char*> texts) {
 }
 
 QByteArray ods(const QString& tables) {
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     package.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
     package.add(
         QStringLiteral("content.xml"),
@@ -125,8 +125,8 @@ class ReadSpreadsheet : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadSpreadsheet, TakesTheRowsUnderTheHeaderAsTheyShow) {
     const ReadCase& c = GetParam();
-    ASSERT_TRUE(spreadsheetimport::isSpreadsheet(c.data));
-    EXPECT_EQ(spreadsheetimport::readSpreadsheet(c.data), c.rows);
+    ASSERT_TRUE(report::isSpreadsheet(c.data));
+    EXPECT_EQ(report::readSpreadsheet(c.data), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string failureOf(const QByteArray& data) {
     try {
-        spreadsheetimport::readSpreadsheet(data);
+        report::readSpreadsheet(data);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -253,64 +253,64 @@ TEST(SpreadsheetImportFailure, BadInputIsRefusedWithOneMessage) {
 }
 
 TEST(SpreadsheetImportFailure, AnEntryIsReadOnlyUpToItsLimit) {
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     package.add(QStringLiteral("big.xml"), QByteArray(4 << 20, ' '));
     const QByteArray small = package.finish();
     ASSERT_LT(small.size(), 64 * 1024) << "a small file that unpacks to much more";
-    const sheet::zip::PackageReader reader(small);
+    const workbook::zip::PackageReader reader(small);
     EXPECT_EQ(reader.read(QStringLiteral("big.xml"), 4 << 20).size(), 4 << 20);
     EXPECT_THROW(reader.read(QStringLiteral("big.xml"), 1 << 20), std::runtime_error);
 }
 
 TEST(SpreadsheetImportFile, AZipOfAnotherKindIsRefusedAndTextStaysAnAddressBook) {
     QTemporaryDir folder;
-    sheet::zip::PackageWriter package;
+    workbook::zip::PackageWriter package;
     package.add(QStringLiteral("word/document.xml"), "<w/>");
     const QString other = folder.filePath(QStringLiteral("letter.docx"));
-    safefile::writeReplacing(other, package.finish());
+    core::writeReplacing(other, package.finish());
     try {
-        spreadsheetimport::importContacts(other);
+        report::importContacts(other);
         ADD_FAILURE() << "imported";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("letter.docx"), std::string::npos) << e.what();
     }
     const QString csv = folder.filePath(QStringLiteral("list.csv"));
-    safefile::writeReplacing(csv, "Last Name,First Name\r\nOkafor,Ada\r\n");
-    EXPECT_EQ(spreadsheetimport::importContacts(csv).rows, ContactRows{contact({"Okafor", "Ada"})});
+    core::writeReplacing(csv, "Last Name,First Name\r\nOkafor,Ada\r\n");
+    EXPECT_EQ(report::importContacts(csv).rows, ContactRows{contact({"Okafor", "Ada"})});
 }
 
 // This program's own sheet in each of its formats reads back as the rows it was made of,
 // empty rows inside and at the end included, and so does the plain table of Export....
 TEST(SpreadsheetImportFile, OwnSheetsAndTablesReadBackExactly) {
-    std::vector<generationfixture::Row> rows = generationfixture::realisticRows();
-    rows.insert(rows.begin() + 2, generationfixture::emptyRows(1).front());
+    std::vector<tests::Row> rows = tests::realisticRows();
+    rows.insert(rows.begin() + 2, tests::emptyRows(1).front());
     rows.push_back({QStringLiteral(" 555-0199"), QStringLiteral("Anne "),
                     QStringLiteral("a  b\tc"), QStringLiteral("\nx\n"),
                     QStringLiteral("_x0041_ typed"), QStringLiteral("cr\r\nlf\r"), QString(),
                     QString()});
-    rows.push_back(generationfixture::emptyRows(1).front());
+    rows.push_back(tests::emptyRows(1).front());
     ContactRows expected;
-    for (const generationfixture::Row& row : rows) {
+    for (const tests::Row& row : rows) {
         ContactRow texts;
         for (size_t field = 0; field < row.size(); ++field)
-            texts[field] = generationfixture::expectedText(row[field]);
+            texts[field] = tests::expectedText(row[field]);
         expected.append(texts);
     }
-    const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-        sheet::Engine(),
-        {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), QStringLiteral("stamp")});
+    const report::BuiltSheet built = report::buildSheet(
+        workbook::Engine(),
+        {tests::plainRows(rows), phonelist::defaultSheetTitle(), QStringLiteral("stamp")});
     QTemporaryDir folder;
     for (const char* name : {"own.xls", "own.xlsx", "own.ods"}) {
         const QString file = folder.filePath(QLatin1String(name));
-        workbookfiles::writeWorkbookFile(built.workbook->data(), file);
-        EXPECT_EQ(spreadsheetimport::importContacts(file).rows, expected) << name;
+        report::writeWorkbookFile(built.workbook->data(), file);
+        EXPECT_EQ(report::importContacts(file).rows, expected) << name;
     }
     ContactRows nonEmpty = expected;
     nonEmpty.removeIf([](const ContactRow& row) { return phonelist::isEmptyContact(row); });
     for (const char* name : {"table.xlsx", "table.ods"}) {
         const QString file = folder.filePath(QLatin1String(name));
-        listspreadsheet::exportContacts(file, expected);
-        EXPECT_EQ(spreadsheetimport::importContacts(file).rows, nonEmpty) << name;
+        report::exportContacts(file, expected);
+        EXPECT_EQ(report::importContacts(file).rows, nonEmpty) << name;
     }
 }
 

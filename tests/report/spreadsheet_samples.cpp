@@ -1,6 +1,6 @@
-#include "phonelist/SheetTitle.h"
-#include "report/PaperSettings.h"
-#include "report/SheetExport.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/files/SheetExport.h"
+#include "report/paper/PaperSettings.h"
 #include "tests/support/PhoneListFixture.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
@@ -22,10 +22,10 @@
 // rows' texts and the row heights the layout fitted. The independent readers check the files.
 namespace {
 
-using generationfixture::Row;
+using tests::Row;
 
 std::vector<Row> listWithBlanks() {
-    std::vector<Row> rows = generationfixture::realisticRows();
+    std::vector<Row> rows = tests::realisticRows();
     rows.push_back({QStringLiteral("Anne "), QStringLiteral("  two  leading"),
                     QStringLiteral("tab\there\t"), QStringLiteral(" 555-0199"),
                     QStringLiteral("a  b   c"), QStringLiteral("\tx \n y "), QStringLiteral(" "),
@@ -44,27 +44,27 @@ bool writeSamples(const QString& output) {
     struct Sample {
         QString name;
         std::vector<Row> rows;
-        paperlayout::PaperSettings paper;
+        report::PaperSettings paper;
     };
     const Sample samples[] = {
         {QStringLiteral("reference"), listWithBlanks(), {}},
         {QStringLiteral("long"),
-         {generationfixture::lineCountRows().front().first, generationfixture::longTextRow(10000)},
+         {tests::lineCountRows().front().first, tests::longTextRow(10000)},
          {}},
-        {QStringLiteral("pages"), generationfixture::realisticRows(),
-         {paperlayout::Layout::Pages}},
+        {QStringLiteral("pages"), tests::realisticRows(),
+         {report::Layout::Pages}},
     };
-    const QString lastUpdated = generationfixture::referenceLastUpdated();
+    const QString lastUpdated = tests::referenceLastUpdated();
     QJsonArray manifest;
     for (const auto& [name, rows, paper] : samples) {
-        const sheetexport::BuiltSheet built = sheetexport::buildSheet(
-            sheet::Engine(),
-            {testsupport::plainRows(rows), phonelist::defaultSheetTitle(), lastUpdated}, paper);
-        const sheet::WorkbookData& data = built.workbook->data();
+        const report::BuiltSheet built = report::buildSheet(
+            workbook::Engine(),
+            {tests::plainRows(rows), phonelist::defaultSheetTitle(), lastUpdated}, paper);
+        const workbook::WorkbookData& data = built.workbook->data();
         const QString base = output + '/' + name;
-        if (!write(base + QStringLiteral(".xls"), sheet::xls::writeWorkbook(data)) ||
-            !write(base + QStringLiteral(".xlsx"), sheet::xlsx::writeWorkbook(data, output)) ||
-            !write(base + QStringLiteral(".ods"), sheet::ods::writeWorkbook(data))) {
+        if (!write(base + QStringLiteral(".xls"), workbook::xls::writeWorkbook(data)) ||
+            !write(base + QStringLiteral(".xlsx"), workbook::xlsx::writeWorkbook(data, output)) ||
+            !write(base + QStringLiteral(".ods"), workbook::ods::writeWorkbook(data))) {
             std::fprintf(stderr, "cannot write the %s samples\n", qPrintable(name));
             return false;
         }
@@ -73,9 +73,9 @@ bool writeSamples(const QString& output) {
             heights[QString::number(row)] = info.height;
         QJsonObject entry;
         entry[QStringLiteral("name")] = name;
-        entry[QStringLiteral("layout")] = paperlayout::nameOf(paper.layout);
+        entry[QStringLiteral("layout")] = report::nameOf(paper.layout);
         entry[QStringLiteral("last_updated")] = lastUpdated;
-        entry[QStringLiteral("rows")] = generationfixture::rowsJson(rows);
+        entry[QStringLiteral("rows")] = tests::rowsJson(rows);
         entry[QStringLiteral("heights")] = heights;
         manifest.append(entry);
     }

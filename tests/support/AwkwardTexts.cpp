@@ -1,8 +1,8 @@
 #include "tests/support/AwkwardTexts.h"
 
-#include "phonelist/RecordSet.h"
+#include "phonelist/model/RecordSet.h"
 
-namespace testsupport {
+namespace tests {
 
 QStringList awkwardTexts() {
     return {
@@ -49,9 +49,9 @@ QStringList awkwardTexts() {
         QStringLiteral("\x01\x1f control"),
         QStringLiteral("\x01\x1f control\x7f"),
         QStringLiteral("a ::: b"),
-        QString(RecordSet::kMaxTextLength, 'w'),
+        QString(phonelist::RecordSet::kMaxTextLength, 'w'),
         QString(200, QChar(0x00e9)),
     };
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace testsupport {
+namespace tests {
 
 // Texts that upset careless writers and readers of the settings store and of address-book
 // files: delimiters, quotes, escapes, the store's own markers (@-types, sections, comments),
@@ -10,4 +10,4 @@ namespace testsupport {
 // emoji and the longest cell.
 QStringList awkwardTexts();
 
-} // namespace testsupport
+} // namespace tests

@@ -4,7 +4,7 @@ void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace testsupport {
+namespace tests {
 
 phonelist::ContactRow contact(const QStringList& texts) {
     phonelist::ContactRow row;
@@ -13,4 +13,4 @@ phonelist::ContactRow contact(const QStringList& texts) {
     return row;
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "phonelist/ContactRow.h"
+#include "phonelist/model/ContactRow.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +10,9 @@
 // gtest shows texts as they read, not as bytes.
 void PrintTo(const QString& text, std::ostream* out);
 
-namespace testsupport {
+namespace tests {
 
 // A row from up to eight texts in column order; missing ones are empty.
 phonelist::ContactRow contact(const QStringList& texts);
 
-} // namespace testsupport
+} // namespace tests

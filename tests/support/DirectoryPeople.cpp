@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace testsupport {
+namespace tests {
 namespace {
 
 // Every value base64, so that any text is a valid LDIF value.
@@ -121,4 +121,4 @@ QByteArray vCardsOf(const QList<DirectoryPerson>& people) {
     return cards;
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -8,7 +8,7 @@
 
 // People to load into the test directories, written as LDIF for slapd and as vCards for
 // Radicale so that both give the list the same rows.
-namespace testsupport {
+namespace tests {
 
 struct DirectoryPerson {
     QString uid;
@@ -38,4 +38,4 @@ QByteArray vCardOf(const DirectoryPerson& person);
 // All of them in one text, as a whole address book.
 QByteArray vCardsOf(const QList<DirectoryPerson>& people);
 
-} // namespace testsupport
+} // namespace tests

@@ -17,7 +17,7 @@
 
 #include <sys/prctl.h>
 
-namespace testsupport {
+namespace tests {
 namespace {
 
 constexpr int kStartAttempts = 3;
@@ -328,4 +328,4 @@ FixedAnswerServer::~FixedAnswerServer() {
     stop(m_process);
 }
 
-} // namespace testsupport
+} // namespace tests

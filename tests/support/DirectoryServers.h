@@ -11,7 +11,7 @@
 
 // Real directory servers for the tests, each started on free loopback ports with a
 // configuration of its own in a temporary folder, and stopped when the object goes.
-namespace testsupport {
+namespace tests {
 
 // A free TCP port on 127.0.0.1 at the time of asking.
 int freeLoopbackPort();
@@ -100,4 +100,4 @@ private:
     int m_port = 0;
 };
 
-} // namespace testsupport
+} // namespace tests

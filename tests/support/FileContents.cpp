@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace tests {
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -20,4 +20,4 @@ void writeFile(const QString& path, const QByteArray& data) {
     file.write(data);
 }
 
-} // namespace testsupport
+} // namespace tests

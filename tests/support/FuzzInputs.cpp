@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 
-namespace testsupport {
+namespace tests {
 
 QStringList fuzzInputs(const QString& target) {
     QStringList files;
@@ -17,4 +17,4 @@ QStringList fuzzInputs(const QString& target) {
     return files;
 }
 
-} // namespace testsupport
+} // namespace tests

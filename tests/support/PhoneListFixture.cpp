@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace generationfixture {
+namespace tests {
 namespace {
 
 QJsonObject reference() {
@@ -74,8 +74,8 @@ std::vector<Row> realisticRows() {
                QStringLiteral("Königstraße 12, 80331 München"), QStringLiteral("089 123456"),
                QStringLiteral("+49 89 1234 5678"), QStringLiteral("0171 2345678"),
                QStringLiteral("zoe@example.de")}));
-    rows.push_back({FieldValue(), QStringLiteral("Null"), FieldValue(), QString(), FieldValue(),
-                    QString(), FieldValue(), FieldValue()});
+    rows.push_back({phonelist::FieldValue(), QStringLiteral("Null"), phonelist::FieldValue(), QString(), phonelist::FieldValue(),
+                    QString(), phonelist::FieldValue(), phonelist::FieldValue()});
     rows.push_back(
         texts({QStringLiteral("山田"), QStringLiteral("太郎"), QStringLiteral("花子"),
                QStringLiteral("東京都千代田区丸の内1-1-1"), QStringLiteral("03-1234-5678"),
@@ -105,7 +105,7 @@ QString referenceLastUpdated() {
     return reference().value(QStringLiteral("last_updated")).toString();
 }
 
-QString expectedText(const FieldValue& value) {
+QString expectedText(const phonelist::FieldValue& value) {
     return value.value_or(QString());
 }
 
@@ -113,14 +113,14 @@ QJsonArray rowsJson(const std::vector<Row>& rows) {
     QJsonArray array;
     for (const Row& row : rows) {
         QJsonArray fields;
-        for (const FieldValue& field : row)
+        for (const phonelist::FieldValue& field : row)
             fields.append(expectedText(field));
         array.append(fields);
     }
     return array;
 }
 
-void RecordingWindows::setMousePointer(appwindows::MousePointer pointer) {
+void RecordingWindows::setMousePointer(report::MousePointer pointer) {
     m_mainPointer = pointer;
     events << QStringLiteral("main pointer %1").arg(int(pointer));
 }
@@ -136,19 +136,19 @@ void RecordingWindows::hideWindow() {
 }
 
 void RecordingWindows::Preview::setPreviewSnapshot(
-    std::shared_ptr<const sheet::SheetSnapshot> newPicture) {
+    std::shared_ptr<const workbook::SheetSnapshot> newPicture) {
     const bool none = !newPicture || newPicture->size().isEmpty();
-    picture = newPicture ? std::move(newPicture) : std::make_shared<const sheet::SheetSnapshot>();
+    picture = newPicture ? std::move(newPicture) : std::make_shared<const workbook::SheetSnapshot>();
     m_events << (none ? QStringLiteral("preview picture none") : QStringLiteral("preview picture"));
 }
 
-void RecordingWindows::Preview::setExcelFile(const QString& path, const files::Identity& written) {
+void RecordingWindows::Preview::setExcelFile(const QString& path, const core::Identity& written) {
     m_excelFile = path;
     excelFileWritten = written;
     m_events << QStringLiteral("preview file");
 }
 
-void RecordingWindows::Preview::setMousePointer(appwindows::MousePointer pointer) {
+void RecordingWindows::Preview::setMousePointer(report::MousePointer pointer) {
     m_events << QStringLiteral("preview pointer %1").arg(int(pointer));
 }
 
@@ -157,4 +157,4 @@ void RecordingWindows::Preview::showWindow() {
     m_events << QStringLiteral("preview show");
 }
 
-} // namespace generationfixture
+} // namespace tests

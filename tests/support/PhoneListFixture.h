@@ -3,8 +3,8 @@
 #include "tests/support/PhoneListSheets.h"
 #include "tests/support/TemporaryFolder.h"
 
-#include "phonelist/RecordSet.h"
-#include "report/WindowPorts.h"
+#include "phonelist/model/RecordSet.h"
+#include "report/sheet/WindowPorts.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -16,12 +16,12 @@
 #include <vector>
 
 // Phone lists, a temporary folder and window stand-ins for runs of the generation.
-namespace generationfixture {
+namespace tests {
 
-using Row = testsupport::ListRow;
+using Row = tests::ListRow;
 
 // Gives a list a fresh table holding these rows, its cursor on the first one.
-using testsupport::installTable;
+using tests::installTable;
 // Rows whose eight fields are all empty texts.
 std::vector<Row> emptyRows(int count);
 // The thirty realistic rows of the reference list followed by ten awkward ones: texts a
@@ -37,39 +37,39 @@ Row longTextRow(int length);
 // The "last_updated" text of the reference list.
 QString referenceLastUpdated();
 // The text a field is laid out as: a null is an empty text.
-QString expectedText(const FieldValue& value);
+QString expectedText(const phonelist::FieldValue& value);
 // The rows as their fields are laid out, an array of arrays of texts, for the samples'
 // manifests that the independent readers check against.
 QJsonArray rowsJson(const std::vector<Row>& rows);
 
 // Points the temporary folder ("temp" in any letter case) at a fresh folder while alive.
-using testsupport::TemporaryFolder;
+using tests::TemporaryFolder;
 
 // Stand-ins for the two windows that record what the run does to them, in order.
-class RecordingWindows : public appwindows::MainWindowPort {
+class RecordingWindows : public report::MainWindowPort {
 public:
     RecordingWindows() = default;
 
-    void setMousePointer(appwindows::MousePointer pointer) override;
-    appwindows::MousePointer mousePointer() const override { return m_mainPointer; }
+    void setMousePointer(report::MousePointer pointer) override;
+    report::MousePointer mousePointer() const override { return m_mainPointer; }
     void showWindow() override;
     void hideWindow() override;
 
-    class Preview : public appwindows::PreviewPort {
+    class Preview : public report::PreviewPort {
     public:
         explicit Preview(QStringList& events) : m_events(events) {}
-        void setPreviewSnapshot(std::shared_ptr<const sheet::SheetSnapshot> picture) override;
-        void setExcelFile(const QString& path, const files::Identity& written) override;
+        void setPreviewSnapshot(std::shared_ptr<const workbook::SheetSnapshot> picture) override;
+        void setExcelFile(const QString& path, const core::Identity& written) override;
         QString excelFile() const override { return m_excelFile; }
-        void setMousePointer(appwindows::MousePointer pointer) override;
+        void setMousePointer(report::MousePointer pointer) override;
         void showWindow() override;
 
         // Never null: an empty snapshot until the run hands one over.
-        std::shared_ptr<const sheet::SheetSnapshot> picture =
-            std::make_shared<const sheet::SheetSnapshot>();
+        std::shared_ptr<const workbook::SheetSnapshot> picture =
+            std::make_shared<const workbook::SheetSnapshot>();
         bool shown = false;
         // The file the run says it wrote at the path it handed over.
-        files::Identity excelFileWritten;
+        core::Identity excelFileWritten;
 
     private:
         QStringList& m_events;
@@ -78,15 +78,15 @@ public:
 
     Preview& preview() { return m_preview; }
     // The two as the generation run reaches them.
-    appwindows::Windows& ports() { return m_ports; }
+    report::Windows& ports() { return m_ports; }
 
     QStringList events;
     bool mainHidden = false;
 
 private:
-    appwindows::MousePointer m_mainPointer = appwindows::MousePointer::Default;
+    report::MousePointer m_mainPointer = report::MousePointer::Default;
     Preview m_preview{events};
-    appwindows::Windows m_ports{this, [this] { return &m_preview; }};
+    report::Windows m_ports{this, [this] { return &m_preview; }};
 };
 
-} // namespace generationfixture
+} // namespace tests

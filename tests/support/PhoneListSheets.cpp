@@ -1,15 +1,15 @@
 #include "tests/support/PhoneListSheets.h"
 
-#include "phonelist/PhoneList.h"
-#include "phonelist/PhoneListStore.h"
-#include "phonelist/SheetTitle.h"
-#include "report/SheetBuilder.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/PhoneListStore.h"
+#include "phonelist/store/SheetTitle.h"
+#include "report/sheet/SheetBuilder.h"
 #include "tests/support/SampleRows.h"
 #include "workbook/automation/Application.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Workbook.h"
 
-namespace testsupport {
+namespace tests {
 
 std::vector<ListRow> sampleListRows(int count) {
     std::vector<ListRow> rows(static_cast<size_t>(count));
@@ -32,7 +32,7 @@ phonelist::ContactRows plainRows(const std::vector<ListRow>& rows) {
 }
 
 void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) {
-    std::unique_ptr<RecordSet> table = phonelist::createPhoneListTable();
+    std::unique_ptr<phonelist::RecordSet> table = phonelist::createPhoneListTable();
     for (const ListRow& row : rows) {
         table->AddNew();
         for (int k = 0; k < 8; ++k)
@@ -47,8 +47,8 @@ void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows) 
 PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated) {
     phonelist::PhoneList list;
     installTable(list, rows);
-    phonelistreport::SheetBuilder build;
-    build.start(sheet::Engine());
+    report::SheetBuilder build;
+    build.start(workbook::Engine());
     PhoneListSheet sheet;
     sheet.app = build.application().shared_from_this();
     sheet.book = sheet.app->Workbooks().Add();
@@ -56,4 +56,4 @@ PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QStr
     return sheet;
 }
 
-} // namespace testsupport
+} // namespace tests

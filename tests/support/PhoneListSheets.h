@@ -1,7 +1,7 @@
 #pragma once
 
-#include "phonelist/ContactRow.h"
-#include "phonelist/RecordSet.h"
+#include "phonelist/model/ContactRow.h"
+#include "phonelist/model/RecordSet.h"
 
 #include <QString>
 
@@ -12,16 +12,16 @@
 namespace phonelist {
 class PhoneList;
 } // namespace phonelist
-namespace sheet {
+namespace workbook {
 class Application;
 class Workbook;
-} // namespace sheet
+} // namespace workbook
 
 // The telephone list sheets that tests and benchmarks lay out: the rows of a list, put in as
 // a phone list's table, and the sheet the layout makes of them.
-namespace testsupport {
+namespace tests {
 
-using ListRow = std::array<FieldValue, 8>;
+using ListRow = std::array<phonelist::FieldValue, 8>;
 
 // The sample rows, repeated in turn up to `count` rows.
 std::vector<ListRow> sampleListRows(int count);
@@ -36,9 +36,9 @@ void installTable(phonelist::PhoneList& list, const std::vector<ListRow>& rows);
 // text, on the application it was built with, an instance of the installed engine; the build
 // lets it go.
 struct PhoneListSheet {
-    std::shared_ptr<sheet::Application> app;
-    std::shared_ptr<sheet::Workbook> book;
+    std::shared_ptr<workbook::Application> app;
+    std::shared_ptr<workbook::Workbook> book;
 };
 PhoneListSheet layOutPhoneListSheet(const std::vector<ListRow>& rows, const QString& lastUpdated);
 
-} // namespace testsupport
+} // namespace tests

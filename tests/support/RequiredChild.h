@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace testsupport {
+namespace tests {
 
 // The child of parent of type T with the given object name, found anywhere below it, as a
 // test reaches a window's parts. A missing one fails the test at once, naming what was
@@ -21,4 +21,4 @@ template <typename T> T* requiredChild(const QObject& parent, const char* name) 
     return found;
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -1,6 +1,6 @@
 #include "tests/support/SampleRows.h"
 
-namespace testsupport {
+namespace tests {
 
 const char* const kSampleRows[kSampleRowCount][8] = {
     {"Ibrahim", "Joshua", "Ashley", "7738 Sunset Ter, Columbus, OH 43215", "(614) 414-1537",
@@ -17,4 +17,4 @@ const char* const kSampleRows[kSampleRowCount][8] = {
      "(414) 751-8849", "(414) 814-0458", "patricia.chen@example.org"},
 };
 
-} // namespace testsupport
+} // namespace tests

@@ -1,27 +1,27 @@
 #include "tests/support/SampleSheets.h"
 
-namespace testsupport {
+namespace tests {
 
 const char* const kListCaptions[8] = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
                                       "Home Number", "Work Number", "Cell Number", "E-mail"};
 
-sheet::CellFormat listBaseFormat() {
-    sheet::CellFormat base;
+workbook::CellFormat listBaseFormat() {
+    workbook::CellFormat base;
     base.font.name = QStringLiteral("Century Gothic");
     base.fillColorIndex = 2;
     base.locked = false;
     return base;
 }
 
-sheet::CellFormat listTitleFormat(const sheet::CellFormat& base) {
-    sheet::CellFormat title = base;
+workbook::CellFormat listTitleFormat(const workbook::CellFormat& base) {
+    workbook::CellFormat title = base;
     title.font.size = 20;
     title.font.colorIndex = 49;
     return title;
 }
 
-sheet::CellFormat listHeaderFormat(const sheet::CellFormat& base) {
-    sheet::CellFormat header = base;
+workbook::CellFormat listHeaderFormat(const workbook::CellFormat& base) {
+    workbook::CellFormat header = base;
     header.font.bold = true;
     header.font.size = 8;
     header.font.colorIndex = 2;
@@ -29,8 +29,8 @@ sheet::CellFormat listHeaderFormat(const sheet::CellFormat& base) {
     return header;
 }
 
-sheet::CellFormat withEdges(sheet::CellFormat format, sheet::BorderEdge left, sheet::BorderEdge top,
-                            sheet::BorderEdge right, sheet::BorderEdge bottom) {
+workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left, workbook::BorderEdge top,
+                            workbook::BorderEdge right, workbook::BorderEdge bottom) {
     format.left = left;
     format.top = top;
     format.right = right;
@@ -38,10 +38,10 @@ sheet::CellFormat withEdges(sheet::CellFormat format, sheet::BorderEdge left, sh
     return format;
 }
 
-void setListColumnWidths(sheet::WorksheetData& sheet) {
+void setListColumnWidths(workbook::WorksheetData& sheet) {
     const double widths[] = {2, 10.43, 10, 13, 24.71, 13.43, 12.43, 12.43, 18.43};
     for (int c = 0; c < 9; ++c)
         sheet.columns[c].width = widths[c];
 }
 
-} // namespace testsupport
+} // namespace tests

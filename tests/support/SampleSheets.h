@@ -4,21 +4,21 @@
 
 // The formats and sizes of the telephone list sheet, for the tests and benchmarks that build
 // such a sheet straight in the model rather than through the layout.
-namespace testsupport {
+namespace tests {
 
 // The column captions of the header row.
 extern const char* const kListCaptions[8];
 
 // The sheet's own format: Century Gothic on white, cells unlocked.
-sheet::CellFormat listBaseFormat();
+workbook::CellFormat listBaseFormat();
 // The title's: 20 points in dark blue.
-sheet::CellFormat listTitleFormat(const sheet::CellFormat& base);
+workbook::CellFormat listTitleFormat(const workbook::CellFormat& base);
 // The header row's, without its edges: bold 8 points, white on dark blue.
-sheet::CellFormat listHeaderFormat(const sheet::CellFormat& base);
+workbook::CellFormat listHeaderFormat(const workbook::CellFormat& base);
 // The format with these four edges.
-sheet::CellFormat withEdges(sheet::CellFormat format, sheet::BorderEdge left, sheet::BorderEdge top,
-                            sheet::BorderEdge right, sheet::BorderEdge bottom);
+workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left, workbook::BorderEdge top,
+                            workbook::BorderEdge right, workbook::BorderEdge bottom);
 // Gives columns A to I the widths the layout gives them.
-void setListColumnWidths(sheet::WorksheetData& sheet);
+void setListColumnWidths(workbook::WorksheetData& sheet);
 
-} // namespace testsupport
+} // namespace tests

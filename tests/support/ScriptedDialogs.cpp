@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace tests {
 
 void ScriptedDialogs::answerNext(int answer) {
     m_answers.push_back(answer);
@@ -14,7 +14,7 @@ void ScriptedDialogs::saveNext(const QString& typed, int filter) {
     m_savePaths.emplace_back(typed, filter);
 }
 
-void ScriptedDialogs::sortNext(std::optional<dialogs::SortChoice> choice) {
+void ScriptedDialogs::sortNext(std::optional<core::SortChoice> choice) {
     m_sortChoices.push_back(choice);
 }
 
@@ -30,7 +30,7 @@ void ScriptedDialogs::chooseNext(int button) {
     m_choices.push_back(button);
 }
 
-void ScriptedDialogs::setUpPageNext(std::optional<dialogs::PageSetupChoice> choice) {
+void ScriptedDialogs::setUpPageNext(std::optional<core::PageSetupChoice> choice) {
     m_pageSetups.push_back(choice);
 }
 
@@ -42,7 +42,7 @@ void ScriptedDialogs::printNextTo(const QString& pdfPath) {
     m_printPaths.push_back(pdfPath);
 }
 
-void ScriptedDialogs::loginNext(std::optional<dialogs::DirectoryLogin> login) {
+void ScriptedDialogs::loginNext(std::optional<core::DirectoryLogin> login) {
     m_logins.push_back(std::move(login));
 }
 
@@ -57,11 +57,11 @@ int ScriptedDialogs::messageBox(const QString& text, int style, const QString& c
         m_hooks.pop_front();
         hook(boxes.back());
     }
-    if ((style & dialogs::ButtonsPart) != dialogs::YesNo)
-        return dialogs::Ok;
+    if ((style & core::ButtonsPart) != core::YesNo)
+        return core::Ok;
     if (m_answers.empty()) {
         ADD_FAILURE() << "Unexpected question: " << text.toStdString();
-        return dialogs::No;
+        return core::No;
     }
     const int answer = m_answers.front();
     m_answers.pop_front();
@@ -77,15 +77,15 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
     }
     const auto [typed, chosenFilter] = m_savePaths.front();
     m_savePaths.pop_front();
-    const QStringList patterns = dialogs::filterPatterns(filter);
+    const QStringList patterns = core::filterPatterns(filter);
     EXPECT_TRUE(chosenFilter >= 0 && chosenFilter < patterns.size()) << "no such filter";
     if (typed.isEmpty() || chosenFilter < 0 || chosenFilter >= patterns.size())
         return typed;
-    return dialogs::withFilterSuffix(typed, patterns[chosenFilter]);
+    return core::withFilterSuffix(typed, patterns[chosenFilter]);
 }
 
-std::optional<dialogs::SortChoice> ScriptedDialogs::sortChoice(const QStringList& columns,
-                                                               const dialogs::SortChoice& initial) {
+std::optional<core::SortChoice> ScriptedDialogs::sortChoice(const QStringList& columns,
+                                                               const core::SortChoice& initial) {
     sorts.push_back({columns, initial});
     if (m_sortChoices.empty()) {
         ADD_FAILURE() << "Unexpected sort dialog";
@@ -119,14 +119,14 @@ std::optional<QString> ScriptedDialogs::textInput(const QString& title, const QS
     return typed;
 }
 
-std::optional<dialogs::DirectoryLogin>
-ScriptedDialogs::directoryLogin(const dialogs::DirectoryLogin& initial) {
+std::optional<core::DirectoryLogin>
+ScriptedDialogs::directoryLogin(const core::DirectoryLogin& initial) {
     logins.push_back(initial);
     if (m_logins.empty()) {
         ADD_FAILURE() << "Unexpected directory dialog";
         return std::nullopt;
     }
-    std::optional<dialogs::DirectoryLogin> entered = m_logins.front();
+    std::optional<core::DirectoryLogin> entered = m_logins.front();
     m_logins.pop_front();
     return entered;
 }
@@ -143,14 +143,14 @@ int ScriptedDialogs::choice(const QString& text, const QString& caption,
     return button;
 }
 
-void ScriptedDialogs::previewNext(dialogs::ImportAnswer::Action action, bool skipInList,
+void ScriptedDialogs::previewNext(core::ImportAnswer::Action action, bool skipInList,
                                   const QList<QPair<int, int>>& feedChanges) {
     m_previews.push_back({{action, skipInList}, feedChanges});
 }
 
 namespace {
 
-ScriptedDialogs::Preview shownPreview(const dialogs::ImportPreview& preview) {
+ScriptedDialogs::Preview shownPreview(const core::ImportPreview& preview) {
     ScriptedDialogs::Preview shown;
     shown.summary = preview.summary();
     for (int i = 0; i < preview.rowCount(); ++i) {
@@ -167,7 +167,7 @@ ScriptedDialogs::Preview shownPreview(const dialogs::ImportPreview& preview) {
 
 } // namespace
 
-dialogs::ImportAnswer ScriptedDialogs::importPreview(dialogs::ImportPreview& preview) {
+core::ImportAnswer ScriptedDialogs::importPreview(core::ImportPreview& preview) {
     importPreviews.push_back(shownPreview(preview));
     if (m_previews.empty()) {
         ADD_FAILURE() << "Unexpected import preview: " << preview.summary().toStdString();
@@ -220,16 +220,16 @@ void ScriptedDialogs::printPreview(const QString& title,
     paint(printer);
 }
 
-std::optional<dialogs::PageSetupChoice> ScriptedDialogs::pageSetup(
-    const dialogs::PageSetupChoice& current) {
+std::optional<core::PageSetupChoice> ScriptedDialogs::pageSetup(
+    const core::PageSetupChoice& current) {
     pageSetups.push_back(current);
     if (m_pageSetups.empty()) {
         ADD_FAILURE() << "Unexpected Page Setup dialog";
         return std::nullopt;
     }
-    const std::optional<dialogs::PageSetupChoice> choice = m_pageSetups.front();
+    const std::optional<core::PageSetupChoice> choice = m_pageSetups.front();
     m_pageSetups.pop_front();
     return choice;
 }
 
-} // namespace testsupport
+} // namespace tests

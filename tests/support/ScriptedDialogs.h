@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace tests {
 
 // A dialog seam that records every box and answers from a script; a test hands it to what it
 // drives. A Yes/No box without a scripted answer fails the test and answers No; an OK box
 // needs no script.
-class ScriptedDialogs : public dialogs::DialogSeam {
+class ScriptedDialogs : public core::DialogSeam {
 public:
     struct Box {
         QString text;
@@ -57,13 +57,13 @@ public:
         QList<int> feeds;
     };
     struct PreviewScript {
-        dialogs::ImportAnswer answer;
+        core::ImportAnswer answer;
         QList<QPair<int, int>> feedChanges; // column, item: chosen in this order first
     };
 
     struct SortRequest {
         QStringList columns;
-        dialogs::SortChoice initial;
+        core::SortChoice initial;
     };
 
     // The next Yes/No box gets this answer (dialogs::Yes or dialogs::No).
@@ -73,7 +73,7 @@ public:
     // (an empty path is Cancel).
     void saveNext(const QString& typed, int filter = 0);
     // The next sort dialog returns this choice; nothing is Cancel.
-    void sortNext(std::optional<dialogs::SortChoice> choice);
+    void sortNext(std::optional<core::SortChoice> choice);
     // The next Open dialog returns this path (an empty one is Cancel).
     void openNext(const QString& path);
     // The next text request returns this text (nothing is Cancel).
@@ -81,14 +81,14 @@ public:
     // The next choice box is answered with this button index (-1 closes it).
     void chooseNext(int button);
     // The next import preview changes these feeds, then gives this answer.
-    void previewNext(dialogs::ImportAnswer::Action action, bool skipInList = true,
+    void previewNext(core::ImportAnswer::Action action, bool skipInList = true,
                      const QList<QPair<int, int>>& feedChanges = {});
     // The next print request prints to a PDF file at this path (an empty one is Cancel).
     void printNextTo(const QString& pdfPath);
     // The next directory dialog returns this (nothing is Cancel).
-    void loginNext(std::optional<dialogs::DirectoryLogin> login);
+    void loginNext(std::optional<core::DirectoryLogin> login);
     // The next Page Setup dialog answers this (nothing is Cancel).
-    void setUpPageNext(std::optional<dialogs::PageSetupChoice> choice);
+    void setUpPageNext(std::optional<core::PageSetupChoice> choice);
     // The next print preview paints its pages into a PDF file at this path.
     void previewNextTo(const QString& pdfPath);
     // Runs while the next box is open, before it is answered (to look at the program's state).
@@ -97,21 +97,21 @@ public:
     int messageBox(const QString& text, int style, const QString& caption) override;
     QString saveFileName(const QString& title, const QString& filter,
                          const QString& initialName) override;
-    std::optional<dialogs::SortChoice> sortChoice(const QStringList& columns,
-                                                  const dialogs::SortChoice& initial) override;
+    std::optional<core::SortChoice> sortChoice(const QStringList& columns,
+                                                  const core::SortChoice& initial) override;
 
     QString openFileName(const QString& title, const QString& filter) override;
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    std::optional<dialogs::DirectoryLogin> directoryLogin(
-        const dialogs::DirectoryLogin& initial) override;
+    std::optional<core::DirectoryLogin> directoryLogin(
+        const core::DirectoryLogin& initial) override;
     bool print(const QString& title, const QPageLayout& page, int pageCount,
                const std::function<void(QPrinter&)>& print) override;
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
-    std::optional<dialogs::PageSetupChoice>
-    pageSetup(const dialogs::PageSetupChoice& current) override;
-    dialogs::ImportAnswer importPreview(dialogs::ImportPreview& preview) override;
+    std::optional<core::PageSetupChoice>
+    pageSetup(const core::PageSetupChoice& current) override;
+    core::ImportAnswer importPreview(core::ImportPreview& preview) override;
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> saves;
@@ -123,25 +123,25 @@ public:
     QList<QPageLayout> printPages;                    // the page each print request shows
     std::vector<int> printedPageCounts;               // the page count each print request offered
     QStringList previews;                             // the titles of the print previews
-    std::vector<dialogs::PageSetupChoice> pageSetups; // the choice each Page Setup showed
+    std::vector<core::PageSetupChoice> pageSetups; // the choice each Page Setup showed
     std::vector<Preview> importPreviews; // each import preview as it was first shown
     std::vector<Preview> answered;       // each as it was when answered
     QStringList feedFailures;            // what the preview said of a feed change it refused
-    std::vector<dialogs::DirectoryLogin> logins; // what each directory dialog was filled with
+    std::vector<core::DirectoryLogin> logins; // what each directory dialog was filled with
 
 private:
     std::deque<int> m_answers;
     std::deque<std::pair<QString, int>> m_savePaths;
-    std::deque<std::optional<dialogs::SortChoice>> m_sortChoices;
+    std::deque<std::optional<core::SortChoice>> m_sortChoices;
     std::deque<QString> m_openPaths;
     std::deque<std::optional<QString>> m_texts;
     std::deque<int> m_choices;
     std::deque<QString> m_printPaths;
-    std::deque<std::optional<dialogs::DirectoryLogin>> m_logins;
+    std::deque<std::optional<core::DirectoryLogin>> m_logins;
     std::deque<QString> m_previewPaths;
-    std::deque<std::optional<dialogs::PageSetupChoice>> m_pageSetups;
+    std::deque<std::optional<core::PageSetupChoice>> m_pageSetups;
     std::deque<PreviewScript> m_previews;
     std::deque<std::function<void(const Box&)>> m_hooks;
 };
 
-} // namespace testsupport
+} // namespace tests

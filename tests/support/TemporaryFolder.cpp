@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
-namespace testsupport {
+namespace tests {
 
 TemporaryFolder::TemporaryFolder() {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,4 +29,4 @@ QStringList TemporaryFolder::entries() const {
                    QDir::Name);
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace tests {
 
 // A fresh folder that the program takes as its temporary folder (the variable "TEMP") for
 // the object's lifetime; every spelling of the variable set before is put aside and restored.
@@ -24,4 +24,4 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_saved;
 };
 
-} // namespace testsupport
+} // namespace tests

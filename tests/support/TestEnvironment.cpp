@@ -2,10 +2,10 @@
 
 #include "core/SettingsStore.h"
 
-namespace testsupport {
+namespace tests {
 
 FreshEnvironment::FreshEnvironment()
-    : m_store(std::make_shared<settings::Store>(m_settings.path())) {}
+    : m_store(std::make_shared<core::Store>(m_settings.path())) {}
 
 FreshEnvironment::~FreshEnvironment() = default;
 
@@ -13,8 +13,8 @@ QString FreshEnvironment::settingsFile() const {
     return m_store->filePath();
 }
 
-settings::Store& FreshEnvironment::reopenStore() {
-    m_store = std::make_shared<settings::Store>(m_settings.path());
+core::Store& FreshEnvironment::reopenStore() {
+    m_store = std::make_shared<core::Store>(m_settings.path());
     return *m_store;
 }
 
@@ -22,4 +22,4 @@ QString sourcePath(const QString& relative) {
     return qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") + '/' + relative;
 }
 
-} // namespace testsupport
+} // namespace tests

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-namespace settings {
+namespace core {
 class Store;
-}
+} // namespace core
 
-namespace testsupport {
+namespace tests {
 
 // A fresh, empty settings store and program folder for one test, in temporary folders that
 // go with it. The test hands them to the program (testsupport::quietServices does).
@@ -22,19 +22,19 @@ public:
     QString programFolder() const { return m_program.path(); }
     QString settingsFile() const;
     // The store in the settings folder, one for the whole test unless reopened.
-    settings::Store& store() const { return *m_store; }
-    const std::shared_ptr<settings::Store>& sharedStore() const { return m_store; }
+    core::Store& store() const { return *m_store; }
+    const std::shared_ptr<core::Store>& sharedStore() const { return m_store; }
     // Forgets what the store has read and opens the file again, as the next start does.
     // Services that hold the old store keep it.
-    settings::Store& reopenStore();
+    core::Store& reopenStore();
 
 private:
     QTemporaryDir m_settings;
     QTemporaryDir m_program;
-    std::shared_ptr<settings::Store> m_store;
+    std::shared_ptr<core::Store> m_store;
 };
 
 // A folder of the source tree (reference data, fixtures).
 QString sourcePath(const QString& relative);
 
-} // namespace testsupport
+} // namespace tests

@@ -4,17 +4,17 @@
 
 #include <QUrl>
 
-namespace testsupport {
+namespace tests {
 
-Services quietServices(const FreshEnvironment& environment, dialogs::DialogSeam& seam) {
+core::Services quietServices(const FreshEnvironment& environment, core::DialogSeam& seam) {
     return quietServices(environment.programFolder(), environment.sharedStore(), seam);
 }
 
-Services quietServices(const QString& programFolder, std::shared_ptr<settings::Store> store,
-                       dialogs::DialogSeam& seam) {
-    Services quiet = services::system();
+core::Services quietServices(const QString& programFolder, std::shared_ptr<core::Store> store,
+                       core::DialogSeam& seam) {
+    core::Services quiet = core::system();
     quiet.drawPercent = [] { return 1; };
-    quiet.listProcesses = [] { return std::vector<processes::ProcessInfo>{}; };
+    quiet.listProcesses = [] { return std::vector<core::ProcessInfo>{}; };
     quiet.openUrl = [](const QUrl&) { return false; };
     quiet.endProgram = [] {};
     // A clock that stands still: no run is ever long enough for a progress window unless a
@@ -26,4 +26,4 @@ Services quietServices(const QString& programFolder, std::shared_ptr<settings::S
     return quiet;
 }
 
-} // namespace testsupport
+} // namespace tests

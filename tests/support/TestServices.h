@@ -2,7 +2,7 @@
 
 #include "core/Services.h"
 
-namespace testsupport {
+namespace tests {
 
 class FreshEnvironment;
 
@@ -11,10 +11,10 @@ class FreshEnvironment;
 // end that ends nothing, the environment's program folder and settings store and every dialog
 // through the seam (unattended unless the test gives its own; it stays the caller's). Tests
 // change what they look at.
-Services quietServices(const FreshEnvironment& environment,
-                       dialogs::DialogSeam& seam = dialogs::unattended());
+core::Services quietServices(const FreshEnvironment& environment,
+                       core::DialogSeam& seam = core::unattended());
 // The same with a program folder and a store of the caller's choosing.
-Services quietServices(const QString& programFolder, std::shared_ptr<settings::Store> store,
-                       dialogs::DialogSeam& seam = dialogs::unattended());
+core::Services quietServices(const QString& programFolder, std::shared_ptr<core::Store> store,
+                       core::DialogSeam& seam = core::unattended());
 
-} // namespace testsupport
+} // namespace tests

@@ -1,14 +1,14 @@
 #include "tests/ui/StoredRows.h"
 
 #include "core/SettingsStore.h"
-#include "phonelist/PhoneListStore.h"
+#include "phonelist/store/PhoneListStore.h"
 
 #include <QList>
 #include <QPair>
 
-namespace testsupport {
+namespace tests {
 
-void storeRows(settings::Store& store, const QVector<QStringList>& rows) {
+void storeRows(core::Store& store, const QVector<QStringList>& rows) {
     QList<QPair<QString, QString>> entries{
         {QStringLiteral("RowCount"), QString::number(rows.size())}};
     for (int r = 0; r < rows.size(); ++r)
@@ -17,4 +17,4 @@ void storeRows(settings::Store& store, const QVector<QStringList>& rows) {
     store.saveSettings(entries);
 }
 
-} // namespace testsupport
+} // namespace tests

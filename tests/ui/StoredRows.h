@@ -3,14 +3,14 @@
 #include <QStringList>
 #include <QVector>
 
-namespace settings {
+namespace core {
 class Store;
-} // namespace settings
+} // namespace core
 
-namespace testsupport {
+namespace tests {
 
 // Writes the rows into the store as a previous closing left them, row by row, eight texts or
 // fewer each, with their count.
-void storeRows(settings::Store& store, const QVector<QStringList>& rows);
+void storeRows(core::Store& store, const QVector<QStringList>& rows);
 
-} // namespace testsupport
+} // namespace tests

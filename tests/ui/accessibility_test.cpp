@@ -1,11 +1,11 @@
-#include "phonelist/BackgroundStoreWriter.h"
-#include "phonelist/PhoneList.h"
+#include "phonelist/model/PhoneList.h"
+#include "phonelist/store/BackgroundStoreWriter.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
-#include "ui/MainWindow.h"
-#include "ui/PhoneListGrid.h"
-#include "ui/PreviewWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PhoneListGrid.h"
+#include "ui/preview/PreviewWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,7 +29,7 @@ QSet<QString> reachedByKeyboard(QWidget& start) {
         if (!focused)
             break;
         reached << focused->objectName();
-        const bool inGrid = qobject_cast<PhoneListGrid*>(focused) != nullptr;
+        const bool inGrid = qobject_cast<ui::PhoneListGrid*>(focused) != nullptr;
         QTest::keyClick(focused, Qt::Key_Tab, inGrid ? Qt::ControlModifier : Qt::NoModifier);
     }
     return reached;
@@ -53,18 +53,18 @@ void showActive(QWidget& window) {
 }
 
 TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTellsItsColumns) {
-    testsupport::FreshEnvironment env;
-    const Services services = testsupport::quietServices(env);
+    tests::FreshEnvironment env;
+    const core::Services services = tests::quietServices(env);
     phonelist::PhoneList list;
-    BackgroundStoreWriter storeWriter(list, services.store,
-                                      MainWindow::writeFailureNotice(services));
-    MainWindow form(list, services, storeWriter, sheet::Engine(), {});
+    phonelist::BackgroundStoreWriter storeWriter(list, services.store,
+                                      ui::MainWindow::writeFailureNotice(services));
+    ui::MainWindow form(list, services, storeWriter, workbook::Engine(), {});
     form.load();
     showActive(form);
 
     const QStringList buttons{"PushButton22", "PushButton2_0", "PushButton3", "PushButton2_1"};
     const QSet<QString> reached =
-        reachedByKeyboard(*testsupport::requiredChild<QPushButton>(form, "PushButton22"));
+        reachedByKeyboard(*tests::requiredChild<QPushButton>(form, "PushButton22"));
     for (const QString& name : buttons + QStringList{"DataGrid1"})
         EXPECT_TRUE(reached.contains(name))
             << name.toStdString() << " is out of the keyboard's reach";
@@ -73,7 +73,7 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
     expectNamedWithRole(form, QStringLiteral("DataGrid1"), QAccessible::Table);
 
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(
-        testsupport::requiredChild<PhoneListGrid>(form, "DataGrid1"));
+        tests::requiredChild<ui::PhoneListGrid>(form, "DataGrid1"));
     ASSERT_NE(grid, nullptr);
     QAccessibleTableInterface* table = grid->tableInterface();
     ASSERT_NE(table, nullptr);
@@ -86,10 +86,10 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
 }
 
 TEST(Accessibility, PreviewButtonsAreReachedByKeyboardAndEveryControlIsNamed) {
-    testsupport::FreshEnvironment env;
-    const Services services = testsupport::quietServices(env);
+    tests::FreshEnvironment env;
+    const core::Services services = tests::quietServices(env);
     phonelist::PhoneList list;
-    PreviewWindow form{list, services, sheet::Engine(), nullptr};
+    ui::PreviewWindow form{list, services, workbook::Engine(), nullptr};
     showActive(form);
 
     const QStringList buttons{"PushButton1", "PushButton2", "PushButton8", "PushButton6"};

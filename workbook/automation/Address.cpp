@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 // One end of an address: a column, a row, or both.
@@ -159,4 +159,4 @@ QString formatAddress(const CellRange& range) {
     return cell(range.first) + u':' + cell(range.last);
 }
 
-} // namespace sheet
+} // namespace workbook

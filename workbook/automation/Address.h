@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace sheet {
+namespace workbook {
 
 // Reads an address in A1 notation: "B2", "$B$2", "B2:C9", "A:A", "B:I", "1:1", "5:7".
 // Whole columns span every row, whole rows every column. Nothing else is an address.
@@ -25,4 +25,4 @@ CellRange cellsAddress(const QString& address, const QString& object);
 CellRange rowsAddress(const QString& address, const QString& object);
 CellRange columnsAddress(const QString& address, const QString& object);
 
-} // namespace sheet
+} // namespace workbook

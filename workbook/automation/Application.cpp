@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 QString failedMethod(Operation operation) {
@@ -161,41 +161,41 @@ SheetCollection Application::Sheets() {
     return SheetCollection(activeWorkbook(Operation::ApplicationSheets));
 }
 
-sheet::Range Application::Cells() {
+workbook::Range Application::Cells() {
     const auto book = activeWorkbook(Operation::ApplicationCells);
-    return sheet::Range(book, book->activeSheetId(), wholeSheet());
+    return workbook::Range(book, book->activeSheetId(), wholeSheet());
 }
 
-sheet::Range Application::Range(const QString& address) {
+workbook::Range Application::Range(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationRange);
-    return sheet::Range(book, book->activeSheetId(),
+    return workbook::Range(book, book->activeSheetId(),
                         cellsAddress(address, QStringLiteral("_Application")));
 }
 
-sheet::Range Application::Rows(const QString& address) {
+workbook::Range Application::Rows(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationRows);
-    return sheet::Range(book, book->activeSheetId(),
+    return workbook::Range(book, book->activeSheetId(),
                         rowsAddress(address, QStringLiteral("_Application")),
-                        sheet::Range::Walk::Rows);
+                        workbook::Range::Walk::Rows);
 }
 
-sheet::Range Application::Columns(const QString& address) {
+workbook::Range Application::Columns(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationColumns);
-    return sheet::Range(book, book->activeSheetId(),
+    return workbook::Range(book, book->activeSheetId(),
                         columnsAddress(address, QStringLiteral("_Application")),
-                        sheet::Range::Walk::Columns);
+                        workbook::Range::Walk::Columns);
 }
 
-sheet::Range Application::Selection() {
+workbook::Range Application::Selection() {
     const auto book = activeWorkbook(Operation::ApplicationSelection);
     const WorksheetData& sheet = book->data().sheets.at(size_t(book->data().activeSheet));
-    return sheet::Range(book, book->activeSheetId(), sheet.selection);
+    return workbook::Range(book, book->activeSheetId(), sheet.selection);
 }
 
-sheet::Range Application::ActiveCell() {
+workbook::Range Application::ActiveCell() {
     const auto book = activeWorkbook(Operation::ApplicationActiveCell);
     const WorksheetData& sheet = book->data().sheets.at(size_t(book->data().activeSheet));
-    return sheet::Range(book, book->activeSheetId(), CellRange{sheet.activeCell, sheet.activeCell});
+    return workbook::Range(book, book->activeSheetId(), CellRange{sheet.activeCell, sheet.activeCell});
 }
 
 Worksheet Application::ActiveSheet() {
@@ -217,4 +217,4 @@ void Application::Quit() {
     m_quit = true;
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 class FaultPlan;
 class Workbook;
@@ -58,12 +58,12 @@ public:
 
     WorkbookCollection Workbooks();
     SheetCollection Sheets();
-    sheet::Range Cells();
-    sheet::Range Range(const QString& address);
-    sheet::Range Rows(const QString& address);
-    sheet::Range Columns(const QString& address);
-    sheet::Range Selection();
-    sheet::Range ActiveCell();
+    workbook::Range Cells();
+    workbook::Range Range(const QString& address);
+    workbook::Range Rows(const QString& address);
+    workbook::Range Columns(const QString& address);
+    workbook::Range Selection();
+    workbook::Range ActiveCell();
     Worksheet ActiveSheet();
 
     double InchesToPoints(double inches) const;
@@ -99,4 +99,4 @@ private:
     std::shared_ptr<Workbook> m_activeWorkbook;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -1,6 +1,6 @@
 #include "workbook/automation/AutomationError.h"
 
-namespace sheet {
+namespace workbook {
 
 AutomationError::AutomationError(const QString& description)
     : std::runtime_error(description.toStdString()) {}
@@ -9,4 +9,4 @@ QString AutomationError::description() const {
     return QString::fromStdString(what());
 }
 
-} // namespace sheet
+} // namespace workbook

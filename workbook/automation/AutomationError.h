@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace sheet {
+namespace workbook {
 
 // Raised by every operation of the workbook engine that a spreadsheet application would
 // refuse. what() and description() give the text the user sees in the error report.
@@ -14,4 +14,4 @@ public:
     QString description() const;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 enum class Side { Left, Top, Right, Bottom };
@@ -178,4 +178,4 @@ void Border::apply(WorksheetData& sheet, const QString& property,
                      [&](CellFormat& f) { change(sideOf(f, strip.side)); });
 }
 
-} // namespace sheet
+} // namespace workbook

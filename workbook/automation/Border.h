@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace sheet {
+namespace workbook {
 
 // One edge of a range's borders. A line set on an edge replaces the line the neighbouring
 // cell had on the same edge, so the later of two meeting borders is the one that shows.
@@ -27,4 +27,4 @@ private:
     int m_edge;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace sheet {
+namespace workbook {
 
 Engine::Engine() : m_started(std::make_shared<Started>()) {}
 
@@ -25,4 +25,4 @@ int Engine::liveInstances() const {
                              [](const auto& started) { return !started.expired(); }));
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 class Application;
 
@@ -37,4 +37,4 @@ private:
     std::shared_ptr<Started> m_started;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -1,6 +1,6 @@
 #include "workbook/automation/FaultPlan.h"
 
-namespace sheet {
+namespace workbook {
 
 FaultPlan& FaultPlan::failStarting() {
     m_startingFails = true;
@@ -17,4 +17,4 @@ FaultPlan& FaultPlan::setSheetsInNewWorkbook(int sheets) {
     return *this;
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace sheet {
+namespace workbook {
 
 // What the engine is made to do differently from the installed spreadsheet application, so
 // that the code driving it meets its error paths and the set-ups users have: instances that
@@ -32,4 +32,4 @@ private:
     int m_sheetsInNewWorkbook = 3;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 constexpr double kMinFontSize = 1.0;
@@ -114,4 +114,4 @@ void Font::SetColorIndex(int index) const {
     changeFont(m_range, sheet, [=](FontFormat& f) { f.colorIndex = stored; });
 }
 
-} // namespace sheet
+} // namespace workbook

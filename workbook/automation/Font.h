@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sheet {
+namespace workbook {
 
 // The font of a range.
 class Font {
@@ -30,4 +30,4 @@ private:
     Range m_range;
 };
 
-} // namespace sheet
+} // namespace workbook

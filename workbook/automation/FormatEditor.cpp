@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 // Applies one change to format indices, interning each changed format once.
@@ -181,4 +181,4 @@ void clearArea(WorksheetData& sheet, const CellRange& area) {
     }
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace sheet {
+namespace workbook {
 
 using FormatChange = std::function<void(CellFormat&)>;
 
@@ -18,4 +18,4 @@ void changeFormat(WorkbookData& book, WorksheetData& sheet, const CellRange& are
 // Removes texts and formats from an area; widths and heights stay.
 void clearArea(WorksheetData& sheet, const CellRange& area);
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 #include "workbook/automation/FormatEditor.h"
 #include "workbook/automation/Workbook.h"
 
-namespace sheet {
+namespace workbook {
 
 Interior::Interior(Range range) : m_range(std::move(range)) {}
 
@@ -31,4 +31,4 @@ void Interior::SetColorIndex(int index) const {
                  [=](CellFormat& f) { f.fillColorIndex = fill; });
 }
 
-} // namespace sheet
+} // namespace workbook

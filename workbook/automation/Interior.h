@@ -2,7 +2,7 @@
 
 #include "workbook/automation/Range.h"
 
-namespace sheet {
+namespace workbook {
 
 // The fill of a range: a solid colour from the palette, or none.
 class Interior {
@@ -16,4 +16,4 @@ private:
     Range m_range;
 };
 
-} // namespace sheet
+} // namespace workbook

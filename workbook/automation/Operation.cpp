@@ -1,6 +1,6 @@
 #include "workbook/automation/Operation.h"
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 struct Names {
@@ -28,4 +28,4 @@ QString operationName(Operation operation) {
     return operationObject(operation) + u'.' + operationMethod(operation);
 }
 
-} // namespace sheet
+} // namespace workbook

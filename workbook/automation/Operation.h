@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace sheet {
+namespace workbook {
 
 // Every operation of the object model, as object and method. Each call checks its own
 // operation once on entry, so that app->Range("B6").Select() checks ApplicationRange, then
@@ -107,4 +107,4 @@ QString operationName(Operation operation);
 QString operationObject(Operation operation);
 QString operationMethod(Operation operation);
 
-} // namespace sheet
+} // namespace workbook

@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 constexpr int kMinZoom = 10;
@@ -219,4 +219,4 @@ void PageSetup::SetCenterFooter(const QString& text) const {
     m_sheet.data(Operation::PageSetupCenterFooter).page.centerFooter = text;
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace sheet {
+namespace workbook {
 
 // The page setup of a sheet. Margins are in points.
 class PageSetup {
@@ -51,4 +51,4 @@ private:
     Worksheet m_sheet;
 };
 
-} // namespace sheet
+} // namespace workbook

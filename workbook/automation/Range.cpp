@@ -13,7 +13,7 @@
 
 #include <QLocale>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 constexpr double kMaxRowHeight = 409.0;
@@ -38,9 +38,9 @@ WorksheetData& Range::data(Operation operation) const {
     return m_workbook->sheetData(m_sheetId, operation);
 }
 
-sheet::Worksheet Range::Worksheet() const {
+workbook::Worksheet Range::Worksheet() const {
     data(Operation::RangeWorksheet);
-    return sheet::Worksheet(m_workbook, m_sheetId);
+    return workbook::Worksheet(m_workbook, m_sheetId);
 }
 
 void Range::Select() const {
@@ -57,24 +57,24 @@ void Range::Clear() const {
     clearArea(data(Operation::RangeClear), m_area);
 }
 
-sheet::Font Range::Font() const {
+workbook::Font Range::Font() const {
     data(Operation::RangeFont);
-    return sheet::Font(*this);
+    return workbook::Font(*this);
 }
 
-sheet::Interior Range::Interior() const {
+workbook::Interior Range::Interior() const {
     data(Operation::RangeInterior);
-    return sheet::Interior(*this);
+    return workbook::Interior(*this);
 }
 
-sheet::Border Range::Borders(int edge) const {
+workbook::Border Range::Borders(int edge) const {
     data(Operation::RangeBorders);
     if (edge < kEdgeLeft || edge > kInsideHorizontal)
         throw AutomationError(
             QStringLiteral("Unable to get the Item property of the Borders class: %1 is not a "
                            "border edge (7 to 12).")
                 .arg(edge));
-    return sheet::Border(*this, edge);
+    return workbook::Border(*this, edge);
 }
 
 double Range::RowHeight() const {
@@ -292,4 +292,4 @@ QString Range::Address() const {
     return formatAddress(m_area);
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace sheet {
+namespace workbook {
 
 class Workbook;
 class Worksheet;
@@ -45,9 +45,9 @@ public:
     // Removes texts and formats; column widths and row heights stay.
     void Clear() const;
 
-    sheet::Font Font() const;
-    sheet::Interior Interior() const;
-    sheet::Border Borders(int edge) const; // kEdgeLeft ... kInsideHorizontal
+    workbook::Font Font() const;
+    workbook::Interior Interior() const;
+    workbook::Border Borders(int edge) const; // kEdgeLeft ... kInsideHorizontal
 
     // Points, 0 to 409; set on the area's rows.
     double RowHeight() const;
@@ -92,7 +92,7 @@ public:
     CellRange area() const { return m_area; }
     int sheetId() const { return m_sheetId; }
     std::shared_ptr<Workbook> workbook() const { return m_workbook; }
-    sheet::Worksheet Worksheet() const;
+    workbook::Worksheet Worksheet() const;
     // The sheet's data, checked for use by operation.
     WorksheetData& data(Operation operation) const;
 
@@ -105,4 +105,4 @@ private:
     Walk m_walk;
 };
 
-} // namespace sheet
+} // namespace workbook

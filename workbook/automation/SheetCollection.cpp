@@ -3,7 +3,7 @@
 #include "workbook/automation/AutomationError.h"
 #include "workbook/automation/Workbook.h"
 
-namespace sheet {
+namespace workbook {
 
 SheetCollection::SheetCollection(std::shared_ptr<Workbook> workbook)
     : m_workbook(std::move(workbook)) {}
@@ -23,4 +23,4 @@ Worksheet SheetCollection::Item(int index) const {
     return Worksheet(m_workbook, m_workbook->sheetIdAt(index - 1));
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace sheet {
+namespace workbook {
 
 class Workbook;
 
@@ -19,4 +19,4 @@ private:
     std::shared_ptr<Workbook> m_workbook;
 };
 
-} // namespace sheet
+} // namespace workbook

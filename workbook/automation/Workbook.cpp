@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace sheet {
+namespace workbook {
 
 Workbook::Workbook(std::weak_ptr<Application> application, WorkbookData data)
     : m_application(std::move(application)), m_data(std::move(data)) {
@@ -68,7 +68,7 @@ void Workbook::SaveAs(const QString& path) {
         throw AutomationError(
             QStringLiteral("Method 'SaveAs' of object '_Workbook' failed: no file name given."));
     try {
-        safefile::writeReplacing(path, xls::writeWorkbook(m_data), 0600);
+        core::writeReplacing(path, xls::writeWorkbook(m_data), 0600);
     } catch (const AutomationError&) {
         throw;
     } catch (const std::exception& e) {
@@ -102,4 +102,4 @@ QString Workbook::FullName() const {
     return m_fullName;
 }
 
-} // namespace sheet
+} // namespace workbook

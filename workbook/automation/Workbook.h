@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 class Application;
 
@@ -63,4 +63,4 @@ private:
     FontCache m_fonts;
 };
 
-} // namespace sheet
+} // namespace workbook

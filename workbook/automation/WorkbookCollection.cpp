@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-namespace sheet {
+namespace workbook {
 
 WorkbookCollection::WorkbookCollection(std::shared_ptr<Application> application)
     : m_application(std::move(application)) {}
@@ -39,7 +39,7 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const QString& path) {
     m_application->enter(Operation::WorkbooksOpen);
     WorkbookData data;
     try {
-        data = xls::readWorkbook(safefile::readAll(path));
+        data = xls::readWorkbook(core::readAll(path));
     } catch (const std::exception& e) {
         throw AutomationError(
             QStringLiteral("Method 'Open' of object 'Workbooks' failed: \"%1\" could not be "
@@ -74,4 +74,4 @@ std::shared_ptr<Workbook> WorkbookCollection::Item(int index) const {
     return m_application->m_workbooks[size_t(index - 1)];
 }
 
-} // namespace sheet
+} // namespace workbook

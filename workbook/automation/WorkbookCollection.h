@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace sheet {
+namespace workbook {
 
 class Application;
 class Workbook;
@@ -28,4 +28,4 @@ private:
     std::shared_ptr<Application> m_application;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 constexpr int kMaxSheetNameLength = 31;
@@ -61,12 +61,12 @@ int Worksheet::Index() const {
     return m_workbook->sheetIndex(m_sheetId, Operation::WorksheetIndex) + 1;
 }
 
-sheet::PageSetup Worksheet::PageSetup() const {
+workbook::PageSetup Worksheet::PageSetup() const {
     data(Operation::WorksheetPageSetup);
-    return sheet::PageSetup(*this);
+    return workbook::PageSetup(*this);
 }
 
-sheet::Range Worksheet::UsedRange() const {
+workbook::Range Worksheet::UsedRange() const {
     const WorksheetData& sheet = data(Operation::WorksheetUsedRange);
     int firstRow = kMaxRows, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
     const auto takeRow = [&](int row) {
@@ -97,30 +97,30 @@ sheet::Range Worksheet::UsedRange() const {
         used.first.row = firstRow, used.last.row = lastRow;
     if (lastColumn >= 0)
         used.first.column = firstColumn, used.last.column = lastColumn;
-    return sheet::Range(m_workbook, m_sheetId, used);
+    return workbook::Range(m_workbook, m_sheetId, used);
 }
 
-sheet::Range Worksheet::Cells() const {
+workbook::Range Worksheet::Cells() const {
     data(Operation::WorksheetCells);
-    return sheet::Range(m_workbook, m_sheetId, wholeSheet());
+    return workbook::Range(m_workbook, m_sheetId, wholeSheet());
 }
 
-sheet::Range Worksheet::Range(const QString& address) const {
+workbook::Range Worksheet::Range(const QString& address) const {
     data(Operation::WorksheetRange);
-    return sheet::Range(m_workbook, m_sheetId, cellsAddress(address, QStringLiteral("_Worksheet")));
+    return workbook::Range(m_workbook, m_sheetId, cellsAddress(address, QStringLiteral("_Worksheet")));
 }
 
-sheet::Range Worksheet::Rows(const QString& address) const {
+workbook::Range Worksheet::Rows(const QString& address) const {
     data(Operation::WorksheetRows);
-    return sheet::Range(m_workbook, m_sheetId, rowsAddress(address, QStringLiteral("_Worksheet")),
-                        sheet::Range::Walk::Rows);
+    return workbook::Range(m_workbook, m_sheetId, rowsAddress(address, QStringLiteral("_Worksheet")),
+                        workbook::Range::Walk::Rows);
 }
 
-sheet::Range Worksheet::Columns(const QString& address) const {
+workbook::Range Worksheet::Columns(const QString& address) const {
     data(Operation::WorksheetColumns);
-    return sheet::Range(m_workbook, m_sheetId,
+    return workbook::Range(m_workbook, m_sheetId,
                         columnsAddress(address, QStringLiteral("_Worksheet")),
-                        sheet::Range::Walk::Columns);
+                        workbook::Range::Walk::Columns);
 }
 
-} // namespace sheet
+} // namespace workbook

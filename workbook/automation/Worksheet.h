@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace sheet {
+namespace workbook {
 
 class Workbook;
 class Range;
@@ -27,14 +27,14 @@ public:
     void Delete() const;
     void Select() const; // makes it the active sheet
     int Index() const;   // 1-based position
-    sheet::PageSetup PageSetup() const;
+    workbook::PageSetup PageSetup() const;
     // The smallest area holding every cell with a content or a format of its own, and every
     // row and column given a height, width or format of its own; A1 on an empty sheet.
-    sheet::Range UsedRange() const;
-    sheet::Range Cells() const;
-    sheet::Range Range(const QString& address) const;
-    sheet::Range Rows(const QString& address) const;
-    sheet::Range Columns(const QString& address) const;
+    workbook::Range UsedRange() const;
+    workbook::Range Cells() const;
+    workbook::Range Range(const QString& address) const;
+    workbook::Range Rows(const QString& address) const;
+    workbook::Range Columns(const QString& address) const;
 
     std::shared_ptr<Workbook> workbook() const { return m_workbook; }
     int sheetId() const { return m_sheetId; }
@@ -46,4 +46,4 @@ private:
     int m_sheetId;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace sheet {
+namespace workbook {
 namespace {
 // The default colours of a new workbook, colour index 1 first.
 constexpr std::array<unsigned, kPaletteSize> kDefaultPalette = {
@@ -22,4 +22,4 @@ QColor paletteColor(int colorIndex) {
     return QColor::fromRgb(kDefaultPalette[size_t(colorIndex - 1)]);
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-namespace sheet {
+namespace workbook {
 namespace {
 void mix(size_t& seed, size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
@@ -70,4 +70,4 @@ std::optional<std::pair<int, int>> titleRowSpan(const QString& rows) {
     return std::pair{first, last};
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -11,7 +11,7 @@
 // The plain data of a workbook, shared by the object model (which changes it), the .xls
 // writer and reader (which store it) and the renderer (which draws it). Rows and columns
 // count from 0 here; the object model speaks the 1-based addresses of a spreadsheet.
-namespace sheet {
+namespace workbook {
 
 constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
@@ -148,4 +148,4 @@ struct WorkbookData {
     int activeSheet = 0;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace sheet {
+namespace workbook {
 
 QString generalNumber(double value) {
     if (!std::isfinite(value))
@@ -76,4 +76,4 @@ QDateTime dateOfSerial(double serial, bool from1904) {
     return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
 }
 
-} // namespace sheet
+} // namespace workbook

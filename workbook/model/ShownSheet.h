@@ -9,7 +9,7 @@
 // A sheet of another program's workbook as its cells show: each cell's value as text, the
 // way a spreadsheet shows it in its General format. Only cells that show something are held,
 // so a sheet of a million empty rows costs nothing.
-namespace sheet {
+namespace workbook {
 
 struct ShownSheet {
     QString name;
@@ -37,4 +37,4 @@ bool isDateFormatCode(QString code);
 // The date of a serial number in the 1900 (or 1904) date system; invalid when out of range.
 QDateTime dateOfSerial(double serial, bool from1904);
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace sheet {
+namespace workbook {
 
 double checkedColumnWidth(double width) {
     if (!(width >= 0.0 && width <= kMaxColumnWidth))
@@ -25,4 +25,4 @@ double checkedRowHeight(double height) {
     return height;
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -2,7 +2,7 @@
 
 #include <QXmlStreamWriter>
 
-namespace sheet::ods {
+namespace workbook::ods {
 
 namespace {
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
@@ -65,4 +65,4 @@ void writeParagraphText(QXmlStreamWriter& xml, const QString& typed) {
     flush();
 }
 
-} // namespace sheet::ods
+} // namespace workbook::ods

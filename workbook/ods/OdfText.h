@@ -4,7 +4,7 @@
 
 class QXmlStreamWriter;
 
-namespace sheet::ods {
+namespace workbook::ods {
 
 // Writes a cell text as the characters of a text:p, so that a reader gets every character
 // back: runs of blanks, and blanks at the start, the end or beside a tab or line break, as
@@ -13,4 +13,4 @@ namespace sheet::ods {
 // carriage return) are left out.
 void writeParagraphText(QXmlStreamWriter& xml, const QString& text);
 
-} // namespace sheet::ods
+} // namespace workbook::ods

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace sheet::ods {
+namespace workbook::ods {
 
 namespace {
 const QString kMimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
@@ -239,4 +239,4 @@ std::vector<ShownSheet> readShownSheets(const QByteArray& data) {
     return sheets;
 }
 
-} // namespace sheet::ods
+} // namespace workbook::ods

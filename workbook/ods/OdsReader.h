@@ -7,7 +7,7 @@
 #include <vector>
 
 // The sheets of an OpenDocument spreadsheet (.ods) as their cells show.
-namespace sheet::ods {
+namespace workbook::ods {
 
 constexpr qint64 kMaxPartBytes = qint64(256) * 1024 * 1024;
 
@@ -21,4 +21,4 @@ bool isOdsPackage(const QByteArray& data);
 // is damaged.
 std::vector<ShownSheet> readShownSheets(const QByteArray& data);
 
-} // namespace sheet::ods
+} // namespace workbook::ods

@@ -13,7 +13,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace sheet::ods {
+namespace workbook::ods {
 
 namespace {
 const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -581,4 +581,4 @@ QByteArray writeWorkbook(const WorkbookData& workbook) {
     return package.finish();
 }
 
-} // namespace sheet::ods
+} // namespace workbook::ods

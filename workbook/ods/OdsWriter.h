@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 // The workbook as an OpenDocument spreadsheet (.ods).
-namespace sheet::ods {
+namespace workbook::ods {
 
 // The bytes of the .ods file of the workbook: every text as a string cell whose blanks, tabs
 // and line breaks survive, the fonts, fills, borders, wrapping and protection of each cell,
@@ -13,4 +13,4 @@ namespace sheet::ods {
 // description for the user, for what the format cannot hold.
 QByteArray writeWorkbook(const WorkbookData& workbook);
 
-} // namespace sheet::ods
+} // namespace workbook::ods

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QStringList>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 void substitute(const QString& family, const QString& installed) {
@@ -42,4 +42,4 @@ QFont fontFor(const FontFormat& format) {
     return font;
 }
 
-} // namespace sheet
+} // namespace workbook

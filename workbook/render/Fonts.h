@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-namespace sheet {
+namespace workbook {
 
 // Maps the faces the sheets name to the installed metric-compatible ones ("Century Gothic"
 // to "URW Gothic", "Arial" to "Liberation Sans"), so that a sheet measures and draws the same
@@ -14,4 +14,4 @@ void registerFontSubstitutions();
 // The font a cell of that format draws with, sized for 96 dpi.
 QFont fontFor(const FontFormat& format);
 
-} // namespace sheet
+} // namespace workbook

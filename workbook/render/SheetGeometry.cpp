@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace sheet {
+namespace workbook {
 
 int maxDigitWidth() {
     static const int width = [] {
@@ -65,4 +65,4 @@ QSize rangePixelSize(const WorksheetData& sheet, const CellRange& area) {
     return SheetGeometry(sheet, area).size();
 }
 
-} // namespace sheet
+} // namespace workbook

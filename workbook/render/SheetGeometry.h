@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 // The maximum digit width of the standard font (Arial 10) at 96 dpi, in pixels.
 int maxDigitWidth();
@@ -41,4 +41,4 @@ private:
 // The pixel size of an area as it shows on screen at 100 %.
 QSize rangePixelSize(const WorksheetData& sheet, const CellRange& area);
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 #include "workbook/render/SheetGeometry.h"
 #include "workbook/render/TextLayout.h"
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 QColor lineColor(int colorIndex) {
@@ -240,4 +240,4 @@ void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData
     AreaPainter(painter, book, sheet, area).paint();
 }
 
-} // namespace sheet
+} // namespace workbook

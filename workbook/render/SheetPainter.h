@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace sheet {
+namespace workbook {
 
 // Paints an area of a sheet as it shows on screen at 100 % with the gridlines off: fills,
 // borders (thin lines; automatic is black), texts in their fonts at the bottom of their cells,
@@ -18,4 +18,4 @@ void paintRange(QPainter& painter, const WorkbookData& book, const WorksheetData
 // sheet does.
 CellRange runOnArea(const WorkbookData& book, const WorksheetData& sheet, const CellRange& area);
 
-} // namespace sheet
+} // namespace workbook

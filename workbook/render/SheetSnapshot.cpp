@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-namespace sheet {
+namespace workbook {
 
 // Takes the steps of a band of rows, as the area painter would paint them, into a snapshot of
 // its own; bands are then joined in order.
@@ -387,4 +387,4 @@ std::pair<quint32, quint32> SheetSnapshot::stepsOfRows(Layer layer, int first, i
     return {starts[size_t(first)], starts[size_t(last)]};
 }
 
-} // namespace sheet
+} // namespace workbook

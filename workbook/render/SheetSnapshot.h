@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 // What an area of a sheet shows at 100 %, kept as a compact list of drawing steps grouped by
 // row: fills, texts with their lines already broken and placed, and border lines. It is what
@@ -92,4 +92,4 @@ private:
     QString m_characters;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -9,7 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 constexpr quint32 kMagic = 0x424D5353; // "BMSS"
@@ -310,4 +310,4 @@ SheetSnapshot readSnapshot(QIODevice& file) {
     return SnapshotReader(file).read();
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -6,7 +6,7 @@
 
 class QIODevice;
 
-namespace sheet {
+namespace workbook {
 
 // The picture file of a sheet: a snapshot written in one linear pass and read back the same
 // way. A big-endian stream of
@@ -34,4 +34,4 @@ SheetSnapshot readSnapshot(QIODevice& file);
 
 constexpr quint16 kSnapshotFileVersion = 1;
 
-} // namespace sheet
+} // namespace workbook

@@ -4,7 +4,7 @@
 
 #include <QTextLayout>
 
-namespace sheet {
+namespace workbook {
 namespace {
 // Glyphs reach a little past their cell (accents, italics), and pens past their rectangles.
 constexpr qreal kMargin = 3;
@@ -119,4 +119,4 @@ void SnapshotPainter::paint(QPainter& painter, const QRectF& visible) const {
     painter.restore();
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 // Draws a snapshot, or the part of it a view shows, onto any painter: a window, an image, a
 // printer or a PDF, with the painter's transform (a zoom) and clip. Only the rows that reach
@@ -47,4 +47,4 @@ private:
     mutable std::unordered_map<quint32, Laid> m_laid;
 };
 
-} // namespace sheet
+} // namespace workbook

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sheet {
+namespace workbook {
 namespace {
 
 // Characters of a paragraph with their advances; a surrogate pair counts as one.
@@ -180,4 +180,4 @@ double fittedColumnWidth(const WorkbookData& book, const WorksheetData& sheet, i
     return std::min(255.0, std::ceil(width * 256.0) / 256.0);
 }
 
-} // namespace sheet
+} // namespace workbook

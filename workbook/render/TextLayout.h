@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace sheet {
+namespace workbook {
 
 // Horizontal room a cell keeps free on each side of its text, in pixels.
 constexpr int kCellTextPadding = 2;
@@ -58,4 +58,4 @@ double fittedRowHeight(const WorkbookData& book, const WorksheetData& sheet, int
 // The width in characters of the standard font that shows the widest text of the column.
 double fittedColumnWidth(const WorkbookData& book, const WorksheetData& sheet, int column);
 
-} // namespace sheet
+} // namespace workbook

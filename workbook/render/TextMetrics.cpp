@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sheet {
+namespace workbook {
 namespace {
 // Latin, its extensions and the spacing marks: scripts whose glyphs do not join or reorder,
 // so that a text is as wide as its characters' advances.
@@ -68,4 +68,4 @@ const TextMetrics& FontCache::of(const FontFormat& format) {
     return *m_fonts.back().second;
 }
 
-} // namespace sheet
+} // namespace workbook

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace sheet {
+namespace workbook {
 
 // Vertical room a cell keeps beside its lines of text, in pixels.
 constexpr int kLinePadding = 2;
@@ -50,4 +50,4 @@ private:
     std::vector<std::pair<FontFormat, std::unique_ptr<TextMetrics>>> m_fonts;
 };
 
-} // namespace sheet
+} // namespace workbook

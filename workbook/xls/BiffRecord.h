@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // One record of a workbook stream: its identifier and its data, without the four-byte
 // header. A record holds at most kMaxRecordData bytes; longer data goes on in CONTINUE
@@ -85,4 +85,4 @@ constexpr quint16 Bof = 0x0809;
 constexpr quint16 ColInfo = 0x007D;
 } // namespace RecordId
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 #include "workbook/xls/ByteWriter.h"
 #include "workbook/xls/XlsStrings.h"
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 Record made(quint16 id, ByteWriter& out) {
@@ -418,9 +418,9 @@ SelectionRecord SelectionRecord::decode(QByteArrayView data) {
     return selection;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr quint16 kNameBuiltIn = 0x0020;
@@ -512,4 +512,4 @@ std::optional<PrintTitlesNameRecord> PrintTitlesNameRecord::decode(QByteArrayVie
     return name;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

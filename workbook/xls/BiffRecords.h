@@ -11,7 +11,7 @@
 // The records of a workbook stream this program writes and reads, one small type each:
 // the fields it uses, encode() for the record's data, decode() to read it back. decode()
 // throws std::runtime_error when the data is too short.
-namespace sheet::xls {
+namespace workbook::xls {
 
 constexpr quint16 kBiff8Version = 0x0600;
 constexpr quint16 kGlobalsSubstream = 0x0005;
@@ -233,4 +233,4 @@ struct SelectionRecord {
     static SelectionRecord decode(QByteArrayView data);
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

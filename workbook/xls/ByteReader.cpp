@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 ByteReader::ByteReader(QByteArrayView data, const char* what) : m_data(data), m_what(what) {}
 
@@ -51,4 +51,4 @@ void ByteReader::skip(qsizetype count) {
     need(count);
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // Reads little-endian numbers from a bounded piece of a file. Reading past its end throws
 // std::runtime_error saying which part of the file is damaged, so no caller can overrun.
@@ -33,4 +33,4 @@ private:
     const char* m_what;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 char* ByteWriter::grow(qsizetype count) {
     const qsizetype at = m_data.size();
@@ -56,4 +56,4 @@ QByteArray ByteWriter::take() {
     return std::exchange(m_data, QByteArray());
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

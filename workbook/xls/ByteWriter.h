@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // Appends numbers in little-endian order, the byte order of everything in a workbook file.
 class ByteWriter {
@@ -28,4 +28,4 @@ private:
     QByteArray m_data;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

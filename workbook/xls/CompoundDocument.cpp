@@ -15,7 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr qsizetype kBigBlockThreshold = 4096;
@@ -147,4 +147,4 @@ QByteArray unpackWorkbookStream(const QByteArray& file) {
     return data;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

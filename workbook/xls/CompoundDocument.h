@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 // The OLE2 compound document that holds the workbook stream of an .xls file.
-namespace sheet::xls {
+namespace workbook::xls {
 
 // A compound document whose only stream, "Workbook", holds stream. Streams under 4,096
 // bytes are padded with zeros so the stream sits in big blocks, as spreadsheet programs
@@ -15,4 +15,4 @@ QByteArray packWorkbookStream(const QByteArray& stream);
 // the file's size. Throws std::runtime_error with a description for anything else.
 QByteArray unpackWorkbookStream(const QByteArray& file);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr int kFirstColourIndex = 1;
@@ -149,4 +149,4 @@ CellFormat formatFromXf(const XfRecord& xf, const FontFormat& font) {
     return format;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -7,7 +7,7 @@
 // model (1 to 56) is palette entry n + 7 in the file; automatic is entry 64 for borders and
 // patterns and 0x7FFF for fonts. Writing throws std::runtime_error for a value the file
 // cannot hold.
-namespace sheet::xls {
+namespace workbook::xls {
 
 quint16 fontColourToFile(int colorIndex);
 int fontColourFromFile(quint16 colour);
@@ -20,4 +20,4 @@ FontFormat fontFromRecord(const FontRecord& record);
 XfRecord xfRecordFor(const CellFormat& format, quint16 fontIndex);
 CellFormat formatFromXf(const XfRecord& xf, const FontFormat& font);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr int kStandardFontCopies = 4;
@@ -92,4 +92,4 @@ std::vector<Record> FormatRegistry::xfRecords() const {
     return records;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

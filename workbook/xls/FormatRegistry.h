@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The built-in style XFs (0 to 14) and the default cell XF (15) every file starts with.
 constexpr int kBuiltInXfCount = 16;
@@ -39,4 +39,4 @@ private:
     QHash<QByteArray, quint16> m_xfIndices;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 RecordCursor::RecordCursor(QByteArrayView stream, qsizetype start)
     : m_stream(stream), m_next(start) {
@@ -39,4 +39,4 @@ int RecordCursor::peekId() const {
     return qFromLittleEndian<quint16>(m_stream.data() + m_next);
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

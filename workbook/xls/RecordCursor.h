@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // Walks the records of a workbook stream from a given offset. A header or a record that
 // runs past the end of the stream throws std::runtime_error; every step moves forward,
@@ -30,4 +30,4 @@ private:
     QByteArrayView m_data;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

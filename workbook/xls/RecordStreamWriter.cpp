@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 void RecordStreamWriter::write(const Record& record) {
     write(record.id, record.data);
@@ -40,4 +40,4 @@ QByteArray RecordStreamWriter::take() {
     return m_out.take();
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -3,7 +3,7 @@
 #include "workbook/xls/BiffRecord.h"
 #include "workbook/xls/ByteWriter.h"
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // Lays records end to end into a workbook stream. Data longer than a record may hold is
 // cut into the record and as many CONTINUE records as it takes.
@@ -25,4 +25,4 @@ private:
     ByteWriter m_out;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

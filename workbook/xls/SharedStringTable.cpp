@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 quint32 SharedStringTable::add(const QString& text) {
     ++m_references;
@@ -105,4 +105,4 @@ std::vector<Record> SharedStringTable::encode(quint32 streamPosition) const {
     return records;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

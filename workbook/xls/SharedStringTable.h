@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The workbook's table of cell texts: each distinct text once, cells refer to it by index.
 // The table is written as an SST record and CONTINUE records: a text's length and option
@@ -35,4 +35,4 @@ private:
     quint32 m_references = 0;
 };
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr quint8 kExtendedFlag = 0x04;
@@ -130,4 +130,4 @@ std::vector<QString> readSharedStrings(RecordCursor& cursor) {
     return readSharedStrings(pieces);
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

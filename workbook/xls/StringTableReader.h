@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The texts of a shared string table, given the data of its SST record and of the
 // CONTINUE records after it. Characters that run on into the next record start there with
@@ -18,4 +18,4 @@ class RecordCursor;
 // cursor is left on the last of them.
 std::vector<QString> readSharedStrings(RecordCursor& cursor);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr int kRowsPerBlock = 32;
@@ -286,4 +286,4 @@ QByteArray encodeWorksheet(const WorksheetData& sheet, bool selected, FormatRegi
     return out.take();
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

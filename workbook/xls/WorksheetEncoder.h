@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The substream of one worksheet, from its BOF record to its EOF record: page setup,
 // column and row settings, the cells (texts go into the string table) and the window
@@ -14,4 +14,4 @@ namespace sheet::xls {
 QByteArray encodeWorksheet(const WorksheetData& sheet, bool selected, FormatRegistry& formats,
                            SharedStringTable& strings);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 [[noreturn]] void fail(const QString& text) {
@@ -68,4 +68,4 @@ QString cellName(int row, int column) {
     return columnName(column) + QString::number(row + 1);
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 
 // What an Excel 97-2003 workbook can hold. Each check throws std::runtime_error with a
 // description for the user when a value lies beyond it.
-namespace sheet::xls {
+namespace workbook::xls {
 
 constexpr int kMaxSheetNameLength = 31;
 // XF records a file may hold: their index has 12 bits and 0xFFF means "no parent".
@@ -19,4 +19,4 @@ void checkCellText(const QString& text, int row, int column);
 // "B6" for row 5, column 1 (both counted from 0).
 QString cellName(int row, int column);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -17,7 +17,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr int kSkippedFontIndex = 4;
@@ -389,4 +389,4 @@ WorkbookData readWorkbook(const QByteArray& bytes) {
     return workbook;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

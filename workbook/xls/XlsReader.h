@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // Reads an Excel 97-2003 (.xls) file back into the data model: everything writeWorkbook
 // stores (text cells, their formats, column widths, row heights, sheet and row and column
@@ -13,4 +13,4 @@ namespace sheet::xls {
 // never allocates much beyond the size of the file.
 WorkbookData readWorkbook(const QByteArray& bytes);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

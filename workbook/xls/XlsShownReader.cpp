@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 // Cell records the model's reader has no use for.
@@ -281,4 +281,4 @@ std::vector<ShownSheet> readShownSheets(const QByteArray& file) {
     return sheets;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

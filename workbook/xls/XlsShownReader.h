@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The worksheets of any Excel 97-2003 (.xls) file as their cells show: texts, numbers as the
 // General format shows them, dates as dd/mm/yyyy (with the time when there is one), formulas
@@ -14,4 +14,4 @@ namespace sheet::xls {
 // one message for the user when the file is not such a workbook or is damaged.
 std::vector<ShownSheet> readShownSheets(const QByteArray& file);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 bool fitsCompressed(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
@@ -64,4 +64,4 @@ QString readLongString(ByteReader& in) {
     return readText(in, in.u16());
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

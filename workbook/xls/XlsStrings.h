@@ -8,7 +8,7 @@
 
 // Texts in a workbook file: a length, an option byte whose lowest bit tells 16-bit
 // characters from compressed 8-bit ones, then the characters.
-namespace sheet::xls {
+namespace workbook::xls {
 
 constexpr quint8 kHighByteFlag = 0x01;
 
@@ -26,4 +26,4 @@ QString readShortString(ByteReader& in);
 void writeLongString(ByteWriter& out, const QString& text);
 QString readLongString(ByteReader& in);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr int kDigitPixels = 7;
@@ -55,4 +55,4 @@ double pointsFromTwips(quint16 twips) {
     return double(twips) / 20.0;
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

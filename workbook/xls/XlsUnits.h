@@ -5,7 +5,7 @@
 // Sizes as a workbook file stores them. Column widths count characters of the standard
 // font: its maximum digit width (7 pixels) per character plus 5 pixels of padding, stored
 // in 1/256 of the digit width. Row heights and font sizes are stored in twips (1/20 point).
-namespace sheet::xls {
+namespace workbook::xls {
 
 constexpr double kMaxColumnWidth = 255.0;
 constexpr double kMaxRowHeight = 409.5;
@@ -21,4 +21,4 @@ double columnWidthFromStored(quint16 stored);
 quint16 rowHeightTwips(double points);
 double pointsFromTwips(quint16 twips);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

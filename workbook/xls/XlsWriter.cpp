@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 namespace {
 constexpr quint16 kUtf16CodePage = 1200;
@@ -149,4 +149,4 @@ QByteArray writeWorkbook(const WorkbookData& workbook) {
     return packWorkbookStream(out.take());
 }
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace sheet::xls {
+namespace workbook::xls {
 
 // The workbook as an Excel 97-2003 (.xls) file: a BIFF8 workbook stream inside an OLE2
 // compound document. Throws std::runtime_error, with a description for the user, for
@@ -12,4 +12,4 @@ namespace sheet::xls {
 // last row or column, a text over 32,767 characters).
 QByteArray writeWorkbook(const WorkbookData& workbook);
 
-} // namespace sheet::xls
+} // namespace workbook::xls

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 ScratchFolder::ScratchFolder(const QString& parent) {
     const QString absolute = QFileInfo(parent).absoluteFilePath();
     QByteArray name = QFile::encodeName(absolute + QStringLiteral("/.brindlemark-XXXXXX"));
     if (::mkdtemp(name.data()) == nullptr)
         throw std::runtime_error(
-            safefile::describeFailure(QStringLiteral("Cannot create a file in"), absolute, errno)
+            core::describeFailure(QStringLiteral("Cannot create a file in"), absolute, errno)
                 .toStdString());
     m_path = QFile::decodeName(name);
 }
@@ -27,4 +27,4 @@ ScratchFolder::~ScratchFolder() {
     QDir(m_path).removeRecursively();
 }
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 // A private folder (mode 0700, a fresh random name) made inside a given folder for a library
 // that writes only to file names it opens itself. The folder and everything in it go when
@@ -21,4 +21,4 @@ private:
     QString m_path;
 };
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

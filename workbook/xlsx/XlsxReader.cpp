@@ -9,7 +9,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 namespace {
 const QString kWorkbookPart = QStringLiteral("xl/workbook.xml");
@@ -321,4 +321,4 @@ std::vector<ShownSheet> readShownSheets(const QByteArray& data) {
     return sheets;
 }
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

@@ -8,7 +8,7 @@
 
 // The sheets of an Office Open XML (.xlsx) workbook as their cells show, read with libzip and
 // Qt's XML stream reader.
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 // The most bytes a part of the package may unpack to.
 constexpr qint64 kMaxPartBytes = qint64(256) * 1024 * 1024;
@@ -22,4 +22,4 @@ bool isXlsxPackage(const QByteArray& data);
 // message for the user when the file is not such a workbook or is damaged.
 std::vector<ShownSheet> readShownSheets(const QByteArray& data);
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 namespace {
 
@@ -329,4 +329,4 @@ QByteArray writeWorkbook(const WorkbookData& workbook, const QString& scratchPar
     return written.readAll();
 }
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The workbook as an Office Open XML (.xlsx) file, made by libxlsxwriter.
-namespace sheet::xlsx {
+namespace workbook::xlsx {
 
 // The bytes of the .xlsx file of the workbook: every text as a text cell, the fonts, fills,
 // borders, wrapping and protection flags of each cell, the column widths, the row heights and
@@ -16,4 +16,4 @@ namespace sheet::xlsx {
 // cannot hold or when the file cannot be made.
 QByteArray writeWorkbook(const WorkbookData& workbook, const QString& scratchParent);
 
-} // namespace sheet::xlsx
+} // namespace workbook::xlsx

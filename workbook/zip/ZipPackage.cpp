@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace sheet::zip {
+namespace workbook::zip {
 
 namespace {
 [[noreturn]] void fail(const QString& text) {
@@ -174,4 +174,4 @@ bool looksLikeZip(const QByteArray& data) {
     return data.startsWith(QByteArrayLiteral("PK\x03\x04"));
 }
 
-} // namespace sheet::zip
+} // namespace workbook::zip

@@ -6,7 +6,7 @@
 #include <memory>
 
 // Zip packages in memory, by libzip: the container of .xlsx and .ods files.
-namespace sheet::zip {
+namespace workbook::zip {
 
 // Builds a package entry by entry and gives its bytes. Throws std::runtime_error on a failure
 // of the library.
@@ -52,4 +52,4 @@ private:
 // True when the data starts as a zip package does.
 bool looksLikeZip(const QByteArray& data);
 
-} // namespace sheet::zip
+} // namespace workbook::zip

@@ -5,7 +5,7 @@
 
 namespace {
 
-using sheet::CellRange;
+using workbook::CellRange;
 
 struct AddressCase {
     const char* text;
@@ -15,13 +15,13 @@ struct AddressCase {
 class ValidAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(ValidAddress, NamesTheArea) {
-    const auto parsed = sheet::parseAddress(QString::fromLatin1(GetParam().text));
+    const auto parsed = workbook::parseAddress(QString::fromLatin1(GetParam().text));
     ASSERT_TRUE(parsed.has_value()) << GetParam().text;
     EXPECT_EQ(*parsed, GetParam().range) << GetParam().text;
 }
 
-constexpr int kLastRow = sheet::kMaxRows - 1;
-constexpr int kLastColumn = sheet::kMaxColumns - 1;
+constexpr int kLastRow = workbook::kMaxRows - 1;
+constexpr int kLastColumn = workbook::kMaxColumns - 1;
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ValidAddress,
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InvalidAddress : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(InvalidAddress, IsRefused) {
-    EXPECT_FALSE(sheet::parseAddress(QString::fromLatin1(GetParam())).has_value()) << GetParam();
+    EXPECT_FALSE(workbook::parseAddress(QString::fromLatin1(GetParam())).has_value()) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, InvalidAddress,
@@ -48,32 +48,32 @@ INSTANTIATE_TEST_SUITE_P(Addresses, InvalidAddress,
                                            "R1C1"));
 
 TEST(Address, ColumnNames) {
-    EXPECT_EQ(sheet::columnName(0), "A");
-    EXPECT_EQ(sheet::columnName(8), "I");
-    EXPECT_EQ(sheet::columnName(25), "Z");
-    EXPECT_EQ(sheet::columnName(26), "AA");
-    EXPECT_EQ(sheet::columnName(255), "IV");
+    EXPECT_EQ(workbook::columnName(0), "A");
+    EXPECT_EQ(workbook::columnName(8), "I");
+    EXPECT_EQ(workbook::columnName(25), "Z");
+    EXPECT_EQ(workbook::columnName(26), "AA");
+    EXPECT_EQ(workbook::columnName(255), "IV");
 }
 
 TEST(Address, WrittenBackInAbsoluteForm) {
-    EXPECT_EQ(sheet::formatAddress(*sheet::parseAddress("b4:i34")), "$B$4:$I$34");
-    EXPECT_EQ(sheet::formatAddress(*sheet::parseAddress("B6")), "$B$6");
-    EXPECT_EQ(sheet::formatAddress(*sheet::parseAddress("A:C")), "$A:$C");
-    EXPECT_EQ(sheet::formatAddress(*sheet::parseAddress("5:5")), "$5:$5");
+    EXPECT_EQ(workbook::formatAddress(*workbook::parseAddress("b4:i34")), "$B$4:$I$34");
+    EXPECT_EQ(workbook::formatAddress(*workbook::parseAddress("B6")), "$B$6");
+    EXPECT_EQ(workbook::formatAddress(*workbook::parseAddress("A:C")), "$A:$C");
+    EXPECT_EQ(workbook::formatAddress(*workbook::parseAddress("5:5")), "$5:$5");
 }
 
 TEST(Address, RowsAndColumnsTakeTheirShortForms) {
-    EXPECT_EQ(sheet::rowsAddress("5", "_Worksheet"), *sheet::parseAddress("5:5"));
-    EXPECT_EQ(sheet::columnsAddress("B", "_Worksheet"), *sheet::parseAddress("B:B"));
-    EXPECT_THROW(sheet::rowsAddress("B2", "_Worksheet"), sheet::AutomationError);
-    EXPECT_THROW(sheet::columnsAddress("1:1", "_Worksheet"), sheet::AutomationError);
+    EXPECT_EQ(workbook::rowsAddress("5", "_Worksheet"), *workbook::parseAddress("5:5"));
+    EXPECT_EQ(workbook::columnsAddress("B", "_Worksheet"), *workbook::parseAddress("B:B"));
+    EXPECT_THROW(workbook::rowsAddress("B2", "_Worksheet"), workbook::AutomationError);
+    EXPECT_THROW(workbook::columnsAddress("1:1", "_Worksheet"), workbook::AutomationError);
 }
 
 TEST(Address, RefusalNamesMemberObjectAndText) {
     try {
-        sheet::cellsAddress("Q0", "_Application");
+        workbook::cellsAddress("Q0", "_Application");
         FAIL() << "no error";
-    } catch (const sheet::AutomationError& e) {
+    } catch (const workbook::AutomationError& e) {
         EXPECT_EQ(e.description(),
                   "Method 'Range' of object '_Application' failed: \"Q0\" is not a valid address.");
     }

@@ -11,10 +11,10 @@
 
 namespace {
 
-using sheet::Application;
-using sheet::AutomationError;
-using sheet::FaultPlan;
-using sheet::Operation;
+using workbook::Application;
+using workbook::AutomationError;
+using workbook::FaultPlan;
+using workbook::Operation;
 
 // The text of the AutomationError that call throws; fails the test when it throws none.
 QString errorOf(const std::function<void()>& call) {
@@ -46,23 +46,23 @@ TEST_F(ApplicationTest, SwitchesKeepWhatTheyAreSet) {
     EXPECT_TRUE(app->ScreenUpdating());
     EXPECT_TRUE(app->DisplayAlerts());
     EXPECT_TRUE(app->EnableEvents());
-    EXPECT_EQ(app->EnableCancelKey(), sheet::kCancelKeyInterrupt);
-    EXPECT_EQ(app->Cursor(), sheet::kCursorDefault);
+    EXPECT_EQ(app->EnableCancelKey(), workbook::kCancelKeyInterrupt);
+    EXPECT_EQ(app->Cursor(), workbook::kCursorDefault);
     app->SetScreenUpdating(false);
     app->SetDisplayAlerts(false);
     app->SetEnableEvents(false);
-    app->SetEnableCancelKey(sheet::kCancelKeyDisabled);
-    app->SetCursor(sheet::kCursorWait);
+    app->SetEnableCancelKey(workbook::kCancelKeyDisabled);
+    app->SetCursor(workbook::kCursorWait);
     app->SetVisible(true);
     EXPECT_FALSE(app->ScreenUpdating());
     EXPECT_FALSE(app->DisplayAlerts());
     EXPECT_FALSE(app->EnableEvents());
-    EXPECT_EQ(app->EnableCancelKey(), sheet::kCancelKeyDisabled);
-    EXPECT_EQ(app->Cursor(), sheet::kCursorWait);
+    EXPECT_EQ(app->EnableCancelKey(), workbook::kCancelKeyDisabled);
+    EXPECT_EQ(app->Cursor(), workbook::kCursorWait);
     EXPECT_TRUE(app->Visible());
     EXPECT_TRUE(errorOf([&] { app->SetCursor(7); }).contains("Cursor"));
     EXPECT_TRUE(errorOf([&] { app->SetEnableCancelKey(3); }).contains("EnableCancelKey"));
-    EXPECT_EQ(app->Cursor(), sheet::kCursorWait);
+    EXPECT_EQ(app->Cursor(), workbook::kCursorWait);
 }
 
 TEST_F(ApplicationTest, InchesToPointsCountsSeventyTwoToTheInch) {
@@ -223,21 +223,21 @@ TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
     // A call that checked its name twice would use up a let-through early. Each case has an
     // instance of its own.
     std::shared_ptr<Application> app;
-    const std::vector<std::pair<sheet::Operation, std::function<void()>>> calls = {
-        {sheet::Operation::ApplicationCells, [&] { app->Cells(); }},
-        {sheet::Operation::ApplicationRange, [&] { app->Range("B2"); }},
-        {sheet::Operation::RangeSelect, [&] { app->Range("B2").Select(); }},
-        {sheet::Operation::RangeFormulaR1C1, [&] { app->Range("B2").SetFormulaR1C1("x"); }},
-        {sheet::Operation::FontSize, [&] { app->Range("B2").Font().SetSize(11); }},
-        {sheet::Operation::BorderLineStyle, [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
-        {sheet::Operation::WorksheetDelete,
+    const std::vector<std::pair<workbook::Operation, std::function<void()>>> calls = {
+        {workbook::Operation::ApplicationCells, [&] { app->Cells(); }},
+        {workbook::Operation::ApplicationRange, [&] { app->Range("B2"); }},
+        {workbook::Operation::RangeSelect, [&] { app->Range("B2").Select(); }},
+        {workbook::Operation::RangeFormulaR1C1, [&] { app->Range("B2").SetFormulaR1C1("x"); }},
+        {workbook::Operation::FontSize, [&] { app->Range("B2").Font().SetSize(11); }},
+        {workbook::Operation::BorderLineStyle, [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
+        {workbook::Operation::WorksheetDelete,
          [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
     };
     for (const auto& [name, call] : calls) {
         app = Application::create(FaultPlan().failOperation(name, 1));
         app->Workbooks().Add();
-        EXPECT_NO_THROW(call()) << sheet::operationName(name).toStdString();
-        EXPECT_THROW(call(), AutomationError) << sheet::operationName(name).toStdString();
+        EXPECT_NO_THROW(call()) << workbook::operationName(name).toStdString();
+        EXPECT_THROW(call(), AutomationError) << workbook::operationName(name).toStdString();
     }
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-using sheet::AutomationError;
-using sheet::Engine;
-using sheet::FaultPlan;
-using sheet::Operation;
+using workbook::AutomationError;
+using workbook::Engine;
+using workbook::FaultPlan;
+using workbook::Operation;
 
 TEST(Engine, TheInstalledEngineStartsWorkingInstancesWithThreeSheetsANewWorkbook) {
     const Engine engine;

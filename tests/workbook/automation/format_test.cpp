@@ -9,15 +9,15 @@
 
 namespace {
 
-using sheet::CellFormat;
-using sheet::kMaxColumns;
-using sheet::kMaxRows;
+using workbook::CellFormat;
+using workbook::kMaxColumns;
+using workbook::kMaxRows;
 
 class FormatTest : public ::testing::Test {
 protected:
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
-    std::shared_ptr<sheet::Workbook> book = app->Workbooks().Add(1);
-    sheet::WorksheetData& data() { return book->data().sheets[0]; }
+    std::shared_ptr<workbook::Application> app = workbook::Application::create();
+    std::shared_ptr<workbook::Workbook> book = app->Workbooks().Add(1);
+    workbook::WorksheetData& data() { return book->data().sheets[0]; }
     const CellFormat& shown(int row, int column) {
         return book->data().formats.at(data().formatAt(row, column));
     }
@@ -74,7 +74,7 @@ TEST_F(FormatTest, WholeColumnsAndRowsKeepTheirFormatAtTheirOwnLevel) {
     EXPECT_EQ(shown(4, 1).fillColorIndex, 19);
     EXPECT_EQ(shown(4, 1).font.colorIndex, 49);
     EXPECT_EQ(cellCount(), 2u);
-    EXPECT_EQ(shown(4, 3).fillColorIndex, sheet::kColorIndexNone);
+    EXPECT_EQ(shown(4, 3).fillColorIndex, workbook::kColorIndexNone);
 }
 
 TEST_F(FormatTest, AColumnFormattedAfterARowShowsInTheCrossing) {
@@ -82,7 +82,7 @@ TEST_F(FormatTest, AColumnFormattedAfterARowShowsInTheCrossing) {
     app->Columns("C:C").Interior().SetColorIndex(19);
     EXPECT_EQ(shown(4, 2).fillColorIndex, 19);
     EXPECT_EQ(shown(4, 2).font.colorIndex, 49);
-    EXPECT_EQ(shown(4, 3).fillColorIndex, sheet::kColorIndexNone);
+    EXPECT_EQ(shown(4, 3).fillColorIndex, workbook::kColorIndexNone);
     EXPECT_EQ(cellCount(), 1u);
 }
 
@@ -135,19 +135,19 @@ TEST_F(FormatTest, FontSizeNameAndColourAreReadBack) {
     EXPECT_EQ(font.Name(), "Century Gothic");
     EXPECT_EQ(font.Size(), 20);
     EXPECT_EQ(font.ColorIndex(), 49);
-    EXPECT_EQ(app->Range("H2").Interior().ColorIndex(), sheet::kColorIndexNone);
+    EXPECT_EQ(app->Range("H2").Interior().ColorIndex(), workbook::kColorIndexNone);
 }
 
 TEST_F(FormatTest, OutOfRangeValuesAreRefusedAndChangeNothing) {
     const auto range = app->Range("B2");
-    EXPECT_THROW(range.Font().SetSize(0), sheet::AutomationError);
-    EXPECT_THROW(range.Font().SetSize(410), sheet::AutomationError);
-    EXPECT_THROW(range.Font().SetName("  "), sheet::AutomationError);
-    EXPECT_THROW(range.Font().SetColorIndex(57), sheet::AutomationError);
-    EXPECT_THROW(range.Interior().SetColorIndex(0), sheet::AutomationError);
-    EXPECT_THROW(range.Borders(6), sheet::AutomationError);
-    EXPECT_THROW(range.Borders(9).SetLineStyle(-4115), sheet::AutomationError);
-    EXPECT_THROW(range.Borders(9).SetColorIndex(-4142), sheet::AutomationError);
+    EXPECT_THROW(range.Font().SetSize(0), workbook::AutomationError);
+    EXPECT_THROW(range.Font().SetSize(410), workbook::AutomationError);
+    EXPECT_THROW(range.Font().SetName("  "), workbook::AutomationError);
+    EXPECT_THROW(range.Font().SetColorIndex(57), workbook::AutomationError);
+    EXPECT_THROW(range.Interior().SetColorIndex(0), workbook::AutomationError);
+    EXPECT_THROW(range.Borders(6), workbook::AutomationError);
+    EXPECT_THROW(range.Borders(9).SetLineStyle(-4115), workbook::AutomationError);
+    EXPECT_THROW(range.Borders(9).SetColorIndex(-4142), workbook::AutomationError);
     EXPECT_EQ(book->data().formats.size(), 1);
     EXPECT_EQ(cellCount(), 0u);
 }
@@ -155,32 +155,32 @@ TEST_F(FormatTest, OutOfRangeValuesAreRefusedAndChangeNothing) {
 TEST_F(FormatTest, EdgesOfARangeGoOnItsOuterCells) {
     const auto range = app->Range("B4:I4");
     for (int edge : {7, 8, 9, 10, 11}) {
-        range.Borders(edge).SetLineStyle(sheet::kLineStyleContinuous);
+        range.Borders(edge).SetLineStyle(workbook::kLineStyleContinuous);
         range.Borders(edge).SetColorIndex(2);
     }
-    const sheet::BorderEdge white{sheet::kLineStyleContinuous, 2};
+    const workbook::BorderEdge white{workbook::kLineStyleContinuous, 2};
     EXPECT_EQ(shown(3, 1).left, white);
     EXPECT_EQ(shown(3, 1).right, white); // inside vertical
     EXPECT_EQ(shown(3, 8).right, white);
     EXPECT_EQ(shown(3, 8).left, white);
     EXPECT_EQ(shown(3, 4).top, white);
     EXPECT_EQ(shown(3, 4).bottom, white);
-    EXPECT_EQ(shown(3, 0).right, sheet::BorderEdge{});
-    EXPECT_EQ(shown(2, 4).bottom, sheet::BorderEdge{});
+    EXPECT_EQ(shown(3, 0).right, workbook::BorderEdge{});
+    EXPECT_EQ(shown(2, 4).bottom, workbook::BorderEdge{});
     EXPECT_EQ(range.Borders(11).ColorIndex(), 2);
-    EXPECT_THROW(range.Borders(12).SetLineStyle(1), sheet::AutomationError);
+    EXPECT_THROW(range.Borders(12).SetLineStyle(1), workbook::AutomationError);
 }
 
 TEST_F(FormatTest, ALaterBorderReplacesTheNeighboursLineOnTheSameEdge) {
     app->Range("B4:I4").Borders(9).SetColorIndex(2);
     app->Range("B5:I5").Borders(8).SetLineStyle(1);
     app->Range("B5:I5").Borders(8).SetColorIndex(15);
-    EXPECT_EQ(shown(3, 3).bottom, sheet::BorderEdge{});
-    EXPECT_EQ(shown(4, 3).top, (sheet::BorderEdge{sheet::kLineStyleContinuous, 15}));
+    EXPECT_EQ(shown(3, 3).bottom, workbook::BorderEdge{});
+    EXPECT_EQ(shown(4, 3).top, (workbook::BorderEdge{workbook::kLineStyleContinuous, 15}));
     EXPECT_EQ(app->Range("B4").Borders(9).ColorIndex(), 15);
     // The outline replaces the sides it lands on.
-    app->Range("B4:I5").Borders(7).SetColorIndex(sheet::kColorIndexAutomatic);
-    EXPECT_EQ(shown(4, 1).left.colorIndex, sheet::kColorIndexAutomatic);
+    app->Range("B4:I5").Borders(7).SetColorIndex(workbook::kColorIndexAutomatic);
+    EXPECT_EQ(shown(4, 1).left.colorIndex, workbook::kColorIndexAutomatic);
 }
 
 TEST_F(FormatTest, ClearRemovesTextsAndFormatsButKeepsSizes) {

@@ -9,10 +9,10 @@ namespace {
 
 class PageSetupTest : public ::testing::Test {
 protected:
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
-    std::shared_ptr<sheet::Workbook> book = app->Workbooks().Add(1);
-    sheet::PageSetup page = app->ActiveSheet().PageSetup();
-    const sheet::PageSetupData& data() { return book->data().sheets[0].page; }
+    std::shared_ptr<workbook::Application> app = workbook::Application::create();
+    std::shared_ptr<workbook::Workbook> book = app->Workbooks().Add(1);
+    workbook::PageSetup page = app->ActiveSheet().PageSetup();
+    const workbook::PageSetupData& data() { return book->data().sheets[0].page; }
 };
 
 TEST_F(PageSetupTest, TheListPageIsKept) {
@@ -23,9 +23,9 @@ TEST_F(PageSetupTest, TheListPageIsKept) {
     page.SetBottomMargin(app->InchesToPoints(0.5));
     page.SetHeaderMargin(app->InchesToPoints(0));
     page.SetFooterMargin(app->InchesToPoints(0));
-    page.SetPrintComments(sheet::kPrintNoComments);
-    page.SetOrientation(sheet::kLandscape);
-    page.SetPaperSize(sheet::kPaperA4);
+    page.SetPrintComments(workbook::kPrintNoComments);
+    page.SetOrientation(workbook::kLandscape);
+    page.SetPaperSize(workbook::kPaperA4);
     page.SetZoom(false);
     page.SetFitToPagesWide(1);
     page.SetFitToPagesTall(1);
@@ -36,15 +36,15 @@ TEST_F(PageSetupTest, TheListPageIsKept) {
     EXPECT_DOUBLE_EQ(data().bottomMargin, 36);
     EXPECT_DOUBLE_EQ(data().headerMargin, 0);
     EXPECT_DOUBLE_EQ(data().footerMargin, 0);
-    EXPECT_EQ(data().printComments, sheet::kPrintNoComments);
-    EXPECT_EQ(data().orientation, sheet::kLandscape);
-    EXPECT_EQ(data().paperSize, sheet::kPaperA4);
+    EXPECT_EQ(data().printComments, workbook::kPrintNoComments);
+    EXPECT_EQ(data().orientation, workbook::kLandscape);
+    EXPECT_EQ(data().paperSize, workbook::kPaperA4);
     EXPECT_FALSE(data().zoomEnabled);
     EXPECT_EQ(page.Zoom(), QVariant(false));
     EXPECT_EQ(page.FitToPagesWide(), 1);
     EXPECT_EQ(page.FitToPagesTall(), 1);
     EXPECT_DOUBLE_EQ(page.LeftMargin(), 50.4);
-    EXPECT_EQ(page.Orientation(), sheet::kLandscape);
+    EXPECT_EQ(page.Orientation(), workbook::kLandscape);
 }
 
 TEST_F(PageSetupTest, AZoomPercentageTurnsFittingOff) {
@@ -65,30 +65,30 @@ TEST_F(PageSetupTest, PrintTitlesAreWholeRowsInAbsoluteFormAndTheFooterIsKept) {
     EXPECT_EQ(page.PrintTitleRows(), QStringLiteral("$4:$4"));
     page.SetPrintTitleRows("$1:$3");
     EXPECT_EQ(data().printTitleRows, QStringLiteral("$1:$3"));
-    EXPECT_THROW(page.SetPrintTitleRows("B4"), sheet::AutomationError);
-    EXPECT_THROW(page.SetPrintTitleRows("nonsense"), sheet::AutomationError);
+    EXPECT_THROW(page.SetPrintTitleRows("B4"), workbook::AutomationError);
+    EXPECT_THROW(page.SetPrintTitleRows("nonsense"), workbook::AutomationError);
     EXPECT_EQ(page.PrintTitleRows(), QStringLiteral("$1:$3"));
     page.SetPrintTitleRows("");
     EXPECT_TRUE(data().printTitleRows.isEmpty());
 
     page.SetCenterFooter("Page &P of &N");
     EXPECT_EQ(page.CenterFooter(), QStringLiteral("Page &P of &N"));
-    EXPECT_THROW(page.SetCenterFooter(QString(254, 'x')), sheet::AutomationError);
+    EXPECT_THROW(page.SetCenterFooter(QString(254, 'x')), workbook::AutomationError);
     EXPECT_EQ(data().centerFooter, QStringLiteral("Page &P of &N"));
 }
 
 TEST_F(PageSetupTest, ImpossibleValuesAreRefusedAndChangeNothing) {
-    const sheet::PageSetupData before = data();
-    EXPECT_THROW(page.SetZoom(true), sheet::AutomationError);
-    EXPECT_THROW(page.SetZoom(9), sheet::AutomationError);
-    EXPECT_THROW(page.SetZoom(401), sheet::AutomationError);
-    EXPECT_THROW(page.SetZoom("big"), sheet::AutomationError);
-    EXPECT_THROW(page.SetOrientation(3), sheet::AutomationError);
-    EXPECT_THROW(page.SetPrintComments(2), sheet::AutomationError);
-    EXPECT_THROW(page.SetLeftMargin(-1), sheet::AutomationError);
-    EXPECT_THROW(page.SetPaperSize(0), sheet::AutomationError);
-    EXPECT_THROW(page.SetFitToPagesWide(-1), sheet::AutomationError);
-    EXPECT_THROW(page.SetPrintArea("nowhere"), sheet::AutomationError);
+    const workbook::PageSetupData before = data();
+    EXPECT_THROW(page.SetZoom(true), workbook::AutomationError);
+    EXPECT_THROW(page.SetZoom(9), workbook::AutomationError);
+    EXPECT_THROW(page.SetZoom(401), workbook::AutomationError);
+    EXPECT_THROW(page.SetZoom("big"), workbook::AutomationError);
+    EXPECT_THROW(page.SetOrientation(3), workbook::AutomationError);
+    EXPECT_THROW(page.SetPrintComments(2), workbook::AutomationError);
+    EXPECT_THROW(page.SetLeftMargin(-1), workbook::AutomationError);
+    EXPECT_THROW(page.SetPaperSize(0), workbook::AutomationError);
+    EXPECT_THROW(page.SetFitToPagesWide(-1), workbook::AutomationError);
+    EXPECT_THROW(page.SetPrintArea("nowhere"), workbook::AutomationError);
     EXPECT_EQ(data(), before);
 }
 
@@ -96,7 +96,7 @@ TEST_F(PageSetupTest, APageSetupOfADeletedSheetRefusesUse) {
     app->Workbooks().Add(2);
     const auto second = app->Sheets().Item(2).PageSetup();
     app->Sheets().Item(2).Delete();
-    EXPECT_THROW(second.SetOrientation(sheet::kLandscape), sheet::AutomationError);
+    EXPECT_THROW(second.SetOrientation(workbook::kLandscape), workbook::AutomationError);
 }
 
 } // namespace

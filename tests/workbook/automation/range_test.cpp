@@ -10,13 +10,13 @@
 
 namespace {
 
-using sheet::AutomationError;
+using workbook::AutomationError;
 
 class RangeTest : public ::testing::Test {
 protected:
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
-    std::shared_ptr<sheet::Workbook> book = app->Workbooks().Add(1);
-    sheet::WorksheetData& data() { return book->data().sheets[0]; }
+    std::shared_ptr<workbook::Application> app = workbook::Application::create();
+    std::shared_ptr<workbook::Workbook> book = app->Workbooks().Add(1);
+    workbook::WorksheetData& data() { return book->data().sheets[0]; }
 };
 
 TEST_F(RangeTest, SelectMovesTheSelectionAndTheActiveCell) {
@@ -25,13 +25,13 @@ TEST_F(RangeTest, SelectMovesTheSelectionAndTheActiveCell) {
     EXPECT_EQ(app->ActiveCell().Address(), "$B$4");
     app->Range("B6").Select();
     EXPECT_EQ(app->Selection().Address(), "$B$6");
-    EXPECT_EQ(data().selection, (sheet::CellRange{{5, 1}, {5, 1}}));
-    EXPECT_EQ(data().activeCell, (sheet::CellAddress{5, 1}));
+    EXPECT_EQ(data().selection, (workbook::CellRange{{5, 1}, {5, 1}}));
+    EXPECT_EQ(data().activeCell, (workbook::CellAddress{5, 1}));
     app->Columns("A:A").Select();
     EXPECT_EQ(app->Selection().Address(), "$A:$A");
     EXPECT_EQ(app->ActiveCell().Address(), "$A$1");
     app->Cells().Select();
-    EXPECT_EQ(app->Selection().Count(), qint64(sheet::kMaxRows) * sheet::kMaxColumns);
+    EXPECT_EQ(app->Selection().Count(), qint64(workbook::kMaxRows) * workbook::kMaxColumns);
 }
 
 TEST_F(RangeTest, ActiveCellActsOnOneCellOfTheSelection) {
@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedText,
                                            QStringLiteral("Zoë Ångström 电话 📞")));
 
 TEST_F(RangeTest, TextsUpToTheCellLimitAreTakenLongerOnesRefused) {
-    const QString longest(sheet::kMaxCellTextLength, u'x');
+    const QString longest(workbook::kMaxCellTextLength, u'x');
     app->Range("B5").SetFormulaR1C1(longest);
-    EXPECT_EQ(app->Range("B5").FormulaR1C1().size(), sheet::kMaxCellTextLength);
+    EXPECT_EQ(app->Range("B5").FormulaR1C1().size(), workbook::kMaxCellTextLength);
     try {
         app->Range("C5").SetFormulaR1C1(longest + u'x');
         FAIL() << "no error";
@@ -141,11 +141,11 @@ TEST_F(RangeTest, AutoFitGrowsARowUntilItsWrappedTextShowsInFull) {
     app->Rows("5:5").EntireRow().AutoFit();
     app->Rows("6:6").EntireRow().AutoFit();
     app->Rows("7:7").EntireRow().AutoFit();
-    const sheet::TextMetrics metrics{sheet::FontFormat{}};
+    const workbook::TextMetrics metrics{workbook::FontFormat{}};
     const int oneLine = metrics.linesHeight(1);
-    EXPECT_EQ(sheet::rowPixels(data(), 6), oneLine);
-    EXPECT_EQ(sheet::rowPixels(data(), 4), metrics.linesHeight(2));
-    EXPECT_EQ(sheet::rowPixels(data(), 5), metrics.linesHeight(3));
+    EXPECT_EQ(workbook::rowPixels(data(), 6), oneLine);
+    EXPECT_EQ(workbook::rowPixels(data(), 4), metrics.linesHeight(2));
+    EXPECT_EQ(workbook::rowPixels(data(), 5), metrics.linesHeight(3));
     EXPECT_TRUE(data().rows.at(4).customHeight);
 }
 
@@ -153,8 +153,8 @@ TEST_F(RangeTest, AutoFitFollowsTheLargestFontOfTheRow) {
     app->Range("B2").SetFormulaR1C1("title");
     app->Range("B2").Font().SetSize(20);
     app->Rows("2:2").AutoFit();
-    const sheet::TextMetrics large{sheet::FontFormat{"Arial", 20.0}};
-    EXPECT_EQ(sheet::rowPixels(data(), 1), large.linesHeight(1));
+    const workbook::TextMetrics large{workbook::FontFormat{"Arial", 20.0}};
+    EXPECT_EQ(workbook::rowPixels(data(), 1), large.linesHeight(1));
 }
 
 TEST_F(RangeTest, AutoFitStopsAtTheTallestARowMayBe) {
@@ -182,7 +182,7 @@ TEST_F(RangeTest, AutoFitNeedsWholeRowsOrColumns) {
 TEST_F(RangeTest, CopySnapshotIsAsLargeAsTheRangeShows) {
     app->Columns("B:B").SetColumnWidth(10.43);
     app->Rows("2:2").SetRowHeight(34.5);
-    const sheet::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
+    const workbook::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
     EXPECT_EQ(snapshot.size(), QSize(78 + 64, 46 + 17));
     EXPECT_EQ(snapshot.rowCount(), 2);
     EXPECT_EQ(snapshot.columnCount(), 2);
@@ -192,7 +192,7 @@ TEST_F(RangeTest, CopySnapshotTakesInTextRunningOnPastItsLastColumn) {
     app->Columns("B:B").SetColumnWidth(10.43);
     app->Range("C2").SetFormulaR1C1("a text far wider than its column and the next");
     app->Range("B3").SetFormulaR1C1("short");
-    const sheet::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
+    const workbook::SheetSnapshot snapshot = app->Range("B2:C3").CopySnapshot();
     EXPECT_GT(snapshot.size().width(), 78 + 2 * 64);
     EXPECT_EQ(snapshot.size().height(), 34);
     // Wrapped text stays in its cell.

@@ -17,7 +17,7 @@
 
 namespace {
 
-using sheet::AutomationError;
+using workbook::AutomationError;
 
 class SaveOpenTest : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
     QString path(const QString& name) const { return folder.filePath(name); }
 
     // A small list sheet built the way the layout builds one.
-    std::shared_ptr<sheet::Workbook> buildList(sheet::Application& app) {
+    std::shared_ptr<workbook::Workbook> buildList(workbook::Application& app) {
         auto book = app.Workbooks().Add(1);
         app.Sheets().Item(1).SetName("Phone List");
         app.Cells().Font().SetName("Century Gothic");
@@ -39,20 +39,20 @@ protected:
         app.Range("B4:I4").Font().SetFontStyle("bold");
         app.Range("F5").SetFormulaR1C1("0123 456");
         app.Range("F5").SetWrapText(true);
-        app.Range("B5:I5").Borders(sheet::kEdgeTop).SetColorIndex(15);
-        app.ActiveSheet().PageSetup().SetOrientation(sheet::kLandscape);
+        app.Range("B5:I5").Borders(workbook::kEdgeTop).SetColorIndex(15);
+        app.ActiveSheet().PageSetup().SetOrientation(workbook::kLandscape);
         app.Range("B6").Select();
         return book;
     }
 };
 
 TEST_F(SaveOpenTest, ASavedWorkbookOpensInANewInstanceAsItWasBuilt) {
-    const auto builder = sheet::Application::create();
+    const auto builder = workbook::Application::create();
     const auto book = buildList(*builder);
     book->SaveAs(path("tavrel11111111.xls"));
     EXPECT_EQ(book->FullName(), QFileInfo(path("tavrel11111111.xls")).absoluteFilePath());
 
-    const auto reader = sheet::Application::create();
+    const auto reader = workbook::Application::create();
     const auto opened = reader->Workbooks().Open(path("tavrel11111111.xls"));
     EXPECT_EQ(reader->Workbooks().Count(), 1);
     EXPECT_EQ(reader->Workbooks().Item(reader->Workbooks().Count()), opened);
@@ -67,16 +67,16 @@ TEST_F(SaveOpenTest, ASavedWorkbookOpensInANewInstanceAsItWasBuilt) {
     EXPECT_EQ(reader->Range("Z99").Interior().ColorIndex(), 2);
     EXPECT_EQ(reader->Range("Z99").Font().Name(), "Century Gothic");
     EXPECT_TRUE(reader->Range("F5").WrapText());
-    EXPECT_EQ(reader->Range("D5").Borders(sheet::kEdgeTop).ColorIndex(), 15);
+    EXPECT_EQ(reader->Range("D5").Borders(workbook::kEdgeTop).ColorIndex(), 15);
     EXPECT_NEAR(reader->Columns("E:E").ColumnWidth(), 24.71, 0.01);
     EXPECT_EQ(reader->Rows("2:2").RowHeight(), 34.5);
-    EXPECT_EQ(reader->ActiveSheet().PageSetup().Orientation(), sheet::kLandscape);
+    EXPECT_EQ(reader->ActiveSheet().PageSetup().Orientation(), workbook::kLandscape);
     EXPECT_EQ(reader->ActiveSheet().UsedRange().Rows().Count(),
               builder->ActiveSheet().UsedRange().Rows().Count());
 }
 
 TEST_F(SaveOpenTest, ANewFileIsTheOwnersOnlyAndAnOldOneIsReplacedWhole) {
-    const auto app = sheet::Application::create();
+    const auto app = workbook::Application::create();
     const auto book = buildList(*app);
     book->SaveAs(path("new.xls"));
     struct stat info {};
@@ -95,7 +95,7 @@ TEST_F(SaveOpenTest, ANewFileIsTheOwnersOnlyAndAnOldOneIsReplacedWhole) {
 }
 
 TEST_F(SaveOpenTest, SavingWhereNoFileCanBeWrittenSaysWhereAndWhy) {
-    const auto app = sheet::Application::create();
+    const auto app = workbook::Application::create();
     const auto book = app->Workbooks().Add();
     const QString target = path("missing/folder/book.xls");
     try {
@@ -109,8 +109,8 @@ TEST_F(SaveOpenTest, SavingWhereNoFileCanBeWrittenSaysWhereAndWhy) {
 }
 
 TEST_F(SaveOpenTest, TheSaveCanBeMadeToFailAndWritesNothingThen) {
-    const auto app = sheet::Application::create(
-        sheet::FaultPlan().failOperation(sheet::Operation::WorkbookSaveAs));
+    const auto app = workbook::Application::create(
+        workbook::FaultPlan().failOperation(workbook::Operation::WorkbookSaveAs));
     const auto book = app->Workbooks().Add();
     EXPECT_THROW(book->SaveAs(path("book.xls")), AutomationError);
     EXPECT_FALSE(QFileInfo::exists(path("book.xls")));
@@ -124,7 +124,7 @@ TEST_F(SaveOpenTest, OpeningAMissingOrDamagedFileIsRefusedAndOpensNothing) {
     QFile empty(path("empty.xls"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    const auto app = sheet::Application::create();
+    const auto app = workbook::Application::create();
     for (const QString& name :
          {QStringLiteral("absent.xls"), QStringLiteral("junk.xls"), QStringLiteral("empty.xls")}) {
         try {

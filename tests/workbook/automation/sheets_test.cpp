@@ -8,7 +8,7 @@
 
 namespace {
 
-using sheet::AutomationError;
+using workbook::AutomationError;
 
 QString errorOf(const std::function<void()>& call) {
     try {
@@ -22,8 +22,8 @@ QString errorOf(const std::function<void()>& call) {
 
 class SheetsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
-    std::shared_ptr<sheet::Workbook> book = app->Workbooks().Add();
+    std::shared_ptr<workbook::Application> app = workbook::Application::create();
+    std::shared_ptr<workbook::Workbook> book = app->Workbooks().Add();
 };
 
 TEST_F(SheetsTest, DeletingAllButOneLeavesTheFirstToBeRenamed) {
@@ -74,8 +74,8 @@ TEST_F(SheetsTest, SelectingASheetMakesItActive) {
     EXPECT_EQ(app->ActiveSheet().Name(), "Sheet2");
     EXPECT_EQ(book->ActiveSheet().Name(), "Sheet2");
     app->Range("C3").Select();
-    EXPECT_EQ(book->data().sheets[1].activeCell, (sheet::CellAddress{2, 2}));
-    EXPECT_EQ(book->data().sheets[0].activeCell, (sheet::CellAddress{0, 0}));
+    EXPECT_EQ(book->data().sheets[1].activeCell, (workbook::CellAddress{2, 2}));
+    EXPECT_EQ(book->data().sheets[0].activeCell, (workbook::CellAddress{0, 0}));
 }
 
 TEST_F(SheetsTest, ARangeOnAnInactiveSheetCannotBeSelected) {

@@ -19,7 +19,7 @@ QString paragraphOf(const QString& text) {
     QXmlStreamWriter xml(&buffer);
     xml.writeNamespace(kText, QStringLiteral("text"));
     xml.writeStartElement(kText, QStringLiteral("p"));
-    sheet::ods::writeParagraphText(xml, text);
+    workbook::ods::writeParagraphText(xml, text);
     xml.writeEndElement();
     return QString::fromUtf8(bytes).remove(QStringLiteral(" xmlns:text=\"") + kText + '"');
 }
@@ -47,18 +47,18 @@ TEST(OdfText, KeepsEveryBlankTabAndLineBreak) {
 }
 
 TEST(OdsWriter, TheTypeComesFirstUncompressedAndTheTextsAreCells) {
-    sheet::WorkbookData book;
-    sheet::WorksheetData data;
+    workbook::WorkbookData book;
+    workbook::WorksheetData data;
     data.name = QStringLiteral("Phone List");
     data.cells[4][1].text = QStringLiteral(" 555-0199");
     data.cells[4][3].text = QStringLiteral("=1+1");
     data.rows[4].height = 25.5;
     book.sheets.push_back(data);
-    const QByteArray bytes = sheet::ods::writeWorkbook(book);
+    const QByteArray bytes = workbook::ods::writeWorkbook(book);
     // The first entry's name and bytes sit at fixed places, as readers look for them.
     EXPECT_EQ(bytes.mid(30, 8), QByteArray("mimetype"));
     EXPECT_EQ(bytes.mid(38, 46), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
-    const sheet::zip::PackageReader package(bytes);
+    const workbook::zip::PackageReader package(bytes);
     const QString content = QString::fromUtf8(package.read(QStringLiteral("content.xml"), 1 << 20));
     EXPECT_TRUE(content.contains(QStringLiteral("<text:p><text:s/>555-0199</text:p>")));
     EXPECT_TRUE(content.contains(QStringLiteral("office:value-type=\"string\"><text:p>=1+1")));
@@ -69,8 +69,8 @@ TEST(OdsWriter, TheTypeComesFirstUncompressedAndTheTextsAreCells) {
 // Rows printed on every page are the table's header rows, and the footer's page codes are
 // ODF's page fields, so that the pages print as the workbook's do.
 TEST(OdsWriter, PrintTitlesAreHeaderRowsAndTheFooterCountsPages) {
-    sheet::WorkbookData book;
-    sheet::WorksheetData data;
+    workbook::WorkbookData book;
+    workbook::WorksheetData data;
     data.name = QStringLiteral("Phone List");
     data.cells[1][1].text = QStringLiteral("Title");
     data.cells[3][1].text = QStringLiteral("Last Name");
@@ -78,7 +78,7 @@ TEST(OdsWriter, PrintTitlesAreHeaderRowsAndTheFooterCountsPages) {
     data.page.printTitleRows = QStringLiteral("$4:$4");
     data.page.centerFooter = QStringLiteral("Page &P of &N && more");
     book.sheets.push_back(data);
-    const sheet::zip::PackageReader package(sheet::ods::writeWorkbook(book));
+    const workbook::zip::PackageReader package(workbook::ods::writeWorkbook(book));
     const QString content = QString::fromUtf8(package.read(QStringLiteral("content.xml"), 1 << 20));
     const qsizetype header = content.indexOf(QStringLiteral("<table:table-header-rows>"));
     ASSERT_GE(header, 0) << content.toStdString();
@@ -95,19 +95,19 @@ TEST(OdsWriter, PrintTitlesAreHeaderRowsAndTheFooterCountsPages) {
         << styles.toStdString();
 
     book.sheets.front().page.printTitleRows = QStringLiteral("4");
-    EXPECT_THROW(sheet::ods::writeWorkbook(book), std::runtime_error);
+    EXPECT_THROW(workbook::ods::writeWorkbook(book), std::runtime_error);
 }
 
 TEST(OdsWriter, RefusesWhatTheFormatCannotHold) {
-    sheet::WorkbookData book;
-    sheet::WorksheetData data;
+    workbook::WorkbookData book;
+    workbook::WorksheetData data;
     data.name = QStringLiteral("Phone List");
     data.page.paperSize = 77;
     book.sheets.push_back(data);
-    EXPECT_THROW(sheet::ods::writeWorkbook(book), std::runtime_error);
-    book.sheets.front().page.paperSize = sheet::kPaperA4;
-    book.sheets.front().cells[0][0].text = QString(sheet::kMaxCellTextLength + 1, 'w');
-    EXPECT_THROW(sheet::ods::writeWorkbook(book), std::runtime_error);
+    EXPECT_THROW(workbook::ods::writeWorkbook(book), std::runtime_error);
+    book.sheets.front().page.paperSize = workbook::kPaperA4;
+    book.sheets.front().cells[0][0].text = QString(workbook::kMaxCellTextLength + 1, 'w');
+    EXPECT_THROW(workbook::ods::writeWorkbook(book), std::runtime_error);
 }
 
 } // namespace

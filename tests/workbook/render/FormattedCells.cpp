@@ -6,16 +6,16 @@
 #include "workbook/automation/Interior.h"
 #include "workbook/automation/Range.h"
 
-namespace renderfixture {
+namespace tests {
 
-void formatSampleCells(sheet::Application& app) {
+void formatSampleCells(workbook::Application& app) {
     app.Columns("A:A").SetColumnWidth(2);
     app.Columns("B:D").SetColumnWidth(10);
     app.Range("B2:C2").Interior().SetColorIndex(19);
     app.Range("B3").Interior().SetColorIndex(49);
-    app.Range("B2:C2").Borders(sheet::kEdgeBottom).SetColorIndex(15);
-    app.Range("B2:C3").Borders(sheet::kEdgeLeft).SetColorIndex(sheet::kColorIndexAutomatic);
-    app.Range("B2:C2").Borders(sheet::kInsideVertical).SetColorIndex(2);
+    app.Range("B2:C2").Borders(workbook::kEdgeBottom).SetColorIndex(15);
+    app.Range("B2:C3").Borders(workbook::kEdgeLeft).SetColorIndex(workbook::kColorIndexAutomatic);
+    app.Range("B2:C2").Borders(workbook::kInsideVertical).SetColorIndex(2);
     app.Range("B4").SetFormulaR1C1("seven words that wrap in a narrow cell");
     app.Range("B4").SetWrapText(true);
     app.Range("B4").Font().SetColorIndex(3);
@@ -24,4 +24,4 @@ void formatSampleCells(sheet::Application& app) {
     app.Range("D6").SetFormulaR1C1("stop");
 }
 
-} // namespace renderfixture
+} // namespace tests

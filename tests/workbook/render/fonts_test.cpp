@@ -19,9 +19,9 @@ qsizetype timesListed(const QString& family, const QString& substitute) {
 }
 
 TEST(RenderFonts, SubstitutionsAreRegisteredOnceHoweverOftenAsked) {
-    sheet::registerFontSubstitutions();
-    sheet::registerFontSubstitutions();
-    sheet::Application::create();
+    workbook::registerFontSubstitutions();
+    workbook::registerFontSubstitutions();
+    workbook::Application::create();
     EXPECT_EQ(timesListed("Century Gothic", "URW Gothic"), 1);
     EXPECT_EQ(timesListed("Arial", "Liberation Sans"), 1);
 }
@@ -32,19 +32,19 @@ TEST(RenderFonts, TheSheetFacesResolveToTheInstalledOnes) {
         {"Arial", "Liberation Sans"},
     };
     for (const auto& [name, installed] : cases) {
-        sheet::FontFormat format;
+        workbook::FontFormat format;
         format.name = name;
-        EXPECT_TRUE(QFontInfo(sheet::fontFor(format)).family().startsWith(installed))
+        EXPECT_TRUE(QFontInfo(workbook::fontFor(format)).family().startsWith(installed))
             << name.toStdString();
     }
 }
 
 TEST(RenderFonts, TheFontCarriesSizeBoldAndItalic) {
-    sheet::FontFormat format;
+    workbook::FontFormat format;
     format.size = 20;
     format.bold = true;
     format.italic = true;
-    const QFont font = sheet::fontFor(format);
+    const QFont font = workbook::fontFor(format);
     EXPECT_TRUE(font.bold());
     EXPECT_TRUE(font.italic());
     // 20 points are 26.67 pixels at 96 dpi, whatever the device resolution.
@@ -58,10 +58,10 @@ TEST(RenderPalette, TheDefaultColoursOfTheColourIndex) {
         {49, QColor(0, 51, 102)},    {56, QColor(51, 51, 51)},
     };
     for (const auto& [index, color] : cases)
-        EXPECT_EQ(sheet::paletteColor(index), color) << index;
-    EXPECT_FALSE(sheet::paletteColor(0).isValid());
-    EXPECT_FALSE(sheet::paletteColor(57).isValid());
-    EXPECT_FALSE(sheet::paletteColor(sheet::kColorIndexAutomatic).isValid());
+        EXPECT_EQ(workbook::paletteColor(index), color) << index;
+    EXPECT_FALSE(workbook::paletteColor(0).isValid());
+    EXPECT_FALSE(workbook::paletteColor(57).isValid());
+    EXPECT_FALSE(workbook::paletteColor(workbook::kColorIndexAutomatic).isValid());
 }
 
 } // namespace

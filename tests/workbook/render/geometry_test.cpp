@@ -5,7 +5,7 @@
 namespace {
 
 TEST(RenderGeometry, TheStandardFontsDigitIsSevenPixels) {
-    EXPECT_EQ(sheet::maxDigitWidth(), 7);
+    EXPECT_EQ(workbook::maxDigitWidth(), 7);
 }
 
 TEST(RenderGeometry, ColumnWidthsCountDigitsAndPadding) {
@@ -14,7 +14,7 @@ TEST(RenderGeometry, ColumnWidthsCountDigitsAndPadding) {
         {12.43, 92}, {18.43, 134}, {1, 12},     {0.5, 6}, {0, 0},   {255, 1790},
     };
     for (const auto& [width, pixels] : cases)
-        EXPECT_EQ(sheet::columnWidthPixels(width), pixels) << width;
+        EXPECT_EQ(workbook::columnWidthPixels(width), pixels) << width;
 }
 
 TEST(RenderGeometry, RowHeightsArePointsAtNinetySixDpi) {
@@ -22,23 +22,23 @@ TEST(RenderGeometry, RowHeightsArePointsAtNinetySixDpi) {
         {12.75, 17}, {11.25, 15}, {34.5, 46}, {5.25, 7}, {13.5, 18}, {14, 19}, {0, 0}, {409, 545},
     };
     for (const auto& [points, pixels] : cases)
-        EXPECT_EQ(sheet::rowHeightPixels(points), pixels) << points;
+        EXPECT_EQ(workbook::rowHeightPixels(points), pixels) << points;
 }
 
 TEST(RenderGeometry, CellsSitSideBySideFromTheAreasCorner) {
-    sheet::WorksheetData sheet;
+    workbook::WorksheetData sheet;
     sheet.columns[0].width = 2;
     sheet.columns[1].width = 10.43;
     sheet.rows[0].height = 11.25;
     sheet.rows[1].height = 34.5;
-    const sheet::SheetGeometry all(sheet, {{0, 0}, {2, 2}});
+    const workbook::SheetGeometry all(sheet, {{0, 0}, {2, 2}});
     EXPECT_EQ(all.cellRect(0, 0), QRect(0, 0, 19, 15));
     EXPECT_EQ(all.cellRect(1, 1), QRect(19, 15, 78, 46));
     EXPECT_EQ(all.cellRect(2, 2), QRect(97, 61, 64, 17));
     EXPECT_EQ(all.size(), QSize(19 + 78 + 64, 15 + 46 + 17));
-    const sheet::SheetGeometry inner(sheet, {{1, 1}, {2, 2}});
+    const workbook::SheetGeometry inner(sheet, {{1, 1}, {2, 2}});
     EXPECT_EQ(inner.cellRect(1, 1), QRect(0, 0, 78, 46));
-    EXPECT_EQ(sheet::rangePixelSize(sheet, {{1, 1}, {2, 2}}), QSize(78 + 64, 46 + 17));
+    EXPECT_EQ(workbook::rangePixelSize(sheet, {{1, 1}, {2, 2}}), QSize(78 + 64, 46 + 17));
 }
 
 } // namespace

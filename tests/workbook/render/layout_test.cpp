@@ -9,7 +9,7 @@ namespace {
 
 class RenderLayout : public ::testing::Test {
 protected:
-    sheet::TextMetrics metrics{sheet::FontFormat{"Century Gothic", 10.0}};
+    workbook::TextMetrics metrics{workbook::FontFormat{"Century Gothic", 10.0}};
 
     void expectFits(const QStringList& lines, int width) {
         for (const QString& line : lines) {
@@ -20,15 +20,15 @@ protected:
 };
 
 TEST_F(RenderLayout, UnwrappedTextIsOneLineWithoutItsLineBreaks) {
-    EXPECT_EQ(sheet::layoutLines("Our Organization's Telephone List", metrics, false, 10),
+    EXPECT_EQ(workbook::layoutLines("Our Organization's Telephone List", metrics, false, 10),
               QStringList{"Our Organization's Telephone List"});
-    EXPECT_EQ(sheet::layoutLines("two\r\nlines", metrics, false, 500), QStringList{"twolines"});
+    EXPECT_EQ(workbook::layoutLines("two\r\nlines", metrics, false, 500), QStringList{"twolines"});
 }
 
 TEST_F(RenderLayout, WrappedTextBreaksAfterSpacesWithinTheWidth) {
-    const int width = sheet::wrapWidth(178);
+    const int width = workbook::wrapWidth(178);
     const QString text = "83490 Saint Bartholomew's Churchyard Lane, Apt 8C, Ann Arbor, MI 48104";
-    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    const QStringList lines = workbook::layoutLines(text, metrics, true, width);
     ASSERT_GE(lines.size(), 3);
     expectFits(lines, width);
     EXPECT_EQ(lines.join(u' '), text);
@@ -40,9 +40,9 @@ TEST_F(RenderLayout, WrappedTextBreaksAfterSpacesWithinTheWidth) {
 }
 
 TEST_F(RenderLayout, AWordTooLongForTheWidthIsBrokenInside) {
-    const int width = sheet::wrapWidth(134);
+    const int width = workbook::wrapWidth(134);
     const QString text = "william.montgomery-smythe@example.org";
-    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    const QStringList lines = workbook::layoutLines(text, metrics, true, width);
     ASSERT_GE(lines.size(), 2);
     expectFits(lines, width);
     EXPECT_EQ(lines.join(QString()), text);
@@ -50,25 +50,25 @@ TEST_F(RenderLayout, AWordTooLongForTheWidthIsBrokenInside) {
 
 TEST_F(RenderLayout, AHyphenIsABreakOpportunity) {
     const int width = int(metrics.width(u"(614) 599-7")) + 1;
-    EXPECT_EQ(sheet::layoutLines("(614) 599-7090", metrics, true, width),
+    EXPECT_EQ(workbook::layoutLines("(614) 599-7090", metrics, true, width),
               (QStringList{"(614) 599-", "7090"}));
 }
 
 TEST_F(RenderLayout, LineBreaksStartNewLinesAndEmptyParagraphsCount) {
-    EXPECT_EQ(sheet::layoutLines("Carlos\n\nMason", metrics, true, 500),
+    EXPECT_EQ(workbook::layoutLines("Carlos\n\nMason", metrics, true, 500),
               (QStringList{"Carlos", "", "Mason"}));
-    EXPECT_EQ(sheet::layoutLines("a\r\nb", metrics, true, 500), (QStringList{"a", "b"}));
+    EXPECT_EQ(workbook::layoutLines("a\r\nb", metrics, true, 500), (QStringList{"a", "b"}));
 }
 
 TEST_F(RenderLayout, EveryLineHoldsAtLeastOneCharacter) {
-    const QStringList lines = sheet::layoutLines("WWW", metrics, true, 1);
+    const QStringList lines = workbook::layoutLines("WWW", metrics, true, 1);
     EXPECT_EQ(lines, (QStringList{"W", "W", "W"}));
 }
 
 TEST_F(RenderLayout, NonLatinTextIsMeasuredAndWrappedToo) {
     const QString text = QStringLiteral("Ζωή Ωμέγα 电话号码 📞📞 Ängström");
     const int width = 60;
-    const QStringList lines = sheet::layoutLines(text, metrics, true, width);
+    const QStringList lines = workbook::layoutLines(text, metrics, true, width);
     EXPECT_GE(lines.size(), 2);
     EXPECT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
     EXPECT_GT(metrics.width(u"电话"), 0);
@@ -77,7 +77,7 @@ TEST_F(RenderLayout, NonLatinTextIsMeasuredAndWrappedToo) {
 TEST_F(RenderLayout, LinesNeedTheirHeightPlusPadding) {
     EXPECT_GE(metrics.linesHeight(1), int(std::ceil(metrics.lineHeight())) + 2);
     EXPECT_GE(metrics.linesHeight(3), int(std::ceil(3 * metrics.lineHeight())) + 2);
-    const sheet::TextMetrics arial{sheet::FontFormat{}};
+    const workbook::TextMetrics arial{workbook::FontFormat{}};
     EXPECT_EQ(arial.linesHeight(1), 17); // a default row, 12.75 points
 }
 
@@ -94,7 +94,7 @@ class RenderFittedLines : public ::testing::TestWithParam<FittedLines> {};
 
 TEST_P(RenderFittedLines, AreAsTallAsSpreadsheetsFitThem) {
     const FittedLines c = GetParam();
-    const sheet::TextMetrics metrics{sheet::FontFormat{c.face, c.size}};
+    const workbook::TextMetrics metrics{workbook::FontFormat{c.face, c.size}};
     EXPECT_GE(metrics.linesHeight(c.lines), c.atLeast);
     EXPECT_GE(metrics.linesHeight(c.lines), int(std::ceil(c.lines * metrics.lineHeight())) + 2);
     EXPECT_LE(metrics.linesHeight(c.lines),

@@ -36,27 +36,27 @@ int count(const QImage& image, const QRect& rect, bool (*test)(QRgb)) {
 class RenderPainter : public ::testing::Test {
 protected:
     RenderPainter() {
-        renderfixture::formatSampleCells(*app);
+        tests::formatSampleCells(*app);
         app->Rows("4:4").AutoFit();
     }
 
-    const sheet::WorksheetData& data() const { return book->data().sheets[0]; }
+    const workbook::WorksheetData& data() const { return book->data().sheets[0]; }
 
     QImage render() const {
-        QImage image(sheet::rangePixelSize(data(), area), QImage::Format_RGB32);
+        QImage image(workbook::rangePixelSize(data(), area), QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        sheet::paintRange(painter, book->data(), data(), area);
+        workbook::paintRange(painter, book->data(), data(), area);
         return image;
     }
 
     QRect cell(int row, int column) const {
-        return sheet::SheetGeometry(data(), area).cellRect(row, column);
+        return workbook::SheetGeometry(data(), area).cellRect(row, column);
     }
 
-    std::shared_ptr<sheet::Application> app = sheet::Application::create();
-    std::shared_ptr<sheet::Workbook> book = app->Workbooks().Add(1);
-    sheet::CellRange area{{0, 0}, {6, 4}}; // A1:E7
+    std::shared_ptr<workbook::Application> app = workbook::Application::create();
+    std::shared_ptr<workbook::Workbook> book = app->Workbooks().Add(1);
+    workbook::CellRange area{{0, 0}, {6, 4}}; // A1:E7
 };
 
 TEST_F(RenderPainter, FillsColourTheInsideOfTheirCells) {
@@ -90,10 +90,10 @@ TEST_F(RenderPainter, BordersAreThinLinesOnTheCellEdgesInTheirColours) {
 TEST_F(RenderPainter, WrappedTextIsDrawnLineByLineInsideItsCell) {
     const QImage image = render();
     const QRect b4 = cell(3, 1);
-    const sheet::Cell& text = data().cells.at(3).at(1);
-    const sheet::TextMetrics metrics{book->data().formats.at(text.format).font};
+    const workbook::Cell& text = data().cells.at(3).at(1);
+    const workbook::TextMetrics metrics{book->data().formats.at(text.format).font};
     const QStringList lines =
-        sheet::layoutLines(text.text, metrics, true, sheet::wrapWidth(b4.width()));
+        workbook::layoutLines(text.text, metrics, true, workbook::wrapWidth(b4.width()));
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(b4.height(), metrics.linesHeight(lines.size()));
     const int lineHeight = int(metrics.lineHeight());
@@ -119,13 +119,13 @@ TEST_F(RenderPainter, UnwrappedTextRunsOnUntilANeighbourHoldsText) {
 }
 
 TEST_F(RenderPainter, TheSnapshotDrawsTheSame) {
-    const auto snapshot = std::make_shared<const sheet::SheetSnapshot>(
-        sheet::SheetSnapshot::capture(book->data(), data(), area));
-    EXPECT_EQ(snapshot->size(), sheet::rangePixelSize(data(), area));
+    const auto snapshot = std::make_shared<const workbook::SheetSnapshot>(
+        workbook::SheetSnapshot::capture(book->data(), data(), area));
+    EXPECT_EQ(snapshot->size(), workbook::rangePixelSize(data(), area));
     QImage played(snapshot->size(), QImage::Format_RGB32);
     played.fill(Qt::black);
     QPainter painter(&played);
-    sheet::SnapshotPainter(snapshot).paint(painter);
+    workbook::SnapshotPainter(snapshot).paint(painter);
     painter.end();
     const QImage direct = render();
     for (const QPoint p :
@@ -140,17 +140,17 @@ TEST_F(RenderPainter, APictureShowsAStampWiderThanTheLastColumnWhole) {
     app->Range("E1").SetFormulaR1C1(stamp);
     app->Range("E1").Font().SetColorIndex(5);
     const QRect e1 = cell(0, 4);
-    const sheet::TextMetrics metrics{book->data().formats.at(data().cells.at(0).at(4).format).font};
-    const int textRight = e1.left() + sheet::kCellTextPadding + int(metrics.width(stamp));
+    const workbook::TextMetrics metrics{book->data().formats.at(data().cells.at(0).at(4).format).font};
+    const int textRight = e1.left() + workbook::kCellTextPadding + int(metrics.width(stamp));
     ASSERT_GT(textRight, e1.right() + 20);
 
     const auto snapshot =
-        std::make_shared<const sheet::SheetSnapshot>(app->Range("A1:E7").CopySnapshot());
+        std::make_shared<const workbook::SheetSnapshot>(app->Range("A1:E7").CopySnapshot());
     EXPECT_GT(snapshot->size().width() - 1, textRight);
     QImage played(snapshot->size(), QImage::Format_RGB32);
     played.fill(Qt::black);
     QPainter painter(&played);
-    sheet::SnapshotPainter(snapshot).paint(painter);
+    workbook::SnapshotPainter(snapshot).paint(painter);
     painter.end();
     int inkRight = -1;
     for (int y = e1.top(); y <= e1.bottom(); ++y) {
@@ -166,10 +166,10 @@ TEST_F(RenderPainter, APictureShowsAStampWiderThanTheLastColumnWhole) {
 }
 
 TEST_F(RenderPainter, AnAreaStartingInsideTheSheetIsDrawnFromItsOwnCorner) {
-    const sheet::CellRange inner{{1, 1}, {2, 2}};
-    QImage image(sheet::rangePixelSize(data(), inner), QImage::Format_RGB32);
+    const workbook::CellRange inner{{1, 1}, {2, 2}};
+    QImage image(workbook::rangePixelSize(data(), inner), QImage::Format_RGB32);
     QPainter painter(&image);
-    sheet::paintRange(painter, book->data(), data(), inner);
+    workbook::paintRange(painter, book->data(), data(), inner);
     painter.end();
     EXPECT_EQ(image.size(), QSize(75 * 2, 17 * 2));
     EXPECT_EQ(image.pixel(0, 5), qRgb(0, 0, 0)); // B2's left edge on the area's first column

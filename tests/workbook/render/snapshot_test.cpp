@@ -26,43 +26,43 @@
 
 namespace {
 
-using generationfixture::Row;
-using sheet::SheetSnapshot;
-using sheet::SnapshotPainter;
+using tests::Row;
+using workbook::SheetSnapshot;
+using workbook::SnapshotPainter;
 
 const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 
 // A sheet and the area its picture shows: the used range widened by its run-on, as the
 // capture takes it.
 struct Sheet {
-    std::shared_ptr<sheet::Application> app;
-    std::shared_ptr<sheet::Workbook> book;
-    sheet::CellRange area;
-    const sheet::WorksheetData& data() const {
+    std::shared_ptr<workbook::Application> app;
+    std::shared_ptr<workbook::Workbook> book;
+    workbook::CellRange area;
+    const workbook::WorksheetData& data() const {
         return book->data().sheets.at(size_t(book->data().activeSheet));
     }
 };
 
-Sheet finish(std::shared_ptr<sheet::Application> app, std::shared_ptr<sheet::Workbook> book) {
+Sheet finish(std::shared_ptr<workbook::Application> app, std::shared_ptr<workbook::Workbook> book) {
     Sheet s{std::move(app), std::move(book), {}};
-    const sheet::CellRange used = s.book->ActiveSheet().UsedRange().area();
-    s.area = sheet::runOnArea(s.book->data(), s.data(), used);
+    const workbook::CellRange used = s.book->ActiveSheet().UsedRange().area();
+    s.area = workbook::runOnArea(s.book->data(), s.data(), used);
     return s;
 }
 
 // The telephone list sheet the layout makes of these rows.
 Sheet phoneListSheet(const std::vector<Row>& rows) {
-    testsupport::PhoneListSheet laidOut = testsupport::layOutPhoneListSheet(rows, kStamp);
+    tests::PhoneListSheet laidOut = tests::layOutPhoneListSheet(rows, kStamp);
     return finish(std::move(laidOut.app), std::move(laidOut.book));
 }
 
 // Colours, borders of several colours meeting, a wrapped coloured text, a text running on
 // into empty neighbours and one stopped by a text, italics and a tall row that cuts its text.
 Sheet formattedSheet() {
-    auto app = sheet::Application::create();
+    auto app = workbook::Application::create();
     auto book = app->Workbooks().Add(1);
-    renderfixture::formatSampleCells(*app);
-    app->Range("B3:D5").Borders(sheet::kEdgeRight).SetColorIndex(3);
+    tests::formatSampleCells(*app);
+    app->Range("B3:D5").Borders(workbook::kEdgeRight).SetColorIndex(3);
     app->Range("C7").SetFormulaR1C1("Ünïcödé — ΑΒΓ кириллица 😀 over the edge");
     app->Range("C7").Font().SetItalic(true);
     app->Range("B8").SetFormulaR1C1("line one\nline two\nline three\nline four");
@@ -81,7 +81,7 @@ void PrintTo(const SheetCase& c, std::ostream* os) {
 }
 
 std::vector<Row> referenceRows() {
-    std::vector<Row> rows = generationfixture::realisticRows();
+    std::vector<Row> rows = tests::realisticRows();
     rows.resize(30);
     return rows;
 }
@@ -89,20 +89,20 @@ std::vector<Row> referenceRows() {
 std::vector<Row> tallRows() {
     std::vector<Row> rows = referenceRows();
     rows.resize(3);
-    rows.insert(rows.begin() + 1, generationfixture::longTextRow(4000));
+    rows.insert(rows.begin() + 1, tests::longTextRow(4000));
     return rows;
 }
 
 std::vector<Row> multiLineRows() {
     std::vector<Row> rows;
-    for (const auto& [row, height] : generationfixture::lineCountRows())
+    for (const auto& [row, height] : tests::lineCountRows())
         rows.push_back(row);
     return rows;
 }
 
 const SheetCase kSheets[] = {
     {"Reference30", [] { return phoneListSheet(referenceRows()); }},
-    {"ReferenceAndAwkward", [] { return phoneListSheet(generationfixture::realisticRows()); }},
+    {"ReferenceAndAwkward", [] { return phoneListSheet(tests::realisticRows()); }},
     {"RowAtTheTallest", [] { return phoneListSheet(tallRows()); }},
     {"MultiLine", [] { return phoneListSheet(multiLineRows()); }},
     {"NoRows", [] { return phoneListSheet({}); }},
@@ -165,7 +165,7 @@ QImage shownByRenderer(const Sheet& s, const View& view) {
     QImage image = canvas(view.viewport.size() + QSize(40, 40));
     QPainter p(&image);
     p.setTransform(view.transform());
-    sheet::paintRange(p, s.book->data(), s.data(), s.area);
+    workbook::paintRange(p, s.book->data(), s.data(), s.area);
     return image;
 }
 
@@ -173,7 +173,7 @@ QImage shownByRenderer(const Sheet& s, const View& view) {
 QImage wholeByRenderer(const Sheet& s, const QSize& size) {
     QImage image = canvas(size);
     QPainter p(&image);
-    sheet::paintRange(p, s.book->data(), s.data(), s.area);
+    workbook::paintRange(p, s.book->data(), s.data(), s.area);
     return image;
 }
 
@@ -186,14 +186,14 @@ QImage wholeBySnapshot(const std::shared_ptr<SheetSnapshot>& snapshot) {
 
 class SnapshotOfSheet : public ::testing::TestWithParam<SheetCase> {
 protected:
-    testsupport::FreshEnvironment m_environment;
+    tests::FreshEnvironment m_environment;
 };
 
 TEST_P(SnapshotOfSheet, DrawsThePixelsTheRendererDraws) {
     const Sheet s = GetParam().make();
     const auto snapshot =
         std::make_shared<SheetSnapshot>(SheetSnapshot::capture(s.book->data(), s.data(), s.area));
-    ASSERT_EQ(snapshot->size(), sheet::rangePixelSize(s.data(), s.area));
+    ASSERT_EQ(snapshot->size(), workbook::rangePixelSize(s.data(), s.area));
     const QImage expected = wholeByRenderer(s, snapshot->size());
     EXPECT_EQ(differingPixels(expected, wholeBySnapshot(snapshot)), 0);
     EXPECT_GT(nonWhitePixels(expected), 0);
@@ -226,9 +226,9 @@ TEST_P(SnapshotOfSheet, ShowsWhatTheRendererPaintsAtEveryView) {
 TEST_P(SnapshotOfSheet, ReadsBackFromItsFileAsItWasWritten) {
     const Sheet s = GetParam().make();
     const SheetSnapshot snapshot = SheetSnapshot::capture(s.book->data(), s.data(), s.area);
-    const QByteArray file = sheet::writeSnapshot(snapshot);
-    EXPECT_EQ(sheet::readSnapshot(file), snapshot);
-    EXPECT_EQ(sheet::writeSnapshot(sheet::readSnapshot(file)), file);
+    const QByteArray file = workbook::writeSnapshot(snapshot);
+    EXPECT_EQ(workbook::readSnapshot(file), snapshot);
+    EXPECT_EQ(workbook::writeSnapshot(workbook::readSnapshot(file)), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SnapshotOfSheet, ::testing::ValuesIn(kSheets),
@@ -236,11 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SnapshotOfSheet, ::testing::ValuesIn(kSheets),
 
 class Snapshot : public ::testing::Test {
 protected:
-    testsupport::FreshEnvironment m_environment;
+    tests::FreshEnvironment m_environment;
 };
 
 std::vector<Row> manyRows(int count) {
-    const std::vector<Row> reference = generationfixture::realisticRows();
+    const std::vector<Row> reference = tests::realisticRows();
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i)
         rows.push_back(reference[size_t(i) % reference.size()]);
@@ -268,10 +268,10 @@ TEST_F(Snapshot, JoinsItsBandsWithoutASeam) {
 
 TEST_F(Snapshot, TakesInTheStampRunningOnPastTheLastColumn) {
     const Sheet s = phoneListSheet(referenceRows());
-    const sheet::CellRange used = s.book->ActiveSheet().UsedRange().area();
+    const workbook::CellRange used = s.book->ActiveSheet().UsedRange().area();
     ASSERT_GT(s.area.last.column, used.last.column);
     const SheetSnapshot snapshot = SheetSnapshot::capture(s.book->data(), s.data(), s.area);
-    const int usedWidth = sheet::rangePixelSize(s.data(), used).width();
+    const int usedWidth = workbook::rangePixelSize(s.data(), used).width();
     int stamps = 0;
     for (const SheetSnapshot::Text& text : snapshot.texts()) {
         if (snapshot.lineText(text.firstLine) != kStamp)
@@ -290,7 +290,7 @@ TEST_F(Snapshot, TakesInTheStampRunningOnPastTheLastColumn) {
     QPainter painter(&image);
     SnapshotPainter(shared).paint(painter);
     painter.end();
-    const int bottom = sheet::rowPixels(s.data(), 0) + sheet::rowPixels(s.data(), 1);
+    const int bottom = workbook::rowPixels(s.data(), 0) + workbook::rowPixels(s.data(), 1);
     int inkRight = -1;
     for (int y = 0; y < bottom; ++y) {
         for (int x = usedWidth; x < image.width(); ++x) {
@@ -335,12 +335,12 @@ class DamagedSnapshotFile : public Snapshot {
 protected:
     void SetUp() override {
         const Sheet s = formattedSheet();
-        m_file = sheet::writeSnapshot(SheetSnapshot::capture(s.book->data(), s.data(), s.area));
+        m_file = workbook::writeSnapshot(SheetSnapshot::capture(s.book->data(), s.data(), s.area));
     }
     // Reads the file, or refuses it with an error; painting what it reads must not fail.
     static bool readsOrRefuses(const QByteArray& file) {
         try {
-            const auto snapshot = std::make_shared<SheetSnapshot>(sheet::readSnapshot(file));
+            const auto snapshot = std::make_shared<SheetSnapshot>(workbook::readSnapshot(file));
             QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
             QPainter p(&image);
             SnapshotPainter(snapshot).paint(p, QRectF(0, 0, 200, 150));
@@ -388,7 +388,7 @@ TEST_F(DamagedSnapshotFile, HostileHeadersAreRefused) {
 TEST_F(Snapshot, AnEmptyAreaWritesAndReadsBack) {
     const SheetSnapshot empty;
     EXPECT_EQ(empty.size(), QSize(0, 0));
-    EXPECT_EQ(sheet::readSnapshot(sheet::writeSnapshot(empty)), empty);
+    EXPECT_EQ(workbook::readSnapshot(workbook::writeSnapshot(empty)), empty);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-using namespace sheet;
+using namespace workbook;
 
 namespace {
 WorkbookData oneSheet(const QString& name = QStringLiteral("Phone List")) {

@@ -17,8 +17,8 @@
 #include <optional>
 #include <stdexcept>
 
-using namespace sheet;
-using namespace sheet::xls;
+using namespace workbook;
+using namespace workbook::xls;
 
 namespace {
 // The message of the error that reading throws, or "" when the file reads.

@@ -10,8 +10,8 @@
 
 #include <stdexcept>
 
-using namespace sheet;
-using namespace sheet::xls;
+using namespace workbook;
+using namespace workbook::xls;
 
 namespace {
 // The record as it lies in the stream, header included, in hex.

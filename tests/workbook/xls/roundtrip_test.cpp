@@ -5,21 +5,21 @@
 
 #include <gtest/gtest.h>
 
-using namespace sheet;
+using namespace workbook;
 
 namespace {
 
-using testsupport::withEdges;
+using tests::withEdges;
 
 // A workbook that uses every format the file keeps, on two sheets.
 WorkbookData everyFormat() {
     WorkbookData workbook;
     FormatTable& formats = workbook.formats;
 
-    const CellFormat sheetBase = testsupport::listBaseFormat();
+    const CellFormat sheetBase = tests::listBaseFormat();
 
-    const CellFormat title = testsupport::listTitleFormat(sheetBase);
-    const CellFormat header = withEdges(testsupport::listHeaderFormat(sheetBase), {1, 2},
+    const CellFormat title = tests::listTitleFormat(sheetBase);
+    const CellFormat header = withEdges(tests::listHeaderFormat(sheetBase), {1, 2},
                                         {1, kColorIndexAutomatic}, {1, 2}, {1, 15});
     CellFormat band =
         withEdges(sheetBase, {1, kColorIndexAutomatic}, {1, 15}, {kLineStyleNone, 15}, {1, 15});
@@ -44,7 +44,7 @@ WorkbookData everyFormat() {
     WorksheetData list;
     list.name = QStringLiteral("Phone List");
     list.sheetFormat = formats.intern(sheetBase);
-    testsupport::setListColumnWidths(list);
+    tests::setListColumnWidths(list);
     list.columns[10].format = formats.intern(noFill);
     list.columns[12] = ColumnInfo{0.5, formats.intern(automaticFill)};
     list.columns[255].width = 255;
@@ -63,7 +63,7 @@ WorkbookData everyFormat() {
              formats.intern(withEdges(sheetBase, {}, {}, {}, {1, kColorIndexAutomatic}))};
     for (int c = 0; c < 8; ++c)
         list.cells[3][c + 1] =
-            Cell{QString::fromLatin1(testsupport::kListCaptions[c]), formats.intern(header)};
+            Cell{QString::fromLatin1(tests::kListCaptions[c]), formats.intern(header)};
     const QString texts[] = {QStringLiteral("0123 456"),
                              QStringLiteral("+44 20 7946 0958"),
                              QStringLiteral("=SUM(A1:A2)"),

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-using namespace sheet;
+using namespace workbook;
 
 namespace {
 
-using testsupport::withEdges;
+using tests::withEdges;
 constexpr int kDataRows = 30;
 constexpr int kLargeRows = 65532;
 
@@ -66,10 +66,10 @@ WorkbookData formatsSample() {
     WorksheetData sheet;
     sheet.name = QStringLiteral("Phone List");
 
-    const CellFormat base = testsupport::listBaseFormat();
+    const CellFormat base = tests::listBaseFormat();
     sheet.sheetFormat = formats.intern(base);
 
-    testsupport::setListColumnWidths(sheet);
+    tests::setListColumnWidths(sheet);
     CellFormat grey = base;
     grey.fillColorIndex = 15;
     sheet.columns[10].format = formats.intern(grey);
@@ -78,7 +78,7 @@ WorkbookData formatsSample() {
         sheet.rows[r] = RowInfo{heights[r], true, -1};
 
     sheet.cells[1][1] = Cell{QStringLiteral("Our Organization's Telephone List"),
-                             formats.intern(testsupport::listTitleFormat(base))};
+                             formats.intern(tests::listTitleFormat(base))};
     CellFormat label = base;
     label.font.colorIndex = 49;
     sheet.cells[1][7] = Cell{QStringLiteral("Last Updated"), formats.intern(label)};
@@ -91,12 +91,12 @@ WorkbookData formatsSample() {
     note.locked = true;
     sheet.cells[1][10] = Cell{QStringLiteral("note"), formats.intern(note)};
 
-    const CellFormat header = testsupport::listHeaderFormat(base);
+    const CellFormat header = tests::listHeaderFormat(base);
     for (int c = 1; c <= 8; ++c) {
         const BorderEdge left = c == 1 ? BorderEdge{1, kColorIndexAutomatic} : BorderEdge{1, 2};
         const BorderEdge right = c == 8 ? BorderEdge{1, kColorIndexAutomatic} : BorderEdge{1, 2};
         sheet.cells[3][c] = Cell{
-            QString::fromLatin1(testsupport::kListCaptions[c - 1]),
+            QString::fromLatin1(tests::kListCaptions[c - 1]),
             formats.intern(withEdges(header, left, {1, kColorIndexAutomatic}, right, {1, 15}))};
     }
     for (int i = 1; i <= kDataRows; ++i) {

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-using namespace sheet::xls;
+using namespace workbook::xls;
 
 namespace {
 
@@ -76,9 +76,9 @@ QByteArray foreignWorkbook() {
 }
 
 TEST(XlsShownReader, GivesEveryCellAsItShows) {
-    const std::vector<sheet::ShownSheet> sheets = readShownSheets(foreignWorkbook());
+    const std::vector<workbook::ShownSheet> sheets = readShownSheets(foreignWorkbook());
     ASSERT_EQ(sheets.size(), 1u);
-    const sheet::ShownSheet& club = sheets.front();
+    const workbook::ShownSheet& club = sheets.front();
     EXPECT_EQ(club.name, QStringLiteral("Club"));
     const std::map<int, QString> expected1 = {{0, "7700900456"}, {1, "1234"}, {2, "3.5"},
                                               {3, "09/03/2024"}, {4, "=A1"}, {5, "TRUE"}};

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-using namespace sheet::xls;
+using namespace workbook::xls;
 
 namespace {
 constexpr qsizetype kTableHeader = 8; // reference count and string count

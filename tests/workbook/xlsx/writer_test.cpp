@@ -9,9 +9,9 @@
 
 namespace {
 
-sheet::WorkbookData oneSheet(const QString& text) {
-    sheet::WorkbookData book;
-    sheet::WorksheetData data;
+workbook::WorkbookData oneSheet(const QString& text) {
+    workbook::WorkbookData book;
+    workbook::WorksheetData data;
     data.name = QStringLiteral("Phone List");
     data.cells[0][0].text = text;
     book.sheets.push_back(data);
@@ -23,9 +23,9 @@ QStringList entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
-std::string failureOf(const sheet::WorkbookData& book, const QString& folder) {
+std::string failureOf(const workbook::WorkbookData& book, const QString& folder) {
     try {
-        sheet::xlsx::writeWorkbook(book, folder);
+        workbook::xlsx::writeWorkbook(book, folder);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -34,25 +34,25 @@ std::string failureOf(const sheet::WorkbookData& book, const QString& folder) {
 
 TEST(XlsxWriter, WritesAZipPackageAndLeavesNothingInTheFolder) {
     QTemporaryDir folder;
-    const QByteArray bytes = sheet::xlsx::writeWorkbook(oneSheet(QStringLiteral("0123")), folder.path());
+    const QByteArray bytes = workbook::xlsx::writeWorkbook(oneSheet(QStringLiteral("0123")), folder.path());
     EXPECT_TRUE(bytes.startsWith("PK\x03\x04"));
     EXPECT_TRUE(entries(folder.path()).isEmpty()) << entries(folder.path()).join(' ').toStdString();
 }
 
 TEST(XlsxWriter, RefusesWhatTheFormatCannotHoldAndLeavesNothing) {
     QTemporaryDir folder;
-    sheet::WorkbookData badName = oneSheet(QStringLiteral("x"));
+    workbook::WorkbookData badName = oneSheet(QStringLiteral("x"));
     badName.sheets.front().name = QStringLiteral("a/b");
-    sheet::WorkbookData tall = oneSheet(QStringLiteral("x"));
+    workbook::WorkbookData tall = oneSheet(QStringLiteral("x"));
     tall.sheets.front().rows[0].height = 410;
     const struct {
-        sheet::WorkbookData book;
+        workbook::WorkbookData book;
         const char* says;
     } cases[] = {
-        {oneSheet(QString(sheet::kMaxCellTextLength + 1, 'w')), "32,767"},
+        {oneSheet(QString(workbook::kMaxCellTextLength + 1, 'w')), "32,767"},
         {badName, "sheet name"},
         {tall, "409.5"},
-        {sheet::WorkbookData{}, "at least one sheet"},
+        {workbook::WorkbookData{}, "at least one sheet"},
     };
     for (const auto& c : cases) {
         const std::string failure = failureOf(c.book, folder.path());
