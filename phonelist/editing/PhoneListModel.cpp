@@ -18,6 +18,7 @@ void PhoneListModel::setRecordSet(RecordSet* set) {
     if (m_set)
         disconnect(m_set, nullptr, this, nullptr);
     m_set = set;
+    ++m_binding;
     m_rows = set ? set->RecordCount() : 0;
     m_columns = set ? set->FieldCount() : 0;
     if (set) {
@@ -26,9 +27,36 @@ void PhoneListModel::setRecordSet(RecordSet* set) {
         connect(set, &RecordSet::rowAboutToBeRemoved, this, &PhoneListModel::onAboutToRemove);
         connect(set, &RecordSet::rowRemoved, this, &PhoneListModel::onRemoved);
         connect(set, &RecordSet::valueChanged, this, &PhoneListModel::onValueChanged);
+        connect(set, &RecordSet::currentChanged, this, &PhoneListModel::tableCursorMoved);
         connect(set, &QObject::destroyed, this, [this] { setRecordSet(nullptr); });
     }
     endResetModel();
+}
+
+int PhoneListModel::tableCursor() const {
+    return m_set ? m_set->CurrentPosition() : -1;
+}
+
+void PhoneListModel::moveTableCursor(int position) {
+    if (m_set)
+        m_set->SetCurrentPosition(position);
+}
+
+CellBlock PhoneListModel::readBlock(const CellRange& range) const {
+    return phonelist::readBlock(*m_set, range);
+}
+
+QString PhoneListModel::pasteProblem(int top, int left, const CellBlock& block) const {
+    return PasteCommand::problem(*m_set, top, left, block);
+}
+
+ListState PhoneListModel::state() const {
+    return capture(*m_set);
+}
+
+FindResult PhoneListModel::find(const QString& text, CellPosition from, bool forward) const {
+    const ListFinder finder(*m_set);
+    return forward ? finder.findNext(text, from) : finder.findPrevious(text, from);
 }
 
 phonelist::TableRef PhoneListModel::boundTable() {

@@ -1,37 +1,39 @@
 #include "ui/main/CursorFollower.h"
 
 #include "phonelist/editing/PhoneListModel.h"
-#include "phonelist/model/PhoneList.h"
 #include "ui/main/PhoneListGrid.h"
 
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 
 #include <utility>
 
 namespace ui {
 
 CursorFollower::CursorFollower(PhoneListGrid& grid, phonelist::PhoneListModel& model,
-                               phonelist::PhoneList& list, QObject* parent)
-    : QObject(parent), m_grid(grid), m_model(model), m_list(list) {
+                               QObject* parent)
+    : QObject(parent), m_grid(grid), m_model(model) {
     connect(&m_model, &phonelist::PhoneListModel::rowDeleted, this,
             [this](int position) { m_lastDeletedPosition = position; });
+    connect(&m_model, &phonelist::PhoneListModel::tableCursorMoved, this,
+            &CursorFollower::followTableCursor);
     connect(m_grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { followGridSelection(current.row()); });
 }
 
-void CursorFollower::follow(phonelist::RecordSet& table) {
-    connect(&table, &phonelist::RecordSet::currentChanged, this, &CursorFollower::followTableCursor,
-            Qt::UniqueConnection);
+void CursorFollower::follow() {
     m_lastDeletedPosition = -1;
-    followTableCursor(table.CurrentPosition());
+    followTableCursor(m_model.tableCursor());
 }
 
 void CursorFollower::walk(const std::function<void()>& command) {
-    m_walking = true;
-    command();
-    m_walking = false;
-    if (std::exchange(m_followPending, false) && m_list.hasTable())
-        followTableCursor(m_list.table().CurrentPosition());
+    {
+        m_walking = true;
+        const auto walked = qScopeGuard([this] { m_walking = false; });
+        command();
+    }
+    if (std::exchange(m_followPending, false) && m_model.hasTable())
+        followTableCursor(m_model.tableCursor());
 }
 
 void CursorFollower::followTableCursor(int position) {
@@ -41,16 +43,15 @@ void CursorFollower::followTableCursor(int position) {
         m_followPending = true;
         return;
     }
-    phonelist::RecordSet* table = m_model.recordSet();
-    if (!table)
+    if (!m_model.hasTable())
         return;
     if (position < 0 && m_lastDeletedPosition >= 0) {
         // After a deletion the grid shows the row that moved into its place (or the new last
         // row) as selected, and that row becomes the current one.
-        const int target = qMin(m_lastDeletedPosition, table->RecordCount() - 1);
+        const int target = qMin(m_lastDeletedPosition, m_model.tableRowCount() - 1);
         m_lastDeletedPosition = -1;
         if (target >= 0) {
-            table->SetCurrentPosition(target);
+            m_model.moveTableCursor(target);
             return;
         }
     }
@@ -69,11 +70,10 @@ void CursorFollower::followTableCursor(int position) {
 void CursorFollower::followGridSelection(int row) {
     if (m_following || m_model.rowsChanging() || row < 0)
         return;
-    phonelist::RecordSet* table = m_model.recordSet();
-    if (!table || row >= table->RecordCount() || row == table->CurrentPosition())
+    if (!m_model.hasTable() || row >= m_model.tableRowCount() || row == m_model.tableCursor())
         return;
     m_following = true;
-    table->SetCurrentPosition(row);
+    m_model.moveTableCursor(row);
     m_following = false;
 }
 

@@ -6,11 +6,6 @@
 
 namespace phonelist {
 class PhoneListModel;
-class RecordSet;
-} // namespace phonelist
-
-namespace phonelist {
-class PhoneList;
 } // namespace phonelist
 
 namespace ui {
@@ -24,13 +19,12 @@ class PhoneListGrid;
 class CursorFollower : public QObject {
     Q_OBJECT
 public:
-    // The grid, its model and the list stay the caller's and must outlive the follower.
-    CursorFollower(PhoneListGrid& grid, phonelist::PhoneListModel& model, phonelist::PhoneList& list,
+    // The grid and its model stay the caller's and must outlive the follower.
+    CursorFollower(PhoneListGrid& grid, phonelist::PhoneListModel& model,
                    QObject* parent = nullptr);
 
-    // The model was bound to this table: its cursor is followed from now on, starting where
-    // it stands.
-    void follow(phonelist::RecordSet& table);
+    // The model was bound to a table: its cursor is followed from where it stands.
+    void follow();
     // Runs a command that walks the cursor; the grid follows once, after it.
     void walk(const std::function<void()>& command);
 
@@ -40,7 +34,6 @@ private:
 
     PhoneListGrid& m_grid;
     phonelist::PhoneListModel& m_model;
-    phonelist::PhoneList& m_list;
     bool m_following = false;
     bool m_walking = false;
     bool m_followPending = false;

@@ -84,13 +84,9 @@ void EditingController::addMenuItems(QMenu& menu) {
     menu.addSeparator();
 }
 
-phonelist::RecordSet* EditingController::table() const {
-    return m_model.recordSet();
-}
-
 // The steps run on the bound table; with none bound, they cannot run again.
 void EditingController::forgetHistoryIfUnbound() {
-    if (!m_model.recordSet() && m_stack.count() > 0)
+    if (!m_model.hasTable() && m_stack.count() > 0)
         m_stack.clear();
 }
 
@@ -154,11 +150,10 @@ void EditingController::select(const CellRange& range) {
 }
 
 void EditingController::copy() {
-    phonelist::RecordSet* set = table();
     const CellRange range = selectedRange();
-    if (!set || range.isEmpty())
+    if (!m_model.hasTable() || range.isEmpty())
         return;
-    const phonelist::CellBlock block = phonelist::readBlock(*set, range);
+    const phonelist::CellBlock block = m_model.readBlock(range);
     auto* data = new QMimeData;
     data->setText(phonelist::toTabSeparated(block));
     data->setHtml(phonelist::toHtmlTable(block));
@@ -167,9 +162,8 @@ void EditingController::copy() {
 
 void EditingController::cut() {
     m_grid.finishOpenEdit();
-    phonelist::RecordSet* set = table();
     const CellRange range = selectedRange();
-    if (!set || range.isEmpty())
+    if (!m_model.hasTable() || range.isEmpty())
         return;
     copy();
     pushBulk(new phonelist::ClearCellsCommand(m_model.boundTable(), range,
@@ -179,9 +173,8 @@ void EditingController::cut() {
 
 void EditingController::clear() {
     m_grid.finishOpenEdit();
-    phonelist::RecordSet* set = table();
     const CellRange range = selectedRange();
-    if (!set || range.isEmpty())
+    if (!m_model.hasTable() || range.isEmpty())
         return;
     pushBulk(new phonelist::ClearCellsCommand(m_model.boundTable(), range));
     m_stamp();
@@ -189,8 +182,7 @@ void EditingController::clear() {
 
 void EditingController::paste() {
     m_grid.finishOpenEdit();
-    phonelist::RecordSet* set = table();
-    if (!set)
+    if (!m_model.hasTable())
         return;
     const phonelist::CellBlock block =
         phonelist::fromTabSeparated(QGuiApplication::clipboard()->text());
@@ -199,7 +191,7 @@ void EditingController::paste() {
     const QModelIndex current = m_grid.currentIndex();
     const int top = current.isValid() ? current.row() : 0;
     const int left = current.isValid() ? current.column() : 0;
-    const QString problem = phonelist::PasteCommand::problem(*set, top, left, block);
+    const QString problem = m_model.pasteProblem(top, left, block);
     if (!problem.isEmpty()) {
         core::messageBox(m_dialogs, problem, core::Exclamation);
         return;
@@ -211,8 +203,7 @@ void EditingController::paste() {
 
 void EditingController::sort() {
     m_grid.finishOpenEdit();
-    phonelist::RecordSet* set = table();
-    if (!set)
+    if (!m_model.hasTable())
         return;
     QStringList columns;
     for (int c = 0; c < m_model.columnCount(); ++c)
@@ -226,15 +217,14 @@ void EditingController::sort() {
 }
 
 void EditingController::recordChange(const QString& text, const std::function<void()>& change) {
-    phonelist::RecordSet* before = table();
-    const phonelist::ListState stateBefore =
-        before ? phonelist::capture(*before) : phonelist::ListState{};
+    const bool hadTable = m_model.hasTable();
+    const int bindingBefore = m_model.binding();
+    const phonelist::ListState stateBefore = hadTable ? m_model.state() : phonelist::ListState{};
     change();
-    phonelist::RecordSet* after = table();
-    if (!after)
+    if (!m_model.hasTable())
         return;
-    const phonelist::ListState stateAfter = phonelist::capture(*after);
-    if (after == before && stateAfter == stateBefore)
+    const phonelist::ListState stateAfter = m_model.state();
+    if (hadTable && m_model.binding() == bindingBefore && stateAfter == stateBefore)
         return;
     m_stack.push(
         new phonelist::RecordedChangeCommand(m_model.boundTable(), text, stateBefore, stateAfter));
@@ -253,8 +243,7 @@ void EditingController::findPrevious() {
 }
 
 void EditingController::find(bool forward) {
-    phonelist::RecordSet* set = table();
-    if (m_findBar.text().isEmpty() || !set) {
+    if (m_findBar.text().isEmpty() || !m_model.hasTable()) {
         m_findBar.open();
         return;
     }
@@ -263,9 +252,7 @@ void EditingController::find(bool forward) {
     const phonelist::CellPosition from =
         current.isValid() ? phonelist::CellPosition{current.row(), current.column()}
                           : phonelist::CellPosition{};
-    const phonelist::ListFinder finder(*set);
-    const phonelist::FindResult result = forward ? finder.findNext(m_findBar.text(), from)
-                                                 : finder.findPrevious(m_findBar.text(), from);
+    const phonelist::FindResult result = m_model.find(m_findBar.text(), from, forward);
     if (!result.found) {
         m_findBar.showStatus(phonelist::ListFinder::kNotFoundText);
         return;

@@ -13,9 +13,6 @@ class QAction;
 class QMenu;
 class QUndoCommand;
 class QUndoStack;
-namespace phonelist {
-class RecordSet;
-} // namespace phonelist
 
 namespace core {
 class DialogSeam;
@@ -69,7 +66,6 @@ signals:
     void listChanged();
 
 private:
-    phonelist::RecordSet* table() const;
     void pushBulk(QUndoCommand* command);
     void select(const phonelist::CellRange& range);
     void find(bool forward);

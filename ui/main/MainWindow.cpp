@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QUndoStack>
@@ -176,7 +177,7 @@ void MainWindow::buildControls() {
 
     connect(m_model, &phonelist::PhoneListModel::cellEdited, this,
             [this](int, int column) { stampLastUpdated(column); });
-    m_cursor = new CursorFollower(*m_grid, *m_model, m_phoneList, this);
+    m_cursor = new CursorFollower(*m_grid, *m_model, this);
     buildMenus();
     buildViewMenu();
     layout()->activate();
@@ -365,10 +366,9 @@ void MainWindow::load() {
 }
 
 void MainWindow::bindGrid() {
-    phonelist::RecordSet& table = m_phoneList.table();
-    m_model->setRecordSet(&table);
+    m_model->setRecordSet(&m_phoneList.table());
     m_rowsLoaded = true;
-    m_cursor->follow(table);
+    m_cursor->follow();
 }
 
 void MainWindow::lockDrawing(bool locked) {
@@ -402,16 +402,12 @@ void MainWindow::startCreatingTemplate() {
         })) {
         g.line(104, [&] { setMousePointer(report::MousePointer::Hourglass); });
         g.line(106, [&] {
-            // The layout walks the cursor over every row; the grid shows where it stops.
-            m_cursor->walk([&] {
-                m_generating = true;
-                GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
-                report::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services,
-                                          &progress);
-                // What the run built and dropped is not kept for the next one.
-                core::giveBack();
-                m_generating = false;
-            });
+            m_generating = true;
+            const auto finished = qScopeGuard([this] { m_generating = false; });
+            GenerationProgressWindow progress(m_services.steadyMilliseconds, this);
+            report::generate(m_engine, m_phoneList, m_windows, m_nameDraw, m_services, &progress);
+            // What the run built and dropped is not kept for the next one.
+            core::giveBack();
         });
         g.line(108, [&] { setMousePointer(report::MousePointer::Default); });
     }
