@@ -244,7 +244,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     // A new table bound to the grid (Delete All) chooses no widths.
     dialogs.answerNext(core::Yes);
     form->deleteAll();
-    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_TRUE(
+        tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
     EXPECT_EQ(
         sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
@@ -254,7 +255,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
         laidOut);
-    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_TRUE(
+        tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
 
     const std::function<void()> choices[] = {[this] {
                                                  tests::requiredChild<ui::PhoneListGrid>(
@@ -270,7 +272,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         start();
         giveClientArea(kMainClient + QSize(100, 0));
         choose();
-        EXPECT_FALSE(form->columnWidths().sharesGrowth());
+        EXPECT_FALSE(tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")
+                         ->sharesGrowth());
         const QList<int> chosen = sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader());
         giveClientArea(kMainClient + QSize(300, 0));
