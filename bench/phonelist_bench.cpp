@@ -4,6 +4,7 @@
 #include "phonelist/model/PhoneList.h"
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
+#include "tests/support/GridModel.h"
 #include "ui/main/MainWindow.h"
 #include "workbook/automation/Engine.h"
 
@@ -99,10 +100,11 @@ void BM_CellEditCommit(benchmark::State& state) {
     ui::MainWindow form(list, store.services, storeWriter, workbook::Engine(), {});
     form.load();
     form.show();
-    const QModelIndex cell = form.gridModel()->index(int(state.range(0)) / 2, 3);
+    phonelist::PhoneListModel* model = tests::gridModelOf(form);
+    const QModelIndex cell = model->index(int(state.range(0)) / 2, 3);
     int n = 0;
     for (auto _ : state)
-        form.gridModel()->setData(cell, QStringLiteral("%1 Edited Street").arg(++n));
+        model->setData(cell, QStringLiteral("%1 Edited Street").arg(++n));
 }
 BENCHMARK(BM_CellEditCommit)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 

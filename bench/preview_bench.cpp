@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,13 +67,23 @@ struct ShownPreview {
         form.findChild<QPushButton*>(QLatin1String(name))->click();
         form.repaint();
     }
-    // Zoom levels count from 1 (25 %) to 15 (375 %). A long list refuses the larger levels
-    // and falls back to 100 %, so the walk is bounded.
+    QSize sizeOf(const char* name) const {
+        return form.findChild<QWidget*>(QLatin1String(name))->size();
+    }
+    // Zoom levels count from 1 (25 %) to 15 (375 %): the walk starts at 100 % (level 4), a
+    // click a level. A long list refuses the larger levels; the level shown beside "Zoom:"
+    // says whether the walk got there.
     bool goToLevel(int level) {
-        const float target = 0.25f * level;
-        for (int clicks = 0; clicks < 16 && form.viewer().zoomFactor() != target; ++clicks)
-            click(form.viewer().zoomFactor() < target ? "PushButton1" : "PushButton2");
-        return form.viewer().zoomFactor() == target;
+        form.zoomToActualSize();
+        for (int at = 4; at < level; ++at)
+            click("PushButton1");
+        for (int at = 4; at > level; --at)
+            click("PushButton2");
+        return shows(level);
+    }
+    bool shows(int level) const {
+        return form.findChild<QLabel*>(QStringLiteral("ZoomLevel"))->text() ==
+               QStringLiteral("%1 %").arg(25 * level);
     }
 };
 
@@ -88,7 +99,7 @@ void BM_PreviewZoomStepWithRepaint(benchmark::State& state) {
     for (auto _ : state) {
         window.click(into);
         state.PauseTiming();
-        reached = reached && window.form.viewer().zoomFactor() == 0.25f * level;
+        reached = reached && window.shows(level);
         window.goToLevel(from);
         state.ResumeTiming();
     }
@@ -270,7 +281,7 @@ void BM_PreviewZoomStepMaximizedWindow(benchmark::State& state) {
     for (auto _ : state) {
         window.click(into);
         state.PauseTiming();
-        reached = reached && window.form.viewer().zoomFactor() == 0.25f * level;
+        reached = reached && window.shows(level);
         window.goToLevel(from);
         state.ResumeTiming();
     }
@@ -278,7 +289,7 @@ void BM_PreviewZoomStepMaximizedWindow(benchmark::State& state) {
     state.SetLabel(QStringLiteral("%1 rows, %2 %, %3")
                        .arg(kRowsShownAtEveryLevel)
                        .arg(25 * level)
-                       .arg(viewportLabel(window.form.viewer().viewportSize()))
+                       .arg(viewportLabel(window.sizeOf("Picture2")))
                        .toStdString());
 }
 
@@ -294,16 +305,16 @@ void memoryAt375(benchmark::State& state, QSize windowSize) {
         window.goToLevel(15);
         at375 = bench::statusMegabytes("VmRSS:");
     }
-    if (window.form.viewer().zoomFactor() != 3.75f)
+    if (!window.shows(15))
         state.SkipWithError("375 % was refused");
     state.counters["rss_100_MB"] = at100;
     state.counters["rss_375_MB"] = at375;
     state.counters["growth_MB"] = at375 - at100;
-    const auto& box = window.form.viewer().imageBox();
+    const QSize box = window.sizeOf("Picture1");
     state.SetLabel(QStringLiteral("image box %1 x %2, %3")
-                       .arg(box.width)
-                       .arg(box.height)
-                       .arg(viewportLabel(window.form.viewer().viewportSize()))
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(viewportLabel(window.sizeOf("Picture2")))
                        .toStdString());
 }
 

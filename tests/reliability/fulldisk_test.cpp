@@ -2,6 +2,7 @@
 #include "phonelist/editing/PhoneListModel.h"
 #include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/GridModel.h"
 #include "ui/main/PhoneListGrid.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ protected:
     }
 
     void editFirstCell(const QString& text) {
-        phonelist::PhoneListModel* model = form->gridModel();
+        phonelist::PhoneListModel* model = tests::gridModelOf(*form);
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
     }
 

@@ -3,6 +3,7 @@
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/GridModel.h"
 #include "tests/support/RequiredChild.h"
 #include "ui/main/PhoneListGrid.h"
 
@@ -35,7 +36,7 @@ protected:
 // change, or every change of the session is lost with it.
 TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning) {
     const auto edit = [this](int row, const QString& text) {
-        const QModelIndex cell = form->gridModel()->index(row, 0);
+        const QModelIndex cell = tests::gridModelOf(*form)->index(row, 0);
         const QPoint centre = tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
                                   ->visualRect(cell)
                                   .center();

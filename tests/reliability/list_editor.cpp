@@ -7,6 +7,7 @@
 #include "phonelist/editing/PhoneListModel.h"
 #include "phonelist/model/PhoneList.h"
 #include "phonelist/store/BackgroundStoreWriter.h"
+#include "tests/support/GridModel.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestServices.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     form.show();
     if (change == "edit") {
         // What the grid's editor does when the user presses Enter.
-        form.gridModel()->setData(form.gridModel()->index(1, 0), QStringLiteral("Edited"));
+        tests::gridModelOf(form)->setData(tests::gridModelOf(form)->index(1, 0),
+                                          QStringLiteral("Edited"));
     } else if (change == "insert") {
         tests::requiredChild<ui::PhoneListGrid>(form, "DataGrid1")->selectRow(0);
         tests::requiredChild<QPushButton>(form, "PushButton2_0")->click();

@@ -1,9 +1,11 @@
 #include "report/sheet/WorkbookNameDraw.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/RequiredChild.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +122,9 @@ TEST_P(PlantedFileTest, StartCreatingTemplateNeverFollowsNorReplacesWhatIsPlante
     startCreatingTemplate();
     EXPECT_TRUE(errorReports().empty()) << reportTexts();
     ASSERT_TRUE(previewShown());
-    EXPECT_GT(preview()->viewer().baseWidth(), 0) << "the preview has its picture";
+    // The image box is the picture with a pixel of frame each side.
+    EXPECT_GT(tests::requiredChild<QWidget>(*preview(), "Picture1")->width(), 2)
+        << "the preview has its picture";
 
     const QString working = preview()->excelFile();
     EXPECT_NE(working, workbookName) << "a taken name is drawn again";

@@ -5,6 +5,7 @@
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
 #include "tests/reliability/ProgramFixture.h"
+#include "tests/support/GridModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,7 +54,7 @@ protected:
     }
 
     void editFirstCell(const QString& text) {
-        phonelist::PhoneListModel* model = form->gridModel();
+        phonelist::PhoneListModel* model = tests::gridModelOf(*form);
         ASSERT_TRUE(model->setData(model->index(0, 0), text, Qt::EditRole));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !storeWriter->busy(); }));
     }

@@ -9,6 +9,7 @@
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/GridModel.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -187,9 +188,9 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kEditMoment));
         EXPECT_EQ(list.table().CurrentPosition(), c.button == 0 ? 2 : 0)
             << "the first imported row becomes current";
-        form->undoStack().undo();
+        tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
         EXPECT_EQ(column(phonelist::kLastName), (QStringList{"Abbott", "Baker"})) << "one step";
-        form->undoStack().redo();
+        tests::requiredChild<QUndoStack>(*form, "UndoStack")->redo();
         EXPECT_EQ(column(phonelist::kLastName), c.lastNames);
     }
 }
@@ -232,7 +233,7 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         startWithRows(before);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        const QModelIndex cell = form->gridModel()->index(1, 2);
+        const QModelIndex cell = tests::gridModelOf(*form)->index(1, 2);
         QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, {},
                           tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
@@ -257,9 +258,10 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         EXPECT_EQ(list.table().CurrentPosition(), 1);
         EXPECT_EQ(
             tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(), 1);
-        EXPECT_EQ(form->gridModel()->rowCount(), before.size());
+        EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), before.size());
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kUndoMoment));
-        EXPECT_FALSE(form->undoStack().canUndo()) << "the import is one step";
+        EXPECT_FALSE(tests::requiredChild<QUndoStack>(*form, "UndoStack")->canUndo())
+            << "the import is one step";
 
         now = kRedoMoment;
         step(c.byKeys, "Ctrl+Y", "Redo");
@@ -362,7 +364,7 @@ TEST_F(ContactCommandsTest, AddBelowFillsTheEmptyRowsOfANewListFirst) {
     for (int r = 3; r < 30; ++r)
         EXPECT_EQ(after[r], QStringList(phonelist::kColumnCount, QString())) << r;
     EXPECT_EQ(list.table().CurrentPosition(), 1);
-    form->undoStack().undo();
+    tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
     EXPECT_EQ(column(phonelist::kLastName), QStringList{"Typed"} + QStringList(29, QString()));
 
     // Past the empty rows, the list grows.
@@ -447,7 +449,7 @@ TEST_F(ContactCommandsTest, ContactsAlreadyInTheListAreMarkedAndSkippedOrKept) {
             skip ? QStringList{"Smith", "Jones", "Smith", "Brown"}
                  : QStringList{"Smith", "Jones", "smith", "Jones", "Smith", "Brown"};
         EXPECT_EQ(column(phonelist::kLastName), expected);
-        form->undoStack().undo();
+        tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
     }
     // When every contact is in the list and skipped, nothing is imported, and that is told.
     dialogs.previewNext(core::ImportAnswer::Replace, true);

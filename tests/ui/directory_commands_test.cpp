@@ -171,7 +171,7 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     EXPECT_FALSE(stored.contains(password().toUtf8()));
     EXPECT_FALSE(stored.contains(password().toUtf8().toBase64()));
 
-    form->undoStack().undo();
+    tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
     EXPECT_EQ(lastNames(), QStringList{"Abbott"}) << "one undo step";
 }
 
@@ -246,7 +246,7 @@ TEST_F(DirectoryCommandsTest, PeopleAlreadyInTheListAreMarkedAndSkipped) {
     EXPECT_EQ(lastNames(), QStringList{"Müller"} + others);
     EXPECT_EQ(rows()[0][2], QStringLiteral("Kids")) << "the row in the list stays as it was";
 
-    form->undoStack().undo();
+    tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
     dialogs.loginNext(login);
     dialogs.previewNext(core::ImportAnswer::AddBelow, false);
     trigger(QStringLiteral("Import from Directory..."));
@@ -261,7 +261,7 @@ TEST_F(DirectoryCommandsTest, PeopleAlreadyInTheListAreMarkedAndSkipped) {
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("is already in the list")))
         << dialogs.boxes[0].text.toStdString();
     EXPECT_EQ(lastNames(), QStringList{"Müller"} + kTwelveSorted);
-    EXPECT_EQ(form->undoStack().count(), 1);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
 }
 
 TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
@@ -276,7 +276,7 @@ TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
     EXPECT_TRUE(dialogs.boxes[0].text.endsWith(QStringLiteral("Nothing was changed.")));
     EXPECT_EQ(dialogs.boxes[0].style, int(core::Exclamation));
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
-    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 0);
     EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kUrlKey), QString())
         << "an address that could not be read is not remembered";
 }
@@ -344,10 +344,10 @@ TEST_F(DirectoryCommandsTest, RefreshReplacesTheListAfterOneQuestionAndUndoBring
     dialogs.answerNext(core::Yes);
     trigger(QStringLiteral("Refresh from Directory"));
     EXPECT_EQ(lastNames(), kTwelveSorted);
-    EXPECT_EQ(form->undoStack().count(), 1);
-    form->undoStack().undo();
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
+    tests::requiredChild<QUndoStack>(*form, "UndoStack")->undo();
     EXPECT_EQ(rows(), before) << "one undo step gives back every text";
-    form->undoStack().redo();
+    tests::requiredChild<QUndoStack>(*form, "UndoStack")->redo();
     EXPECT_EQ(lastNames(), kTwelveSorted);
 }
 
@@ -365,7 +365,7 @@ TEST_F(DirectoryCommandsTest, RefreshAsksForThePasswordOnceASession) {
     dialogs.answerNext(core::Yes);
     trigger(QStringLiteral("Refresh from Directory"));
     EXPECT_EQ(dialogs.logins.size(), 1u) << "the password typed is kept while the program runs";
-    EXPECT_EQ(form->undoStack().count(), 2);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 2);
 }
 
 // A server that takes the connection and never answers: the progress window shows, the main
@@ -406,7 +406,7 @@ TEST_F(DirectoryCommandsTest, CancelDuringASlowReadChangesNothing) {
     EXPECT_LT(clock.elapsed(), 20000) << "well before the server's timeout";
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(lastNames(), QStringList{"Abbott"});
-    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 0);
 }
 
 // The real dialog: the password is masked, the fields come filled in, OK needs an address.

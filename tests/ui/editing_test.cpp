@@ -10,6 +10,7 @@
 #include "phonelist/model/PhoneListTable.h"
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
+#include "tests/support/GridModel.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -95,7 +96,7 @@ public:
     QString stamp() { return phonelist::lastUpdated(env.store(), list, QString()); }
 
     void clickCell(int row, int column) {
-        const QModelIndex index = form->gridModel()->index(row, column);
+        const QModelIndex index = tests::gridModelOf(*form)->index(row, column);
         tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->scrollTo(index);
         QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, {},
@@ -105,7 +106,7 @@ public:
     }
     void selectCells(int top, int left, int bottom, int right) {
         clickCell(top, left);
-        const QModelIndex corner = form->gridModel()->index(bottom, right);
+        const QModelIndex corner = tests::gridModelOf(*form)->index(bottom, right);
         QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, Qt::ShiftModifier,
                           tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
@@ -158,14 +159,16 @@ TEST_F(EditingTest, PastingASpreadsheetsTextGrowsTheListAndIsOneStep) {
     EXPECT_EQ(column(3), (QStringList{"", "Flat 2\nHigh St", "", "cell"}));
     EXPECT_EQ(column(0), (QStringList{"Adams", "Baker", "", ""}));
     EXPECT_EQ(table().CurrentPosition(), 1);
-    EXPECT_EQ(form->editing().selectedRange(), (phonelist::CellRange{1, 2, 3, 2}));
+    EXPECT_EQ(
+        tests::requiredChild<ui::EditingController>(*form, "EditingController")->selectedRange(),
+        (phonelist::CellRange{1, 2, 3, 2}));
     EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kFirstMoment));
     EXPECT_TRUE(dialogs.boxes.empty());
 
     const ListState after = state();
     key(QKeySequence("Ctrl+Z"));
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(form->gridModel()->rowCount(), 2);
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 2);
     key(QKeySequence("Ctrl+Y"));
     EXPECT_EQ(state(), after);
 }
@@ -226,13 +229,13 @@ TEST_F(EditingTest, KeysInsideAnOpenEditorActOnTheEditor) {
     QTest::keySequence(editor, QKeySequence("Ctrl+C"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
     EXPECT_EQ(cell(0, 0), QStringLiteral("abc")) << "nothing reached the table yet";
-    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 0);
     QTest::keyClick(editor, Qt::Key_Enter);
     ASSERT_TRUE(QTest::qWaitFor([this] {
         return !tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing();
     }));
     EXPECT_EQ(cell(0, 0), QStringLiteral("bc"));
-    EXPECT_EQ(form->undoStack().count(), 1);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
 }
 
 QLineEdit* openEditor() {
@@ -333,7 +336,7 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
     EXPECT_FALSE(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(column(0), (QStringList{"a1", "P", "R"})) << "the open edit is dropped";
     EXPECT_EQ(column(1), (QStringList{"b1", "Q", "S"}));
-    EXPECT_EQ(form->undoStack().count(), 1);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
     EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kFirstMoment));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
@@ -344,14 +347,16 @@ TEST_F(EditingTest, CtrlVInAnOpenEditorPastesABlockFromItsCellAndOtherTextIntoTh
     ASSERT_TRUE(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing());
     EXPECT_EQ(openEditor()->text(), QStringLiteral("b1plain"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("b1"));
-    EXPECT_EQ(form->undoStack().count(), 1);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
 }
 
 TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
     storeTable({{"a"}, {"b"}});
     start();
     ui::PhoneListGrid* grid = tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1");
-    const auto at = [this](int row, int column) { return form->gridModel()->index(row, column); };
+    const auto at = [this](int row, int column) {
+        return tests::gridModelOf(*form)->index(row, column);
+    };
     clickCell(0, 6);
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_EQ(current(), at(0, 7));
@@ -447,7 +452,7 @@ TEST_F(EditingTest, SortCancelledChangesNothing) {
     dialogs.sortNext(std::nullopt);
     editItem("Sort...")->trigger();
     EXPECT_EQ(column(0), (QStringList{"b", "a"}));
-    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 0);
 }
 
 TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
@@ -460,13 +465,13 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     EXPECT_EQ(QApplication::focusWidget(), bar->textField());
     QTest::keyClicks(bar->textField(), QStringLiteral("muller"));
     QTest::keyClick(bar->textField(), Qt::Key_Return);
-    EXPECT_EQ(current(), form->gridModel()->index(2, 1));
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(2, 1));
     key(QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(current(), form->gridModel()->index(0, 0)) << "wraps at the end";
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(0, 0)) << "wraps at the end";
     key(QKeySequence("Shift+F3"));
-    EXPECT_EQ(current(), form->gridModel()->index(2, 1)) << "wraps at the start";
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(2, 1)) << "wraps at the start";
     key(QKeySequence("Shift+F3"));
-    EXPECT_EQ(current(), form->gridModel()->index(0, 0));
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(0, 0));
     EXPECT_EQ(table().CurrentPosition(), 0);
     EXPECT_EQ(bar->status(), QString());
 
@@ -478,7 +483,7 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Not found"));
     EXPECT_EQ(bar->textField()->text(), QStringLiteral("nobody"));
-    EXPECT_EQ(current(), form->gridModel()->index(0, 0));
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(0, 0));
     EXPECT_TRUE(dialogs.boxes.empty()) << "no modal box";
     QTest::keyClick(bar->textField(), Qt::Key_Backspace);
     EXPECT_EQ(status->text(), QString()) << "changing the text clears it";
@@ -486,7 +491,7 @@ TEST_F(EditingTest, FindsNextAndPreviousIgnoringCaseAndAccentsAndWraps) {
     ASSERT_EQ(status->text(), QStringLiteral("Not found"));
     bar->textField()->setText(QStringLiteral("smith"));
     key(QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(current(), form->gridModel()->index(1, 0));
+    EXPECT_EQ(current(), tests::gridModelOf(*form)->index(1, 0));
     EXPECT_EQ(status->text(), QString()) << "a find clears it";
 
     const QSize withBar = form->size();
@@ -509,7 +514,8 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
     const Case cases[] = {
         {"edit",
          [](EditingTest& t) {
-             t.form->gridModel()->setData(t.form->gridModel()->index(3, 1), "Edited");
+             tests::gridModelOf(*t.form)->setData(tests::gridModelOf(*t.form)->index(3, 1),
+                                                  "Edited");
          },
          true},
         {"insert",
@@ -560,14 +566,14 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         test.run(*this);
         const ListState after = state();
         ASSERT_NE(after, before);
-        EXPECT_EQ(form->undoStack().count(), 1);
+        EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 1);
         EXPECT_EQ(stamp(), test.stamps ? phonelist::lastUpdatedText(kFirstMoment) : QString());
 
         now = kLaterMoment;
         key(QKeySequence("Ctrl+Z"));
         EXPECT_EQ(state(), before);
         EXPECT_EQ(current().row(), before.current);
-        EXPECT_EQ(form->gridModel()->rowCount(), before.rows.size());
+        EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), before.rows.size());
         EXPECT_EQ(stamp(), test.stamps ? phonelist::lastUpdatedText(kLaterMoment) : QString());
 
         key(QKeySequence("Ctrl+Shift+Z"));
@@ -589,16 +595,16 @@ TEST_F(EditingTest, UndoWalksBackPastDeleteAllAndRedoesForward) {
     const phonelist::RecordSet* loaded = &table();
     clickCell(1, 0);
     const ListState atLoad = state();
-    form->gridModel()->setData(form->gridModel()->index(1, 1), "Edited");
+    tests::gridModelOf(*form)->setData(tests::gridModelOf(*form)->index(1, 1), "Edited");
     dialogs.sortNext(core::SortChoice{0, Qt::DescendingOrder});
     editItem("Sort...")->trigger();
     const ListState beforeDeleteAll = state();
     dialogs.answerNext(core::Yes);
     tests::requiredChild<QPushButton>(*form, "PushButton3")->click();
     ASSERT_NE(&table(), loaded);
-    form->gridModel()->setData(form->gridModel()->index(0, 0), "Fresh");
+    tests::gridModelOf(*form)->setData(tests::gridModelOf(*form)->index(0, 0), "Fresh");
     const ListState last = state();
-    ASSERT_EQ(form->undoStack().count(), 4);
+    ASSERT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 4);
 
     key(QKeySequence("Ctrl+Z"));
     key(QKeySequence("Ctrl+Z"));
@@ -608,13 +614,16 @@ TEST_F(EditingTest, UndoWalksBackPastDeleteAllAndRedoesForward) {
     key(QKeySequence("Ctrl+Z"));
     EXPECT_EQ(state(), atLoad);
     EXPECT_EQ(column(1), (QStringList{"1", "2", "3"}));
-    EXPECT_FALSE(form->editing().undoAction()->isEnabled());
+    EXPECT_FALSE(tests::requiredChild<ui::EditingController>(*form, "EditingController")
+                     ->undoAction()
+                     ->isEnabled());
 
     for (int step = 0; step < 4; ++step)
         key(QKeySequence("Ctrl+Y"));
     EXPECT_EQ(state(), last);
-    EXPECT_EQ(form->gridModel()->rowCount(), last.rows.size());
-    EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(0, 0)).toString(), "Fresh");
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), last.rows.size());
+    EXPECT_EQ(tests::gridModelOf(*form)->data(tests::gridModelOf(*form)->index(0, 0)).toString(),
+              "Fresh");
 }
 
 TEST_F(EditingTest, AnsweredNoLeavesNoUndoStep) {
@@ -624,7 +633,7 @@ TEST_F(EditingTest, AnsweredNoLeavesNoUndoStep) {
     tests::requiredChild<QPushButton>(*form, "PushButton2_1")->click();
     dialogs.answerNext(core::No);
     tests::requiredChild<QPushButton>(*form, "PushButton3")->click();
-    EXPECT_EQ(form->undoStack().count(), 0);
+    EXPECT_EQ(tests::requiredChild<QUndoStack>(*form, "UndoStack")->count(), 0);
     EXPECT_EQ(column(0), (QStringList{"A", "B"}));
 }
 
@@ -635,14 +644,16 @@ TEST_F(EditingTest, UndoRedoKeepsTheHistoryAcrossCommandsAndSignalsEachChange) {
     QObject::connect(form.get(), &ui::MainWindow::listChanged, [&] { ++changes; });
     clickCell(0, 0);
     tests::requiredChild<QPushButton>(*form, "PushButton2_0")->click();
-    form->gridModel()->setData(form->gridModel()->index(1, 0), "New");
+    tests::gridModelOf(*form)->setData(tests::gridModelOf(*form)->index(1, 0), "New");
     EXPECT_EQ(column(0), (QStringList{"A", "New", "B"}));
     EXPECT_EQ(changes, 2);
     key(QKeySequence("Ctrl+Z"));
     key(QKeySequence("Ctrl+Z"));
     EXPECT_EQ(column(0), (QStringList{"A", "B"}));
     EXPECT_EQ(changes, 4);
-    EXPECT_FALSE(form->editing().undoAction()->isEnabled());
+    EXPECT_FALSE(tests::requiredChild<ui::EditingController>(*form, "EditingController")
+                     ->undoAction()
+                     ->isEnabled());
     key(QKeySequence("Ctrl+Y"));
     key(QKeySequence("Ctrl+Y"));
     EXPECT_EQ(column(0), (QStringList{"A", "New", "B"}));

@@ -122,20 +122,21 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
     bool paintable = false;
     int percent = -1;
     QString stage;
-    bool generatingMeanwhile = false;
+    bool closedMeanwhile = true;
     watcher.whileShown = [&](ui::GenerationProgressWindow& window) {
         caption = window.windowTitle();
         cancelFocused = window.focusWidget() == window.cancelButton();
         paintable = window.updatesEnabled() && window.isVisible();
         percent = window.bar()->value();
         stage = window.stageLabel()->text();
-        generatingMeanwhile = form->generating();
-        // Commands of the main window are not taken while the run goes on.
+        // Commands of the main window are not taken while the run goes on, and it does not
+        // close.
         QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
                           Qt::LeftButton);
         QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
                           Qt::LeftButton);
         form->startCreatingTemplate();
+        closedMeanwhile = form->close();
         if (GetParam() == CancelBy::Button)
             QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
         else
@@ -154,20 +155,19 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
     EXPECT_GT(percent, 0);
     EXPECT_LT(percent, 100);
     EXPECT_FALSE(stage.isEmpty());
-    EXPECT_TRUE(generatingMeanwhile);
+    EXPECT_FALSE(closedMeanwhile);
 
     EXPECT_EQ(temp.entries(), QStringList{"notes.txt"});
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(preview.shown, 0);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->generating());
     EXPECT_FALSE(!form->updatesEnabled());
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
     EXPECT_EQ(table().RecordCount(), 3000);
     EXPECT_EQ(table().CurrentPosition(), 10);
     EXPECT_EQ(table().ValueAt(10, 0).value_or(QString()), QStringLiteral("Name 11"));
 
-    // The window works afterwards: a row command, then a run that goes to its end.
+    // The window works afterwards, the run over: a row command, then a run that goes to its end.
     QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
                       Qt::LeftButton);
     EXPECT_EQ(table().RecordCount(), 3001);

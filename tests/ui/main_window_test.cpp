@@ -9,6 +9,7 @@
 #include "phonelist/store/BackgroundStoreWriter.h"
 #include "phonelist/store/PhoneListStore.h"
 #include "report/sheet/SheetSnapshot.h"
+#include "tests/support/GridModel.h"
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
@@ -155,7 +156,7 @@ protected:
     }
 
     QPoint cellCentre(int row, int column) {
-        const QModelIndex index = form->gridModel()->index(row, column);
+        const QModelIndex index = tests::gridModelOf(*form)->index(row, column);
         tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->scrollTo(index);
         return tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
             ->visualRect(index)
@@ -254,7 +255,7 @@ TEST_F(MainWindowTest, ControlsNamesCaptionsGeometryFontsAndColours) {
     EXPECT_TRUE(form->font().bold());
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(form->gridModel()->headerData(c, Qt::Horizontal).toString(),
+        EXPECT_EQ(tests::gridModelOf(*form)->headerData(c, Qt::Horizontal).toString(),
                   phonelist::columnNames()[c]);
 
     // Tab order: the grid, "Start Creating Template", insert, "Delete All", delete.
@@ -288,8 +289,9 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.title = form->windowTitle();
         seen.styleSheet = form->styleSheet();
         seen.iconSet = !form->windowIcon().isNull();
-        seen.gridRows = form->gridModel()->rowCount();
-        seen.handLoaded = form->pointer().hasMouseIcon();
+        seen.gridRows = tests::gridModelOf(*form)->rowCount();
+        seen.handLoaded =
+            tests::requiredChild<ui::WindowPointer>(*form, "WindowPointer")->hasMouseIcon();
         seen.visible = form->isVisible();
         return true;
     };
@@ -303,9 +305,9 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
     EXPECT_EQ(seen.gridRows, 0) << "the rows come after the page";
     EXPECT_FALSE(seen.handLoaded) << "the hand cursor comes after the page";
     EXPECT_FALSE(seen.visible);
-    EXPECT_TRUE(form->pointer().hasMouseIcon());
+    EXPECT_TRUE(tests::requiredChild<ui::WindowPointer>(*form, "WindowPointer")->hasMouseIcon());
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
-    EXPECT_EQ(form->gridModel()->rowCount(), 30);
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 30);
     EXPECT_FALSE(form->isVisible()) << "the program shows the window after the load";
 }
 
@@ -342,15 +344,16 @@ TEST_F(MainWindowTest, TooltipShowsWhenResting) {
 
 TEST_F(MainWindowTest, FirstStartShowsThirtyEmptyRowsFirstCurrent) {
     start();
-    EXPECT_EQ(form->gridModel()->rowCount(), 30);
-    EXPECT_EQ(form->gridModel()->columnCount(), 8);
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 30);
+    EXPECT_EQ(tests::gridModelOf(*form)->columnCount(), 8);
     EXPECT_EQ(table().CurrentPosition(), 0);
     EXPECT_EQ(gridRow(), 0);
     EXPECT_EQ(selectedGridRows(), QList<int>{0});
     for (int r = 0; r < 30; ++r)
-        EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(r, 3)).toString(), QString());
+        EXPECT_EQ(
+            tests::gridModelOf(*form)->data(tests::gridModelOf(*form)->index(r, 3)).toString(),
+            QString());
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(&form->windows().mainWindow(), static_cast<report::MainWindowPort*>(form.get()));
 }
 
 TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
@@ -364,7 +367,7 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     form.reset();
     storeWriter.reset();
     start();
-    EXPECT_EQ(form->gridModel()->data(form->gridModel()->index(2, 1)).toString(),
+    EXPECT_EQ(tests::gridModelOf(*form)->data(tests::gridModelOf(*form)->index(2, 1)).toString(),
               QStringLiteral("Zoë, \"Jo\" = 100%"));
 }
 
@@ -410,8 +413,9 @@ TEST_F(MainWindowTest, EditorTakesNoMoreThanACellHolds) {
         return !tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->isEditing();
     }));
     EXPECT_EQ(table().ValueAt(0, 3)->size(), phonelist::RecordSet::kMaxTextLength);
-    EXPECT_FALSE(form->gridModel()->setData(form->gridModel()->index(0, 3),
-                                            QString(phonelist::RecordSet::kMaxTextLength + 1, 'b')));
+    EXPECT_FALSE(
+        tests::gridModelOf(*form)->setData(tests::gridModelOf(*form)->index(0, 3),
+                                           QString(phonelist::RecordSet::kMaxTextLength + 1, 'b')));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("32,767")));
     EXPECT_EQ(table().ValueAt(0, 3).value_or(QString()).left(1), QStringLiteral("a"));
@@ -643,8 +647,8 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         EXPECT_EQ(dialogs.boxes.back().style, kQuestionStyle);
         EXPECT_EQ(dialogs.boxes.back().caption, kQuestionCaption);
         EXPECT_EQ(table().RecordCount(), c.rows);
-        EXPECT_EQ(form->gridModel()->rowCount(), c.rows);
-        EXPECT_EQ(form->gridModel()->recordSet(), &table());
+        EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), c.rows);
+        EXPECT_EQ(tests::gridModelOf(*form)->recordSet(), &table());
         for (int r = 0; r < c.rows; ++r)
             ASSERT_EQ(table().ValueAt(r, 0), phonelist::FieldValue(QString()));
         EXPECT_EQ(gridRow(), c.rows ? 0 : -1);
@@ -676,7 +680,7 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     dialogs.answerNext(core::Yes);
     click(tests::requiredChild<QPushButton>(*form, "PushButton3"));
     EXPECT_EQ(table().RecordCount(), 12);
-    EXPECT_EQ(form->gridModel()->rowCount(), 12);
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 12);
 }
 
 TEST_F(MainWindowTest, DeleteAllAnsweredNoKeepsTheTable) {
@@ -714,15 +718,15 @@ TEST_F(MainWindowTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingEa
     EXPECT_EQ(lines, (QList<int>{102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122}));
     EXPECT_EQ(&table(), before);
     EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Baker", "", ""}));
-    EXPECT_EQ(form->gridModel()->recordSet(), &table());
-    EXPECT_EQ(form->gridModel()->rowCount(), 4);
+    EXPECT_EQ(tests::gridModelOf(*form)->recordSet(), &table());
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 4);
     EXPECT_EQ(gridRow(), 0);
 }
 
 TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
     storeRows({"A", "B", "C", "D"});
     start();
-    QAbstractItemModelTester tester(form->gridModel(),
+    QAbstractItemModelTester tester(tests::gridModelOf(*form),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     clickCell(2, 0);
     click(tests::requiredChild<QPushButton>(*form, "PushButton2_0"));
@@ -731,13 +735,13 @@ TEST_F(MainWindowTest, GridModelStaysConsistentThroughEveryCommand) {
     editCell(0, 0, QStringLiteral("Changed"));
     dialogs.answerNext(core::Yes);
     click(tests::requiredChild<QPushButton>(*form, "PushButton3"));
-    EXPECT_EQ(form->gridModel()->rowCount(), 4);
+    EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), 4);
 }
 
 TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 4, 6);
     start();
-    ASSERT_TRUE(form->pointer().hasMouseIcon());
+    ASSERT_TRUE(tests::requiredChild<ui::WindowPointer>(*form, "WindowPointer")->hasMouseIcon());
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
     for (QPushButton* button : {tests::requiredChild<QPushButton>(*form, "PushButton22"),
                                 tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
@@ -790,7 +794,8 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
             file.write(content);
         }
         start();
-        EXPECT_FALSE(form->pointer().hasMouseIcon());
+        EXPECT_FALSE(
+            tests::requiredChild<ui::WindowPointer>(*form, "WindowPointer")->hasMouseIcon());
         QTest::mouseMove(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                          cellCentre(0, 0));
         QTest::mouseMove(
@@ -820,7 +825,7 @@ TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
 TEST_F(MainWindowTest, WithoutSpreadsheetTheMessageFollowsTheFilledGrid) {
     engine = workbook::Engine(workbook::FaultPlan().failStarting());
     int rowsWhenTold = -1;
-    dialogs.onNextBox([&](const auto&) { rowsWhenTold = form->gridModel()->rowCount(); });
+    dialogs.onNextBox([&](const auto&) { rowsWhenTold = tests::gridModelOf(*form)->rowCount(); });
     start();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
@@ -909,12 +914,17 @@ protected:
     QTemporaryDir temp;
     QByteArray savedTemp;
     PreviewSpy preview;
+    // How often the window asked for its preview window: the first run makes it.
+    int previewsMade = 0;
 
     void SetUp() override {
         MainWindowTest::SetUp();
         savedTemp = qgetenv("temp");
         qputenv("temp", QFile::encodeName(temp.path()));
-        makePreview = [this] { return &preview; };
+        makePreview = [this] {
+            ++previewsMade;
+            return &preview;
+        };
         storeRows({"Abbott", "Baker", "Carter"});
         start();
         preview.mainWindow = form.get();
@@ -964,7 +974,7 @@ TEST_F(StartCreatingTemplateTest, SpreadsheetRunningAndAnsweredNoGeneratesNothin
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
     EXPECT_FALSE(!form->updatesEnabled());
     EXPECT_EQ(preview.shown, 0);
-    EXPECT_FALSE(form->windows().previewWindowExists());
+    EXPECT_EQ(previewsMade, 0);
     EXPECT_TRUE(workbooksInTemp().isEmpty());
     EXPECT_TRUE(form->isVisible());
     click(tests::requiredChild<QPushButton>(*form, "PushButton2_0"));
@@ -992,9 +1002,11 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
         EXPECT_TRUE(QFile::exists(preview.excel)) << preview.excel.toStdString();
         EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
         EXPECT_FALSE(!form->updatesEnabled());
+        // The run reaches this window as its main window: it hides it.
         EXPECT_FALSE(form->isVisible()) << "the run hides the main window";
         QFile::remove(preview.excel);
     }
+    EXPECT_EQ(previewsMade, 1) << "one preview window for every run";
 }
 
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {

@@ -130,6 +130,8 @@ protected:
         return found;
     }
     QWidget* imageBox() { return child<QWidget>("Picture1"); }
+    // The zoom level beside "Zoom:", as the picture shows.
+    QString zoomLevel() { return child<QLabel>("ZoomLevel")->text(); }
     QRect box() { return imageBox()->geometry(); }
     void click(const char* button) { child<QPushButton>(button)->click(); }
     void open(std::shared_ptr<const workbook::SheetSnapshot> picture) {
@@ -248,7 +250,7 @@ TEST_F(PreviewWindowTest, FaceColourOnWindowAndFramePictureBoxesStayWhite) {
 
 TEST_F(PreviewWindowTest, FirstShowInitialisesTheViewerForThePicture) {
     open(markedPicture(QSize(1000, 1000)));
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1002, 1002)) << "the picture and its frame";
     auto* h = child<QScrollBar>("HScroll1");
     auto* v = child<QScrollBar>("VScroll1");
@@ -263,7 +265,7 @@ TEST_F(PreviewWindowTest, FirstShowInitialisesTheViewerForThePicture) {
 TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     open(markedPicture(QSize(1000, 1000)));
     click("PushButton1");
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 64);
     click("PushButton1");
@@ -276,7 +278,7 @@ TEST_F(PreviewWindowTest, ZoomButtonsScaleThePictureAndRefitTheScrollBars) {
     EXPECT_EQ(shownAt(99, 99, 2.0), QColor(Qt::white));
     for (int i = 0; i < 10; ++i)
         click("PushButton2");
-    EXPECT_EQ(form.viewer().zoomFactor(), 0.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("25 %"));
     EXPECT_EQ(box().size(), QSize(252, 252));
     EXPECT_FALSE(child<QScrollBar>("HScroll1")->isEnabled());
     EXPECT_EQ(shownAt(110, 110, 0.25), QColor(Qt::black));
@@ -332,7 +334,7 @@ TEST_F(PreviewWindowTest, ComingBackToTheWindowKeepsZoomAndPosition) {
     QCoreApplication::sendEvent(&form, &activate);
     form.hide();
     form.showWindow();
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     EXPECT_EQ(box().topLeft(), QPoint(0, -70));
 }
 
@@ -384,7 +386,7 @@ TEST_F(PreviewWindowTest, ANewPictureShowsAtItsOwnSizeFromTheTopLeft) {
 
     open(markedPicture(QSize(700, 800), 6));
     EXPECT_EQ(form.focusWidget(), child<QWidget>("Picture2"));
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 702, 802));
     EXPECT_EQ(child<QScrollBar>("HScroll1")->value(), 0);
     EXPECT_EQ(child<QScrollBar>("HScroll1")->maximum(), 82);
@@ -405,7 +407,7 @@ TEST_F(PreviewWindowTest, WithoutAPictureTheWindowOpensEmptyAndItsButtonsWork) {
     click("PushButton1");
     click("PushButton2");
     click("PushButton2");
-    EXPECT_EQ(form.viewer().zoomFactor(), 0.75f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("75 %"));
     click("PushButton8");
     EXPECT_EQ(mainWindow.shown, 1);
     EXPECT_FALSE(QFile::exists(workbook));
@@ -476,13 +478,13 @@ TEST_F(PreviewWindowTest, MenusAreFileAndViewAndTheViewItemsZoomAsTheButtonsDo) 
     open(markedPicture(QSize(1000, 1000)));
     zoomIn->trigger();
     zoomIn->trigger();
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("150 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1502, 1502));
     zoomOut->trigger();
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
     actualSize->trigger();
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1002, 1002));
 }
 
@@ -588,11 +590,11 @@ TEST_F(PreviewWindowTest, ClosingWritesThroughTheMainWindowsWriterAndSupersedesI
 TEST_F(PreviewWindowTest, ShortcutsRunWhatTheButtonsRun) {
     open(markedPicture(QSize(1000, 1000)));
     QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.5f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("150 %"));
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1252, 1252));
 
     // Ctrl+S opens the same save dialog as the button; Cancel ends with "Done.".
@@ -620,12 +622,12 @@ TEST_F(PreviewWindowTest, TheWheelScrollsShiftTurnsItSidewaysAndCtrlZooms) {
     EXPECT_EQ(box().topLeft(), QPoint(-2 * notch, -2 * notch));
 
     turnWheel(imageBox(), QPoint(0, 120), Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     EXPECT_EQ(box().topLeft(), QPoint(0, 0)) << "a zoom starts from the top-left corner";
     turnWheel(imageBox(), QPoint(0, -60), Qt::ControlModifier); // half a notch
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.25f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("125 %"));
     turnWheel(imageBox(), QPoint(0, -60), Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -665,7 +667,7 @@ TEST_F(PreviewWindowTest, KeysMoveThroughThePictureWhichHasTheFocusFromTheStart)
     EXPECT_EQ(box().top(), 493 - 2002);
     QTest::keyClick(zoomIn, Qt::Key_Home);
     EXPECT_EQ(box().top(), 0);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
 }
 
 TEST_F(PreviewWindowTest, EscapeGoesBackAsTheButtonDoes) {
@@ -698,7 +700,7 @@ TEST_F(PreviewWindowTest, CtrlZeroGoesBackToAHundredPercentAndTheLevelShowsBesid
         click("PushButton1");
     EXPECT_EQ(level->text(), QStringLiteral("175 %"));
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(form.viewer().zoomFactor(), 1.0f);
+    EXPECT_EQ(zoomLevel(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
     EXPECT_EQ(level->text(), QStringLiteral("100 %"));
     for (int i = 0; i < 3; ++i)
@@ -708,11 +710,17 @@ TEST_F(PreviewWindowTest, CtrlZeroGoesBackToAHundredPercentAndTheLevelShowsBesid
     // A refused step leaves the last drawing, and the level says what shows.
     for (int i = 0; i < 14; ++i) // 3.75 would be 9375 pixels high
         click("PushButton1");
-    ASSERT_EQ(form.viewer().zoomFactor(), 1.0f);
-    EXPECT_EQ(level->text(), QStringLiteral("350 %"));
+    ASSERT_EQ(level->text(), QStringLiteral("350 %"));
     QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(level->text(), QStringLiteral("100 %"));
     EXPECT_EQ(box(), QRect(0, 0, 1002, 2502));
+    // The refused step put the factor back to 1.0: the next step from there is 125 %.
+    for (int i = 0; i < 11; ++i)
+        click("PushButton1");
+    ASSERT_EQ(level->text(), QStringLiteral("350 %"));
+    click("PushButton1");
+    EXPECT_EQ(level->text(), QStringLiteral("125 %"));
+    EXPECT_EQ(box(), QRect(0, 0, 1252, 3127));
 
     EXPECT_EQ(frame->title(), QStringLiteral("Zoom:"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Preview"));
@@ -731,7 +739,7 @@ TEST_F(PreviewWindowTest, TheLastRowShowsAtTheBarsEndsAtEveryLevel) {
     for (int level = 1; level <= 15; ++level) {
         const double zoom = 0.25 * level;
         SCOPED_TRACE(zoom);
-        ASSERT_EQ(form.viewer().zoomFactor(), float(zoom));
+        ASSERT_EQ(zoomLevel(), QStringLiteral("%1 %").arg(25 * level));
         h->setValue(h->maximum());
         v->setValue(v->maximum());
         const QImage shot = child<QWidget>("Picture2")->grab().toImage();

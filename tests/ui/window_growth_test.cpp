@@ -127,6 +127,20 @@ protected:
     template <typename T> T* child(const char* name) {
         return form->findChild<T*>(QLatin1String(name));
     }
+    // The area the viewer moves the picture in, as the scroll bars' ends show it: zoomed in
+    // until the image box passes it both ways, both bars at their ends put the box's far
+    // corner against the viewport's inner corner.
+    QSize viewerArea() {
+        auto* horizontal = child<QScrollBar>("HScroll1");
+        auto* vertical = child<QScrollBar>("VScroll1");
+        for (int step = 0; step < 14 && !(horizontal->isEnabled() && vertical->isEnabled()); ++step)
+            child<QPushButton>("PushButton1")->click();
+        EXPECT_TRUE(horizontal->isEnabled() && vertical->isEnabled());
+        horizontal->setValue(horizontal->maximum());
+        vertical->setValue(vertical->maximum());
+        const QRect box = child<QWidget>("Picture1")->geometry();
+        return QSize(box.x() + box.width(), box.y() + box.height());
+    }
 };
 
 TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
@@ -244,7 +258,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     // A new table bound to the grid (Delete All) chooses no widths.
     dialogs.answerNext(core::Yes);
     form->deleteAll();
-    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_TRUE(
+        tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
     EXPECT_EQ(
         sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
@@ -254,7 +269,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
         laidOut);
-    EXPECT_TRUE(form->columnWidths().sharesGrowth());
+    EXPECT_TRUE(
+        tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
 
     const std::function<void()> choices[] = {[this] {
                                                  tests::requiredChild<ui::PhoneListGrid>(
@@ -270,7 +286,8 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
         start();
         giveClientArea(kMainClient + QSize(100, 0));
         choose();
-        EXPECT_FALSE(form->columnWidths().sharesGrowth());
+        EXPECT_FALSE(tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")
+                         ->sharesGrowth());
         const QList<int> chosen = sectionSizes(
             *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader());
         giveClientArea(kMainClient + QSize(300, 0));
@@ -403,6 +420,20 @@ protected:
     template <typename T> T* child(const char* name) {
         return form->findChild<T*>(QLatin1String(name));
     }
+    // The area the viewer moves the picture in, as the scroll bars' ends show it: zoomed in
+    // until the image box passes it both ways, both bars at their ends put the box's far
+    // corner against the viewport's inner corner.
+    QSize viewerArea() {
+        auto* horizontal = child<QScrollBar>("HScroll1");
+        auto* vertical = child<QScrollBar>("VScroll1");
+        for (int step = 0; step < 14 && !(horizontal->isEnabled() && vertical->isEnabled()); ++step)
+            child<QPushButton>("PushButton1")->click();
+        EXPECT_TRUE(horizontal->isEnabled() && vertical->isEnabled());
+        horizontal->setValue(horizontal->maximum());
+        vertical->setValue(vertical->maximum());
+        const QRect box = child<QWidget>("Picture1")->geometry();
+        return QSize(box.x() + box.width(), box.y() + box.height());
+    }
 };
 
 TEST_P(PreviewGrowth, ViewportAndScrollBarsGrowAndTheButtonsKeepToTheBottom) {
@@ -413,8 +444,7 @@ TEST_P(PreviewGrowth, ViewportAndScrollBarsGrowAndTheButtonsKeepToTheBottom) {
     const QSize growth = client - kPreviewClient;
     EXPECT_EQ(child<QWidget>("Picture2")->geometry(),
               QRect(QPoint(8, 8), QSize(622, 495) + growth));
-    EXPECT_EQ(form->viewer().viewportSize(), QSize(622, 495) + growth);
-    EXPECT_EQ(form->viewer().viewportInnerSize(), QSize(620, 493) + growth);
+    EXPECT_EQ(viewerArea(), QSize(620, 493) + growth);
     EXPECT_EQ(child<QWidget>("VScroll1")->geometry(),
               QRect(630 + growth.width(), 8, 17, 495 + growth.height()));
     EXPECT_EQ(child<QWidget>("HScroll1")->geometry(),
@@ -449,7 +479,9 @@ TEST_F(PreviewGrowth, AResizeRefitsTheScrollMaxima) {
     giveClientArea(kPreviewClient + QSize(290, 630));
     EXPECT_EQ(horizontal->maximum(), 92);
     EXPECT_EQ(vertical->maximum(), 79);
-    EXPECT_EQ(form->viewer().hScroll().maximum(), 92);
+    // The bar's last value is the box's far edge against the viewport's inner edge.
+    horizontal->setValue(92);
+    EXPECT_EQ(child<QWidget>("Picture1")->geometry().right() + 1, 620 + 290);
 
     giveClientArea(kPreviewClient + QSize(400, 720));
     EXPECT_FALSE(horizontal->isEnabled()) << "the box fits";
@@ -469,9 +501,9 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
     ASSERT_GT(form->size().height(), form->minimumSize().height());
     expectCentred(*form);
-    EXPECT_EQ(form->viewer().viewportSize(),
-              QSize(622, 495) + (tests::requiredChild<QWidget>(*form, "ClientArea")->size() -
-                                 kPreviewClient));
+    EXPECT_EQ(viewerArea(),
+              QSize(620, 493) +
+                  (tests::requiredChild<QWidget>(*form, "ClientArea")->size() - kPreviewClient));
 
     env.store().saveSettings(
         {{QStringLiteral("PreviewWindowSize"), QStringLiteral("12x9999999999")},
@@ -482,10 +514,10 @@ TEST_F(PreviewGrowth, SizeAndMaximizedStateSurviveARestart) {
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     open();
     // Opened maximized, the viewer takes the viewport's size before its first activation.
-    EXPECT_GT(form->viewer().viewportSize().width(), 622);
-    EXPECT_EQ(form->viewer().viewportSize(),
-              QSize(622, 495) + (tests::requiredChild<QWidget>(*form, "ClientArea")->size() -
-                                 kPreviewClient));
+    const QSize area = viewerArea();
+    EXPECT_GT(area.width(), 620);
+    EXPECT_EQ(area, QSize(620, 493) + (tests::requiredChild<QWidget>(*form, "ClientArea")->size() -
+                                       kPreviewClient));
 }
 
 } // namespace

@@ -76,6 +76,7 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const core::Services& service
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     m_pointer = new WindowPointer(this);
+    m_pointer->setObjectName(QStringLiteral("WindowPointer"));
     m_pointer->setPointerOnMouseMove(this, report::MousePointer::Default);
     m_pointer->setPointerOnMouseMove(m_clientArea, report::MousePointer::Default);
     m_pointer->setPointerOnMouseMove(m_listFrame, report::MousePointer::Default);
@@ -196,6 +197,7 @@ void MainWindow::buildGrowth() {
     m_growth->add(*m_deleteAllButton, {0.5, 1, 0.5, 1});
     m_growth->add(*m_rowButtons[1], {1, 1, 1, 1});
     m_columnWidths = new ColumnWidthMemory(*m_grid, m_services);
+    m_columnWidths->setObjectName(QStringLiteral("ColumnWidthMemory"));
 }
 
 // "View" goes before "Help" where there is one.
@@ -338,11 +340,13 @@ void MainWindow::addHelpMenu() {
 // bar's height while it shows.
 void MainWindow::addEditingCommands() {
     m_undoStack = new QUndoStack(this);
+    m_undoStack->setObjectName(QStringLiteral("UndoStack"));
     m_findBar = new FindBar(this);
     layout()->addWidget(m_findBar);
     m_editing = new EditingController(
         m_services.dialogs, *m_grid, *m_model, *m_undoStack, *m_findBar,
         [this] { stampLastUpdated(-1); }, this);
+    m_editing->setObjectName(QStringLiteral("EditingController"));
     m_editing->addMenuItems(*m_editMenu);
     connect(m_editing, &EditingController::listChanged, this, &MainWindow::listChanged);
 }

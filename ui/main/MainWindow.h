@@ -88,21 +88,10 @@ public:
     void showWindow() override;
     void hideWindow() override;
 
-    // The editing commands of the "Edit" menu and their undo history.
-    EditingController& editing() const { return *m_editing; }
-    QUndoStack& undoStack() const { return *m_undoStack; }
-
-    phonelist::PhoneListModel* gridModel() const { return m_model; }
     // "Fit columns": every grid column as wide as its contents, within a bound.
     void fitColumns();
-    ColumnWidthMemory& columnWidths() const { return *m_columnWidths; }
-    WindowPointer& pointer() const { return *m_pointer; }
     // What the row buttons run.
     phonelist::RowCommands& rowCommands() const { return *m_rowCommands; }
-    // The windows the generation run reaches: this one and the preview window.
-    report::Windows& windows() { return m_windows; }
-    // Whether a generation run is in progress: the window takes no command meanwhile.
-    bool generating() const { return m_generating; }
 
 signals:
     // The rows changed: an edit, a command, or its undo or redo.

@@ -64,7 +64,6 @@ public:
     void showWindow() override;
 
     report::MousePointer mousePointer() const;
-    const PreviewViewer& viewer() const { return m_viewer; }
 
     // "Zoom In", "Zoom Out", "Save Results To Excel File" and "< Back".
     void zoomIn();
