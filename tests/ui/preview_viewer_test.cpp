@@ -39,7 +39,6 @@ void zoomTo(ui::PreviewViewer& viewer, float factor) {
     ASSERT_EQ(viewer.zoomFactor(), factor);
 }
 
-} // namespace
 
 TEST(ScrollBarModel, StartsAtTheLargestMaximumAndRefusesValuesOutsideItsRange) {
     ui::ScrollBarModel bar;
@@ -672,3 +671,5 @@ TEST(PreviewViewer, ActualSizeDrawsAtOneUnlessThePictureShowsThereAlready) {
     EXPECT_EQ(viewer.imageBox().shown, QSize(1000, 2500));
     EXPECT_EQ(viewer.shownZoomFactor(), 1.0f);
 }
+
+} // namespace
