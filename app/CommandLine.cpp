@@ -345,7 +345,8 @@ int run(const workbook::Engine& engine, core::Store& store, const Request& reque
     return kUsageError;
 }
 
-int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine, const Request& request) {
+int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine,
+                      const Request& request) {
     std::unique_ptr<QCoreApplication> application;
     if (request.action == Action::Export) {
         chooseOffscreenPlatform();

@@ -77,6 +77,7 @@ int run(const workbook::Engine& engine, core::Store& store, const Request& reque
 
 // For main() when the request is not for the windows: makes the application object the
 // request needs, one that needs no display, and runs the request on the user's store.
-int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine, const Request& request);
+int runWithoutWindows(int& argc, char** argv, const workbook::Engine& engine,
+                      const Request& request);
 
 } // namespace app

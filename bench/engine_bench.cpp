@@ -76,8 +76,8 @@ std::shared_ptr<workbook::Workbook> buildList(Application& app, int rows) {
     app.Range("B4:I4").Select();
     app.Selection().Interior().SetColorIndex(49);
     setBorders(app, "B4:I4",
-               {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kEdgeRight,
-                workbook::kInsideVertical},
+               {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom,
+                workbook::kEdgeRight, workbook::kInsideVertical},
                2);
     app.Range("B4:I4").Select();
     setFont(app, "bold", 8, 2);
@@ -93,14 +93,16 @@ std::shared_ptr<workbook::Workbook> buildList(Application& app, int rows) {
             app.ActiveCell().SetWrapText(true);
         }
         const QString range = QStringLiteral("B%1:I%1").arg(row);
-        setBorders(app, range, {workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kInsideVertical}, 15);
+        setBorders(app, range,
+                   {workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kInsideVertical}, 15);
         app.Range(range).Select();
         app.Selection().Interior().SetColorIndex(i % 2 == 0 ? 19 : 2);
         app.Rows(QStringLiteral("%1:%1").arg(row)).EntireRow().AutoFit();
     }
-    setBorders(app, QStringLiteral("B4:I%1").arg(rows + 4),
-               {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kEdgeRight},
-               workbook::kColorIndexAutomatic);
+    setBorders(
+        app, QStringLiteral("B4:I%1").arg(rows + 4),
+        {workbook::kEdgeLeft, workbook::kEdgeTop, workbook::kEdgeBottom, workbook::kEdgeRight},
+        workbook::kColorIndexAutomatic);
     const workbook::PageSetup page = app.ActiveSheet().PageSetup();
     page.SetPrintArea("");
     page.SetOrientation(workbook::kLandscape);
@@ -125,7 +127,8 @@ void EngineBuildSheet(benchmark::State& state) {
 // The same build in an instance whose plan fails an operation the build never makes: every
 // call then looks its operation up, where an instance without a plan tests one pointer.
 void EngineBuildSheetUnderAFaultPlan(benchmark::State& state) {
-    const workbook::FaultPlan plan = workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksOpen);
+    const workbook::FaultPlan plan =
+        workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksOpen);
     for (auto _ : state) {
         const auto app = Application::create(plan);
         benchmark::DoNotOptimize(buildList(*app, int(state.range(0))));

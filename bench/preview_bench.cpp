@@ -135,8 +135,8 @@ void paintAtLevel(benchmark::State& state, QSize viewportInner) {
 }
 
 void BM_PreviewPaintAtLevel(benchmark::State& state) {
-    paintAtLevel(state,
-                 QSize(ui::PreviewViewer::kViewportInnerWidth, ui::PreviewViewer::kViewportInnerHeight));
+    paintAtLevel(state, QSize(ui::PreviewViewer::kViewportInnerWidth,
+                              ui::PreviewViewer::kViewportInnerHeight));
 }
 
 // What the arrival of a picture costs the preview window: taking it in and the first repaint.

@@ -223,7 +223,8 @@ private:
     }
 
     // The resource's own entry of a multistatus: the one whose href is its path.
-    static directory::Resource ownEntry(const QList<directory::Resource>& resources, const QUrl& url) {
+    static directory::Resource ownEntry(const QList<directory::Resource>& resources,
+                                        const QUrl& url) {
         for (const directory::Resource& resource : resources)
             if (samePath(url.resolved(QUrl(resource.href)), url))
                 return resource;
@@ -301,7 +302,8 @@ private:
 
     phonelist::ContactRows cardsOf(const QUrl& book) {
         QUrl reached;
-        const QList<directory::Resource> found = multistatus("REPORT", book, "1", kQueryBody, &reached);
+        const QList<directory::Resource> found =
+            multistatus("REPORT", book, "1", kQueryBody, &reached);
         phonelist::ContactRows people;
         for (const directory::Resource& resource : found) {
             if (!resource.addressData)

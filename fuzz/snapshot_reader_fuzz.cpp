@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QGuiApplication app(argc, argv);
     (void)platform;
     try {
-        const auto snapshot = std::make_shared<workbook::SheetSnapshot>(
-            workbook::readSnapshot(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
+        const auto snapshot = std::make_shared<workbook::SheetSnapshot>(workbook::readSnapshot(
+            QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
         QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         workbook::SnapshotPainter(snapshot).paint(painter, QRectF(0, 0, 64, 48));

@@ -357,7 +357,8 @@ void ReplaceRowsCommand::revert() {
 // ---- RecordedChangeCommand
 
 RecordedChangeCommand::RecordedChangeCommand(TableRef set, const QString& text,
-                                             phonelist::ListState before, phonelist::ListState after)
+                                             phonelist::ListState before,
+                                             phonelist::ListState after)
     : QUndoCommand(text), m_set(std::move(set)), m_before(std::move(before)),
       m_after(std::move(after)) {}
 

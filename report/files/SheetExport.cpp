@@ -53,8 +53,8 @@ BuiltSheet buildSheet(const workbook::Engine& engine, const SheetContent& conten
     return built;
 }
 
-QString exportSheet(const workbook::Engine& engine, const SheetContent& content, const QString& file,
-                    const report::PaperSettings& paper, QString* warning) {
+QString exportSheet(const workbook::Engine& engine, const SheetContent& content,
+                    const QString& file, const report::PaperSettings& paper, QString* warning) {
     const auto failure = [&file](const QString& reason) {
         return QStringLiteral("Cannot export to \"%1\": %2").arg(file, reason.simplified());
     };

@@ -55,7 +55,8 @@ BuiltSheet buildSheet(const workbook::Engine& engine, const SheetContent& conten
 // nothing is left in the temporary folder. Returns an empty text on success, else one line
 // saying what went wrong. A PDF on one page whose text prints too small to read is written
 // all the same, and `warning`, when given, is told why it is hard to read.
-QString exportSheet(const workbook::Engine& engine, const SheetContent& content, const QString& file,
-                    const report::PaperSettings& paper = {}, QString* warning = nullptr);
+QString exportSheet(const workbook::Engine& engine, const SheetContent& content,
+                    const QString& file, const report::PaperSettings& paper = {},
+                    QString* warning = nullptr);
 
 } // namespace report

@@ -93,7 +93,8 @@ phonelist::ContactRows headedRows(const workbook::ShownSheet& sheet, int header)
         records.append(fieldsOf(it->second, columns));
         checkRowCount(records.size());
     }
-    phonelist::ContactRows rows = phonelist::rowsUnderHeader(fieldsOf(headerCells, columns), records);
+    phonelist::ContactRows rows =
+        phonelist::rowsUnderHeader(fieldsOf(headerCells, columns), records);
     checkRowCount(rows.size());
     return rows;
 }

@@ -384,10 +384,10 @@ TEST_P(CommandLineFailure, ExitsNonZeroWithOneLineAndLeavesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFailure,
     ::testing::Values(
-        FailureCase{
-            "unknownExtension", {"--export", "@/list.txt"}, nullptr, 1, "must end in .xls, .xlsx, .ods or .pdf"},
-        FailureCase{
-            "macroWorkbook", {"--export", "@/list.xlsm"}, nullptr, 1, "must end in .xls, .xlsx, .ods or .pdf"},
+        FailureCase{"unknownExtension", {"--export", "@/list.txt"}, nullptr, 1,
+                    "must end in .xls, .xlsx, .ods or .pdf"},
+        FailureCase{"macroWorkbook", {"--export", "@/list.xlsm"}, nullptr, 1,
+                    "must end in .xls, .xlsx, .ods or .pdf"},
         FailureCase{
             "missingFolder", {"--export", "@/no/such/list.xls"}, nullptr, 1, "does not exist"},
         FailureCase{"readOnlyWorkbook", {"--export", "@/old.xls"}, "old workbook", 1, "read-only"},

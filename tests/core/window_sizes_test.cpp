@@ -72,7 +72,8 @@ class StoredColumnWidths : public ::testing::TestWithParam<WidthsCase> {};
 
 TEST_P(StoredColumnWidths, FallBackToTheDefaultsWhenAnyIsGarbage) {
     const WidthsCase c = GetParam();
-    EXPECT_EQ(core::WindowSizes::columnWidthsFromText(QString::fromUtf8(c.text), kDefaults), c.expected)
+    EXPECT_EQ(core::WindowSizes::columnWidthsFromText(QString::fromUtf8(c.text), kDefaults),
+              c.expected)
         << c.text;
 }
 
@@ -97,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowSizes, AbsentKeysGiveTheLaidOutSizesAndTheDefaultWidths) {
     tests::FreshEnvironment env;
-    const core::WindowSizes::Placement main =
-        core::WindowSizes::read(env.store(), core::WindowSizes::Window::Main, QSize(536, 348), kAvailable);
+    const core::WindowSizes::Placement main = core::WindowSizes::read(
+        env.store(), core::WindowSizes::Window::Main, QSize(536, 348), kAvailable);
     EXPECT_EQ(main.size, QSize(536, 348));
     EXPECT_FALSE(main.maximized);
     EXPECT_EQ(core::WindowSizes::readColumnWidths(env.store(), kDefaults), kDefaults);
@@ -107,23 +108,26 @@ TEST(WindowSizes, AbsentKeysGiveTheLaidOutSizesAndTheDefaultWidths) {
 TEST(WindowSizes, SizesAndWidthsSurviveARestartUnderTheirOwnKeys) {
     tests::FreshEnvironment env;
     env.store().saveSetting("RowCount", "2");
-    core::WindowSizes::write(env.store(), core::WindowSizes::Window::Main, {QSize(1200, 800), true});
-    core::WindowSizes::write(env.store(), core::WindowSizes::Window::Preview, {QSize(900, 1000), false});
+    core::WindowSizes::write(env.store(), core::WindowSizes::Window::Main,
+                             {QSize(1200, 800), true});
+    core::WindowSizes::write(env.store(), core::WindowSizes::Window::Preview,
+                             {QSize(900, 1000), false});
     core::WindowSizes::writeColumnWidths(env.store(), kDragged);
 
     env.reopenStore(); // a new start reads the file
-    EXPECT_EQ(
-        core::WindowSizes::read(env.store(), core::WindowSizes::Window::Main, QSize(536, 348), kAvailable),
-        (core::WindowSizes::Placement{QSize(1200, 800), true}));
-    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut, kAvailable),
+    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Main, QSize(536, 348),
+                                      kAvailable),
+              (core::WindowSizes::Placement{QSize(1200, 800), true}));
+    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut,
+                                      kAvailable),
               (core::WindowSizes::Placement{QSize(900, 1000), false}));
     EXPECT_EQ(core::WindowSizes::readColumnWidths(env.store(), kDefaults), kDragged);
     EXPECT_EQ(env.store().getSetting("RowCount"), "2");
     // On a smaller screen the stored preview size no longer fits.
-    EXPECT_EQ(
-        core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut, QSize(1280, 720))
-            .size,
-        kLaidOut);
+    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut,
+                                      QSize(1280, 720))
+                  .size,
+              kLaidOut);
 
     QFile file(env.settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -144,7 +148,8 @@ TEST(WindowSizes, GarbageInTheFileFallsBackAfterARestart) {
                               {"PreviewWindowMaximized", "perhaps"},
                               {"ColumnWidths", "77 75 95"}});
     env.reopenStore();
-    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut, kAvailable),
+    EXPECT_EQ(core::WindowSizes::read(env.store(), core::WindowSizes::Window::Preview, kLaidOut,
+                                      kAvailable),
               (core::WindowSizes::Placement{kLaidOut, false}));
     EXPECT_EQ(core::WindowSizes::readColumnWidths(env.store(), kDefaults), kDefaults);
 }

@@ -65,7 +65,8 @@ TEST(ClipboardText, ReadsSpreadsheetClipboardSamples) {
         {"O'Brien", "Pat \"PJ\"", "", "+44 20 7946 0000"},
         {"Øvergaard", "Søren", "København", ""},
     };
-    EXPECT_EQ(phonelist::fromTabSeparated(crlf), expected) << show(phonelist::fromTabSeparated(crlf));
+    EXPECT_EQ(phonelist::fromTabSeparated(crlf), expected)
+        << show(phonelist::fromTabSeparated(crlf));
 
     // Another puts LF, with a line feed alone inside the cell.
     const QString lf = QStringLiteral("Adams\tJane\t\"12 High St\nFlat 2\"\t0123 456\n");

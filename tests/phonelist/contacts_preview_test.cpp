@@ -20,7 +20,8 @@ namespace {
 std::unique_ptr<phonelist::RecordSet> listOf(const ContactRows& rows) {
     auto set = createPhoneListTable();
     for (const ContactRow& row : rows)
-        phonelist::insertRow(*set, set->RecordCount(), phonelist::RowValues(row.begin(), row.end()));
+        phonelist::insertRow(*set, set->RecordCount(),
+                             phonelist::RowValues(row.begin(), row.end()));
     return set;
 }
 

@@ -67,7 +67,8 @@ const Case kCases[] = {
          x.current = 2;
      },
      true},
-    {"edit a null cell to empty", 1, [](phonelist::RecordSet& s) { return new CellEditCommand(s, 3, 7, E); },
+    {"edit a null cell to empty", 1,
+     [](phonelist::RecordSet& s) { return new CellEditCommand(s, 3, 7, E); },
      [](ListState& x) {
          x.rows[3][7] = E;
          x.current = 3;
@@ -79,7 +80,8 @@ const Case kCases[] = {
          x.current = 3;
      },
      false},
-    {"insert below the last row", 4, [](phonelist::RecordSet& s) { return new InsertRowCommand(s, 5); },
+    {"insert below the last row", 4,
+     [](phonelist::RecordSet& s) { return new InsertRowCommand(s, 5); },
      [](ListState& x) {
          x.rows.append(emptyRow());
          x.current = 5;
@@ -99,7 +101,8 @@ const Case kCases[] = {
          x.current = 3;
      },
      false},
-    {"delete all to three rows", 3, [](phonelist::RecordSet& s) { return new DeleteAllCommand(s, 3); },
+    {"delete all to three rows", 3,
+     [](phonelist::RecordSet& s) { return new DeleteAllCommand(s, 3); },
      [](ListState& x) {
          x.rows = {emptyRow(), emptyRow(), emptyRow()};
          x.current = 0;

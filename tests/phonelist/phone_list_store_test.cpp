@@ -49,7 +49,8 @@ TEST(PhoneListStore, NewTableHasTheEightNullableTextFieldsAndNoRows) {
         EXPECT_EQ(table->FieldDefinitionAt(i).name, phonelist::columnNames()[i]);
         EXPECT_EQ(table->FieldDefinitionAt(i).type, phonelist::RecordSet::FieldType::VariableText);
         EXPECT_EQ(table->FieldDefinitionAt(i).definedSize, 1024);
-        EXPECT_EQ(table->FieldDefinitionAt(i).attributes, phonelist::RecordSet::FieldAttributes::MayBeNull);
+        EXPECT_EQ(table->FieldDefinitionAt(i).attributes,
+                  phonelist::RecordSet::FieldAttributes::MayBeNull);
     }
     EXPECT_EQ(table->CursorType(), phonelist::RecordSet::CursorKind::Dynamic);
     EXPECT_TRUE(table->IsOpen());
@@ -328,8 +329,9 @@ TEST(PhoneListStore, TruncatedFileKeepsWhatCanBeRead) {
 TEST(PhoneListStore, OverlongStoredTextIsCutToWhatACellHolds) {
     tests::FreshEnvironment env;
     phonelist::PhoneList list;
-    env.store().saveSettings({{QStringLiteral("RowCount"), QStringLiteral("1")},
-                              {rowKey(4, 1), QString(phonelist::RecordSet::kMaxTextLength + 10, 'a')}});
+    env.store().saveSettings(
+        {{QStringLiteral("RowCount"), QStringLiteral("1")},
+         {rowKey(4, 1), QString(phonelist::RecordSet::kMaxTextLength + 10, 'a')}});
     phonelist::loadPhoneList(env.store(), list);
     EXPECT_EQ(cell(list, 0, 3).size(), phonelist::RecordSet::kMaxTextLength);
 }

@@ -99,8 +99,8 @@ TEST(RecordSet, TextsLongerThanACellAreRefusedWithAMessage) {
     set->MoveFirst();
     set->Fields(0).SetValue(QString(phonelist::RecordSet::kMaxTextLength, 'x'));
     EXPECT_EQ(set->Fields(0).Value()->size(), phonelist::RecordSet::kMaxTextLength);
-    const std::string failure =
-        failureOf([&] { set->Fields(0).SetValue(QString(phonelist::RecordSet::kMaxTextLength + 1, 'y')); });
+    const std::string failure = failureOf(
+        [&] { set->Fields(0).SetValue(QString(phonelist::RecordSet::kMaxTextLength + 1, 'y')); });
     EXPECT_NE(failure.find("32,767"), std::string::npos) << failure;
     EXPECT_EQ(set->Fields(0).Value()->at(0), QChar('x'));
 }

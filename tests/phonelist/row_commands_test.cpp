@@ -100,7 +100,8 @@ TEST_F(RowCommandsTest, InsertGoesBelowTheCurrentRowAndMakesTheNewRowCurrent) {
             if (r == c.current + 1)
                 continue;
             const int from = r <= c.current ? r + 1 : r;
-            EXPECT_EQ(table().ValueAt(r, 4), phonelist::FieldValue(QStringLiteral("555-%1").arg(from)));
+            EXPECT_EQ(table().ValueAt(r, 4),
+                      phonelist::FieldValue(QStringLiteral("555-%1").arg(from)));
         }
     }
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -314,7 +315,8 @@ TEST_F(RowCommandsTest, DeleteAllWhoseNewTableFailsGoesOnWithTheOldOneReportingE
     list.setClosedRowCount(2);
     makeTable({"Abbott", "Baker"});
     const phonelist::RecordSet* before = &table();
-    commands.setTableMaker([]() -> std::unique_ptr<phonelist::RecordSet> { throw std::bad_alloc(); });
+    commands.setTableMaker(
+        []() -> std::unique_ptr<phonelist::RecordSet> { throw std::bad_alloc(); });
     dialogs.answerNext(core::Yes);
     commands.deleteAll();
     // The old table is open, so defining its fields and opening it fail in turn; the rows

@@ -72,8 +72,8 @@ void ProgramFixture::TearDown() {
 
 void ProgramFixture::startProgram() {
     services.endProgram = [this] { ++programEnds; };
-    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
-                                                          ui::MainWindow::writeFailureNotice(services));
+    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
+        list, services.store, ui::MainWindow::writeFailureNotice(services));
     form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, [this] {
         if (!m_preview) {
             m_preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),

@@ -46,9 +46,10 @@ protected:
         victim = elsewhere.filePath(QStringLiteral("victim"));
         writeBytes(victim, "a file a link points to");
         for (const char* name :
-             {"tavrel1234567.xls", "tavrel12345670.xls", "tavrel12345678.xlsx", "TAVREL12345678.xls",
-              "temp.bmp", "tempABCDEFGHIJ.bmp", ".tavrel12345.part", ".tavrelabcdefghij.part.old",
-              ".tavrel12345678.xls.abcdefghij.part", ".notes.txt.abcdefghij.part", "notes.txt"})
+             {"tavrel1234567.xls", "tavrel12345670.xls", "tavrel12345678.xlsx",
+              "TAVREL12345678.xls", "temp.bmp", "tempABCDEFGHIJ.bmp", ".tavrel12345.part",
+              ".tavrelabcdefghij.part.old", ".tavrel12345678.xls.abcdefghij.part",
+              ".notes.txt.abcdefghij.part", "notes.txt"})
             writeBytes(temp.filePath(QLatin1String(name)), name);
         ASSERT_TRUE(QFile::link(victim, temp.filePath(QStringLiteral("tavrel11111111.xls"))));
         ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("tempabcdefghij.bmp/inside"))));

@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<ui::PreviewWindow> preview;
     std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
     std::unique_ptr<ui::MainWindow> form;
-    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
-                                                          ui::MainWindow::writeFailureNotice(services));
+    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
+        list, services.store, ui::MainWindow::writeFailureNotice(services));
     form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, [&] {
-        preview =
-            std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(), storeWriter.get());
+        preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),
+                                                      storeWriter.get());
         return preview.get();
     });
     form->load();

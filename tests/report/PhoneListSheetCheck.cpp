@@ -22,8 +22,8 @@ const double kFixedHeights[] = {11.25, 34.5, 5.25, 13.5};
 const QStringList kCaptions = {"Last Name",   "First Name",  "Spouse/Kids", "Address",
                                "Home Number", "Work Number", "Cell Number", "E-mail"};
 
-const CellFormat& formatOf(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats,
-                           int row, int column) {
+const CellFormat& formatOf(const workbook::WorksheetData& sheet,
+                           const workbook::FormatTable& formats, int row, int column) {
     return formats.at(sheet.formatAt(row, column));
 }
 
@@ -66,8 +66,8 @@ int columnPixels(double width) {
     return int(width * 7 + 0.5) + 5;
 }
 
-BorderEdge sharedEdge(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats, int row,
-                      int column, bool vertical) {
+BorderEdge sharedEdge(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats,
+                      int row, int column, bool vertical) {
     // vertical: the line left of (row, column); otherwise the line above it.
     const CellFormat& here = formatOf(sheet, formats, row, column);
     const BorderEdge mine = vertical ? here.left : here.top;
@@ -86,8 +86,9 @@ BorderEdge sharedEdge(const workbook::WorksheetData& sheet, const workbook::Form
     return mineSet ? mine : theirs;
 }
 
-void expectPhoneListSheet(const workbook::WorksheetData& sheet, const workbook::FormatTable& formats,
-                          const std::vector<Row>& rows, const QString& lastUpdated) {
+void expectPhoneListSheet(const workbook::WorksheetData& sheet,
+                          const workbook::FormatTable& formats, const std::vector<Row>& rows,
+                          const QString& lastUpdated) {
     const int n = int(rows.size());
     const int last = 3 + n; // 0-based row of the outline's bottom edge
 

@@ -275,7 +275,8 @@ TEST_F(Export, AFolderOfThatNameIsRefused) {
 }
 
 TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
-    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeWrapText));
+    m_engine =
+        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeWrapText));
     tests::installTable(m_list, tests::emptyRows(2));
     const QString error = report::exportSheet(
         m_engine, report::storedContent(m_environment.store(), m_list),

@@ -128,7 +128,8 @@ TEST_F(GenerationCancel, CancelledAtAnyStepLeavesNothingWrittenAndReportsNothing
 
 TEST_F(GenerationCancel, StepsThatWouldHaveFailedAfterTheCancelAreNotReported) {
     // Saving fails; a run stopped before it gets there says nothing of it.
-    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbookSaveAs));
+    m_engine =
+        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbookSaveAs));
     ScriptedProgress progress(3);
     EXPECT_EQ(run(progress), report::RunOutcome::Cancelled);
     EXPECT_TRUE(m_dialogs.boxes.empty());

@@ -111,8 +111,8 @@ TEST_F(GenerationFailure, ALayoutFailingHalfwaySavesThePartialSheet) {
     const QString description = injectedFailure(workbook::Operation::RangeFormulaR1C1);
     ASSERT_FALSE(description.isEmpty());
     // Title, label, stamp, eight captions and the first nine data cells succeed.
-    m_engine =
-        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeFormulaR1C1, 20));
+    m_engine = workbook::Engine(
+        workbook::FaultPlan().failOperation(workbook::Operation::RangeFormulaR1C1, 20));
     report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(GenerationFailure, AFailedLoopHeadDeletesNoSheet) {
-    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::SheetsCount));
+    m_engine =
+        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::SheetsCount));
     report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     const std::shared_ptr<workbook::Application> reader =
         report::openInNewInstance(workbook::Engine(), m_windows.preview().excelFile());

@@ -253,7 +253,8 @@ TEST_F(Generation, APictureThatCannotBeMadeLeavesThePreviewEmpty) {
     ASSERT_FALSE(m_windows.preview().picture->size().isEmpty());
     m_windows.events.clear();
 
-    m_engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeCopyPicture));
+    m_engine = workbook::Engine(
+        workbook::FaultPlan().failOperation(workbook::Operation::RangeCopyPicture));
     report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_windows.preview().picture->size().isEmpty());
     EXPECT_TRUE(m_windows.events.contains(QStringLiteral("preview picture none")));

@@ -130,8 +130,8 @@ TEST_F(Layout, OnlyTheActiveSheetIsTouched) {
 TEST_F(Layout, AFailingCellEndsTheLayoutThere) {
     tests::installTable(m_list, {tests::awkwardRow()});
     // Title, label, stamp and eight captions, then the first data cell succeed.
-    startBuild(
-        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeFormulaR1C1, 12)));
+    startBuild(workbook::Engine(
+        workbook::FaultPlan().failOperation(workbook::Operation::RangeFormulaR1C1, 12)));
     EXPECT_THROW(m_build.layoutSheet(m_environment.store(), m_list), workbook::AutomationError);
     EXPECT_EQ(tests::textAt(active(), 4, 1), QStringLiteral("=1+1"));
     EXPECT_EQ(tests::textAt(active(), 4, 2), QString());
@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{4, workbook::kEdgeBottom}, FlagCase{5, workbook::kInsideVertical}));
 
 TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
-    startBuild(
-        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::BorderLineStyle, 3)));
+    startBuild(workbook::Engine(
+        workbook::FaultPlan().failOperation(workbook::Operation::BorderLineStyle, 3)));
     EXPECT_THROW(
         m_build.setBorders(QStringLiteral("C3:D4"), true, true, true, true, true, true, 15),
         workbook::AutomationError);
@@ -230,7 +230,8 @@ TEST_F(Layout, FontStyleThenSizeThenColour) {
     EXPECT_EQ(format(1, 1).font.colorIndex, workbook::kColorIndexAutomatic);
 
     m_build.application().Range(QStringLiteral("C2")).Select();
-    EXPECT_THROW(m_build.setFontStyle(QStringLiteral("General"), 20, 49), workbook::AutomationError);
+    EXPECT_THROW(m_build.setFontStyle(QStringLiteral("General"), 20, 49),
+                 workbook::AutomationError);
     EXPECT_FALSE(format(1, 2).font.bold);
     EXPECT_EQ(format(1, 2).font.size, 10);
 }

@@ -149,8 +149,8 @@ QImage rasterised(const QString& pdf, const QString& prefix, int dpi = kDpi) {
 
 // The preview's picture drawn where the sheet's page setup puts it on a landscape A4 page:
 // inside margins of 0.7 in left and right and 0.5 in top and bottom, scaled down to fit.
-QImage pictureOnPage(const std::shared_ptr<const workbook::SheetSnapshot>& picture, const QSize& page,
-                     double scaleFactor = 1.0) {
+QImage pictureOnPage(const std::shared_ptr<const workbook::SheetSnapshot>& picture,
+                     const QSize& page, double scaleFactor = 1.0) {
     QImage image(page, QImage::Format_RGB32);
     image.fill(Qt::white);
     const QRectF printable(0.7 * kDpi, 0.5 * kDpi, page.width() - 1.4 * kDpi,
@@ -297,7 +297,8 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
 TEST_F(ReferencePdf, StampWiderThanTheLastColumnPrintsWhole) {
     const report::BuiltSheet built =
         report::buildSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()));
-    const workbook::WorksheetData& data = built.sheet().data(workbook::Operation::WorksheetPageSetup);
+    const workbook::WorksheetData& data =
+        built.sheet().data(workbook::Operation::WorksheetPageSetup);
     const QSize used = workbook::rangePixelSize(data, built.sheet().UsedRange().area());
     const QSize printed = workbook::rangePixelSize(data, report::printedArea(built.sheet()));
     ASSERT_GT(printed.width(), used.width());
@@ -518,7 +519,8 @@ TEST_F(ReferencePdf, LibreOfficeDrawsTheNewerWorkbooksAsTheXls) {
     const double againstBlank = differingShare(pages[QStringLiteral("xls")], blank);
     EXPECT_GT(againstBlank, 0.02) << "the page holds a drawing";
     for (const char* name : {"xlsx", "ods"}) {
-        const double share = differingShare(pages[QLatin1String(name)], pages[QStringLiteral("xls")]);
+        const double share =
+            differingShare(pages[QLatin1String(name)], pages[QStringLiteral("xls")]);
         EXPECT_LT(share, 0.01) << name << ": share of differing pixels " << share;
         std::printf("%s against the .xls: differing %.5f (a blank page %.5f)\n", name, share,
                     againstBlank);

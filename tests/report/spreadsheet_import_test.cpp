@@ -148,34 +148,34 @@ INSTANTIATE_TEST_SUITE_P(
                             "<row r=\"3\"><c r=\"A3\"><f>1+1</f><v>2</v></c><c r=\"B3\" s=\"3\">"
                             "<v>1234.0</v></c><c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"e\">"
                             "<v>#N/A</v></c><c r=\"E3\"><v>1E+20</v></c></row>"}}),
-                 {contact({"1234", "", "", "09/03/2024 18:00:00", "7700900456", "3.5",
-                           "09/03/2024", "1234x"}),
+                 {contact({"1234", "", "", "09/03/2024 18:00:00", "7700900456", "3.5", "09/03/2024",
+                           "1234x"}),
                   contact({"2", "", "", "1E+20", "1234", "TRUE", "#N/A"})}},
-        ReadCase{"sharedRichAndInlineTexts",
-                 xlsx({{"List", kHeader +
-                                    "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
-                                    "<c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\">"
-                                    "<is><t xml:space=\"preserve\"> 555-0199</t></is></c></row>"}},
-                      "<si><t xml:space=\"preserve\">Anne </t></si><si><r><t>Bo</t></r><r><t "
-                      "xml:space=\"preserve\">b_x000D_\nby</t></r><rPh><t>ボブ</t></rPh></si>"),
-                 {contact({"Anne ", "Bob\r\nby", "", "", "", "", " 555-0199"})}},
-        ReadCase{"mergedCellsByTheirTopLeft",
-                 xlsx({{"List", kHeader + xlsxRow(2, {"Shared", "", "1"}) + xlsxRow(3, {"", "", "2"}) +
-                                    "<mergeCells count=\"1\"><mergeCell ref=\"A2:B3\"/></mergeCells>"}}),
-                 {contact({"Shared", "", "", "", "", "", "1"}),
-                  contact({"", "", "", "", "", "", "2"})}},
+        ReadCase{
+            "sharedRichAndInlineTexts",
+            xlsx({{"List", kHeader + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
+                                     "<c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\" t=\"inlineStr\">"
+                                     "<is><t xml:space=\"preserve\"> 555-0199</t></is></c></row>"}},
+                 "<si><t xml:space=\"preserve\">Anne </t></si><si><r><t>Bo</t></r><r><t "
+                 "xml:space=\"preserve\">b_x000D_\nby</t></r><rPh><t>ボブ</t></rPh></si>"),
+            {contact({"Anne ", "Bob\r\nby", "", "", "", "", " 555-0199"})}},
+        ReadCase{
+            "mergedCellsByTheirTopLeft",
+            xlsx({{"List", kHeader + xlsxRow(2, {"Shared", "", "1"}) + xlsxRow(3, {"", "", "2"}) +
+                               "<mergeCells count=\"1\"><mergeCell ref=\"A2:B3\"/></mergeCells>"}}),
+            {contact({"Shared", "", "", "", "", "", "1"}), contact({"", "", "", "", "", "", "2"})}},
         ReadCase{"theFirstSheetWithAHeader",
                  xlsx({{"Empty", ""},
                        {"Notes", xlsxRow(1, {"Nothing", "here"})},
-                       {"Club", kHeader + xlsxRow(3, {"Baker", "Bo", "0123"}) +
-                                    xlsxRow(4, {"", "", ""})},
+                       {"Club",
+                        kHeader + xlsxRow(3, {"Baker", "Bo", "0123"}) + xlsxRow(4, {"", "", ""})},
                        {"Later", kHeader + xlsxRow(2, {"Never", "read"})}}),
                  {contact({"Baker", "Bo", "", "", "", "", "0123"})}},
         ReadCase{"otherHeaderNames",
-                 xlsx({{"List", xlsxRow(1, {"Family Name", "First Name", "Spouse", "Children",
-                                            "Home Phone", "Business Phone", "Cell Phone",
-                                            "E-mail Address"}) +
-                                    xlsxRow(2, {"Ng", "Li", "Sam", "Kit", "1", "2", "3", "l@x"})}}),
+                 xlsx({{"List",
+                        xlsxRow(1, {"Family Name", "First Name", "Spouse", "Children", "Home Phone",
+                                    "Business Phone", "Cell Phone", "E-mail Address"}) +
+                            xlsxRow(2, {"Ng", "Li", "Sam", "Kit", "1", "2", "3", "l@x"})}}),
                  {contact({"Ng", "Li", "Sam, Kit", "", "1", "2", "3", "l@x"})}},
         ReadCase{"odsRepeatedRowsAndColumnsBlanksAndTypes",
                  ods("<table:table table:name=\"List\"><table:table-column "
@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "</table:table-row><table:table-row table:number-rows-repeated=\"2\">"
                      "<table:table-cell table:number-columns-repeated=\"2\" "
                      "office:value-type=\"string\"><text:p>Same</text:p></table:table-cell>"
-                     "</table:table-row><table:table-row>" + odsText("Top") +
+                     "</table:table-row><table:table-row>" +
+                     odsText("Top") +
                      "<table:covered-table-cell/></table:table-row></table:table>"),
                  {contact({"Same", "Same"}), contact({"Same", "Same"}), contact({"Top"})}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -238,7 +239,8 @@ TEST(SpreadsheetImportFailure, BadInputIsRefusedWithOneMessage) {
          "shared text 7"},
         {xlsx({{"List", kHeader + "<row r=\"2\"><c r=\"A2\"><v>1</v></c>"}}), "damaged"},
         {truncated, "damaged"},
-        {ods("<table:table table:name=\"L\"><table:table-row table:number-rows-repeated=\"2000000\">"
+        {ods("<table:table table:name=\"L\"><table:table-row "
+             "table:number-rows-repeated=\"2000000\">"
              "<table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
              "</table:table-row></table:table>"),
          "last row"},

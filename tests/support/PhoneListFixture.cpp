@@ -74,8 +74,9 @@ std::vector<Row> realisticRows() {
                QStringLiteral("Königstraße 12, 80331 München"), QStringLiteral("089 123456"),
                QStringLiteral("+49 89 1234 5678"), QStringLiteral("0171 2345678"),
                QStringLiteral("zoe@example.de")}));
-    rows.push_back({phonelist::FieldValue(), QStringLiteral("Null"), phonelist::FieldValue(), QString(), phonelist::FieldValue(),
-                    QString(), phonelist::FieldValue(), phonelist::FieldValue()});
+    rows.push_back({phonelist::FieldValue(), QStringLiteral("Null"), phonelist::FieldValue(),
+                    QString(), phonelist::FieldValue(), QString(), phonelist::FieldValue(),
+                    phonelist::FieldValue()});
     rows.push_back(
         texts({QStringLiteral("山田"), QStringLiteral("太郎"), QStringLiteral("花子"),
                QStringLiteral("東京都千代田区丸の内1-1-1"), QStringLiteral("03-1234-5678"),
@@ -138,7 +139,8 @@ void RecordingWindows::hideWindow() {
 void RecordingWindows::Preview::setPreviewSnapshot(
     std::shared_ptr<const workbook::SheetSnapshot> newPicture) {
     const bool none = !newPicture || newPicture->size().isEmpty();
-    picture = newPicture ? std::move(newPicture) : std::make_shared<const workbook::SheetSnapshot>();
+    picture =
+        newPicture ? std::move(newPicture) : std::make_shared<const workbook::SheetSnapshot>();
     m_events << (none ? QStringLiteral("preview picture none") : QStringLiteral("preview picture"));
 }
 

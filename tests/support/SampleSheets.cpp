@@ -29,8 +29,9 @@ workbook::CellFormat listHeaderFormat(const workbook::CellFormat& base) {
     return header;
 }
 
-workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left, workbook::BorderEdge top,
-                            workbook::BorderEdge right, workbook::BorderEdge bottom) {
+workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left,
+                               workbook::BorderEdge top, workbook::BorderEdge right,
+                               workbook::BorderEdge bottom) {
     format.left = left;
     format.top = top;
     format.right = right;

@@ -16,8 +16,9 @@ workbook::CellFormat listTitleFormat(const workbook::CellFormat& base);
 // The header row's, without its edges: bold 8 points, white on dark blue.
 workbook::CellFormat listHeaderFormat(const workbook::CellFormat& base);
 // The format with these four edges.
-workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left, workbook::BorderEdge top,
-                            workbook::BorderEdge right, workbook::BorderEdge bottom);
+workbook::CellFormat withEdges(workbook::CellFormat format, workbook::BorderEdge left,
+                               workbook::BorderEdge top, workbook::BorderEdge right,
+                               workbook::BorderEdge bottom);
 // Gives columns A to I the widths the layout gives them.
 void setListColumnWidths(workbook::WorksheetData& sheet);
 

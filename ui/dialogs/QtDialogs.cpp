@@ -300,8 +300,8 @@ std::optional<core::PageSetupChoice> QtDialogs::pageSetup(const core::PageSetupC
     dialog.setMinimumWidth(420);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return core::PageSetupChoice{layout->currentIndex(), columns->currentIndex(), paper->currentIndex(),
-                           orientation->currentIndex()};
+    return core::PageSetupChoice{layout->currentIndex(), columns->currentIndex(),
+                                 paper->currentIndex(), orientation->currentIndex()};
 }
 
 } // namespace ui

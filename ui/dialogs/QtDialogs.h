@@ -32,7 +32,8 @@ public:
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    std::optional<core::DirectoryLogin> directoryLogin(const core::DirectoryLogin& initial) override;
+    std::optional<core::DirectoryLogin>
+    directoryLogin(const core::DirectoryLogin& initial) override;
     bool print(const QString& title, const QPageLayout& page, int pageCount,
                const std::function<void(QPrinter&)>& print) override;
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;

@@ -28,7 +28,9 @@ namespace {
 // Announces the cells a change touches once, at its end, however many they are.
 class BulkChange {
 public:
-    explicit BulkChange(phonelist::PhoneListModel& model) : m_model(model) { m_model.beginBulkChange(); }
+    explicit BulkChange(phonelist::PhoneListModel& model) : m_model(model) {
+        m_model.beginBulkChange();
+    }
     ~BulkChange() { m_model.endBulkChange(); }
     BulkChange(const BulkChange&) = delete;
     BulkChange& operator=(const BulkChange&) = delete;
@@ -40,8 +42,8 @@ private:
 } // namespace
 
 EditingController::EditingController(core::DialogSeam& seam, PhoneListGrid& grid,
-                                     phonelist::PhoneListModel& model, QUndoStack& stack, FindBar& findBar,
-                                     std::function<void()> stamp, QObject* parent)
+                                     phonelist::PhoneListModel& model, QUndoStack& stack,
+                                     FindBar& findBar, std::function<void()> stamp, QObject* parent)
     : QObject(parent), m_dialogs(seam), m_grid(grid), m_model(model), m_stack(stack),
       m_findBar(findBar), m_stamp(std::move(stamp)) {
     m_model.setUndoStack(&m_stack);

@@ -91,7 +91,8 @@ MainWindow::MainWindow(phonelist::PhoneList& list, const core::Services& service
     writeChangesInTheBackground();
 }
 
-phonelist::BackgroundStoreWriter::FailureNotice MainWindow::writeFailureNotice(const core::Services& services) {
+phonelist::BackgroundStoreWriter::FailureNotice
+MainWindow::writeFailureNotice(const core::Services& services) {
     return [&services](const QString& description) {
         core::messageBox(services.dialogs,
                             QStringLiteral("The telephone list could not be saved: %1\r\nYour "

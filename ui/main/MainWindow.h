@@ -59,7 +59,8 @@ public:
 
     // What the window's store writer tells through the services' dialogs when a write fails;
     // the services must outlive it.
-    static phonelist::BackgroundStoreWriter::FailureNotice writeFailureNotice(const core::Services& services);
+    static phonelist::BackgroundStoreWriter::FailureNotice
+    writeFailureNotice(const core::Services& services);
 
     // Start-up, in this order: skin, caption, icon, the maker's page now and then, the
     // start-up picture, the hand cursor, the rows, the spreadsheet check. The window is

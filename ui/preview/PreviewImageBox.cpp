@@ -13,8 +13,9 @@ PreviewImageBox::PreviewImageBox(QWidget* parent) : QWidget(parent) {
 
 void PreviewImageBox::setSnapshot(std::shared_ptr<const workbook::SheetSnapshot> snapshot) {
     m_source = snapshot ? snapshot->size() : QSize();
-    m_painter = m_source.isEmpty() ? nullptr
-                                   : std::make_unique<workbook::SnapshotPainter>(std::move(snapshot));
+    m_painter = m_source.isEmpty()
+                    ? nullptr
+                    : std::make_unique<workbook::SnapshotPainter>(std::move(snapshot));
     update();
 }
 

@@ -138,9 +138,10 @@ void PreviewWindow::buildControls() {
     m_zoomLevel->setObjectName(QStringLiteral("ZoomLevel"));
     m_zoomLevel->setAccessibleName(QStringLiteral("Zoom level"));
     placeZoomLevel();
-    m_backButton = newButton(QStringLiteral("< Back"), m_clientArea, "PushButton8", QRect(8, 590, 312, 27));
-    m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), m_clientArea, "PushButton6",
-                             QRect(328, 590, 320, 27));
+    m_backButton =
+        newButton(QStringLiteral("< Back"), m_clientArea, "PushButton8", QRect(8, 590, 312, 27));
+    m_saveButton = newButton(QStringLiteral("Save Results To Excel File"), m_clientArea,
+                             "PushButton6", QRect(328, 590, 320, 27));
 
     buildMenus();
     layout()->activate();
@@ -206,7 +207,8 @@ void PreviewWindow::buildMenus() {
     QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
     // Ctrl+= too, for keyboards where "+" needs Shift.
     QAction* zoomIn = view->addAction(QStringLiteral("Zoom In"), this, &PreviewWindow::zoomIn);
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     view->addAction(QStringLiteral("Zoom Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
                     &PreviewWindow::zoomOut);
     view->addAction(QStringLiteral("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
@@ -231,7 +233,8 @@ void PreviewWindow::buildGrowth(QWidget& viewportArea) {
 }
 
 void PreviewWindow::followGrowth(QSize growth) {
-    const QSize outer = QSize(PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight) + growth;
+    const QSize outer =
+        QSize(PreviewViewer::kViewportWidth, PreviewViewer::kViewportHeight) + growth;
     const QSize inner =
         QSize(PreviewViewer::kViewportInnerWidth, PreviewViewer::kViewportInnerHeight) + growth;
     if (m_viewer.setViewportSize(outer, inner))
@@ -499,7 +502,8 @@ void PreviewWindow::storePhoneList() {
     if (!m_phoneList.hasTable())
         return;
     if (!m_storeWriter)
-        m_storeWriter = new phonelist::BackgroundStoreWriter(m_phoneList, m_services.store, {}, this);
+        m_storeWriter =
+            new phonelist::BackgroundStoreWriter(m_phoneList, m_services.store, {}, this);
     try {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {

@@ -52,9 +52,10 @@ public:
     // Every question, message and error report goes through the services' dialogs, and the
     // hand cursor comes from their program folder. The list and the services
     // stay the caller's and must outlive the window.
-    PreviewWindow(phonelist::PhoneList& list, const core::Services& services, workbook::Engine engine,
-                  report::MainWindowPort* mainWindow,
-                  phonelist::BackgroundStoreWriter* storeWriter = nullptr, QWidget* parent = nullptr);
+    PreviewWindow(phonelist::PhoneList& list, const core::Services& services,
+                  workbook::Engine engine, report::MainWindowPort* mainWindow,
+                  phonelist::BackgroundStoreWriter* storeWriter = nullptr,
+                  QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     void setPreviewSnapshot(std::shared_ptr<const workbook::SheetSnapshot> snapshot) override;

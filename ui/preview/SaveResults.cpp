@@ -79,7 +79,8 @@ void saveResultsToExcelFile(const core::Services& services, const workbook::Engi
     }
     const int reportsBeforeCopy = procedure.reportsShown();
     if (procedure.test(128, [&] { return overwrite == core::Yes; }))
-        procedure.line(130, [&] { saveTo(engine, excelFile, written, chosenPath, *services.store); });
+        procedure.line(130,
+                       [&] { saveTo(engine, excelFile, written, chosenPath, *services.store); });
     // "Done." after a failed copy would tell the user the file was saved.
     if (procedure.reportsShown() > reportsBeforeCopy)
         return;

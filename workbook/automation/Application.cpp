@@ -195,7 +195,8 @@ workbook::Range Application::Selection() {
 workbook::Range Application::ActiveCell() {
     const auto book = activeWorkbook(Operation::ApplicationActiveCell);
     const WorksheetData& sheet = book->data().sheets.at(size_t(book->data().activeSheet));
-    return workbook::Range(book, book->activeSheetId(), CellRange{sheet.activeCell, sheet.activeCell});
+    return workbook::Range(book, book->activeSheetId(),
+                           CellRange{sheet.activeCell, sheet.activeCell});
 }
 
 Worksheet Application::ActiveSheet() {

@@ -107,13 +107,15 @@ workbook::Range Worksheet::Cells() const {
 
 workbook::Range Worksheet::Range(const QString& address) const {
     data(Operation::WorksheetRange);
-    return workbook::Range(m_workbook, m_sheetId, cellsAddress(address, QStringLiteral("_Worksheet")));
+    return workbook::Range(m_workbook, m_sheetId,
+                           cellsAddress(address, QStringLiteral("_Worksheet")));
 }
 
 workbook::Range Worksheet::Rows(const QString& address) const {
     data(Operation::WorksheetRows);
-    return workbook::Range(m_workbook, m_sheetId, rowsAddress(address, QStringLiteral("_Worksheet")),
-                        workbook::Range::Walk::Rows);
+    return workbook::Range(m_workbook, m_sheetId,
+                           rowsAddress(address, QStringLiteral("_Worksheet")),
+                           workbook::Range::Walk::Rows);
 }
 
 workbook::Range Worksheet::Columns(const QString& address) const {

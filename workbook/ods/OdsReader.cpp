@@ -121,14 +121,16 @@ private:
         bool formatted = false;
         int column = 0;
         while (m_xml.readNextStartElement()) {
-            const bool cell = m_xml.namespaceUri() == kTable &&
-                              (m_xml.name() == u"table-cell" || m_xml.name() == u"covered-table-cell");
+            const bool cell =
+                m_xml.namespaceUri() == kTable &&
+                (m_xml.name() == u"table-cell" || m_xml.name() == u"covered-table-cell");
             if (!cell) {
                 m_xml.skipCurrentElement();
                 continue;
             }
             const int columns = repeatOf(m_xml, QStringLiteral("number-columns-repeated"));
-            formatted = formatted || !m_xml.attributes().value(kTable, QStringLiteral("style-name")).isEmpty();
+            formatted = formatted ||
+                        !m_xml.attributes().value(kTable, QStringLiteral("style-name")).isEmpty();
             const QString text = readCell();
             if (!text.isEmpty()) {
                 if (qint64(column) + columns > kMaxShownColumns)
@@ -178,7 +180,8 @@ private:
             return ok ? generalNumber(value) : paragraphs;
         }
         if (type == u"date") {
-            const QString value = attributes.value(kOffice, QStringLiteral("date-value")).toString();
+            const QString value =
+                attributes.value(kOffice, QStringLiteral("date-value")).toString();
             QDateTime when = QDateTime::fromString(value, Qt::ISODate);
             if (!when.isValid())
                 when = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));

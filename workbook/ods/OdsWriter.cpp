@@ -253,7 +253,8 @@ private:
                           formatStyle(sheet.sheetFormat)};
             if (auto it = sheet.columns.find(index); it != sheet.columns.end()) {
                 if (it->second.width >= 0)
-                    column.style = m_used.columnStyle(columnWidth(it->second.width, standardSize()));
+                    column.style =
+                        m_used.columnStyle(columnWidth(it->second.width, standardSize()));
                 if (it->second.format >= 0)
                     column.cellStyle = formatStyle(it->second.format);
             }

@@ -115,7 +115,8 @@ public:
         int depth = 0;
         for (;;) {
             if (!cursor.next())
-                damaged(QStringLiteral("the sheet \"%1\" ends without an EOF record").arg(entry.name));
+                damaged(
+                    QStringLiteral("the sheet \"%1\" ends without an EOF record").arg(entry.name));
             if (cursor.id() == RecordId::Bof) {
                 ++depth;
             } else if (cursor.id() == RecordId::Eof) {
@@ -214,7 +215,9 @@ private:
             const quint8 value = in.u8();
             const bool error = in.u8() != 0;
             put(row, column,
-                error ? errorName(value) : value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                error   ? errorName(value)
+                : value ? QStringLiteral("TRUE")
+                        : QStringLiteral("FALSE"));
             break;
         }
         case kFormula:

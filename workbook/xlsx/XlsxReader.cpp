@@ -98,9 +98,9 @@ std::vector<bool> dateStyles(const zip::PackageReader& package, const QString& p
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"numFmt") {
-            customDates.insert(xml.attributes().value(QStringLiteral("numFmtId")).toInt(),
-                               isDateFormatCode(
-                                   xml.attributes().value(QStringLiteral("formatCode")).toString()));
+            customDates.insert(
+                xml.attributes().value(QStringLiteral("numFmtId")).toInt(),
+                isDateFormatCode(xml.attributes().value(QStringLiteral("formatCode")).toString()));
         } else if (xml.name() == u"cellXfs") {
             inCellXfs = true;
         } else if (inCellXfs && xml.name() == u"xf") {
@@ -144,8 +144,9 @@ WorkbookParts workbookParts(const zip::PackageReader& package) {
     if (package.contains(relsPart)) {
         walk(package.read(relsPart, kMaxPartBytes), relsPart, [&](QXmlStreamReader& xml) {
             if (xml.name() == u"Relationship")
-                targets.insert(xml.attributes().value(QStringLiteral("Id")).toString(),
-                               partOfTarget(xml.attributes().value(QStringLiteral("Target")).toString()));
+                targets.insert(
+                    xml.attributes().value(QStringLiteral("Id")).toString(),
+                    partOfTarget(xml.attributes().value(QStringLiteral("Target")).toString()));
         });
     }
     WorkbookParts parts;

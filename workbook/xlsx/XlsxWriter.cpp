@@ -170,7 +170,8 @@ void writeColumns(lxw_worksheet* sheet, const WorksheetData& data, Formats& form
                 format = it->second.format;
         }
         check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column),
-                                   checkedColumnWidth(width), format == 0 ? nullptr : formats.at(format)),
+                                   checkedColumnWidth(width),
+                                   format == 0 ? nullptr : formats.at(format)),
               QStringLiteral("Column %1 cannot be saved").arg(column + 1));
     }
 }
@@ -217,7 +218,8 @@ void writeCells(lxw_worksheet* sheet, const WorksheetData& data, Formats& format
                          .arg(cellName(row, column))
                          .arg(cell.text.size()));
             lxw_format* format = formats.at(cell.format);
-            const QString where = QStringLiteral("Cell %1 cannot be saved").arg(cellName(row, column));
+            const QString where =
+                QStringLiteral("Cell %1 cannot be saved").arg(cellName(row, column));
             if (cell.text.isEmpty()) {
                 check(worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(column), format),
                       where);

@@ -229,7 +229,8 @@ TEST_F(ApplicationTest, EachCallEntersItsOperationOnce) {
         {workbook::Operation::RangeSelect, [&] { app->Range("B2").Select(); }},
         {workbook::Operation::RangeFormulaR1C1, [&] { app->Range("B2").SetFormulaR1C1("x"); }},
         {workbook::Operation::FontSize, [&] { app->Range("B2").Font().SetSize(11); }},
-        {workbook::Operation::BorderLineStyle, [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
+        {workbook::Operation::BorderLineStyle,
+         [&] { app->Range("B2").Borders(9).SetLineStyle(1); }},
         {workbook::Operation::WorksheetDelete,
          [&] { app->Sheets().Item(app->Sheets().Count()).Delete(); }},
     };

@@ -40,7 +40,8 @@ TEST(OdfText, KeepsEveryBlankTabAndLineBreak) {
          QStringLiteral("<text:p>line<text:line-break/><text:s/>break</text:p>")},
         {QStringLiteral("a<b>&c"), QStringLiteral("<text:p>a&lt;b&gt;&amp;c</text:p>")},
         {QStringLiteral("\x01\x1f control"), QStringLiteral("<text:p><text:s/>control</text:p>")},
-        {QStringLiteral("cr\r\nlf"), QStringLiteral("<text:p>cr&#13;<text:line-break/>lf</text:p>")},
+        {QStringLiteral("cr\r\nlf"),
+         QStringLiteral("<text:p>cr&#13;<text:line-break/>lf</text:p>")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(paragraphOf(c.text), c.paragraph) << c.text.toStdString();

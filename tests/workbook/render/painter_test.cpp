@@ -140,7 +140,8 @@ TEST_F(RenderPainter, APictureShowsAStampWiderThanTheLastColumnWhole) {
     app->Range("E1").SetFormulaR1C1(stamp);
     app->Range("E1").Font().SetColorIndex(5);
     const QRect e1 = cell(0, 4);
-    const workbook::TextMetrics metrics{book->data().formats.at(data().cells.at(0).at(4).format).font};
+    const workbook::TextMetrics metrics{
+        book->data().formats.at(data().cells.at(0).at(4).format).font};
     const int textRight = e1.left() + workbook::kCellTextPadding + int(metrics.width(stamp));
     ASSERT_GT(textRight, e1.right() + 20);
 

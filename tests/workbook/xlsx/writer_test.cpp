@@ -34,7 +34,8 @@ std::string failureOf(const workbook::WorkbookData& book, const QString& folder)
 
 TEST(XlsxWriter, WritesAZipPackageAndLeavesNothingInTheFolder) {
     QTemporaryDir folder;
-    const QByteArray bytes = workbook::xlsx::writeWorkbook(oneSheet(QStringLiteral("0123")), folder.path());
+    const QByteArray bytes =
+        workbook::xlsx::writeWorkbook(oneSheet(QStringLiteral("0123")), folder.path());
     EXPECT_TRUE(bytes.startsWith("PK\x03\x04"));
     EXPECT_TRUE(entries(folder.path()).isEmpty()) << entries(folder.path()).join(' ').toStdString();
 }
