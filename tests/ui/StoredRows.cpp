@@ -17,4 +17,14 @@ void storeRows(core::Store& store, const QVector<QStringList>& rows) {
     store.saveSettings(entries);
 }
 
+void storeLastNames(core::Store& store, const QStringList& lastNames) {
+    QList<QPair<QString, QString>> entries{
+        {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
+    for (int r = 0; r < lastNames.size(); ++r) {
+        entries.append({phonelist::rowKey(1, r + 1), lastNames[r]});
+        entries.append({phonelist::rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
+    }
+    store.saveSettings(entries);
+}
+
 } // namespace tests

@@ -13,7 +13,8 @@
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
+#include "tests/ui/MenuItem.h"
 #include "tests/ui/StoredRows.h"
 #include "ui/main/PhoneListGrid.h"
 #include "workbook/automation/Engine.h"
@@ -45,32 +46,17 @@ const QByteArray kCsv = "Last Name,First Name,Cell Number\r\n"
                         "Brown,\"Bo, Jr\",+44 7700\r\n"
                         "Green,Gil,=1+1\r\n";
 
-QAction* item(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-        if (action->text().remove('&') == text)
-            return action;
-    return nullptr;
-}
-
-class ContactCommandsTest : public ::testing::Test {
+class ContactCommandsTest : public ::testing::Test, public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
     QTemporaryDir folder;
-    phonelist::PhoneList list;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
     QDateTime now = kEditMoment;
 
     void SetUp() override {
+        makePreview = [] { return nullptr; };
         services.clock = [this] { return now; };
     }
-    void TearDown() override {
-        form.reset();
-        storeWriter.reset();
-    }
+    // The window and its writer go before the folder and the moment the services' clock reads.
+    void TearDown() override { dropWindow(); }
 
     void start(const QStringList& lastNames) {
         QVector<QStringList> rows;
@@ -81,13 +67,7 @@ protected:
     // The store as a previous closing left it, row by row, eight texts or fewer each.
     void startWithRows(const QVector<QStringList>& rows) {
         tests::storeRows(env.store(), rows);
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine,
-                                            [] { return nullptr; });
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        MainWindowUnderTest::start();
     }
     QString fixture(const QString& name, const QByteArray& data) {
         const QString path = folder.filePath(name);
@@ -96,12 +76,12 @@ protected:
     }
     void runImport(const QString& path) {
         dialogs.openNext(path);
-        item(tests::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Import..."))
+        tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Import..."))
             ->trigger();
     }
     void runExport(const QString& path) {
         dialogs.saveNext(path);
-        item(tests::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Export..."))
+        tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), QStringLiteral("Export..."))
             ->trigger();
     }
     QStringList column(int field) {
@@ -170,8 +150,7 @@ TEST_F(ContactCommandsTest, AddBelowAndReplaceTakeTheRowsExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.button == 0 ? " add" : " replace"));
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         start({"Abbott", "Baker"});
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
         dialogs.previewNext(c.button == 0 ? core::ImportAnswer::AddBelow
@@ -223,13 +202,12 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
             QTest::keySequence(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1"),
                                QKeySequence(QLatin1String(keys)));
         else
-            item(tests::requiredChild<QMenu>(*form, "EditMenu"), QLatin1String(menuItem))
+            tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), QLatin1String(menuItem))
                 ->trigger();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         startWithRows(before);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -291,8 +269,7 @@ TEST_F(ContactCommandsTest, ABadFileIsToldOnceWithItsNameAndLineAndNothingIsImpo
     };
     for (const auto& [name, data] : bad) {
         SCOPED_TRACE(name);
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         dialogs.boxes.clear();
         start({"Abbott"});
         runImport(fixture(QLatin1String(name), data));
@@ -370,8 +347,7 @@ TEST_F(ContactCommandsTest, AddBelowFillsTheEmptyRowsOfANewListFirst) {
     // Past the empty rows, the list grows.
     QVector<QStringList> two(2);
     two[0] = {"Typed"};
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     startWithRows(two);
     dialogs.previewNext(core::ImportAnswer::AddBelow);
     runImport(fixture(QStringLiteral("people.vcf"), kTwoCards));
@@ -504,8 +480,7 @@ TEST_F(ContactCommandsTest, ExportAsASpreadsheetIsAPlainTableThatImportReadsBack
     };
     for (const char* name : {"list.xlsx", "list.ods"}) {
         SCOPED_TRACE(name);
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         startWithRows(typed);
         const QString path = folder.filePath(QLatin1String(name));
         runExport(path);

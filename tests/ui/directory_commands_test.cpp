@@ -11,7 +11,8 @@
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
+#include "tests/ui/MenuItem.h"
 #include "tests/ui/StoredRows.h"
 #include "ui/dialogs/DirectoryLoginDialog.h"
 #include "ui/main/DirectoryCommands.h"
@@ -71,41 +72,19 @@ std::unique_ptr<tests::RadicaleServer> Servers::radicale;
 bool Servers::ready = false;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Servers);
 
-QAction* item(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-        if (action->text().remove('&') == text)
-            return action;
-    return nullptr;
-}
-
-class DirectoryCommandsTest : public ::testing::Test {
+class DirectoryCommandsTest : public ::testing::Test, public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
-    phonelist::PhoneList list;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
-
-    void SetUp() override { ASSERT_TRUE(Servers::ready); }
-    void TearDown() override {
-        form.reset();
-        storeWriter.reset();
+    void SetUp() override {
+        makePreview = [] { return nullptr; };
+        ASSERT_TRUE(Servers::ready);
     }
 
     void startWithRows(const QVector<QStringList>& rows) {
         tests::storeRows(env.store(), rows);
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine,
-                                            [] { return nullptr; });
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        start();
     }
     void trigger(const QString& text) {
-        QAction* action = item(tests::requiredChild<QMenu>(*form, "FileMenu"), text);
+        QAction* action = tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), text);
         ASSERT_NE(action, nullptr) << text.toStdString();
         action->trigger();
     }
@@ -132,10 +111,10 @@ protected:
 
 TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
     startWithRows({{"Abbott"}});
-    QAction* import = item(tests::requiredChild<QMenu>(*form, "FileMenu"),
-                           QStringLiteral("Import from Directory..."));
-    QAction* refresh = item(tests::requiredChild<QMenu>(*form, "FileMenu"),
-                            QStringLiteral("Refresh from Directory"));
+    QAction* import = tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"),
+                                      QStringLiteral("Import from Directory..."));
+    QAction* refresh = tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"),
+                                       QStringLiteral("Refresh from Directory"));
     ASSERT_TRUE(import && refresh);
     EXPECT_FALSE(import->shortcut().isEmpty());
     EXPECT_EQ(refresh->shortcut(), QKeySequence(Qt::Key_F5));

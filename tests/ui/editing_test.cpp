@@ -14,7 +14,7 @@
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
 #include "tests/ui/StoredRows.h"
 #include "ui/main/EditingController.h"
 #include "ui/main/FindBar.h"
@@ -45,40 +45,20 @@ const QDateTime kFirstMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
 const QDateTime kLaterMoment(QDate(2026, 6, 7), QTime(8, 9, 10));
 const QString kLastUpdated = QStringLiteral("Last Updated");
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public ::testing::Test, public tests::MainWindowUnderTest {
 public:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
-    report::PreviewFactory makePreview;
-    phonelist::PhoneList list;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
     QDateTime now = kFirstMoment;
+
+    EditingTest() : MainWindowUnderTest(Showing::Active) {}
 
     void SetUp() override {
         services.clock = [this] { return now; };
     }
-    void TearDown() override {
-        form.reset();
-        storeWriter.reset();
-    }
+    // The window and its writer go before the moment the services' clock reads.
+    void TearDown() override { dropWindow(); }
 
     // The store as a previous closing left it, row by row, eight texts or fewer each.
-    void storeTable(const QVector<QStringList>& rows) {
-        tests::storeRows(env.store(), rows);
-    }
-    void start() {
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, makePreview);
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
+    void storeTable(const QVector<QStringList>& rows) { tests::storeRows(env.store(), rows); }
 
     phonelist::RecordSet& table() { return list.table(); }
     ListState state() { return phonelist::capture(table()); }
@@ -267,8 +247,7 @@ TEST_F(EditingTest, AClickSelectsTypingReplacesAndF2OrADoubleClickKeepTheText) {
 
     // F2 on the second column, a double click on the third.
     storeTable({{"abc", "def", "ghi"}});
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     start();
     const std::function<void()> opens[] = {
         [this] {
@@ -582,8 +561,7 @@ TEST_F(EditingTest, UndoAndRedoOfEveryCommandGiveBackRowsAndCurrentRow) {
         key(QKeySequence("Ctrl+Z"));
         EXPECT_EQ(state(), before);
 
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         env.store().saveSettings({{kLastUpdated, QString()}});
     }
 }

@@ -9,7 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
 #include "workbook/automation/Engine.h"
 
 #include <QApplication>
@@ -61,22 +61,16 @@ protected:
     }
 };
 
-class GenerationProgressTest : public ::testing::Test {
+class GenerationProgressTest : public ::testing::Test, public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
     tests::TemporaryFolder temp;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
     PreviewSpy preview;
     ProgressWatcher watcher;
-    phonelist::PhoneList list;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
     qint64 now = 0;
     qint64 tick = 0;
 
     void SetUp() override {
+        makePreview = [this] { return &preview; };
         // Every reading of the clock moves it on by `tick` milliseconds.
         services.steadyMilliseconds = [this] { return now += tick; };
         watcher.clock = [this] { return now; };
@@ -87,8 +81,7 @@ protected:
     }
     void TearDown() override {
         qApp->removeEventFilter(&watcher);
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
     }
 
     void start(int rows) {
@@ -98,13 +91,7 @@ protected:
             entries.append({phonelist::rowKey(4, r), QStringLiteral("%1 Long Street").arg(r)});
         }
         env.store().saveSettings(entries);
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine,
-                                            [this] { return &preview; });
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        MainWindowUnderTest::start();
     }
     phonelist::RecordSet& table() { return list.table(); }
 };

@@ -13,7 +13,7 @@
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
 #include "ui/look/WindowPointer.h"
 #include "ui/main/HomePageVisit.h"
 #include "ui/main/PhoneListGrid.h"
@@ -94,46 +94,15 @@ QWidget* nextTabStop(QWidget* widget) {
     return next;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
-    report::PreviewFactory makePreview;
-    phonelist::PhoneList list;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
+    MainWindowTest() : MainWindowUnderTest(Showing::Active) {}
 
     void SetUp() override {
         services.clock = [] { return kEditMoment; };
     }
-    void TearDown() override {
-        form.reset();
-        storeWriter.reset();
-    }
-
-    void start() {
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, makePreview);
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    // Prepares the store as a previous closing left it: one last name per row.
-    void storeRows(const QStringList& lastNames) {
-        QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
-        for (int r = 0; r < lastNames.size(); ++r) {
-            entries.append({rowKey(1, r + 1), lastNames[r]});
-            entries.append({rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
-        }
-        env.store().saveSettings(entries);
-    }
+    // The window and its writer go before what a derived fixture gives them.
+    void TearDown() override { dropWindow(); }
 
     phonelist::RecordSet& table() { return list.table(); }
     QStringList lastNames() {
@@ -295,9 +264,7 @@ TEST_F(MainWindowTest, LoadTakesItsStepsInOrder) {
         seen.visible = form->isVisible();
         return true;
     };
-    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
-                                                          ui::MainWindow::writeFailureNotice(services));
-    form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, makePreview);
+    makeWindow();
     form->load();
     EXPECT_EQ(seen.title, QStringLiteral("Brindlemark")) << "caption before the page";
     EXPECT_TRUE(seen.iconSet);
@@ -364,8 +331,7 @@ TEST_F(MainWindowTest, EditedCellIsStoredAtClosingAndShownAtTheNextStart) {
     form->close();
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("30"));
     EXPECT_EQ(env.store().getSetting(rowKey(2, 3)), QStringLiteral("Zoë, \"Jo\" = 100%"));
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     start();
     EXPECT_EQ(tests::gridModelOf(*form)->data(tests::gridModelOf(*form)->index(2, 1)).toString(),
               QStringLiteral("Zoë, \"Jo\" = 100%"));
@@ -628,8 +594,7 @@ TEST_F(MainWindowTest, DeleteAllGivesTheCountOfTheLoadOnAFirstStart) {
         int rows;
     } cases[] = {{"12", 12}, {"0", 0}, {nullptr, 30}};
     for (const auto& c : cases) {
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         // A first start (nothing stored), or a store of a version that kept no closing count.
         QFile::remove(env.settingsFile());
         env.reopenStore();
@@ -665,8 +630,7 @@ TEST_F(MainWindowTest, DeleteAllAfterABackgroundWriteGivesTheCountOfTheLastClosi
     click(tests::requiredChild<QPushButton>(*form, "PushButton2_0"));
     ASSERT_TRUE(form->close());
     EXPECT_EQ(env.store().getSetting(QStringLiteral("ClosedRowCount")), QStringLiteral("12"));
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
 
     start();
     clickCell(0, 0);
@@ -785,8 +749,7 @@ TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
 
 TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow) {
     for (const QByteArray& content : {QByteArray(), QByteArray("not a cursor at all")}) {
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         QFile::remove(env.programFolder() + "/HAND-M.CUR");
         if (!content.isEmpty()) {
             QFile file(env.programFolder() + "/HAND-M.CUR");
@@ -809,8 +772,7 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
 TEST_F(MainWindowTest, SkinFileOfAnyKindLetsStartUpGoOn) {
     for (const QByteArray& skin : {QByteArray("QGroupBox { color: navy; }"), QByteArray(),
                                    QByteArray("\x00\x01\x02garbage", 10), QByteArray("{{{")}) {
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         QDir().mkpath(env.programFolder() + "/x");
         QFile file(env.programFolder() + "/x/o.cjs");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -858,9 +820,7 @@ TEST_F(MainWindowTest, SignalStoresTheRowsAndAsksTheProgramToEnd) {
 
 TEST_F(MainWindowTest, SignalBeforeTheRowsAreLoadedWritesNothing) {
     storeRows({"Abbott"});
-    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
-                                                          ui::MainWindow::writeFailureNotice(services));
-    form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, makePreview);
+    makeWindow();
     ui::SessionEndWatcher sessionEnd([this] { form->saveRows(); });
     sessionEnd.endOnSignal(SIGTERM);
     EXPECT_EQ(env.store().getSetting(QStringLiteral("RowCount")), QStringLiteral("1"));
@@ -1011,8 +971,7 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
     // The window again, now with an engine that cannot add a workbook.
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksAdd));
     start();
     preview.mainWindow = form.get();

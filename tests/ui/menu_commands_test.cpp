@@ -7,7 +7,6 @@
 #include "core/SettingsStore.h"
 #include "phonelist/model/PhoneList.h"
 #include "phonelist/store/BackgroundStoreWriter.h"
-#include "phonelist/store/PhoneListStore.h"
 #include "phonelist/store/SheetTitle.h"
 #include "report/files/SheetExport.h"
 #include "report/files/WorkbookSheet.h"
@@ -15,7 +14,8 @@
 #include "tests/support/RequiredChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
+#include "tests/ui/MenuItem.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
@@ -37,8 +37,6 @@
 
 #include <sys/stat.h>
 
-using phonelist::rowKey;
-
 // The menu items beyond the laid-out windows: print, PDF, the title, import, export, About.
 namespace {
 
@@ -46,13 +44,6 @@ const QDateTime kEditMoment(QDate(2026, 5, 4), QTime(10, 11, 12));
 
 QString plain(QString text) {
     return text.remove('&');
-}
-
-QAction* item(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions())
-        if (plain(action->text()) == text)
-            return action;
-    return nullptr;
 }
 
 QStringList itemTexts(QMenu* menu) {
@@ -98,31 +89,28 @@ public:
     void hideWindow() override {}
 };
 
-class MenuCommandsTest : public ::testing::Test {
+class MenuCommandsTest : public ::testing::Test, public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    workbook::Engine engine;
     QTemporaryDir temp;
     QTemporaryDir out;
     QByteArray savedTemp;
-    phonelist::PhoneList list;
     std::unique_ptr<ui::PreviewWindow> preview;
     NoMainWindow noMainWindow;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
 
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
         services.clock = [] { return kEditMoment; };
+        makePreview = [this]() -> report::PreviewPort* {
+            preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),
+                                                          storeWriter.get());
+            return preview.get();
+        };
         savedTemp = qgetenv("temp");
         qputenv("temp", QFile::encodeName(temp.path()));
     }
     void TearDown() override {
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         preview.reset();
         if (savedTemp.isNull())
             qunsetenv("temp");
@@ -130,28 +118,6 @@ protected:
             qputenv("temp", savedTemp);
     }
 
-    void storeRows(const QStringList& lastNames) {
-        QList<QPair<QString, QString>> entries{
-            {QStringLiteral("RowCount"), QString::number(lastNames.size())}};
-        for (int r = 0; r < lastNames.size(); ++r) {
-            entries.append({rowKey(1, r + 1), lastNames[r]});
-            entries.append({rowKey(5, r + 1), QStringLiteral("555-%1").arg(r + 1)});
-        }
-        env.store().saveSettings(entries);
-    }
-    void start() {
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(
-            list, services, *storeWriter, engine, [this]() -> report::PreviewPort* {
-                preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),
-                                                          storeWriter.get());
-                return preview.get();
-            });
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
     // A preview window showing the working workbook of the given rows, as a run leaves it.
     void openPreview(const QStringList& lastNames) {
         report::SheetContent content;
@@ -202,11 +168,12 @@ TEST_F(MenuCommandsTest, MainWindowMenusHoldTheNewItemsInOrderWithHelpLast) {
     EXPECT_EQ(menus[0]->menu(), tests::requiredChild<QMenu>(*form, "FileMenu"));
     EXPECT_EQ(menus[1]->menu(), tests::requiredChild<QMenu>(*form, "EditMenu"));
     EXPECT_EQ(itemTexts(menus.last()->menu()), QStringList{"About Brindlemark"});
-    EXPECT_EQ(item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->shortcut(),
-              QKeySequence("Ctrl+P"));
     EXPECT_EQ(
-        item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print Preview...")->shortcut(),
-        QKeySequence("Ctrl+Shift+P"));
+        tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->shortcut(),
+        QKeySequence("Ctrl+P"));
+    EXPECT_EQ(tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print Preview...")
+                  ->shortcut(),
+              QKeySequence("Ctrl+Shift+P"));
 }
 
 TEST_F(MenuCommandsTest, AboutShowsVersionPurposeAndSupportAddress) {
@@ -264,7 +231,7 @@ TEST_F(MenuCommandsTest, CancelledPrintDialogPrintsNothing) {
     storeRows({"Abbott"});
     start();
     dialogs.printNextTo(QString());
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(tempFiles(), QStringList());
@@ -275,7 +242,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
     start();
     const QString pdf = target(QStringLiteral("list.pdf"));
     dialogs.saveNext(pdf);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -286,7 +253,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
     tests::writeFile(pdf, "old");
     dialogs.saveNext(pdf);
     dialogs.answerNext(core::No);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + pdf + QStringLiteral(" ?"));
@@ -294,7 +261,7 @@ TEST_F(MenuCommandsTest, ExportPdfFromTheMainWindowAsksBeforeReplacing) {
 
     dialogs.saveNext(pdf);
     dialogs.answerNext(core::Yes);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     EXPECT_TRUE(tests::readFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(tempFiles(), QStringList());
 }
@@ -307,7 +274,7 @@ TEST_F(MenuCommandsTest, ExportPdfToAReadOnlyFileSaysSoAndKeepsIt) {
     ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0444), 0);
     dialogs.saveNext(pdf);
     dialogs.answerNext(core::Yes);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("could not be written")));
     EXPECT_EQ(tests::readFile(pdf), QByteArray("old"));
@@ -317,7 +284,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     storeRows({"Abbott"});
     start();
     dialogs.typeNext(QStringLiteral("Harbour Rowing Club"));
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0].text, phonelist::defaultSheetTitle());
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
@@ -331,7 +298,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
               QStringLiteral("Harbour Rowing Club"));
 
     dialogs.typeNext(std::nullopt);
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.texts.size(), 2u);
     EXPECT_EQ(dialogs.texts[1].text, QStringLiteral("Harbour Rowing Club"));
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), QStringLiteral("Harbour Rowing Club"));
@@ -342,7 +309,7 @@ TEST_F(MenuCommandsTest, ATitleLongerThanACellIsRefusedWithAMessage) {
     storeRows({"Abbott"});
     start();
     dialogs.typeNext(QString(40000, 'x'));
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The title was not changed.")));
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), phonelist::defaultSheetTitle());
@@ -353,8 +320,9 @@ TEST_F(MenuCommandsTest, PreviewMenusHoldPrintAndExportPdfBeforeClose) {
     EXPECT_EQ(itemTexts(tests::requiredChild<QMenu>(*preview, "FileMenu")),
               (QStringList{"Save Results To Excel File...", "Page Setup...", "Print Preview...",
                            "Export PDF...", "Print...", "-", "Back to the List", "Close"}));
-    EXPECT_EQ(item(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->shortcut(),
-              QKeySequence("Ctrl+P"));
+    EXPECT_EQ(
+        tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->shortcut(),
+        QKeySequence("Ctrl+P"));
 }
 
 TEST_F(MenuCommandsTest, PreviewCtrlPPrintsItsOwnSheet) {
@@ -375,7 +343,7 @@ TEST_F(MenuCommandsTest, PreviewExportPdfWritesItsSheet) {
     openPreview({"Zebedee"});
     const QString pdf = target(QStringLiteral("preview"));
     dialogs.saveNext(pdf);
-    item(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_TRUE(pdfFacts(pdf + ".pdf").text.contains(QStringLiteral("Zebedee")))
         << "a name without an extension gets .pdf";
@@ -385,7 +353,7 @@ TEST_F(MenuCommandsTest, PreviewPrintWithoutAWorkbookSaysSo) {
     openPreview({"Zebedee"});
     QFile::remove(preview->excelFile());
     dialogs.printNextTo(target(QStringLiteral("never.pdf")));
-    item(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(
         dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
@@ -403,9 +371,9 @@ TEST_F(MenuCommandsTest, PreviewPrintAndExportPdfRefuseASwappedWorkbook) {
                              QStringLiteral("\" is no longer the file Brindlemark wrote");
 
     dialogs.printNextTo(target(QStringLiteral("printed.pdf")));
-    item(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Print...")->trigger();
     dialogs.saveNext(target(QStringLiteral("exported.pdf")));
-    item(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
     EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("The PDF file ")));
@@ -457,7 +425,7 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
     storeRows(numberedNames(60));
     start();
     dialogs.setUpPageNext(core::PageSetupChoice{1, 1, 1, 0});
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
     ASSERT_EQ(dialogs.pageSetups.size(), 1u);
     EXPECT_EQ(dialogs.pageSetups[0], core::PageSetupChoice{}) << "it opens at the defaults";
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
@@ -481,7 +449,7 @@ TEST_F(MenuCommandsTest, PageSetupKeepsTheChoiceThatPrintAndPreviewFollow) {
 
     // Cancel changes nothing.
     dialogs.setUpPageNext(std::nullopt);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Page Setup...")->trigger();
     EXPECT_EQ(dialogs.pageSetups.back(), (core::PageSetupChoice{1, 1, 1, 0}));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QStringLiteral("pages"));
 }
@@ -514,11 +482,11 @@ TEST_F(MenuCommandsTest, KeepingOnePageOrClosingTheQuestionPrintsAsBefore) {
     dialogs.chooseNext(2);
     const QString printed = target(QStringLiteral("printed.pdf"));
     dialogs.printNextTo(printed);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(pdfFacts(printed).pages, 1);
     EXPECT_EQ(env.store().getSetting(QStringLiteral("PaperLayout")), QString());
     dialogs.chooseNext(-1);
-    item(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "FileMenu"), "Print...")->trigger();
     EXPECT_EQ(dialogs.prints.size(), 1) << "a closed question prints nothing";
 }
 
@@ -528,7 +496,7 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
     const QString wide =
         QStringLiteral("The Greater Wolverhampton Allotment and Horticultural Society Members");
     dialogs.typeNext(wide);
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     EXPECT_EQ(phonelist::readSheetTitle(env.store()), wide);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("wider than the room left of")))
@@ -537,9 +505,9 @@ TEST_F(MenuCommandsTest, ATitleWiderThanTheRoomBesideTheStampIsKeptWithAWarning)
     // The directory gives the title the page's width.
     env.store().saveSetting(QStringLiteral("PaperLayout"), QStringLiteral("directory"));
     dialogs.typeNext(wide);
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     dialogs.typeNext(QString());
-    item(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
+    tests::menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), "Sheet Title...")->trigger();
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "the default title fits";
     EXPECT_EQ(dialogs.texts.back().text, wide) << "the box opens at the stored title";
 }

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServices.h"
+#include "tests/ui/MainWindowUnderTest.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PhoneListGrid.h"
 #include "ui/preview/PreviewWindow.h"
@@ -93,30 +94,9 @@ TEST(GrowingLayout, EdgesFollowTheirShareOfTheGrowth) {
             << c.growth.width() << "x" << c.growth.height();
 }
 
-class MainWindowGrowth : public ::testing::TestWithParam<double> {
+class MainWindowGrowth : public ::testing::TestWithParam<double>,
+                         public tests::MainWindowUnderTest {
 protected:
-    tests::FreshEnvironment env;
-    tests::ScriptedDialogs dialogs;
-    core::Services services = tests::quietServices(env, dialogs);
-    phonelist::PhoneList list;
-    workbook::Engine engine;
-    std::unique_ptr<phonelist::BackgroundStoreWriter> storeWriter;
-    std::unique_ptr<ui::MainWindow> form;
-
-    void TearDown() override {
-        form.reset();
-        storeWriter.reset();
-    }
-
-    void start() {
-        storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(
-            list, services.store, ui::MainWindow::writeFailureNotice(services));
-        form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine,
-                                            report::PreviewFactory());
-        form->load();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
     // Resizes the window so that its client area gets the given size.
     void giveClientArea(QSize client) {
         form->resize(client +
@@ -192,8 +172,7 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("0"));
 
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     start();
     EXPECT_EQ(form->size(), QSize(700, 500));
     ASSERT_GT(form->size().width(), form->minimumSize().width()) << "larger than laid out";
@@ -218,12 +197,8 @@ TEST_F(MainWindowGrowth, SizeMaximizedStateAndColumnWidthsSurviveARestart) {
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowMaximized")), QStringLiteral("1"));
     EXPECT_EQ(env.store().getSetting(QStringLiteral("MainWindowSize")), QStringLiteral("700x500"))
         << "the size to come back to";
-    form.reset();
-    storeWriter.reset();
-    storeWriter = std::make_unique<phonelist::BackgroundStoreWriter>(list, services.store,
-                                                          ui::MainWindow::writeFailureNotice(services));
-    form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine,
-                                        report::PreviewFactory());
+    dropWindow();
+    makeWindow();
     form->load();
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
 }
@@ -280,8 +255,7 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
                                              },
                                              [this] { form->fitColumns(); }};
     for (const auto& choose : choices) {
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         env.store().saveSetting(QStringLiteral("ColumnWidths"), QString());
         start();
         giveClientArea(kMainClient + QSize(100, 0));
@@ -302,8 +276,7 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
             chosen);
         // The next start keeps them too.
         form->hide();
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
         start();
         giveClientArea(kMainClient + QSize(300, 0));
         EXPECT_EQ(
@@ -331,8 +304,7 @@ TEST_F(MainWindowGrowth, GarbageOrTooLargeFallsBackToTheLaidOutSize) {
                       ->horizontalHeader()
                       ->defaultSectionSize())
             << stored[1];
-        form.reset();
-        storeWriter.reset();
+        dropWindow();
     }
 }
 
@@ -368,8 +340,7 @@ TEST_F(MainWindowGrowth, FitColumnsSizesColumnsToTheirContentsWithinABound) {
               QFontMetrics(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->font())
                   .horizontalAdvance(QStringLiteral("someone.with.a.long")));
     form->hide();
-    form.reset();
-    storeWriter.reset();
+    dropWindow();
     start();
     EXPECT_EQ(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
                   ->horizontalHeader()
