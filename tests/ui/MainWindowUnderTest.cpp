@@ -3,6 +3,8 @@
 #include "tests/support/TestServices.h"
 #include "tests/ui/StoredRows.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,13 @@ void MainWindowUnderTest::dropWindow() {
 
 void MainWindowUnderTest::storeRows(const QStringList& lastNames) {
     storeLastNames(env.store(), lastNames);
+}
+
+QAction* menuItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&') == text)
+            return action;
+    return nullptr;
 }
 
 } // namespace tests

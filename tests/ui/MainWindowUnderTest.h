@@ -13,7 +13,13 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
+
 namespace tests {
+
+// The item of the menu whose text, mnemonic marks left out, is `text`; null when there is none.
+QAction* menuItem(QMenu* menu, const QString& text);
 
 // The main window as the program opens it, with what it stands on: a fresh environment, the
 // scripted dialogs, quiet services, the workbook engine, the list and its store writer. Window

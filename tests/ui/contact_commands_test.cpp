@@ -14,7 +14,6 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/MainWindowUnderTest.h"
-#include "tests/ui/MenuItem.h"
 #include "tests/ui/StoredRows.h"
 #include "ui/main/PhoneListGrid.h"
 #include "workbook/automation/Engine.h"

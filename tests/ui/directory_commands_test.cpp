@@ -12,7 +12,6 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/MainWindowUnderTest.h"
-#include "tests/ui/MenuItem.h"
 #include "tests/ui/StoredRows.h"
 #include "ui/dialogs/DirectoryLoginDialog.h"
 #include "ui/main/DirectoryCommands.h"

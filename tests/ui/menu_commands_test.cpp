@@ -15,7 +15,6 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/MainWindowUnderTest.h"
-#include "tests/ui/MenuItem.h"
 #include "workbook/automation/Engine.h"
 #include "workbook/automation/Range.h"
 #include "workbook/automation/Workbook.h"
