@@ -389,7 +389,8 @@ TEST_F(ContactCommandsTest, ThePreviewsMappingChangesTheRowsAndIsRememberedForTh
     runImport(fixture(QStringLiteral("fourth.csv"), header + ",Cy,,x\r\n"));
     ASSERT_EQ(dialogs.importPreviews.size(), 4u);
     EXPECT_EQ(dialogs.importPreviews[3].feeds, (QList<int>{1, 2, 0, 0}));
-    EXPECT_EQ(dialogs.importPreviews[3].rows, (QList<QStringList>{{"", "Cy", "", "", "", "", "", ""}}));
+    EXPECT_EQ(dialogs.importPreviews[3].rows,
+              (QList<QStringList>{{"", "Cy", "", "", "", "", "", ""}}));
 
     // Every column left out: nothing to import, and that is told.
     const int boxes = int(dialogs.boxes.size());

@@ -121,8 +121,8 @@ TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
 
 TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword) {
     startWithRows({{"Abbott", "Ann", "Bo and Cy"}});
-    dialogs.loginNext(core::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
-                                              Servers::slapd->adminDn(kBase), password(), true, {}});
+    dialogs.loginNext(core::DirectoryLogin{
+        Servers::slapd->ldapUrl(kBase), Servers::slapd->adminDn(kBase), password(), true, {}});
     dialogs.previewNext(core::ImportAnswer::AddBelow);
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.logins.size(), 1u);
@@ -141,8 +141,10 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
     EXPECT_EQ(rows()[0][2], QStringLiteral("Bo and Cy"));
 
     // The address and the user are kept; the password is nowhere in the store.
-    EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kUrlKey), Servers::slapd->ldapUrl(kBase));
-    EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kUserKey), Servers::slapd->adminDn(kBase));
+    EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kUrlKey),
+              Servers::slapd->ldapUrl(kBase));
+    EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kUserKey),
+              Servers::slapd->adminDn(kBase));
     EXPECT_EQ(env.store().getSetting(ui::DirectoryCommands::kCaFileKey), QString());
     form->close();
     const QByteArray stored = tests::readFile(env.settingsFile());
@@ -333,8 +335,8 @@ TEST_F(DirectoryCommandsTest, RefreshAsksForThePasswordOnceASession) {
     env.store().saveSettings({{ui::DirectoryCommands::kUrlKey, Servers::slapd->ldapUrl(kBase)},
                               {ui::DirectoryCommands::kUserKey, Servers::slapd->adminDn(kBase)}});
     startWithRows({{"Abbott"}});
-    dialogs.loginNext(core::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
-                                              Servers::slapd->adminDn(kBase), password(), true, {}});
+    dialogs.loginNext(core::DirectoryLogin{
+        Servers::slapd->ldapUrl(kBase), Servers::slapd->adminDn(kBase), password(), true, {}});
     dialogs.answerNext(core::Yes);
     trigger(QStringLiteral("Refresh from Directory"));
     ASSERT_EQ(dialogs.logins.size(), 1u);

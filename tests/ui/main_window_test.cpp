@@ -972,7 +972,8 @@ TEST_F(StartCreatingTemplateTest, AnsweredYesOrNothingRunningGenerates) {
 TEST_F(StartCreatingTemplateTest, FailureInsideTheRunIsReportedThenPointerAndDrawingRestored) {
     // The window again, now with an engine that cannot add a workbook.
     dropWindow();
-    engine = workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksAdd));
+    engine =
+        workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::WorkbooksAdd));
     start();
     preview.mainWindow = form.get();
     pretendNothingRuns();

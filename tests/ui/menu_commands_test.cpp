@@ -374,7 +374,8 @@ TEST_F(MenuCommandsTest, PreviewPrintAndExportPdfRefuseASwappedWorkbook) {
     dialogs.saveNext(target(QStringLiteral("exported.pdf")));
     tests::menuItem(tests::requiredChild<QMenu>(*preview, "FileMenu"), "Export PDF...")->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
+    EXPECT_TRUE(
+        dialogs.boxes[0].text.startsWith(QStringLiteral("The sheet could not be printed.")));
     EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("The PDF file ")));
     for (const auto& box : dialogs.boxes)
         EXPECT_TRUE(box.text.contains(replaced)) << box.text.toStdString();

@@ -587,7 +587,8 @@ TEST(PreviewViewer, EveryLevelReachesTheWholePictureAtTheBarsEnds) {
         viewer.scrollToEnd(viewer.vScroll());
         EXPECT_EQ(box.left + box.width, std::min(inner.width(), box.width));
         EXPECT_EQ(box.top + box.height, std::min(inner.height(), box.height));
-        EXPECT_EQ(viewer.hScroll().value(), viewer.hScroll().enabled() ? viewer.hScroll().maximum() : 0);
+        EXPECT_EQ(viewer.hScroll().value(),
+                  viewer.hScroll().enabled() ? viewer.hScroll().maximum() : 0);
         viewer.scrollToStart(viewer.hScroll());
         viewer.scrollToStart(viewer.vScroll());
         EXPECT_EQ(box.left, 0);

@@ -517,9 +517,9 @@ TEST_F(PreviewWindowTest, PointerOverButtonsFrameAndBackground) {
 TEST(Form2Pointer, HandCursorFromTheProgramFolderOverTheButtons) {
     tests::FreshEnvironment environment;
     writeCursorFile(ui::WindowPointer::handCursorPath(environment.programFolder()));
-    ASSERT_TRUE(
-        ui::WindowPointer::loadCursorFile(ui::WindowPointer::handCursorPath(environment.programFolder()))
-            .has_value());
+    ASSERT_TRUE(ui::WindowPointer::loadCursorFile(
+                    ui::WindowPointer::handCursorPath(environment.programFolder()))
+                    .has_value());
     const core::Services services = tests::quietServices(environment);
     phonelist::PhoneList list;
     ui::PreviewWindow form(list, services, workbook::Engine(), nullptr);

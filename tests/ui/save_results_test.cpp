@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Swaps, SwappedWorkbook,
                          ::testing::Values(SwapCase{"AnotherFile", Swap::AnotherFile},
                                            SwapCase{"TheSameBytesAnew", Swap::TheSameBytesAnew},
                                            SwapCase{"ALinkToACopy", Swap::ALinkToACopy},
-                                           SwapCase{"RemovedAndMadeAnew", Swap::RemovedAndMadeAnew}),
+                                           SwapCase{"RemovedAndMadeAnew",
+                                                    Swap::RemovedAndMadeAnew}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveResults, TheNewerFormatsAreTheWorkbookConvertedAndAnExistingOneIsAskedFor) {
@@ -320,14 +321,16 @@ TEST_F(SaveResults, TheNewerFormatsAreTheWorkbookConvertedAndAnExistingOneIsAske
     dialogs.answerNext(core::Yes);
     save();
     save();
-    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Done."), question(ods), QStringLiteral("Done.")}));
+    EXPECT_EQ(boxTexts(),
+              (QStringList{QStringLiteral("Done."), question(ods), QStringLiteral("Done.")}));
     const workbook::zip::PackageReader xlsx(readFile(target(QStringLiteral("list.xlsx"))));
     EXPECT_TRUE(QString::fromUtf8(xlsx.read(QStringLiteral("xl/sharedStrings.xml"), 1 << 20))
                     .contains(QStringLiteral(" 555-0199")));
     const workbook::zip::PackageReader opened(readFile(ods));
     EXPECT_TRUE(QString::fromUtf8(opened.read(QStringLiteral("content.xml"), 1 << 20))
                     .contains(QStringLiteral("<text:s/>555-0199")));
-    EXPECT_EQ(targetFolder(), (QStringList{QStringLiteral("list.ods"), QStringLiteral("list.xlsx")}));
+    EXPECT_EQ(targetFolder(),
+              (QStringList{QStringLiteral("list.ods"), QStringLiteral("list.xlsx")}));
 }
 
 TEST_F(SaveResults, AWorkbookThatCannotBeReadIsReportedAndNothingIsWritten) {

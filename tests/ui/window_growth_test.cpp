@@ -81,8 +81,10 @@ struct Case {
 TEST(GrowingLayout, EdgesFollowTheirShareOfTheGrowth) {
     const Case cases[] = {
         {QRect(8, 8, 520, 27), ui::GrowingLayout::kWidensAtTop, QSize(0, 0), QRect(8, 8, 520, 27)},
-        {QRect(8, 8, 520, 27), ui::GrowingLayout::kWidensAtTop, QSize(268, 174), QRect(8, 8, 788, 27)},
-        {QRect(8, 40, 520, 300), ui::GrowingLayout::kGrows, QSize(268, 174), QRect(8, 40, 788, 474)},
+        {QRect(8, 8, 520, 27), ui::GrowingLayout::kWidensAtTop, QSize(268, 174),
+         QRect(8, 8, 788, 27)},
+        {QRect(8, 40, 520, 300), ui::GrowingLayout::kGrows, QSize(268, 174),
+         QRect(8, 40, 788, 474)},
         {QRect(16, 263, 209, 27), {0, 1, 0, 1}, QSize(268, 174), QRect(16, 437, 209, 27)},
         // Half of an odd growth: edges that share a half stay together.
         {QRect(16, 20, 296, 27), {0, 0, 0.5, 0}, QSize(101, 0), QRect(16, 20, 346, 27)},

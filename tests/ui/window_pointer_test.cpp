@@ -105,7 +105,8 @@ TEST(WindowPointer, FilesThatAreNoCursorGiveNone) {
         tests::writeFile(path, data);
         EXPECT_FALSE(ui::WindowPointer::loadCursorFile(path).has_value()) << data.size();
     }
-    EXPECT_FALSE(ui::WindowPointer::loadCursorFile(env.programFolder() + "/missing.cur").has_value());
+    EXPECT_FALSE(
+        ui::WindowPointer::loadCursorFile(env.programFolder() + "/missing.cur").has_value());
     EXPECT_FALSE(ui::WindowPointer::loadCursorFile(env.programFolder()).has_value());
 }
 
