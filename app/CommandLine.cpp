@@ -141,7 +141,7 @@ Request usageError(const QString& what) {
 
 // Contacts under the stored title, stamped with the time given.
 report::SheetContent contentOf(core::Store& store, const phonelist::ContactRows& contacts,
-                                    const QDateTime& stamp) {
+                               const QDateTime& stamp) {
     report::SheetContent content;
     content.rows = contacts;
     content.title = phonelist::readSheetTitle(store);
@@ -152,8 +152,7 @@ report::SheetContent contentOf(core::Store& store, const phonelist::ContactRows&
 // The contacts of an address-book or spreadsheet file, stamped with the time the file was last
 // changed: the list is as new as the file, whenever it is exported.
 report::SheetContent contentOfAddressBook(core::Store& store, const QString& file) {
-    return contentOf(store, report::importContacts(file).rows,
-                     QFileInfo(file).lastModified());
+    return contentOf(store, report::importContacts(file).rows, QFileInfo(file).lastModified());
 }
 
 // The people of the directory, stamped with the time they were read.

@@ -69,15 +69,15 @@ int main(int argc, char** argv) {
     // Writes the list's changes while the program runs; both windows write it through this
     // when they close.
     phonelist::BackgroundStoreWriter storeWriter(list, services.store,
-                                      ui::MainWindow::writeFailureNotice(services));
+                                                 ui::MainWindow::writeFailureNotice(services));
     // The preview window is made when the first run needs it and lives until the end.
     std::unique_ptr<ui::PreviewWindow> preview;
     ui::MainWindow form(list, services, storeWriter, engine,
-                    [&list, &preview, &form, &services, &engine, &storeWriter] {
-                        preview = std::make_unique<ui::PreviewWindow>(list, services, engine, &form,
-                                                                  &storeWriter);
-                        return preview.get();
-                    });
+                        [&list, &preview, &form, &services, &engine, &storeWriter] {
+                            preview = std::make_unique<ui::PreviewWindow>(list, services, engine,
+                                                                          &form, &storeWriter);
+                            return preview.get();
+                        });
     // A session end or a signal writes the rows as the main window's closing does.
     ui::SessionEndWatcher sessionEnd([&form] { form.saveRows(); });
     sessionEnd.watchSignals();

@@ -14,16 +14,13 @@ const QString kBase = QStringLiteral("dc=bench,dc=test");
 
 tests::SlapdServer& slapd() {
     static const auto server = std::make_unique<tests::SlapdServer>(
-        QList<tests::SlapdServer::Database>{
-            {kBase, tests::numberedPeople(kPeople), true}},
-        false);
+        QList<tests::SlapdServer::Database>{{kBase, tests::numberedPeople(kPeople), true}}, false);
     return *server;
 }
 
 tests::RadicaleServer& radicale() {
     static const auto server = [] {
-        auto made =
-            std::make_unique<tests::RadicaleServer>(QStringList{QStringLiteral("bench")});
+        auto made = std::make_unique<tests::RadicaleServer>(QStringList{QStringLiteral("bench")});
         made->putCards(QStringLiteral("bench"), QStringLiteral("people"),
                        tests::numberedPeople(kPeople));
         return made;

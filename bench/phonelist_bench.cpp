@@ -52,8 +52,8 @@ private:
 void BM_InsertBelowSelectedRow(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::BackgroundStoreWriter storeWriter(list, store.services.store,
-                                      ui::MainWindow::writeFailureNotice(store.services));
+    phonelist::BackgroundStoreWriter storeWriter(
+        list, store.services.store, ui::MainWindow::writeFailureNotice(store.services));
     ui::MainWindow form(list, store.services, storeWriter, workbook::Engine(), {});
     form.load();
     form.show();
@@ -95,8 +95,8 @@ BENCHMARK(BM_SavePhoneList)->Arg(30)->Arg(5000)->Unit(benchmark::kMillisecond);
 void BM_CellEditCommit(benchmark::State& state) {
     BenchStore store(int(state.range(0)));
     phonelist::PhoneList list;
-    phonelist::BackgroundStoreWriter storeWriter(list, store.services.store,
-                                      ui::MainWindow::writeFailureNotice(store.services));
+    phonelist::BackgroundStoreWriter storeWriter(
+        list, store.services.store, ui::MainWindow::writeFailureNotice(store.services));
     ui::MainWindow form(list, store.services, storeWriter, workbook::Engine(), {});
     form.load();
     form.show();

@@ -19,8 +19,8 @@ report::SheetContent content(int rowCount) {
     for (int i = 0; i < rowCount; ++i) {
         phonelist::ContactRow row;
         for (int field = 0; field < 8; ++field)
-            row[size_t(field)] = QString::fromUtf8(
-                tests::kSampleRows[i % tests::kSampleRowCount][field]);
+            row[size_t(field)] =
+                QString::fromUtf8(tests::kSampleRows[i % tests::kSampleRowCount][field]);
         sample.rows.append(row);
     }
     return sample;
@@ -67,8 +67,7 @@ void BM_DirectoryPdf(benchmark::State& state) {
     const report::BuiltSheet built =
         report::buildSheet(workbook::Engine(), content(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            report::sheetPdf(built.sheet(), {report::Layout::Directory}));
+        benchmark::DoNotOptimize(report::sheetPdf(built.sheet(), {report::Layout::Directory}));
 }
 BENCHMARK(BM_DirectoryPdf)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

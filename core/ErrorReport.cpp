@@ -33,8 +33,8 @@ QString errorReportText(core::Store& store, const QString& location, int line,
 void showErrorReport(const Services& services, const QString& location, int line,
                      const QString& description) {
     core::messageBox(services.dialogs,
-                        errorReportText(*services.store, location, line, description),
-                        core::Exclamation, QStringLiteral("Application Error"));
+                     errorReportText(*services.store, location, line, description),
+                     core::Exclamation, QStringLiteral("Application Error"));
 }
 
 QString describe(const std::exception& failure) {

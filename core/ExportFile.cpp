@@ -17,8 +17,7 @@ void writeTarget(const QString& path, const QByteArray& data) {
     if (::lstat(native.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             throw std::runtime_error(
-                core::describeFailure(QStringLiteral("Cannot write"), path, EISDIR)
-                    .toStdString());
+                core::describeFailure(QStringLiteral("Cannot write"), path, EISDIR).toStdString());
         // The permission bits decide, so a file is read-only for the superuser as well.
         if (S_ISREG(st.st_mode) &&
             ((st.st_mode & 0222) == 0 || ::access(native.constData(), W_OK) != 0))

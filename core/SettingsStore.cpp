@@ -83,8 +83,7 @@ bool copyExclusively(int from, const QString& to) {
     if (failure != 0) {
         ::unlink(native(to).constData());
         throw std::runtime_error(
-            core::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to,
-                                      failure)
+            core::describeFailure(QStringLiteral("Cannot keep the damaged store as"), to, failure)
                 .toStdString());
     }
     return true;
@@ -361,7 +360,7 @@ void Store::keepDamagedCopy() {
     if (fd < 0)
         throw std::runtime_error(
             core::describeFailure(QStringLiteral("Cannot keep the damaged store"), m_filePath,
-                                      errno)
+                                  errno)
                 .toStdString());
     try {
         // Never over an earlier copy: the next free name.

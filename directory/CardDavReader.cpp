@@ -208,8 +208,8 @@ private:
     }
 
     QList<directory::Resource> multistatus(const QByteArray& method, const QUrl& url,
-                                     const QByteArray& depth, const QByteArray& body,
-                                     QUrl* finalUrl = nullptr) {
+                                           const QByteArray& depth, const QByteArray& body,
+                                           QUrl* finalUrl = nullptr) {
         const Answer answer = send(method, url, depth, body);
         if (answer.status != 207)
             failStatus(answer);

@@ -28,8 +28,8 @@ void sortPeople(phonelist::ContactRows& people, const QLocale& locale) {
         order[i] = i;
     // The sort is stable: by first name, then by last name, gives last name then first name.
     for (int column : {phonelist::kFirstName, phonelist::kLastName}) {
-        const QVector<int> step = phonelist::sortedOrder(namesOf(people, order), column,
-                                                                   Qt::AscendingOrder, locale);
+        const QVector<int> step =
+            phonelist::sortedOrder(namesOf(people, order), column, Qt::AscendingOrder, locale);
         QVector<int> next(order.size());
         for (int i = 0; i < step.size(); ++i)
             next[i] = order[step[i]];

@@ -42,9 +42,9 @@ inline Outcome read(const QByteArray& bytes, qsizetype cut) {
     core::Reader reader([&outcome](const core::Line& line) {
         // A lone surrogate has no UTF-8 form: the settings library writes it as damage too. A
         // key ending in '/' is no key of the library's, whose writing ends it in an escape.
-        if (line.kind == core::Line::Kind::Entry && line.value &&
-            !hasLoneSurrogate(*line.value) && !hasLoneSurrogate(line.key) &&
-            !hasLoneSurrogate(line.section) && !line.key.endsWith(u'/'))
+        if (line.kind == core::Line::Kind::Entry && line.value && !hasLoneSurrogate(*line.value) &&
+            !hasLoneSurrogate(line.key) && !hasLoneSurrogate(line.section) &&
+            !line.key.endsWith(u'/'))
             outcome.entries.append({line.section, line.key, *line.value});
     });
     cut = qBound(qsizetype(0), cut, bytes.size());

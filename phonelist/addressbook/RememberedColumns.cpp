@@ -35,8 +35,7 @@ ColumnMapping rememberedColumns(core::Store& store, const QStringList& header) {
     return mapping.size() == header.size() ? mapping : ColumnMapping();
 }
 
-void rememberColumns(core::Store& store, const QStringList& header,
-                     const ColumnMapping& mapping) {
+void rememberColumns(core::Store& store, const QStringList& header, const ColumnMapping& mapping) {
     const bool byRules = std::all_of(mapping.begin(), mapping.end(),
                                      [](int feed) { return feed == kFeedsByHeader; });
     QStringList items;

@@ -15,7 +15,6 @@ namespace phonelist {
 // The mapping kept for this header, or an empty one.
 ColumnMapping rememberedColumns(core::Store& store, const QStringList& header);
 // Keeps the mapping for this header; one that leaves every column to the rules is kept empty.
-void rememberColumns(core::Store& store, const QStringList& header,
-                     const ColumnMapping& mapping);
+void rememberColumns(core::Store& store, const QStringList& header, const ColumnMapping& mapping);
 
 } // namespace phonelist

@@ -163,16 +163,16 @@ void RowCommands::deleteSelected(core::GuardedProcedure& g) {
             const QString question = QStringLiteral("Do you really want delete this row ?\r\n(") +
                                      lastName.value_or(QString()) + QStringLiteral(")");
             return core::messageBox(m_services.dialogs, question,
-                                       core::YesNo | core::Question | core::DefaultButton2,
-                                       QStringLiteral("Question")) == core::No;
+                                    core::YesNo | core::Question | core::DefaultButton2,
+                                    QStringLiteral("Question")) == core::No;
         }))
         return;
     g.line(230, [&] { lockDrawing(true); });
     g.line(232, [&] { table().Delete(); });
     g.line(234, [&] { lockDrawing(false); });
     g.line(236, [&] {
-        core::messageBox(m_services.dialogs, QStringLiteral("Row deleted."),
-                            core::Information, QStringLiteral("Information"));
+        core::messageBox(m_services.dialogs, QStringLiteral("Row deleted."), core::Information,
+                         QStringLiteral("Information"));
     });
 }
 
@@ -180,9 +180,9 @@ void RowCommands::deleteAll() {
     core::GuardedProcedure g(m_services, core::kDeleteAll);
     if (g.test(100, [this] {
             return core::messageBox(m_services.dialogs,
-                                       QStringLiteral("Do you really want clear ?"),
-                                       core::YesNo | core::Question | core::DefaultButton2,
-                                       QStringLiteral("Question")) != core::Yes;
+                                    QStringLiteral("Do you really want clear ?"),
+                                    core::YesNo | core::Question | core::DefaultButton2,
+                                    QStringLiteral("Question")) != core::Yes;
         }))
         return;
     // A view keeps showing the old table until it is bound to the new one. Every later line

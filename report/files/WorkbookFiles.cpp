@@ -36,8 +36,8 @@ void writeWorkbookFile(const workbook::WorkbookData& workbook, const QString& fi
     case Format::Xlsx:
         // The library's own file goes into a private folder beside the target, so it is
         // written on the disk the target is on.
-        core::writeTarget(
-            file, workbook::xlsx::writeWorkbook(workbook, QFileInfo(file).absolutePath()));
+        core::writeTarget(file,
+                          workbook::xlsx::writeWorkbook(workbook, QFileInfo(file).absolutePath()));
         return;
     case Format::Ods:
         core::writeTarget(file, workbook::ods::writeWorkbook(workbook));

@@ -87,8 +87,7 @@ phonelist::ContactRows sortedPeople(const workbook::WorksheetData& data) {
             people.append(fields);
     }
     for (const int column : {kFirstName, kLastName}) {
-        const QVector<int> order =
-            phonelist::sortedOrder(people, column, Qt::AscendingOrder);
+        const QVector<int> order = phonelist::sortedOrder(people, column, Qt::AscendingOrder);
         phonelist::ContactRows sorted;
         sorted.reserve(people.size());
         for (const int position : order)
@@ -174,8 +173,8 @@ void DirectoryPages::layOut(const QSizeF& printable) {
         for (const Line& line : block.lines) {
             const workbook::TextMetrics& metrics = line.name ? m_fonts->name : m_fonts->text;
             const double indent = line.name ? 0 : line.number ? kIndent + labels : kIndent;
-            const QStringList pieces = workbook::layoutLines(line.text, metrics, true,
-                                                          std::max(1, int(m_columnWidth - indent)));
+            const QStringList pieces = workbook::layoutLines(
+                line.text, metrics, true, std::max(1, int(m_columnWidth - indent)));
             for (qsizetype i = 0; i < pieces.size(); ++i)
                 wrapped.push_back({i == 0 ? line.label : QString(), pieces.at(i), line.name,
                                    line.number, indent});

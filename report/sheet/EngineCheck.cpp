@@ -16,11 +16,10 @@ void checkEngineAvailable(const workbook::Engine& engine, core::DialogSeam& seam
         excel.reset();
     }
     if (!excel)
-        core::messageBox(
-            seam,
-            QStringLiteral("Excel is not installed on this computer. You need to have "
-                           "it installed to use this software."),
-            core::OkOnly);
+        core::messageBox(seam,
+                         QStringLiteral("Excel is not installed on this computer. You need to have "
+                                        "it installed to use this software."),
+                         core::OkOnly);
     excel.reset();
 }
 

@@ -189,8 +189,7 @@ void runSteps(const workbook::Engine& engine, phonelist::PhoneList& list, report
     QString picturePath;
     checkpoints.reach(80, kOpening);
     run.line(168, [&] { capture = report::openInNewInstance(engine, path); });
-    run.line(170,
-             [&] { windows.mainWindow().setMousePointer(report::MousePointer::Hourglass); });
+    run.line(170, [&] { windows.mainWindow().setMousePointer(report::MousePointer::Hourglass); });
     run.line(172, [&] {
         captureWorkbook = require(capture).Workbooks().Item(capture->Workbooks().Count());
     });

@@ -20,8 +20,7 @@ bool warnIfOpen(const core::ProcessLister& listProcesses, core::DialogSeam& seam
         QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
                        "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
                        "Would you like to proceed anyway?");
-    return core::messageBox(seam, text, core::YesNo, core::applicationTitle()) !=
-           core::Yes;
+    return core::messageBox(seam, text, core::YesNo, core::applicationTitle()) != core::Yes;
 }
 
 } // namespace report

@@ -45,8 +45,8 @@ void layOut(SheetBuilder& build, const std::function<const phonelist::ContactRow
     build.setInteriorColor(QString(), kWhite);
 
     // Widths fitted to the list need its rows before anything else does.
-    const bool laidOut = paper.columns == report::ColumnWidths::AsLaidOut &&
-                         paper.layout == report::Layout::OnePage;
+    const bool laidOut =
+        paper.columns == report::ColumnWidths::AsLaidOut && paper.layout == report::Layout::OnePage;
     const report::ColumnWidthSet widths =
         laidOut ? report::laidOutWidths() : report::columnWidthsFor(listRows(), paper);
     for (int column = 0; column < report::kSheetColumns; ++column) {
@@ -122,10 +122,10 @@ workbook::Application& SheetBuilder::application() const {
 }
 
 std::shared_ptr<workbook::Workbook> SheetBuilder::build(const workbook::Engine& engine,
-                                                     const phonelist::ContactRows& rows,
-                                                     const QString& title,
-                                                     const QString& lastUpdated,
-                                                     const report::PaperSettings& paper) {
+                                                        const phonelist::ContactRows& rows,
+                                                        const QString& title,
+                                                        const QString& lastUpdated,
+                                                        const report::PaperSettings& paper) {
     start(engine);
     stopScreenUpdating();
     stopAlerts();
@@ -239,8 +239,7 @@ void SheetBuilder::layoutSheet(core::Store& store, const phonelist::PhoneList& l
 }
 
 void SheetBuilder::layoutSheet(const phonelist::ContactRows& rows, const QString& title,
-                               const QString& lastUpdated,
-                               const report::PaperSettings& paper) {
+                               const QString& lastUpdated, const report::PaperSettings& paper) {
     layOut(
         *this, [&]() -> const phonelist::ContactRows& { return rows; }, [&] { return title; },
         [&] { return lastUpdated; }, paper);

@@ -47,9 +47,9 @@ public:
     // Starts the build application and takes every step below in order, with the rows laid
     // out under the texts for the paper. Returns the new workbook.
     std::shared_ptr<workbook::Workbook> build(const workbook::Engine& engine,
-                                           const phonelist::ContactRows& rows, const QString& title,
-                                           const QString& lastUpdated,
-                                           const report::PaperSettings& paper);
+                                              const phonelist::ContactRows& rows,
+                                              const QString& title, const QString& lastUpdated,
+                                              const report::PaperSettings& paper);
 
     // The steps of a build, in their order. First the instance is kept quiet while it works:
     // no screen updates, alerts or events, no cancel key, the wait cursor.

@@ -10,7 +10,7 @@
 namespace report {
 
 std::shared_ptr<workbook::Application> openInNewInstance(const workbook::Engine& engine,
-                                                      const QString& path) {
+                                                         const QString& path) {
     std::shared_ptr<workbook::Application> application = engine.start();
     application->Workbooks().Open(path);
     return application;

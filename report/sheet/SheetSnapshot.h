@@ -15,7 +15,7 @@ namespace report {
 
 // A new, invisible instance of the engine with the workbook at path open. The caller quits it.
 std::shared_ptr<workbook::Application> openInNewInstance(const workbook::Engine& engine,
-                                                      const QString& path);
+                                                         const QString& path);
 
 // Saves a picture of the used range of the workbook's active sheet to path, when that range
 // reaches below row 1; otherwise writes nothing.

@@ -24,8 +24,7 @@ class Servers : public ::testing::Environment {
 public:
     void SetUp() override {
         slapd = std::make_unique<tests::SlapdServer>(
-            QList<tests::SlapdServer::Database>{{kBase, tests::twelvePeople(), false}},
-            false);
+            QList<tests::SlapdServer::Database>{{kBase, tests::twelvePeople(), false}}, false);
         radicale = std::make_unique<tests::RadicaleServer>(
             QStringList{QStringLiteral("alice"), QStringLiteral("bob")});
         ready = slapd->isRunning() && radicale->isRunning() &&

@@ -564,11 +564,11 @@ TEST_F(CommandLineProgram, APipeOrADeviceIsRefusedAtOnce) {
 // The sheet as .xlsx and .ods, and read back from either by --from: the rows of the stored
 // list, exactly, with no display and nothing else in the folder.
 TEST_F(CommandLineProgram, NewerWorkbooksAreWrittenAndReadBackByFrom) {
-    const std::vector<Row> rows = {
-        tests::awkwardRow(),
-        tests::emptyRows(1).front(),
-        {QStringLiteral("Anne "), QStringLiteral(" 555-0199"), QStringLiteral("a  b\tc"),
-         QStringLiteral("Flat 2\nRose Court"), QString(), QString(), QString(), QString()}};
+    const std::vector<Row> rows = {tests::awkwardRow(),
+                                   tests::emptyRows(1).front(),
+                                   {QStringLiteral("Anne "), QStringLiteral(" 555-0199"),
+                                    QStringLiteral("a  b\tc"), QStringLiteral("Flat 2\nRose Court"),
+                                    QString(), QString(), QString(), QString()}};
     storeList(rows);
     QList<QStringList> expected;
     for (const Row& row : rows) {

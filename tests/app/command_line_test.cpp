@@ -154,7 +154,7 @@ TEST(CommandLine, ReadsTheDirectoryLoginOptions) {
     const QString ldap = QStringLiteral("ldaps://ldap.example.org/dc=example,dc=org");
     app::Request request =
         app::parse({"brindlemark", "--from", ldap, "--user", "cn=me", "--ca-file", "ca.pem",
-                            "--layout", "directory", "--export", "out.pdf"});
+                    "--layout", "directory", "--export", "out.pdf"});
     EXPECT_EQ(request.action, Action::Export);
     EXPECT_EQ(request.fromFile, ldap);
     EXPECT_EQ(request.user, QStringLiteral("cn=me"));
@@ -194,7 +194,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndNoneOfQts) {
 struct PaperCase {
     const char* name;
     QStringList arguments;
-    report::PaperSettings paper; // the stored choices being the defaults
+    report::PaperSettings paper;      // the stored choices being the defaults
     const char* error;                // a part of the usage error, or null
 };
 

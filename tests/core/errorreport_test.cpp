@@ -19,8 +19,8 @@ TEST(ErrorReport, TextIsAssembledExactly) {
               QString("Boom\r\nin Quenwick11/29/2013.Form1.PushButton22_Click at line 106\r\r"
                       "Please email screenshot of this message to support@example.org"));
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(core::errorReportText(env.store(), core::kGenerationRun, 100, "")
-                    .startsWith("\r\nin "));
+    EXPECT_TRUE(
+        core::errorReportText(env.store(), core::kGenerationRun, 100, "").startsWith("\r\nin "));
     // The maker's own address, once the store names one.
     env.store().saveSetting("SupportAddress", "help@club.example");
     EXPECT_TRUE(core::errorReportText(env.store(), core::kGoBack, 104, "Boom")

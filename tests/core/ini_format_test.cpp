@@ -228,8 +228,7 @@ TEST(IniReader, DamageCostsOnlyTheLinesItIsOn) {
         {"a line with no '='", before + "just some words\n" + after, 1},
         {"a cut section header", before + "[Brindlem\n" + after, 1},
         {"an overlong line",
-         before + "RowSource4%201=" + QByteArray(core::Reader::kLongestLine, 'x') + "\n" +
-             after,
+         before + "RowSource4%201=" + QByteArray(core::Reader::kLongestLine, 'x') + "\n" + after,
          1},
         {"invalid UTF-8", before + "RowSource5%201=caf\xe9\n" + after, 1},
     };

@@ -83,10 +83,10 @@ TEST(SafeFile, WritingPieceByPieceTakesTheNameOnlyWhenTheWriterFinishes) {
     put(target, "the old picture");
 
     EXPECT_THROW(core::writeReplacing(target,
-                                          [](QIODevice& file) {
-                                              file.write(QByteArray(100000, 'p'));
-                                              throw std::runtime_error("stopped part way");
-                                          }),
+                                      [](QIODevice& file) {
+                                          file.write(QByteArray(100000, 'p'));
+                                          throw std::runtime_error("stopped part way");
+                                      }),
                  std::runtime_error);
     EXPECT_EQ(contents(target), "the old picture");
     EXPECT_EQ(entries(dir.path()), QStringList{"picture.bmp"});
@@ -151,8 +151,7 @@ TEST(SafeFile, CopyReplacingCopiesByteForByte) {
     put(dir.filePath("a"), data);
     core::copyReplacing(dir.filePath("a"), dir.filePath("b"));
     EXPECT_EQ(contents(dir.filePath("b")), data);
-    EXPECT_THROW(core::copyReplacing(dir.filePath("none"), dir.filePath("c")),
-                 std::runtime_error);
+    EXPECT_THROW(core::copyReplacing(dir.filePath("none"), dir.filePath("c")), std::runtime_error);
     EXPECT_FALSE(QFile::exists(dir.filePath("c")));
 }
 

@@ -41,8 +41,7 @@ TEST(Services, DialogsAreAnsweredUnattendedUntilTheProgramPutsItsOwnIn) {
         {core::YesNo | core::Exclamation, core::No},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(core::messageBox(seam, QStringLiteral("Go on?"), c.style), c.answer)
-            << c.style;
+        EXPECT_EQ(core::messageBox(seam, QStringLiteral("Go on?"), c.style), c.answer) << c.style;
     EXPECT_EQ(seam.saveFileName(QStringLiteral("Save File"), QStringLiteral("All|*|"), {}),
               QString());
     EXPECT_EQ(seam.openFileName(QStringLiteral("Import"), QStringLiteral("All|*|")), QString());
@@ -64,10 +63,9 @@ TEST(Services, EveryCopyAsksTheSeamPutIn) {
     system.dialogs = scripted;
     const core::Services handedOn = system;
     scripted.answerNext(core::Yes);
-    EXPECT_EQ(core::messageBox(handedOn.dialogs, QStringLiteral("Go on?"), core::YesNo),
-              core::Yes);
+    EXPECT_EQ(core::messageBox(handedOn.dialogs, QStringLiteral("Go on?"), core::YesNo), core::Yes);
     core::messageBox(system.dialogs, QStringLiteral("Done."), core::OkOnly,
-                        QStringLiteral("Information"));
+                     QStringLiteral("Information"));
     ASSERT_EQ(scripted.boxes.size(), 2u);
     EXPECT_EQ(scripted.boxes[0].caption, QStringLiteral("Brindlemark")) << "no caption: the title";
     EXPECT_EQ(scripted.boxes[1].caption, QStringLiteral("Information"));

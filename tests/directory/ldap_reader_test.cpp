@@ -36,8 +36,7 @@ public:
         secure = std::make_unique<SlapdServer>(
             QList<SlapdServer::Database>{{kPeople, tests::twelvePeople(), false}}, true);
         plain = std::make_unique<SlapdServer>(
-            QList<SlapdServer::Database>{{kBig, tests::numberedPeople(kBigCount), true}},
-            false);
+            QList<SlapdServer::Database>{{kBig, tests::numberedPeople(kBigCount), true}}, false);
     }
     void TearDown() override {
         secure.reset();

@@ -61,7 +61,7 @@ TEST(AddressBookFuzzReplay, SeedsMapAsTheirFormatsSay) {
     ASSERT_TRUE(v40.open(QIODevice::ReadOnly));
     EXPECT_EQ(readVCards(v40.readAll()),
               ContactRows{tests::contact({"Smith", "John", "Tom", "", "+1-555-0101", "",
-                                                "+1-555-0100", "b@example.org"})});
+                                          "+1-555-0100", "b@example.org"})});
 }
 
 } // namespace

@@ -297,8 +297,8 @@ TEST(ListCommands, PasteOfASpreadsheetBlockGrowsTheList) {
     auto set = sampleList();
     const CellBlock block =
         phonelist::fromTabSeparated(QStringLiteral("Nguyen\tAnh\t\t\"1 Long Rd\r\nApt 4\"\r\n"
-                                                       "Ødegård\t\"Kari \"\"K\"\"\"\t\t\r\n"
-                                                       "Lee\t\t\t3 Short St\r\n"));
+                                                   "Ødegård\t\"Kari \"\"K\"\"\"\t\t\r\n"
+                                                   "Lee\t\t\t3 Short St\r\n"));
     ASSERT_TRUE(PasteCommand::problem(*set, 4, 0, block).isEmpty());
     QUndoStack stack;
     stack.push(new PasteCommand(*set, 4, 0, block));
@@ -313,8 +313,8 @@ TEST(ListCommands, PasteOfASpreadsheetBlockGrowsTheList) {
     // Copied back out and pasted over another place, the block comes back exactly.
     const CellBlock copied = readBlock(*set, {4, 0, 3, 4});
     EXPECT_EQ(copied, block);
-    stack.push(new PasteCommand(
-        *set, 0, 4, phonelist::fromTabSeparated(phonelist::toTabSeparated(copied))));
+    stack.push(new PasteCommand(*set, 0, 4,
+                                phonelist::fromTabSeparated(phonelist::toTabSeparated(copied))));
     EXPECT_EQ(readBlock(*set, {0, 4, 3, 4}), block);
 }
 

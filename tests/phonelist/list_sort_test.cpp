@@ -44,15 +44,13 @@ TEST(ListSort, EveryColumnBothWays) {
     const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
     for (int column = 0; column < 8; ++column) {
         auto set = listWithTextsIn(column);
-        EXPECT_EQ(
-            idsInOrder(*set, column,
-                       phonelist::sortedOrder(*set, column, Qt::AscendingOrder, locale)),
-            kAscending)
+        EXPECT_EQ(idsInOrder(*set, column,
+                             phonelist::sortedOrder(*set, column, Qt::AscendingOrder, locale)),
+                  kAscending)
             << column;
-        EXPECT_EQ(
-            idsInOrder(*set, column,
-                       phonelist::sortedOrder(*set, column, Qt::DescendingOrder, locale)),
-            kDescending)
+        EXPECT_EQ(idsInOrder(*set, column,
+                             phonelist::sortedOrder(*set, column, Qt::DescendingOrder, locale)),
+                  kDescending)
             << column;
     }
 }
@@ -74,8 +72,7 @@ TEST(ListSort, FollowsTheLocale) {
 TEST(ListSort, TheCLocaleStillComparesNumbersAndAccents) {
     auto set = listWithTextsIn(3);
     EXPECT_EQ(
-        idsInOrder(*set, 3,
-                   phonelist::sortedOrder(*set, 3, Qt::AscendingOrder, QLocale::c())),
+        idsInOrder(*set, 3, phonelist::sortedOrder(*set, 3, Qt::AscendingOrder, QLocale::c())),
         kAscending);
 }
 
@@ -85,9 +82,9 @@ TEST(ListSort, PlainRowsSortAsTheTableDoes) {
         auto set = listWithTextsIn(column);
         const phonelist::ContactRows rows = phonelist::contactRowsOf(*set);
         for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            EXPECT_EQ(idsInOrder(*set, column,
-                                 phonelist::sortedOrder(rows, column, direction, locale)),
-                      direction == Qt::AscendingOrder ? kAscending : kDescending)
+            EXPECT_EQ(
+                idsInOrder(*set, column, phonelist::sortedOrder(rows, column, direction, locale)),
+                direction == Qt::AscendingOrder ? kAscending : kDescending)
                 << column;
         }
     }

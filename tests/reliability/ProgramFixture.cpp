@@ -77,7 +77,7 @@ void ProgramFixture::startProgram() {
     form = std::make_unique<ui::MainWindow>(list, services, *storeWriter, engine, [this] {
         if (!m_preview) {
             m_preview = std::make_unique<ui::PreviewWindow>(list, services, engine, form.get(),
-                                                        storeWriter.get());
+                                                            storeWriter.get());
         }
         return m_preview.get();
     });

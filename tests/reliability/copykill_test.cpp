@@ -35,8 +35,7 @@ protected:
     }
 
     ChildRun runCopy(const QStringList& mode) {
-        return tests::runChild(QStringLiteral(BM_COPY_WRITER),
-                                     QStringList{working, chosen} + mode);
+        return tests::runChild(QStringLiteral(BM_COPY_WRITER), QStringList{working, chosen} + mode);
     }
 };
 

@@ -37,14 +37,12 @@ protected:
 TEST_F(FullDiskEditTest, EditingACellOnAFullDiskKeepsTheEditAndTheProgramRunning) {
     const auto edit = [this](int row, const QString& text) {
         const QModelIndex cell = tests::gridModelOf(*form)->index(row, 0);
-        const QPoint centre = tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
-                                  ->visualRect(cell)
-                                  .center();
+        const QPoint centre =
+            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->visualRect(cell).center();
         QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(
-            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
-            Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                           Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

@@ -90,7 +90,7 @@ protected:
         const QTemporaryDir storeFolder;
         storeRows(storeFolder.path());
         return tests::runChild(QStringLiteral(BM_TEMPLATE_RUN),
-                                     QStringList{temp.path(), storeFolder.path()} + mode);
+                               QStringList{temp.path(), storeFolder.path()} + mode);
     }
 
     QStringList claimFolder() {

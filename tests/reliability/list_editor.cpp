@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         dialogs);
     phonelist::PhoneList list;
     phonelist::BackgroundStoreWriter storeWriter(list, services.store,
-                                      ui::MainWindow::writeFailureNotice(services));
+                                                 ui::MainWindow::writeFailureNotice(services));
     ui::MainWindow form(list, services, storeWriter, workbook::Engine(), [] { return nullptr; });
     form.load();
     form.show();

@@ -65,8 +65,7 @@ std::string describeEntry(const QString& path) {
     return "file: " + fileBytes(path).toStdString();
 }
 
-class PlantedFileTest : public tests::ProgramFixture,
-                        public ::testing::WithParamInterface<Case> {
+class PlantedFileTest : public tests::ProgramFixture, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();

@@ -28,7 +28,7 @@ protected:
 
     ChildRun runWriter(const QStringList& args) {
         return tests::runChild(QStringLiteral(BM_STORE_WRITER),
-                                     QStringList{env.settingsFolder()} + args);
+                               QStringList{env.settingsFolder()} + args);
     }
 
     void save(char generation) {

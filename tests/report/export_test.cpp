@@ -82,9 +82,9 @@ TEST_F(Export, WorkbookEqualsTheGenerationRunsByteForByte) {
     const QByteArray generated = generatedWorkbook();
 
     const QString file = path(QStringLiteral("list.xls"));
-    EXPECT_EQ(report::exportSheet(
-                  m_engine, report::storedContent(m_environment.store(), m_list), file),
-              QString());
+    EXPECT_EQ(
+        report::exportSheet(m_engine, report::storedContent(m_environment.store(), m_list), file),
+        QString());
     EXPECT_EQ(core::readAll(file), generated);
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("Harbour Rowing Club"));
 }
@@ -110,16 +110,13 @@ TEST_F(Export, StoredContentReadsTheStoreAndNeverWritesIt) {
     tests::installTable(m_list, {tests::awkwardRow()});
     const QByteArray store = core::readAll(m_environment.settingsFile());
 
-    const report::SheetContent content =
-        report::storedContent(m_environment.store(), m_list);
+    const report::SheetContent content = report::storedContent(m_environment.store(), m_list);
     EXPECT_EQ(content.title, phonelist::defaultSheetTitle());
     EXPECT_EQ(content.lastUpdated, kStamp);
     ASSERT_EQ(content.rows.size(), 1u);
     EXPECT_EQ(content.rows[0], tests::plainRows({tests::awkwardRow()})[0]);
-    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))),
-              QString());
-    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))),
-              QString());
+    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.xls"))), QString());
+    EXPECT_EQ(report::exportSheet(m_engine, content, path(QStringLiteral("a.pdf"))), QString());
     EXPECT_EQ(core::readAll(m_environment.settingsFile()), store);
 }
 
@@ -139,8 +136,7 @@ TEST_F(Export, StoredContentTakesTheStampAnEditNotedOverTheStoredOne) {
 TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
     tests::installTable(m_list, tests::realisticRows());
     m_list.table().Move(3);
-    const report::SheetContent content =
-        report::storedContent(m_environment.store(), m_list);
+    const report::SheetContent content = report::storedContent(m_environment.store(), m_list);
     for (const QString& name : {QStringLiteral("list.xls"), QStringLiteral("list.PDF"),
                                 QStringLiteral("list.XLSX"), QStringLiteral("list.ods")}) {
         EXPECT_EQ(report::exportSheet(m_engine, content, path(name)), QString())
@@ -160,9 +156,9 @@ TEST_F(Export, EveryFormatLeavesTheFoldersEmptyAndTheTableWhereItWas) {
 TEST_F(Export, ReplacesAnExistingFileAsAWholeKeepingItsPermissions) {
     const QString file = path(QStringLiteral("list.xls"));
     core::writeReplacing(file, "old", 0640);
-    EXPECT_EQ(report::exportSheet(
-                  m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
-              QString());
+    EXPECT_EQ(
+        report::exportSheet(m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), QStringLiteral("T"));
     EXPECT_EQ(QFileInfo(file).permissions() & 0x0777,
               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
@@ -174,9 +170,9 @@ TEST_F(Export, ReplacesAPlantedLinkWithoutFollowingIt) {
     core::writeReplacing(victim, "keep me");
     const QString file = path(QStringLiteral("list.pdf"));
     ASSERT_TRUE(QFile::link(victim, file));
-    EXPECT_EQ(report::exportSheet(
-                  m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
-              QString());
+    EXPECT_EQ(
+        report::exportSheet(m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        QString());
     EXPECT_EQ(core::readAll(victim), QByteArray("keep me"));
     EXPECT_FALSE(QFileInfo(file).isSymLink());
     EXPECT_EQ(core::readAll(file).left(5), QByteArray("%PDF-"));
@@ -193,16 +189,16 @@ TEST_F(Export, ALinkToASetUidProgramBecomesAPlainFileAndTheProgramStays) {
         SCOPED_TRACE(name.toStdString());
         const QString file = path(name);
         ASSERT_TRUE(QFile::link(program, file));
-        EXPECT_EQ(report::exportSheet(
-                      m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        EXPECT_EQ(report::exportSheet(m_engine,
+                                      report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
                   QString());
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0644u) << std::oct << (st.st_mode & 07777);
         // Written again over the file it is now, it keeps those bits.
-        EXPECT_EQ(report::exportSheet(
-                      m_engine, report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
+        EXPECT_EQ(report::exportSheet(m_engine,
+                                      report::SheetContent{{}, QStringLiteral("T"), kStamp}, file),
                   QString());
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -237,8 +233,8 @@ TEST_P(ExportError, GivesOneClearLineAndLeavesTheFolderAsItWas) {
     const QStringList before = entriesOf(m_out.path());
     tests::installTable(m_list, tests::emptyRows(2));
 
-    const QString error = report::exportSheet(
-        m_engine, report::storedContent(m_environment.store(), m_list), file);
+    const QString error =
+        report::exportSheet(m_engine, report::storedContent(m_environment.store(), m_list), file);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
     EXPECT_TRUE(error.contains(file)) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -278,9 +274,9 @@ TEST_F(Export, AnEngineFailureIsOneLineAndWritesNothing) {
     m_engine =
         workbook::Engine(workbook::FaultPlan().failOperation(workbook::Operation::RangeWrapText));
     tests::installTable(m_list, tests::emptyRows(2));
-    const QString error = report::exportSheet(
-        m_engine, report::storedContent(m_environment.store(), m_list),
-        path(QStringLiteral("list.xls")));
+    const QString error =
+        report::exportSheet(m_engine, report::storedContent(m_environment.store(), m_list),
+                            path(QStringLiteral("list.xls")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot export to"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("WrapText"))) << error.toStdString();
     EXPECT_FALSE(error.contains('\n'));
@@ -296,8 +292,7 @@ TEST_F(Export, ABuildUnderWayIsLeftAlone) {
     running.Range(QStringLiteral("D9")).Select();
     running.ActiveCell().SetFormulaR1C1(QStringLiteral("mine"));
 
-    const report::BuiltSheet other =
-        report::buildSheet(m_engine, report::SheetContent{});
+    const report::BuiltSheet other = report::buildSheet(m_engine, report::SheetContent{});
     EXPECT_NE(other.application.get(), &running);
     ASSERT_TRUE(underWay.hasApplication());
     EXPECT_EQ(&underWay.application(), &running);
@@ -345,9 +340,9 @@ TEST_P(StoredTitle, IsTheSheetsTitleInTheRunAndTheExport) {
     EXPECT_FALSE(m_windows.preview().picture->size().isEmpty());
 
     const QString file = path(QStringLiteral("list.xls"));
-    ASSERT_EQ(report::exportSheet(
-                  m_engine, report::storedContent(m_environment.store(), m_list), file),
-              QString());
+    ASSERT_EQ(
+        report::exportSheet(m_engine, report::storedContent(m_environment.store(), m_list), file),
+        QString());
     EXPECT_EQ(cellText(reread(file), 1, 1), c.shown);
 }
 

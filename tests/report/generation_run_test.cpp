@@ -114,8 +114,7 @@ TEST_P(GenerationOfTable, SavesTheSheetAndHandsItToThePreview) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, GenerationOfTable,
     ::testing::Values(TableCase{"empty", [] { return std::vector<Row>{}; }},
-                      TableCase{"one",
-                                [] { return std::vector<Row>{tests::awkwardRow()}; }},
+                      TableCase{"one", [] { return std::vector<Row>{tests::awkwardRow()}; }},
                       TableCase{"thirtyEmpty", [] { return tests::emptyRows(30); }},
                       TableCase{"fortyRealistic", tests::realisticRows}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -143,8 +142,7 @@ TEST_F(Generation, RowsAreFittedAsSpreadsheetsFitTheirLines) {
 }
 
 TEST_F(Generation, ACellTallerThanARowMayBeStillReachesThePreview) {
-    tests::installTable(m_list, {tests::lineCountRows().front().first,
-                                             tests::longTextRow(10000)});
+    tests::installTable(m_list, {tests::lineCountRows().front().first, tests::longTextRow(10000)});
     report::generate(m_engine, m_list, m_windows.ports(), m_draw, m_services);
     EXPECT_TRUE(m_dialogs.boxes.empty()) << m_dialogs.boxes.front().text.toStdString();
     EXPECT_EQ(m_windows.events, kHandOver);

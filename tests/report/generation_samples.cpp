@@ -46,8 +46,7 @@ bool writeSamples(const QString& output, const core::Services& services) {
         {QStringLiteral("thirty-empty"), tests::emptyRows(30)},
         {QStringLiteral("forty"), tests::realisticRows()},
         {QStringLiteral("lines"), {}},
-        {QStringLiteral("long"),
-         {tests::lineCountRows().front().first, tests::longTextRow(10000)}},
+        {QStringLiteral("long"), {tests::lineCountRows().front().first, tests::longTextRow(10000)}},
         {QStringLiteral("pages"), tests::sampleListRows(120)},
     };
     // The least fitted height of each row of the "lines" sample, in points.

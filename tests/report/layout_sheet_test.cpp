@@ -71,8 +71,7 @@ TEST_P(LayoutOfTable, LaysOutEveryRowWithItsFormats) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, LayoutOfTable,
     ::testing::Values(TableCase{"empty", [] { return std::vector<Row>{}; }},
-                      TableCase{"one",
-                                [] { return std::vector<Row>{tests::awkwardRow()}; }},
+                      TableCase{"one", [] { return std::vector<Row>{tests::awkwardRow()}; }},
                       TableCase{"thirtyEmpty", [] { return tests::emptyRows(30); }},
                       TableCase{"nulls",
                                 [] {
@@ -221,8 +220,8 @@ TEST_F(Layout, EdgesAreDrawnLeftTopBottomRightThenInside) {
 TEST_F(Layout, FontStyleThenSizeThenColour) {
     // The colour fails at once; the size lets the first call through and fails at the second.
     startBuild(workbook::Engine(workbook::FaultPlan()
-                                 .failOperation(workbook::Operation::FontColorIndex)
-                                 .failOperation(workbook::Operation::FontSize, 1)));
+                                    .failOperation(workbook::Operation::FontColorIndex)
+                                    .failOperation(workbook::Operation::FontSize, 1)));
     m_build.application().Range(QStringLiteral("B2")).Select();
     EXPECT_THROW(m_build.setFontStyle(QStringLiteral("bold"), 8, 2), workbook::AutomationError);
     EXPECT_TRUE(format(1, 1).font.bold);

@@ -22,10 +22,10 @@
 
 namespace {
 
-using tests::Row;
 using report::Layout;
 using report::PageBand;
 using report::PaperSettings;
+using tests::Row;
 
 constexpr int kHeaderRow = 3;
 constexpr int kFirstDataRow = 4;
@@ -63,9 +63,9 @@ std::vector<Row> awkwardWidthRows() {
 
 report::BuiltSheet built(const std::vector<Row>& rows, const PaperSettings& paper) {
     return report::buildSheet(workbook::Engine(),
-                                   {tests::plainRows(rows), phonelist::defaultSheetTitle(),
-                                    QStringLiteral("11/22/2014 6:31:33 PM")},
-                                   paper);
+                              {tests::plainRows(rows), phonelist::defaultSheetTitle(),
+                               QStringLiteral("11/22/2014 6:31:33 PM")},
+                              paper);
 }
 
 int pdfPages(const report::PagePainter& painter) {
@@ -132,8 +132,7 @@ void PrintTo(const PaperCase& c, std::ostream* os) {
 
 constexpr PaperSettings kPages{Layout::Pages};
 constexpr PaperSettings kLetterPortrait{Layout::Pages, report::ColumnWidths::AsLaidOut,
-                                        report::Paper::Letter,
-                                        report::Orientation::Portrait};
+                                        report::Paper::Letter, report::Orientation::Portrait};
 constexpr PaperSettings kA4Portrait{Layout::Pages, report::ColumnWidths::AsLaidOut,
                                     report::Paper::A4, report::Orientation::Portrait};
 
@@ -294,8 +293,7 @@ TEST(FittedColumns, AsLaidOutOnOnePageAreTheSheetsOwn) {
     const report::BuiltSheet sheet = built(awkwardWidthRows(), {});
     const workbook::WorksheetData& data = sheet.workbook->data().sheets.at(0);
     for (int column = 0; column < report::kSheetColumns; ++column)
-        EXPECT_DOUBLE_EQ(data.columns.at(column).width,
-                         report::laidOutWidths()[size_t(column)]);
+        EXPECT_DOUBLE_EQ(data.columns.at(column).width, report::laidOutWidths()[size_t(column)]);
 }
 
 constexpr PaperSettings kDirectory{Layout::Directory};
@@ -370,11 +368,9 @@ TEST_P(DirectoryColumns, FitAcrossThePageAtNinePointsInFewerPagesThanPages) {
 }
 
 constexpr PaperSettings kDirectoryPortrait{Layout::Directory, report::ColumnWidths::AsLaidOut,
-                                           report::Paper::A4,
-                                           report::Orientation::Portrait};
+                                           report::Paper::A4, report::Orientation::Portrait};
 constexpr PaperSettings kDirectoryLetter{Layout::Directory, report::ColumnWidths::AsLaidOut,
-                                         report::Paper::Letter,
-                                         report::Orientation::Landscape};
+                                         report::Paper::Letter, report::Orientation::Landscape};
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectoryColumns,
                          ::testing::Values(DirectoryCase{"a4Landscape", kDirectory, 3},

@@ -47,7 +47,7 @@ protected:
 TEST_F(PaperWorkbook, DefaultsWriteTheWorkbookAsItAlwaysWas) {
     const QByteArray before =
         tests::readFile(qEnvironmentVariable("BRINDLEMARK_SOURCE_DIR") +
-                              QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
+                        QStringLiteral("/tests/data/workbooks/one-page-30.xls"));
     ASSERT_FALSE(before.isEmpty());
     EXPECT_TRUE(exported({}) == before) << "the one-page, laid-out A4 landscape workbook changed";
 }

@@ -77,8 +77,7 @@ std::vector<Row> referenceRows() {
 }
 
 report::SheetContent referenceContent(const QString& title) {
-    return {tests::plainRows(referenceRows()), title,
-            tests::referenceLastUpdated()};
+    return {tests::plainRows(referenceRows()), title, tests::referenceLastUpdated()};
 }
 
 struct PageInfo {
@@ -232,9 +231,8 @@ protected:
 
 TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
     const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_EQ(
-        report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
-        QString());
+    ASSERT_EQ(report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+              QString());
 
     const PageInfo info = pageInfo(pdf);
     EXPECT_EQ(info.pages, 1);
@@ -250,8 +248,8 @@ TEST_F(ReferencePdf, IsOneLandscapeA4PageWithEveryTextEmbeddedAndFindable) {
     // Wrapped cells may break a text over lines, so texts are looked for without blanks.
     const QString text = pageText(pdf).remove(QRegularExpression(QStringLiteral("\\s")));
     const QStringList fixed = {phonelist::defaultSheetTitle(), QStringLiteral("Last Updated"),
-                               tests::referenceLastUpdated(),
-                               QStringLiteral("Last Name"), QStringLiteral("E-mail")};
+                               tests::referenceLastUpdated(), QStringLiteral("Last Name"),
+                               QStringLiteral("E-mail")};
     for (const QString& expected : fixed)
         EXPECT_TRUE(text.contains(QString(expected).remove(' '))) << expected.toStdString();
     for (const Row& row : referenceRows()) {
@@ -277,9 +275,8 @@ TEST_F(ReferencePdf, DrawingMatchesThePreviewPictureScaledToThePage) {
     const std::shared_ptr<const workbook::SheetSnapshot> picture = previewPicture();
     ASSERT_FALSE(picture->size().isEmpty());
     const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_EQ(
-        report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
-        QString());
+    ASSERT_EQ(report::exportSheet(m_engine, referenceContent(phonelist::defaultSheetTitle()), pdf),
+              QString());
     const QImage page = rasterised(pdf, path(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     ASSERT_EQ(page.size(),
@@ -397,9 +394,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_out.isValid()); }
     QString exported(const report::PaperSettings& paper) {
         const QString pdf = m_out.filePath(QStringLiteral("list.pdf"));
-        const report::SheetContent content{tests::plainRows(m_rows),
-                                                phonelist::defaultSheetTitle(),
-                                                tests::referenceLastUpdated()};
+        const report::SheetContent content{tests::plainRows(m_rows), phonelist::defaultSheetTitle(),
+                                           tests::referenceLastUpdated()};
         EXPECT_EQ(report::exportSheet(m_engine, content, pdf, paper), QString());
         return pdf;
     }
@@ -436,8 +432,7 @@ TEST_F(LongListPdf, PagesPrintTheWordsAtFullSizeWithTheHeaderAndNumberOnEachPage
 
 TEST_F(LongListPdf, FittedColumnsBreakNoNumberOrEmail) {
     const QString text =
-        pagesOf(exported({report::Layout::Pages, report::ColumnWidths::Fitted}))
-            .join('\n');
+        pagesOf(exported({report::Layout::Pages, report::ColumnWidths::Fitted})).join('\n');
     for (const Row& row : m_rows) {
         for (const int field : {4, 5, 6, 7}) {
             const QString value = row[size_t(field)].value_or(QString());

@@ -26,8 +26,8 @@ const QString kStamp = QStringLiteral("11/22/2014 6:31:33 PM");
 report::BuiltSheet referenceSheet() {
     std::vector<tests::Row> rows = tests::realisticRows();
     rows.resize(30);
-    return report::buildSheet(
-        workbook::Engine(), {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
+    return report::buildSheet(workbook::Engine(),
+                              {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp});
 }
 
 // The page boxes and page objects a PDF names; its page tree is written uncompressed.
@@ -171,9 +171,9 @@ TEST_F(SheetPdf, AFailedSaveLeavesTheOldFileAndNoPart) {
     }
     EXPECT_EQ(core::readAll(file), QByteArray("old"));
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
-    EXPECT_THROW(report::saveSheetPdf(referenceSheet().sheet(),
-                                             path(QStringLiteral("gone/list.pdf"))),
-                 std::runtime_error);
+    EXPECT_THROW(
+        report::saveSheetPdf(referenceSheet().sheet(), path(QStringLiteral("gone/list.pdf"))),
+        std::runtime_error);
     EXPECT_EQ(entries(), QStringList(QStringLiteral("list.pdf")));
 }
 
@@ -211,9 +211,9 @@ namespace {
 TEST_F(SheetPdf, APrinterRangePrintsOnlyThosePages) {
     std::vector<tests::Row> rows = tests::emptyRows(200);
     const report::PaperSettings pages{report::Layout::Pages};
-    const report::BuiltSheet built = report::buildSheet(
-        workbook::Engine(), {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp},
-        pages);
+    const report::BuiltSheet built =
+        report::buildSheet(workbook::Engine(),
+                           {tests::plainRows(rows), phonelist::defaultSheetTitle(), kStamp}, pages);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("range.pdf")));

@@ -51,8 +51,7 @@ bool writeSamples(const QString& output) {
         {QStringLiteral("long"),
          {tests::lineCountRows().front().first, tests::longTextRow(10000)},
          {}},
-        {QStringLiteral("pages"), tests::realisticRows(),
-         {report::Layout::Pages}},
+        {QStringLiteral("pages"), tests::realisticRows(), {report::Layout::Pages}},
     };
     const QString lastUpdated = tests::referenceLastUpdated();
     QJsonArray manifest;

@@ -85,7 +85,7 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& filte
 }
 
 std::optional<core::SortChoice> ScriptedDialogs::sortChoice(const QStringList& columns,
-                                                               const core::SortChoice& initial) {
+                                                            const core::SortChoice& initial) {
     sorts.push_back({columns, initial});
     if (m_sortChoices.empty()) {
         ADD_FAILURE() << "Unexpected sort dialog";
@@ -220,8 +220,8 @@ void ScriptedDialogs::printPreview(const QString& title,
     paint(printer);
 }
 
-std::optional<core::PageSetupChoice> ScriptedDialogs::pageSetup(
-    const core::PageSetupChoice& current) {
+std::optional<core::PageSetupChoice>
+ScriptedDialogs::pageSetup(const core::PageSetupChoice& current) {
     pageSetups.push_back(current);
     if (m_pageSetups.empty()) {
         ADD_FAILURE() << "Unexpected Page Setup dialog";

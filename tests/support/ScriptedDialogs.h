@@ -98,19 +98,18 @@ public:
     QString saveFileName(const QString& title, const QString& filter,
                          const QString& initialName) override;
     std::optional<core::SortChoice> sortChoice(const QStringList& columns,
-                                                  const core::SortChoice& initial) override;
+                                               const core::SortChoice& initial) override;
 
     QString openFileName(const QString& title, const QString& filter) override;
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;
     int choice(const QString& text, const QString& caption, const QStringList& buttons) override;
-    std::optional<core::DirectoryLogin> directoryLogin(
-        const core::DirectoryLogin& initial) override;
+    std::optional<core::DirectoryLogin>
+    directoryLogin(const core::DirectoryLogin& initial) override;
     bool print(const QString& title, const QPageLayout& page, int pageCount,
                const std::function<void(QPrinter&)>& print) override;
     void printPreview(const QString& title, const std::function<void(QPrinter&)>& paint) override;
-    std::optional<core::PageSetupChoice>
-    pageSetup(const core::PageSetupChoice& current) override;
+    std::optional<core::PageSetupChoice> pageSetup(const core::PageSetupChoice& current) override;
     core::ImportAnswer importPreview(core::ImportPreview& preview) override;
 
     std::vector<Box> boxes;
@@ -123,7 +122,7 @@ public:
     QList<QPageLayout> printPages;                    // the page each print request shows
     std::vector<int> printedPageCounts;               // the page count each print request offered
     QStringList previews;                             // the titles of the print previews
-    std::vector<core::PageSetupChoice> pageSetups; // the choice each Page Setup showed
+    std::vector<core::PageSetupChoice> pageSetups;    // the choice each Page Setup showed
     std::vector<Preview> importPreviews; // each import preview as it was first shown
     std::vector<Preview> answered;       // each as it was when answered
     QStringList feedFailures;            // what the preview said of a feed change it refused

@@ -4,8 +4,7 @@
 
 namespace tests {
 
-FreshEnvironment::FreshEnvironment()
-    : m_store(std::make_shared<core::Store>(m_settings.path())) {}
+FreshEnvironment::FreshEnvironment() : m_store(std::make_shared<core::Store>(m_settings.path())) {}
 
 FreshEnvironment::~FreshEnvironment() = default;
 

@@ -11,7 +11,7 @@ core::Services quietServices(const FreshEnvironment& environment, core::DialogSe
 }
 
 core::Services quietServices(const QString& programFolder, std::shared_ptr<core::Store> store,
-                       core::DialogSeam& seam) {
+                             core::DialogSeam& seam) {
     core::Services quiet = core::system();
     quiet.drawPercent = [] { return 1; };
     quiet.listProcesses = [] { return std::vector<core::ProcessInfo>{}; };

@@ -12,9 +12,9 @@ class FreshEnvironment;
 // through the seam (unattended unless the test gives its own; it stays the caller's). Tests
 // change what they look at.
 core::Services quietServices(const FreshEnvironment& environment,
-                       core::DialogSeam& seam = core::unattended());
+                             core::DialogSeam& seam = core::unattended());
 // The same with a program folder and a store of the caller's choosing.
 core::Services quietServices(const QString& programFolder, std::shared_ptr<core::Store> store,
-                       core::DialogSeam& seam = core::unattended());
+                             core::DialogSeam& seam = core::unattended());
 
 } // namespace tests

@@ -57,7 +57,7 @@ TEST(Accessibility, MainWindowControlsAreReachedByKeyboardAndNamedAndTheGridTell
     const core::Services services = tests::quietServices(env);
     phonelist::PhoneList list;
     phonelist::BackgroundStoreWriter storeWriter(list, services.store,
-                                      ui::MainWindow::writeFailureNotice(services));
+                                                 ui::MainWindow::writeFailureNotice(services));
     ui::MainWindow form(list, services, storeWriter, workbook::Engine(), {});
     form.load();
     showActive(form);

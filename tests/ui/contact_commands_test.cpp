@@ -211,11 +211,10 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         const QModelIndex cell = tests::gridModelOf(*form)->index(1, 2);
-        QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
-                          Qt::LeftButton, {},
-                          tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
-                              ->visualRect(cell)
-                              .center());
+        QTest::mouseClick(
+            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(), Qt::LeftButton,
+            {},
+            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->visualRect(cell).center());
         ASSERT_EQ(list.table().CurrentPosition(), 1);
         env.store().saveSetting(QStringLiteral("Last Updated"), QStringLiteral("before"));
 
@@ -233,8 +232,8 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Z", "Undo");
         EXPECT_EQ(rows(), before);
         EXPECT_EQ(list.table().CurrentPosition(), 1);
-        EXPECT_EQ(
-            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(), 1);
+        EXPECT_EQ(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(),
+                  1);
         EXPECT_EQ(tests::gridModelOf(*form)->rowCount(), before.size());
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kUndoMoment));
         EXPECT_FALSE(tests::requiredChild<QUndoStack>(*form, "UndoStack")->canUndo())
@@ -244,9 +243,8 @@ TEST_F(ContactCommandsTest, UndoAndRedoFromTheWindowGiveBackEveryCellAndStamp) {
         step(c.byKeys, "Ctrl+Y", "Redo");
         EXPECT_EQ(rows(), after);
         EXPECT_EQ(list.table().CurrentPosition(), currentAfter);
-        EXPECT_EQ(
-            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(),
-            currentAfter);
+        EXPECT_EQ(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->currentIndex().row(),
+                  currentAfter);
         EXPECT_EQ(stamp(), phonelist::lastUpdatedText(kRedoMoment));
     }
 }

@@ -49,10 +49,8 @@ class Servers : public ::testing::Environment {
 public:
     void SetUp() override {
         slapd = std::make_unique<tests::SlapdServer>(
-            QList<tests::SlapdServer::Database>{{kBase, tests::twelvePeople(), false}},
-            false);
-        radicale =
-            std::make_unique<tests::RadicaleServer>(QStringList{QStringLiteral("bob")});
+            QList<tests::SlapdServer::Database>{{kBase, tests::twelvePeople(), false}}, false);
+        radicale = std::make_unique<tests::RadicaleServer>(QStringList{QStringLiteral("bob")});
         ready = slapd->isRunning() && radicale->isRunning() &&
                 radicale->putCards(QStringLiteral("bob"), QStringLiteral("one"),
                                    tests::twelvePeople()) &&
@@ -103,9 +101,7 @@ protected:
             names.append(row[0]);
         return names;
     }
-    QString password() const {
-        return QString::fromLatin1(tests::SlapdServer::kAdminPassword);
-    }
+    QString password() const { return QString::fromLatin1(tests::SlapdServer::kAdminPassword); }
 };
 
 TEST_F(DirectoryCommandsTest, TheMenuOffersBothCommandsWithShortcuts) {
@@ -157,8 +153,8 @@ TEST_F(DirectoryCommandsTest, ImportAddsThePeopleAsOneStepAndRemembersNoPassword
 
 TEST_F(DirectoryCommandsTest, TheNextDialogIsFilledInAndUntickingForgetsTheDirectory) {
     startWithRows({{"Abbott"}});
-    const core::DirectoryLogin login{Servers::slapd->ldapUrl(kBase),
-                                        Servers::slapd->adminDn(kBase), password(), true, {}};
+    const core::DirectoryLogin login{
+        Servers::slapd->ldapUrl(kBase), Servers::slapd->adminDn(kBase), password(), true, {}};
     dialogs.loginNext(login);
     dialogs.previewNext(core::ImportAnswer::Cancel);
     trigger(QStringLiteral("Import from Directory..."));
@@ -182,7 +178,7 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
     for (const QString& url :
          {Servers::radicale->url(QStringLiteral("/bob/one/")), Servers::slapd->ldapUrl(kBase)}) {
         dialogs.loginNext(core::DirectoryLogin{url, QStringLiteral("bob"), bobPassword, true,
-                                                  env.settingsFile()});
+                                               env.settingsFile()});
         trigger(QStringLiteral("Import from Directory..."));
         ASSERT_FALSE(dialogs.boxes.empty());
         EXPECT_TRUE(dialogs.boxes.back().text.contains(
@@ -194,8 +190,7 @@ TEST_F(DirectoryCommandsTest, TheCaFileIsRememberedWithTheDirectoryAndUsed) {
     QTemporaryDir folder;
     tests::makeTestCertificate(folder.path());
     const QString caFile = folder.filePath(QStringLiteral("cert.pem"));
-    dialogs.loginNext(
-        core::DirectoryLogin{Servers::slapd->ldapUrl(kBase), {}, {}, true, caFile});
+    dialogs.loginNext(core::DirectoryLogin{Servers::slapd->ldapUrl(kBase), {}, {}, true, caFile});
     dialogs.previewNext(core::ImportAnswer::Replace);
     trigger(QStringLiteral("Import from Directory..."));
     EXPECT_EQ(lastNames(), kTwelveSorted);
@@ -247,8 +242,10 @@ TEST_F(DirectoryCommandsTest, PeopleAlreadyInTheListAreMarkedAndSkipped) {
 TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
     startWithRows({{"Abbott"}});
     dialogs.loginNext(core::DirectoryLogin{Servers::slapd->ldapUrl(kBase),
-                                              Servers::slapd->adminDn(kBase),
-                                              QStringLiteral("wrong"), true, {}});
+                                           Servers::slapd->adminDn(kBase),
+                                           QStringLiteral("wrong"),
+                                           true,
+                                           {}});
     trigger(QStringLiteral("Import from Directory..."));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("refused the user name or password")))
@@ -263,9 +260,11 @@ TEST_F(DirectoryCommandsTest, AFailureIsToldAndChangesNothing) {
 
 TEST_F(DirectoryCommandsTest, SeveralAddressBooksLetTheUserPick) {
     startWithRows({{"Abbott"}});
-    const core::DirectoryLogin login{
-        Servers::radicale->url(QStringLiteral("/")), QStringLiteral("bob"),
-        tests::RadicaleServer::passwordOf(QStringLiteral("bob")), true, {}};
+    const core::DirectoryLogin login{Servers::radicale->url(QStringLiteral("/")),
+                                     QStringLiteral("bob"),
+                                     tests::RadicaleServer::passwordOf(QStringLiteral("bob")),
+                                     true,
+                                     {}};
     // Where the book of the twelve stands among the buttons, as the server lists them.
     const QString bookOne = Servers::radicale->url(QStringLiteral("/bob/one/"));
     int one = -1;
@@ -402,8 +401,8 @@ TEST(DirectoryLoginDialog, MasksThePasswordAndAnswersWhatWasTyped) {
     dialog.rememberBox()->setChecked(false);
     EXPECT_EQ(dialog.login(),
               (core::DirectoryLogin{QStringLiteral("ldap://h/dc=x"), QStringLiteral("cn=me"),
-                                       QStringLiteral("s3cret"), false,
-                                       QStringLiteral("/etc/ssl/corp-ca.pem")}));
+                                    QStringLiteral("s3cret"), false,
+                                    QStringLiteral("/etc/ssl/corp-ca.pem")}));
     dialog.urlField()->clear();
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     QTest::keyClicks(dialog.urlField(), QStringLiteral(" https://dav.example.org/ "));

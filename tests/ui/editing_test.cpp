@@ -360,8 +360,7 @@ TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
 
     clickCell(1, 3);
     QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(),
-              tests::requiredChild<QPushButton>(*form, "PushButton22"))
+    EXPECT_EQ(QApplication::focusWidget(), tests::requiredChild<QPushButton>(*form, "PushButton22"))
         << "Ctrl+Tab leaves the grid";
     clickCell(1, 3);
     QTest::keyClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1"), Qt::Key_Backtab,
@@ -371,8 +370,7 @@ TEST_F(EditingTest, TabAndShiftTabMoveCellByCellWrappingRowsAndCtrlTabLeaves) {
     clickCell(1, 7);
     QTest::keyClick(grid, Qt::Key_Tab);
     EXPECT_EQ(current(), at(1, 7));
-    EXPECT_EQ(QApplication::focusWidget(),
-              tests::requiredChild<QPushButton>(*form, "PushButton22"))
+    EXPECT_EQ(QApplication::focusWidget(), tests::requiredChild<QPushButton>(*form, "PushButton22"))
         << "past the last cell";
 }
 
@@ -412,8 +410,7 @@ TEST_F(EditingTest, SortsByEveryColumnBothWaysThroughTheDialog) {
             std::stable_sort(order_.begin(), order_.end(),
                              [&](int a, int b) { return rank(a) < rank(b); });
             for (int r = 0; r < n; ++r)
-                EXPECT_EQ(phonelist::rowAt(table(), r), original.rows[order_[r]])
-                    << "row " << r;
+                EXPECT_EQ(phonelist::rowAt(table(), r), original.rows[order_[r]]) << "row " << r;
             EXPECT_EQ(table().ValueAt(table().CurrentPosition(), 0), before.rows[3][0])
                 << "the current row moves with its row";
             EXPECT_EQ(current().row(), table().CurrentPosition());

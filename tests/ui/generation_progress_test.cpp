@@ -120,8 +120,7 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
         // close.
         QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
                           Qt::LeftButton);
-        QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
-                          Qt::LeftButton);
+        QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"), Qt::LeftButton);
         form->startCreatingTemplate();
         closedMeanwhile = form->close();
         if (GetParam() == CancelBy::Button)
@@ -130,8 +129,7 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
             QTest::keyClick(&window, Qt::Key_Escape);
     };
 
-    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
-                      Qt::LeftButton);
+    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"), Qt::LeftButton);
 
     EXPECT_EQ(watcher.shows, 1);
     EXPECT_GE(watcher.shownAt, ui::GenerationProgressWindow::kShowAfterMs);
@@ -155,12 +153,10 @@ TEST_P(CancelTest, ALongRunShowsTheWindowAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(table().ValueAt(10, 0).value_or(QString()), QStringLiteral("Name 11"));
 
     // The window works afterwards, the run over: a row command, then a run that goes to its end.
-    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
-                      Qt::LeftButton);
+    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton2_0"), Qt::LeftButton);
     EXPECT_EQ(table().RecordCount(), 3001);
     tick = 0;
-    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
-                      Qt::LeftButton);
+    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"), Qt::LeftButton);
     EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(QFile::exists(preview.excel));
     EXPECT_FALSE(form->isVisible());
@@ -177,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(ByButtonAndByEscape, CancelTest,
 TEST_F(GenerationProgressTest, AShortRunShowsNoProgressWindow) {
     start(30);
     tick = 1;
-    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
-                      Qt::LeftButton);
+    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"), Qt::LeftButton);
     EXPECT_EQ(watcher.shows, 0);
     EXPECT_GT(now, 0) << "the run did read the clock";
     EXPECT_EQ(preview.shown, 1);
@@ -188,8 +183,7 @@ TEST_F(GenerationProgressTest, AShortRunShowsNoProgressWindow) {
 TEST_F(GenerationProgressTest, ALongRunLeftAloneGoesToItsEndAndTheWindowGoes) {
     start(3000);
     tick = 50;
-    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"),
-                      Qt::LeftButton);
+    QTest::mouseClick(tests::requiredChild<QPushButton>(*form, "PushButton22"), Qt::LeftButton);
     EXPECT_EQ(watcher.shows, 1);
     EXPECT_EQ(preview.shown, 1);
     EXPECT_TRUE(QFile::exists(preview.excel));

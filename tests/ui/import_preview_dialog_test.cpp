@@ -42,7 +42,7 @@ std::unique_ptr<phonelist::RecordSet> listOf(const phonelist::ContactRows& rows)
     auto set = phonelist::createPhoneListTable();
     for (const phonelist::ContactRow& row : rows)
         phonelist::insertRow(*set, set->RecordCount(),
-                                       phonelist::RowValues(row.begin(), row.end()));
+                             phonelist::RowValues(row.begin(), row.end()));
     return set;
 }
 
@@ -50,7 +50,7 @@ TEST(ImportPreviewDialog, AColumnsNewFeedShowsAtOnceAndTheButtonsAnswer) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("people.csv"));
     tests::writeFile(path, "Last Name,First Name,Telefon\r\nSmith,Anna,0123\r\n"
-                                 "Jones,Bob,0456\r\n");
+                           "Jones,Bob,0456\r\n");
     const phonelist::ImportedFile file = phonelist::importAddressBookFile(path);
     const auto list = listOf({phonelist::ContactRow{"Smith", "Anna", "", "", "0123"}});
     ContactsPreview preview(QStringLiteral("people.csv"), file.rows, *list);

@@ -116,10 +116,9 @@ protected:
     }
     QList<int> selectedGridRows() {
         QList<int> rows;
-        for (const QModelIndex& index :
-             tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
-                 ->selectionModel()
-                 ->selectedRows())
+        for (const QModelIndex& index : tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
+                                            ->selectionModel()
+                                            ->selectedRows())
             rows << index.row();
         return rows;
     }
@@ -140,9 +139,8 @@ protected:
         const QPoint centre = cellCentre(row, column);
         QTest::mouseClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                           Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(
-            tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
-            Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                           Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
     }
@@ -302,8 +300,8 @@ TEST_F(MainWindowTest, TooltipShowsWhenResting) {
                     tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")
                         ->viewport()
                         ->mapToGlobal(centre));
-    QApplication::sendEvent(
-        tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(), &help);
+    QApplication::sendEvent(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
+                            &help);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), ui::MainWindow::kGridToolTip);
     QToolTip::hideText();
@@ -721,15 +719,13 @@ TEST_F(MainWindowTest, HandOverButtonsArrowOverFrameGridAndBackground) {
         EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
-    QTest::mouseMove(
-        tests::requiredChild<QPushButton>(*form, "PushButton22"),
-        tests::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
+    QTest::mouseMove(tests::requiredChild<QPushButton>(*form, "PushButton22"),
+                     tests::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
     QTest::mouseMove(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                      cellCentre(1, 1));
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
-    QTest::mouseMove(
-        tests::requiredChild<QPushButton>(*form, "PushButton22"),
-        tests::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
+    QTest::mouseMove(tests::requiredChild<QPushButton>(*form, "PushButton22"),
+                     tests::requiredChild<QPushButton>(*form, "PushButton22")->rect().center());
     QTest::mouseMove(form.get(), QPoint(2, form->height() - 2));
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Default);
 }
@@ -738,9 +734,8 @@ TEST_F(MainWindowTest, HourglassStaysOverButtonsAndGrid) {
     writeCursorFile(env.programFolder() + "/HAND-M.CUR", 1, 1);
     start();
     form->setMousePointer(report::MousePointer::Hourglass);
-    QTest::mouseMove(
-        tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
-        tests::requiredChild<QPushButton>(*form, "PushButton2_0")->rect().center());
+    QTest::mouseMove(tests::requiredChild<QPushButton>(*form, "PushButton2_0"),
+                     tests::requiredChild<QPushButton>(*form, "PushButton2_0")->rect().center());
     QTest::mouseMove(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                      cellCentre(0, 0));
     EXPECT_EQ(form->mousePointer(), report::MousePointer::Hourglass);
@@ -761,9 +756,8 @@ TEST_F(MainWindowTest, WithoutOrWithABrokenCursorFileThePointerIsAlwaysTheArrow)
             tests::requiredChild<ui::WindowPointer>(*form, "WindowPointer")->hasMouseIcon());
         QTest::mouseMove(tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->viewport(),
                          cellCentre(0, 0));
-        QTest::mouseMove(
-            tests::requiredChild<QPushButton>(*form, "PushButton3"),
-            tests::requiredChild<QPushButton>(*form, "PushButton3")->rect().center());
+        QTest::mouseMove(tests::requiredChild<QPushButton>(*form, "PushButton3"),
+                         tests::requiredChild<QPushButton>(*form, "PushButton3")->rect().center());
         EXPECT_EQ(form->mousePointer(), report::MousePointer::Custom);
         EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     }
@@ -1022,8 +1016,8 @@ TEST_F(MainWindowTest, EditMenuItemsRunWhatTheButtonsRun) {
     ASSERT_EQ(dialogs.boxes.size(), 2u) << "the same question and \"Row deleted.\"";
     EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Row deleted."));
 
-    QAction* deleteAll = menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"),
-                                  QStringLiteral("Delete All"));
+    QAction* deleteAll =
+        menuItem(tests::requiredChild<QMenu>(*form, "EditMenu"), QStringLiteral("Delete All"));
     ASSERT_NE(deleteAll, nullptr);
     dialogs.answerNext(core::No);
     deleteAll->trigger();

@@ -81,9 +81,7 @@ PdfFacts pdfFacts(const QString& path) {
 class NoMainWindow : public report::MainWindowPort {
 public:
     void setMousePointer(report::MousePointer) override {}
-    report::MousePointer mousePointer() const override {
-        return report::MousePointer::Default;
-    }
+    report::MousePointer mousePointer() const override { return report::MousePointer::Default; }
     void showWindow() override {}
     void hideWindow() override {}
 };
@@ -128,9 +126,8 @@ protected:
         content.title = QStringLiteral("Preview Title");
         content.lastUpdated = QStringLiteral("Last Updated: today");
         const QString workbook = temp.filePath(QStringLiteral("working.xls"));
-        tests::writeFile(
-            workbook,
-            workbook::xls::writeWorkbook(report::buildSheet(engine, content).workbook->data()));
+        tests::writeFile(workbook, workbook::xls::writeWorkbook(
+                                       report::buildSheet(engine, content).workbook->data()));
         preview = std::make_unique<ui::PreviewWindow>(list, services, engine, &noMainWindow);
         preview->setExcelFile(workbook, core::holdOpen(workbook));
         preview->show();
@@ -291,8 +288,7 @@ TEST_F(MenuCommandsTest, SheetTitleShowsTheCurrentTitleAndReachesB2) {
     // The generated sheet, and the dialog the next time, show it.
     form->startCreatingTemplate();
     ASSERT_NE(preview, nullptr);
-    const report::BuiltSheet generated =
-        report::openWorkbookSheet(engine, preview->excelFile());
+    const report::BuiltSheet generated = report::openWorkbookSheet(engine, preview->excelFile());
     EXPECT_EQ(generated.sheet().Range(QStringLiteral("B2")).FormulaR1C1(),
               QStringLiteral("Harbour Rowing Club"));
 

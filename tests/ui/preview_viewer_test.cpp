@@ -39,7 +39,6 @@ void zoomTo(ui::PreviewViewer& viewer, float factor) {
     ASSERT_EQ(viewer.zoomFactor(), factor);
 }
 
-
 TEST(ScrollBarModel, StartsAtTheLargestMaximumAndRefusesValuesOutsideItsRange) {
     ui::ScrollBarModel bar;
     EXPECT_EQ(bar.maximum(), 32767);

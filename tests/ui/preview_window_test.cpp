@@ -216,8 +216,8 @@ TEST_F(PreviewWindowTest, WindowHasItsCaptionSizeControlsAndFonts) {
     const Button buttons[] = {
         {"PushButton1", QStringLiteral("Zoom In"), frame, QRect(16, 20, 296, 27)},
         {"PushButton2", QStringLiteral("Zoom Out"), frame, QRect(320, 20, 304, 27)},
-        {"PushButton8", QStringLiteral("< Back"),
-         tests::requiredChild<QWidget>(form, "ClientArea"), QRect(8, 590, 312, 27)},
+        {"PushButton8", QStringLiteral("< Back"), tests::requiredChild<QWidget>(form, "ClientArea"),
+         QRect(8, 590, 312, 27)},
         {"PushButton6", QStringLiteral("Save Results To Excel File"),
          tests::requiredChild<QWidget>(form, "ClientArea"), QRect(328, 590, 320, 27)},
     };
@@ -672,8 +672,8 @@ TEST_F(PreviewWindowTest, KeysMoveThroughThePictureWhichHasTheFocusFromTheStart)
 
 TEST_F(PreviewWindowTest, EscapeGoesBackAsTheButtonDoes) {
     open(markedPicture(QSize(800, 600)));
-    QAction* back = menuItem(tests::requiredChild<QMenu>(form, "FileMenu"),
-                             QStringLiteral("Back to the List"));
+    QAction* back =
+        menuItem(tests::requiredChild<QMenu>(form, "FileMenu"), QStringLiteral("Back to the List"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->shortcut(), QKeySequence(Qt::Key_Escape));
     QTest::keyClick(child<QWidget>("Picture2"), Qt::Key_Escape);

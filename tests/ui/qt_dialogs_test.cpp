@@ -260,9 +260,8 @@ TEST(QtDialogs, TheDoneBoxShowsItsWholeTitle) {
         width = dialog.width();
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
-    EXPECT_EQ(
-        seam.messageBox(QStringLiteral("Done."), core::OkOnly, QStringLiteral("Brindlemark")),
-        core::Ok);
+    EXPECT_EQ(seam.messageBox(QStringLiteral("Done."), core::OkOnly, QStringLiteral("Brindlemark")),
+              core::Ok);
     // Room for the window's icon and three buttons of at least 24 pixels beside the title.
     EXPECT_GE(width, titleWidth + 4 * 24);
 }

@@ -149,9 +149,7 @@ TEST(SplashShow, ShowsNothingWithoutALoadableFirstFile) {
              tests::writeFile(folder + '/' + listingOrder(folder).first(), "not a picture\n");
          }},
         {"a first file that is empty",
-         [](const QString& folder) {
-             tests::writeFile(folder + "/empty.bmp", QByteArray());
-         }},
+         [](const QString& folder) { tests::writeFile(folder + "/empty.bmp", QByteArray()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -101,8 +101,7 @@ class MainWindowGrowth : public ::testing::TestWithParam<double>,
 protected:
     // Resizes the window so that its client area gets the given size.
     void giveClientArea(QSize client) {
-        form->resize(client +
-                     QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
+        form->resize(client + QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
         QCoreApplication::processEvents();
         ASSERT_EQ(tests::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
     }
@@ -237,15 +236,13 @@ TEST_F(MainWindowGrowth, ColumnsShareTheGrowthUntilTheUserSizesThem) {
     form->deleteAll();
     EXPECT_TRUE(
         tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
-    EXPECT_EQ(
-        sectionSizes(
-            *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
-        grown);
+    EXPECT_EQ(sectionSizes(
+                  *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+              grown);
     giveClientArea(kMainClient);
-    EXPECT_EQ(
-        sectionSizes(
-            *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
-        laidOut);
+    EXPECT_EQ(sectionSizes(
+                  *tests::requiredChild<ui::PhoneListGrid>(*form, "DataGrid1")->horizontalHeader()),
+              laidOut);
     EXPECT_TRUE(
         tests::requiredChild<ui::ColumnWidthMemory>(*form, "ColumnWidthMemory")->sharesGrowth());
 
@@ -385,8 +382,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
     void giveClientArea(QSize client) {
-        form->resize(client +
-                     QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
+        form->resize(client + QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
         QCoreApplication::processEvents();
         ASSERT_EQ(tests::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
     }

@@ -147,7 +147,7 @@ QString QtDialogs::saveFileName(const QString& title, const QString& filter,
 }
 
 std::optional<core::SortChoice> QtDialogs::sortChoice(const QStringList& columns,
-                                                const core::SortChoice& initial) {
+                                                      const core::SortChoice& initial) {
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("SortDialog"));
     dialog.setWindowTitle(QStringLiteral("Sort"));
@@ -170,7 +170,7 @@ std::optional<core::SortChoice> QtDialogs::sortChoice(const QStringList& columns
     if (dialog.exec() != QDialog::Accepted || column->currentIndex() < 0)
         return std::nullopt;
     return core::SortChoice{column->currentIndex(),
-                      descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder};
+                            descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder};
 }
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter) {

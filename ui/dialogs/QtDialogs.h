@@ -27,7 +27,7 @@ public:
                          const QString& initialName) override;
     // A small dialog: the column in a list, the direction as two choices, OK and Cancel.
     std::optional<core::SortChoice> sortChoice(const QStringList& columns,
-                                         const core::SortChoice& initial) override;
+                                               const core::SortChoice& initial) override;
     QString openFileName(const QString& title, const QString& filter) override;
     std::optional<QString> textInput(const QString& title, const QString& label,
                                      const QString& text) override;

@@ -16,7 +16,7 @@ QString aboutText(core::Store& store) {
 
 void showAbout(const core::Services& services) {
     core::messageBox(services.dialogs, aboutText(*services.store), core::Information,
-                        QStringLiteral("About Brindlemark"));
+                     QStringLiteral("About Brindlemark"));
 }
 
 } // namespace ui

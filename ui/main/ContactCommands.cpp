@@ -72,8 +72,8 @@ bool importContacts(core::DialogSeam& seam, const phonelist::TableRef& table, QU
         }
     } catch (const std::exception& failure) {
         core::messageBox(seam,
-                            core::describe(failure) + QStringLiteral("\r\nNothing was imported."),
-                            core::Exclamation);
+                         core::describe(failure) + QStringLiteral("\r\nNothing was imported."),
+                         core::Exclamation);
         return false;
     }
     if (file.rows.isEmpty()) {
@@ -104,12 +104,11 @@ bool importPreviewed(core::DialogSeam& seam, const phonelist::TableRef& table, Q
     }
     const phonelist::ContactRows rows = preview.rowsToImport(answer.skipInList);
     if (rows.isEmpty()) {
-        core::messageBox(
-            seam,
-            QStringLiteral("Every contact in %1 is already in the list. Nothing was "
-                           "imported.")
-                .arg(preview.source()),
-            core::Information, caption);
+        core::messageBox(seam,
+                         QStringLiteral("Every contact in %1 is already in the list. Nothing was "
+                                        "imported.")
+                             .arg(preview.source()),
+                         core::Information, caption);
         return false;
     }
     const phonelist::ImportMode mode = answer.action == core::ImportAnswer::AddBelow
@@ -135,20 +134,19 @@ void exportContacts(core::DialogSeam& seam, const phonelist::PhoneList& list) {
         return;
     const Format format = formatOf(path);
     if (format == Format::Unknown) {
-        core::messageBox(
-            seam,
-            QStringLiteral("Nothing was exported to %1: choose a name that ends in "
-                           ".csv for delimited text, in .vcf for vCard, or in .xlsx "
-                           "or .ods for a spreadsheet.")
-                .arg(path),
-            core::Exclamation);
+        core::messageBox(seam,
+                         QStringLiteral("Nothing was exported to %1: choose a name that ends in "
+                                        ".csv for delimited text, in .vcf for vCard, or in .xlsx "
+                                        "or .ods for a spreadsheet.")
+                             .arg(path),
+                         core::Exclamation);
         return;
     }
     if (core::exists(path) &&
         core::messageBox(seam,
-                            QStringLiteral("Are you sure you wish to overwrite ") + path +
-                                QStringLiteral(" ?"),
-                            core::YesNo) != core::Yes)
+                         QStringLiteral("Are you sure you wish to overwrite ") + path +
+                             QStringLiteral(" ?"),
+                         core::YesNo) != core::Yes)
         return;
     try {
         const phonelist::ContactRows rows = list.rows();

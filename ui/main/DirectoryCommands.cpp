@@ -100,9 +100,9 @@ DirectoryCommands::readChoosing(directory::DirectoryLogin login, const QString& 
             login.url = several.books().at(chosen).url;
         } catch (const std::exception& failure) {
             core::messageBox(m_seam,
-                                QString::fromStdString(failure.what()) +
-                                    QStringLiteral("\r\nNothing was changed."),
-                                core::Exclamation, caption);
+                             QString::fromStdString(failure.what()) +
+                                 QStringLiteral("\r\nNothing was changed."),
+                             core::Exclamation, caption);
             return std::nullopt;
         }
     }
@@ -118,8 +118,8 @@ void DirectoryCommands::remember(const directory::DirectoryLogin& login, bool ke
 bool DirectoryCommands::importFromDirectory(const phonelist::TableRef& table, QUndoStack& undo) {
     const QString rememberedUrl = m_store.getSetting(kUrlKey);
     const QString rememberedUser = m_store.getSetting(kUserKey);
-    core::DirectoryLogin initial{rememberedUrl, rememberedUser, QString(),
-                                    !rememberedUrl.isEmpty(), m_store.getSetting(kCaFileKey)};
+    core::DirectoryLogin initial{rememberedUrl, rememberedUser, QString(), !rememberedUrl.isEmpty(),
+                                 m_store.getSetting(kCaFileKey)};
     if (loginKey(rememberedUrl, rememberedUser) == m_passwordFor)
         initial.password = m_password;
     const std::optional<core::DirectoryLogin> entered = m_seam.directoryLogin(initial);
@@ -151,12 +151,11 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
                                     {},
                                     m_store.getSetting(kCaFileKey)};
     if (login.url.isEmpty()) {
-        core::messageBox(
-            m_seam,
-            QStringLiteral("No directory is remembered yet. Choose \"Import from "
-                           "Directory...\" in the \"File\" menu and tick \"Remember "
-                           "this directory\"."),
-            core::Information, kRefreshCaption);
+        core::messageBox(m_seam,
+                         QStringLiteral("No directory is remembered yet. Choose \"Import from "
+                                        "Directory...\" in the \"File\" menu and tick \"Remember "
+                                        "this directory\"."),
+                         core::Information, kRefreshCaption);
         return false;
     }
     if (!login.user.isEmpty()) {
@@ -192,9 +191,8 @@ bool DirectoryCommands::refreshFromDirectory(const phonelist::TableRef& table, Q
             .arg(peopleText(read->people.size()), server,
                  present == 1 ? QStringLiteral("row")
                               : QStringLiteral("%1 rows").arg(QLocale().toString(present)));
-    if (core::messageBox(m_seam, question,
-                            core::YesNo + core::Question + core::DefaultButton2,
-                            QStringLiteral("Question")) != core::Yes)
+    if (core::messageBox(m_seam, question, core::YesNo + core::Question + core::DefaultButton2,
+                         QStringLiteral("Question")) != core::Yes)
         return false;
     const QString problem =
         phonelist::importProblem(*table, read->people, phonelist::ImportMode::Replace);

@@ -95,11 +95,11 @@ phonelist::BackgroundStoreWriter::FailureNotice
 MainWindow::writeFailureNotice(const core::Services& services) {
     return [&services](const QString& description) {
         core::messageBox(services.dialogs,
-                            QStringLiteral("The telephone list could not be saved: %1\r\nYour "
-                                           "changes are kept and will be saved with the next "
-                                           "change or when you close the window.")
-                                .arg(description),
-                            core::Exclamation);
+                         QStringLiteral("The telephone list could not be saved: %1\r\nYour "
+                                        "changes are kept and will be saved with the next "
+                                        "change or when you close the window.")
+                             .arg(description),
+                         core::Exclamation);
     };
 }
 
@@ -127,8 +127,7 @@ MainWindow::~MainWindow() {
 void MainWindow::buildControls() {
     setFont(ui::arialBold(9));
     ui::paintWhite(*this, {QPalette::Window, QPalette::Base, QPalette::Button});
-    const MenuBarFrame frame =
-        addMenuBarFrame(*this, QSize(ui::pixels(8040), ui::pixels(5220)));
+    const MenuBarFrame frame = addMenuBarFrame(*this, QSize(ui::pixels(8040), ui::pixels(5220)));
     m_menuBar = frame.menuBar;
     m_clientArea = frame.clientArea;
 
@@ -251,7 +250,7 @@ void MainWindow::addContactActions() {
     connect(importItem, &QAction::triggered, this, [this] {
         runImport([this] {
             return ui::importContacts(m_services.dialogs, m_model->boundTable(), *m_undoStack,
-                                            *m_services.store);
+                                      *m_services.store);
         });
     });
     auto* exportItem = new QAction(QStringLiteral("&Export..."), m_fileMenu);
@@ -402,9 +401,8 @@ void MainWindow::startCreatingTemplate() {
         return;
     core::GuardedProcedure g(m_services, core::kStartCreatingTemplate);
     g.line(100, [&] { lockDrawing(true); });
-    if (!g.test(102, [&] {
-            return report::warnIfOpen(m_services.listProcesses, m_services.dialogs);
-        })) {
+    if (!g.test(102,
+                [&] { return report::warnIfOpen(m_services.listProcesses, m_services.dialogs); })) {
         g.line(104, [&] { setMousePointer(report::MousePointer::Hourglass); });
         g.line(106, [&] {
             m_generating = true;
@@ -442,8 +440,8 @@ bool MainWindow::mayClose() {
                            "the changes since the last start?")
                 .arg(QString::fromUtf8(failure.what()));
         return core::messageBox(m_services.dialogs, question,
-                                   core::YesNo | core::Exclamation |
-                                       core::DefaultButton2) == core::Yes;
+                                core::YesNo | core::Exclamation | core::DefaultButton2) ==
+               core::Yes;
     }
 }
 

@@ -30,14 +30,14 @@ SheetSource listSheet(const workbook::Engine& engine, core::Store& store,
                       const phonelist::PhoneList& list) {
     return [&engine, &store, &list] {
         return report::buildSheet(engine, report::storedContent(store, list),
-                                       report::readPaperSettings(store));
+                                  report::readPaperSettings(store));
     };
 }
 
 // The working workbook's sheet, only from the file written: checked before it is opened and
 // again once it is read, so a file put in its place meanwhile is refused too.
 report::BuiltSheet workingSheet(const workbook::Engine& engine, const QString& workbookFile,
-                                     const core::Identity& written) {
+                                const core::Identity& written) {
     core::requireWritten(workbookFile, written);
     report::BuiltSheet opened = report::openWorkbookSheet(engine, workbookFile);
     core::requireWritten(workbookFile, written);
@@ -53,7 +53,7 @@ SheetSource workbookSheet(const workbook::Engine& engine, const QString& workboo
 
 void tell(core::DialogSeam& seam, const QString& what, const std::exception& failure) {
     core::messageBox(seam, what + QStringLiteral("\r\n") + core::describe(failure),
-                        core::Exclamation);
+                     core::Exclamation);
 }
 
 // A built sheet and the paper it goes on.
@@ -68,8 +68,7 @@ struct PaperJob {
 std::optional<PaperJob> readableJob(core::DialogSeam& seam, core::Store& store,
                                     const SheetSource& source) {
     PaperJob job{source(), report::readPaperSettings(store)};
-    const std::optional<double> points =
-        report::unreadableTextPoints(job.built.sheet(), job.paper);
+    const std::optional<double> points = report::unreadableTextPoints(job.built.sheet(), job.paper);
     if (!points)
         return job;
     const int answer =
@@ -103,10 +102,10 @@ void print(core::DialogSeam& seam, core::Store& store, const SheetSource& source
         const report::PagePainter pages(job->built.sheet(), job->paper);
         seam.print(QStringLiteral("Print"), pages.pageLayout(), pages.pageCount(),
                    [&](QPrinter& printer) {
-            report::printSheet(printer, job->built.sheet(), job->paper);
-            if (printer.printerState() == QPrinter::Error)
-                throw std::runtime_error("The printer reported an error.");
-        });
+                       report::printSheet(printer, job->built.sheet(), job->paper);
+                       if (printer.printerState() == QPrinter::Error)
+                           throw std::runtime_error("The printer reported an error.");
+                   });
     } catch (const std::exception& failure) {
         tell(seam, QStringLiteral("The sheet could not be printed."), failure);
     }
@@ -130,9 +129,9 @@ bool mayWrite(core::DialogSeam& seam, const QString& path) {
     if (!core::exists(path))
         return true;
     return core::messageBox(seam,
-                               QStringLiteral("Are you sure you wish to overwrite ") + path +
-                                   QStringLiteral(" ?"),
-                               core::YesNo) == core::Yes;
+                            QStringLiteral("Are you sure you wish to overwrite ") + path +
+                                QStringLiteral(" ?"),
+                            core::YesNo) == core::Yes;
 }
 
 void exportPdf(core::DialogSeam& seam, core::Store& store, const SheetSource& source) {
@@ -179,8 +178,7 @@ void exportWorkbookPdf(const core::Services& services, const workbook::Engine& e
 void saveWorkbookPdf(const workbook::Engine& engine, const QString& workbookFile,
                      const core::Identity& written, const QString& target,
                      const report::PaperSettings& paper) {
-    report::saveSheetPdf(workingSheet(engine, workbookFile, written).sheet(), target,
-                                paper);
+    report::saveSheetPdf(workingSheet(engine, workbookFile, written).sheet(), target, paper);
 }
 
 void previewList(const core::Services& services, const workbook::Engine& engine,
@@ -200,11 +198,10 @@ void editPageSetup(const core::Services& services) {
         {int(current.layout), int(current.columns), int(current.paper), int(current.orientation)});
     if (!chosen)
         return;
-    const report::PaperSettings paper{
-        report::Layout(std::clamp(chosen->layout, 0, 2)),
-        report::ColumnWidths(std::clamp(chosen->columns, 0, 1)),
-        report::Paper(std::clamp(chosen->paper, 0, 1)),
-        report::Orientation(std::clamp(chosen->orientation, 0, 1))};
+    const report::PaperSettings paper{report::Layout(std::clamp(chosen->layout, 0, 2)),
+                                      report::ColumnWidths(std::clamp(chosen->columns, 0, 1)),
+                                      report::Paper(std::clamp(chosen->paper, 0, 1)),
+                                      report::Orientation(std::clamp(chosen->orientation, 0, 1))};
     try {
         report::savePaperSettings(*services.store, paper);
     } catch (const std::exception& failure) {
@@ -227,12 +224,11 @@ void editSheetTitle(const core::Services& services) {
     }
     const QString kept = phonelist::readSheetTitle(*services.store);
     if (!report::titleFits(kept, report::readPaperSettings(*services.store)))
-        core::messageBox(
-            seam,
-            QStringLiteral("The title is kept, but it is wider than the room left of "
-                           "the \"Last Updated\" stamp: on the sheet and on paper "
-                           "it is cut off there. A shorter title shows whole."),
-            core::Exclamation);
+        core::messageBox(seam,
+                         QStringLiteral("The title is kept, but it is wider than the room left of "
+                                        "the \"Last Updated\" stamp: on the sheet and on paper "
+                                        "it is cut off there. A shorter title shows whole."),
+                         core::Exclamation);
 }
 
 } // namespace ui

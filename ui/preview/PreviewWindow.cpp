@@ -256,9 +256,8 @@ void PreviewWindow::addPaperActions(QAction* before) {
     });
     auto* printItem = new QAction(QStringLiteral("&Print..."), m_fileMenu);
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(printItem, &QAction::triggered, this, [this] {
-        ui::printWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten);
-    });
+    connect(printItem, &QAction::triggered, this,
+            [this] { ui::printWorkbook(m_services, m_engine, m_excelFile, m_excelFileWritten); });
     m_fileMenu->insertActions(before, {setupItem, previewItem, pdfItem, printItem});
 }
 
@@ -508,9 +507,9 @@ void PreviewWindow::storePhoneList() {
         m_storeWriter->writeNow();
     } catch (const std::exception& failure) {
         core::messageBox(m_services.dialogs,
-                            QStringLiteral("The telephone list could not be saved.\r\n") +
-                                core::describe(failure),
-                            core::Exclamation);
+                         QStringLiteral("The telephone list could not be saved.\r\n") +
+                             core::describe(failure),
+                         core::Exclamation);
     }
 }
 

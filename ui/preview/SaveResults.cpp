@@ -22,8 +22,7 @@ void copyWorkbook(const QString& source, const core::Identity& written, const QS
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isWritable())
         throw std::runtime_error(
-            core::describeFailure(QStringLiteral("Cannot write"), target, EACCES)
-                .toStdString());
+            core::describeFailure(QStringLiteral("Cannot write"), target, EACCES).toStdString());
     core::writeReplacing(target, core::readWritten(source, written));
 }
 
@@ -34,10 +33,9 @@ void saveTo(const workbook::Engine& engine, const QString& workbookFile,
     const report::Format format = report::formatOf(target);
     if (target.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         ui::saveWorkbookPdf(engine, workbookFile, written, target,
-                               report::readPaperSettings(store));
+                            report::readPaperSettings(store));
     else if (format == report::Format::Xlsx || format == report::Format::Ods)
-        report::convertWorkbook(core::readWritten(workbookFile, written), workbookFile,
-                                       target);
+        report::convertWorkbook(core::readWritten(workbookFile, written), workbookFile, target);
     else
         copyWorkbook(workbookFile, written, target);
 }
@@ -56,11 +54,10 @@ void saveResultsToExcelFile(const core::Services& services, const workbook::Engi
 
     procedure.line(106, [&] { fileName = QString(); });
     procedure.line(108, [&] { dialogTitle = QStringLiteral("Save File"); });
-    procedure.line(
-        110, [&] {
-            filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + ui::pdfFilter() +
-                     report::newerFormatFilters();
-        });
+    procedure.line(110, [&] {
+        filter = QStringLiteral("Excel Files (*.xls)|*.xls|") + ui::pdfFilter() +
+                 report::newerFormatFilters();
+    });
     procedure.line(112, [&] { fileName = seam.saveFileName(dialogTitle, filter, fileName); });
     procedure.line(114, [&] { chosenPath = fileName; });
     if (procedure.test(116, [&] { return !chosenPath.isEmpty(); })) {
@@ -68,10 +65,10 @@ void saveResultsToExcelFile(const core::Services& services, const workbook::Engi
         if (procedure.test(118, [&] { return core::exists(chosenPath); })) {
             procedure.line(120, [&] {
                 overwrite = qint16(core::messageBox(seam,
-                                                       QStringLiteral("Are you sure you wish to "
-                                                                      "overwrite ") +
-                                                           chosenPath + QStringLiteral(" ?"),
-                                                       core::YesNo));
+                                                    QStringLiteral("Are you sure you wish to "
+                                                                   "overwrite ") +
+                                                        chosenPath + QStringLiteral(" ?"),
+                                                    core::YesNo));
             });
         } else {
             procedure.line(126, [&] { overwrite = core::Yes; });

@@ -138,7 +138,7 @@ void SplashWindow::splashShow() {
     show();
     ui::centre(*this);
     waitSeconds(core::inDevelopmentEnvironment(m_services.programFolder) ? kDevelopmentWaitSeconds
-                                                                          : kWaitSeconds);
+                                                                         : kWaitSeconds);
     hide();
 }
 
@@ -158,9 +158,9 @@ void SplashWindow::rememberHideChoice() {
         // The box goes back to what the store still says, so it shows what the next start does.
         m_hideCheck->setChecked(!ticked);
         core::messageBox(m_services.dialogs,
-                            QStringLiteral("The choice could not be saved.\n\n%1")
-                                .arg(QString::fromUtf8(failure.what())),
-                            core::Exclamation);
+                         QStringLiteral("The choice could not be saved.\n\n%1")
+                             .arg(QString::fromUtf8(failure.what())),
+                         core::Exclamation);
     }
 }
 

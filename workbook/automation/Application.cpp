@@ -169,21 +169,21 @@ workbook::Range Application::Cells() {
 workbook::Range Application::Range(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationRange);
     return workbook::Range(book, book->activeSheetId(),
-                        cellsAddress(address, QStringLiteral("_Application")));
+                           cellsAddress(address, QStringLiteral("_Application")));
 }
 
 workbook::Range Application::Rows(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationRows);
     return workbook::Range(book, book->activeSheetId(),
-                        rowsAddress(address, QStringLiteral("_Application")),
-                        workbook::Range::Walk::Rows);
+                           rowsAddress(address, QStringLiteral("_Application")),
+                           workbook::Range::Walk::Rows);
 }
 
 workbook::Range Application::Columns(const QString& address) {
     const auto book = activeWorkbook(Operation::ApplicationColumns);
     return workbook::Range(book, book->activeSheetId(),
-                        columnsAddress(address, QStringLiteral("_Application")),
-                        workbook::Range::Walk::Columns);
+                           columnsAddress(address, QStringLiteral("_Application")),
+                           workbook::Range::Walk::Columns);
 }
 
 workbook::Range Application::Selection() {

@@ -121,8 +121,8 @@ workbook::Range Worksheet::Rows(const QString& address) const {
 workbook::Range Worksheet::Columns(const QString& address) const {
     data(Operation::WorksheetColumns);
     return workbook::Range(m_workbook, m_sheetId,
-                        columnsAddress(address, QStringLiteral("_Worksheet")),
-                        workbook::Range::Walk::Columns);
+                           columnsAddress(address, QStringLiteral("_Worksheet")),
+                           workbook::Range::Walk::Columns);
 }
 
 } // namespace workbook
