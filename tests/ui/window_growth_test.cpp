@@ -96,32 +96,38 @@ TEST(GrowingLayout, EdgesFollowTheirShareOfTheGrowth) {
             << c.growth.width() << "x" << c.growth.height();
 }
 
+// Resizes the window so that its client area gets the given size.
+void resizeForClientArea(QWidget& window, QSize client) {
+    window.resize(client + QSize(0, tests::requiredChild<QMenuBar>(window, "MenuBar")->height()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tests::requiredChild<QWidget>(window, "ClientArea")->size(), client);
+}
+
+template <typename T> T* childOf(QWidget& window, const char* name) {
+    return window.findChild<T*>(QLatin1String(name));
+}
+
+// The area the viewer moves the picture in, as the scroll bars' ends show it: zoomed in until
+// the image box passes it both ways, both bars at their ends put the box's far corner against
+// the viewport's inner corner.
+QSize pictureArea(QWidget& window) {
+    auto* horizontal = childOf<QScrollBar>(window, "HScroll1");
+    auto* vertical = childOf<QScrollBar>(window, "VScroll1");
+    for (int step = 0; step < 14 && !(horizontal->isEnabled() && vertical->isEnabled()); ++step)
+        childOf<QPushButton>(window, "PushButton1")->click();
+    EXPECT_TRUE(horizontal->isEnabled() && vertical->isEnabled());
+    horizontal->setValue(horizontal->maximum());
+    vertical->setValue(vertical->maximum());
+    const QRect box = childOf<QWidget>(window, "Picture1")->geometry();
+    return QSize(box.x() + box.width(), box.y() + box.height());
+}
+
 class MainWindowGrowth : public ::testing::TestWithParam<double>,
                          public tests::MainWindowUnderTest {
 protected:
-    // Resizes the window so that its client area gets the given size.
-    void giveClientArea(QSize client) {
-        form->resize(client + QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(tests::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
-    }
-    template <typename T> T* child(const char* name) {
-        return form->findChild<T*>(QLatin1String(name));
-    }
-    // The area the viewer moves the picture in, as the scroll bars' ends show it: zoomed in
-    // until the image box passes it both ways, both bars at their ends put the box's far
-    // corner against the viewport's inner corner.
-    QSize viewerArea() {
-        auto* horizontal = child<QScrollBar>("HScroll1");
-        auto* vertical = child<QScrollBar>("VScroll1");
-        for (int step = 0; step < 14 && !(horizontal->isEnabled() && vertical->isEnabled()); ++step)
-            child<QPushButton>("PushButton1")->click();
-        EXPECT_TRUE(horizontal->isEnabled() && vertical->isEnabled());
-        horizontal->setValue(horizontal->maximum());
-        vertical->setValue(vertical->maximum());
-        const QRect box = child<QWidget>("Picture1")->geometry();
-        return QSize(box.x() + box.width(), box.y() + box.height());
-    }
+    void giveClientArea(QSize client) { resizeForClientArea(*form, client); }
+    template <typename T> T* child(const char* name) { return childOf<T>(*form, name); }
+    QSize viewerArea() { return pictureArea(*form); }
 };
 
 TEST_P(MainWindowGrowth, FrameAndGridGrowAndTheButtonsKeepToTheBottom) {
@@ -381,28 +387,9 @@ protected:
         form->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
-    void giveClientArea(QSize client) {
-        form->resize(client + QSize(0, tests::requiredChild<QMenuBar>(*form, "MenuBar")->height()));
-        QCoreApplication::processEvents();
-        ASSERT_EQ(tests::requiredChild<QWidget>(*form, "ClientArea")->size(), client);
-    }
-    template <typename T> T* child(const char* name) {
-        return form->findChild<T*>(QLatin1String(name));
-    }
-    // The area the viewer moves the picture in, as the scroll bars' ends show it: zoomed in
-    // until the image box passes it both ways, both bars at their ends put the box's far
-    // corner against the viewport's inner corner.
-    QSize viewerArea() {
-        auto* horizontal = child<QScrollBar>("HScroll1");
-        auto* vertical = child<QScrollBar>("VScroll1");
-        for (int step = 0; step < 14 && !(horizontal->isEnabled() && vertical->isEnabled()); ++step)
-            child<QPushButton>("PushButton1")->click();
-        EXPECT_TRUE(horizontal->isEnabled() && vertical->isEnabled());
-        horizontal->setValue(horizontal->maximum());
-        vertical->setValue(vertical->maximum());
-        const QRect box = child<QWidget>("Picture1")->geometry();
-        return QSize(box.x() + box.width(), box.y() + box.height());
-    }
+    void giveClientArea(QSize client) { resizeForClientArea(*form, client); }
+    template <typename T> T* child(const char* name) { return childOf<T>(*form, name); }
+    QSize viewerArea() { return pictureArea(*form); }
 };
 
 TEST_P(PreviewGrowth, ViewportAndScrollBarsGrowAndTheButtonsKeepToTheBottom) {
