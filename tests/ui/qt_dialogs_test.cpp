@@ -213,8 +213,9 @@ TEST(QtDialogs, SaveGivesTheChosenFiltersExtensionAndRemembersTheFolder) {
         });
         EXPECT_EQ(seam.saveFileName(QStringLiteral("Save File"), c.filter, QString()),
                   chosenFolder + '/' + QLatin1String(c.answer));
-        if (&c != &cases[0])
+        if (&c != &cases[0]) {
             EXPECT_EQ(openedIn, chosenFolder);
+        }
     }
     // Another dialog has a folder of its own: each opens where a file was last chosen in it.
     const QString importFolder = folder.filePath(QStringLiteral("contacts"));
