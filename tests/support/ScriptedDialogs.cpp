@@ -114,7 +114,8 @@ std::optional<QString> ScriptedDialogs::textInput(const QString& title, const QS
         ADD_FAILURE() << "Unexpected text request: " << label.toStdString();
         return std::nullopt;
     }
-    std::optional<QString> typed = m_texts.front();
+    std::optional<QString> typed;
+    typed.swap(m_texts.front());
     m_texts.pop_front();
     return typed;
 }
@@ -126,7 +127,8 @@ ScriptedDialogs::directoryLogin(const core::DirectoryLogin& initial) {
         ADD_FAILURE() << "Unexpected directory dialog";
         return std::nullopt;
     }
-    std::optional<core::DirectoryLogin> entered = m_logins.front();
+    std::optional<core::DirectoryLogin> entered;
+    entered.swap(m_logins.front());
     m_logins.pop_front();
     return entered;
 }
